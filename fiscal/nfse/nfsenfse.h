@@ -587,7 +587,10 @@ class TNFSe
     TCondicaoPagamento CondicaoPagamento;
     QString Numero; // of the NFS-e
     QString CodigoVerificacao;
-    QString Competencia;
+    // The accrual period: a date, with the time when one was given; invalid
+    // when not given. Read once from its text (CompetenciaDeTexto); each
+    // layout writes it in its own form.
+    QDateTime Competencia;
     QString NfseSubstituida;
     QString OutrasInformacoes;
     QString InformacoesComplementares;
@@ -631,5 +634,14 @@ class TNFSe
     void SetInformacoesComplementares(const QString &valor);
     void Setid_sis_legado(int valor);
 };
+
+// A competence in any of its common forms: "dd/mm/yyyy", "mm/yyyy" (the first
+// day of the month), "yyyy-mm-dd" and "yyyy-mm", each with or without a time
+// ("hh:mm" or "hh:mm:ss" after a blank or a "T"; a fraction of the seconds
+// and a zone are left aside). Blank text gives an invalid date with ok true;
+// text in no such form an invalid date with ok false.
+QDateTime CompetenciaDeTexto(const QString &texto, bool *ok = nullptr);
+// The competence of a date's month: its first day; invalid for an invalid date.
+QDateTime CompetenciaDoMes(const QDateTime &data);
 
 #undef NFSE_APELIDO

@@ -182,7 +182,12 @@ void preencherTomador(TNFSe &n, vxdb::DataSet &con)
 
 void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
 {
-    n.Competencia = texto(nfs, "NFS_COMPETENCIA");
+    // The competence column is text: read once here, in any of its common forms.
+    const QString competencia = texto(nfs, "NFS_COMPETENCIA");
+    bool competenciaValida = false;
+    n.Competencia = CompetenciaDeTexto(competencia, &competenciaValida);
+    if (!competenciaValida)
+        throw rtl::Exception(u("Competência inválida!\rNFS_COMPETENCIA: ") + competencia.trimmed());
     n.Numero = texto(nfs, "NFS_NUMERO");
     n.IdentificacaoRps.Numero = QString::number(inteiro(nfs, "NFS_IDENTIFICACAORPS_NUMERO"));
     n.IdentificacaoRps.Serie = texto(nst, "NST_IDENTIFICACAORPS_SERIE");
@@ -485,6 +490,9 @@ void NFSeRADU_AddNFSELista()
                 texto(con, "CON_RAZAO").replace(QLatin1Char('&'), QLatin1Char('E'));
             n.IntermediarioServico.CpfCnpj = digitos(con, "CON_CPF");
             n.IntermediarioServico.InscricaoMunicipal = digitos(con, "CON_IM");
+            // The intermediary's municipality (the ABRASF 2.03 and 2.04 layouts require it).
+            n.IntermediarioServico.CodigoMunicipio =
+                GetMunicipioIBGE(texto(con, "CON_CIDADE"), texto(con, "CON_UF"));
         }
     }
 

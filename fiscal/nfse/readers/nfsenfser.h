@@ -144,7 +144,7 @@ class TNFSeR
     // CodigoMunicipioIBGE, completed, with its name; the country (comPais).
     void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false) const;
     // ABRASF 2: the competence in the provider's form, from Grupo.
-    QString LerCompetenciaABRASFv2(bool daNfse) const;
+    QDateTime LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
     // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),

@@ -452,7 +452,7 @@ bool TNFSeR::LerNfseAgili()
                                  v.OutrasRetencoes - v.ValorIssRetido;
         if (v.BaseCalculo == rtl::Currency())
             v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
-        n.Competencia = n.DataEmissao.toString(QStringLiteral("MM/yyyy"));
+        n.Competencia = CompetenciaDoMes(n.DataEmissao);
         simNaoAgili(Leitor, QStringLiteral("OptanteSimplesNacional"), n.OptanteSimplesNacional);
         if (v100)
             n.OutrasInformacoes = Texto(QStringLiteral("Observacao"));

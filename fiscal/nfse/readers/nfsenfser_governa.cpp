@@ -119,7 +119,7 @@ bool TNFSeR::LerNfseGoverna()
     t.Endereco.UF = Texto(QStringLiteral("CodEstTmd"));
     t.Endereco.CEP = Texto(QStringLiteral("CEPTmd"));
 
-    n.Competencia = Texto(QStringLiteral("DtemiNfse"));
+    n.Competencia = CompetenciaDeTexto(Texto(QStringLiteral("DtemiNfse")));
     s.CodigoCnae = Texto(QStringLiteral("CodAti"));
     s.Discriminacao = Texto(QStringLiteral("DesSvc"));
     s.Descricao = Texto(QStringLiteral("DescricaoServ"));

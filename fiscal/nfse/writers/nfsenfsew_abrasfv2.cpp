@@ -496,12 +496,8 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico()
 
     if (l.grupoServico == TGrupoServico::PorItemAgrupado) {
         GerarListaServicos();
-        if (!n.Competencia.isEmpty())
-            Gerador.wCampo(tcStr, QStringLiteral("#4"), QStringLiteral("Competencia"), 10, 19, 1, n.Competencia,
-                           QStringLiteral("Data de emissão"));
-        else
-            Gerador.wCampo(tcDatHor, QStringLiteral("#4"), QStringLiteral("Competencia"), 19, 19, 1, n.DataEmissao,
-                           QStringLiteral("Data de emissão"));
+        Gerador.wCampo(tcDatHor, QStringLiteral("#4"), QStringLiteral("Competencia"), 19, 19, 1,
+                       n.Competencia.isValid() ? n.Competencia : n.DataEmissao, QStringLiteral("Data de emissão"));
     } else {
         GerarCompetencia();
         if (l.grupoServico == TGrupoServico::PorItem)
@@ -570,33 +566,28 @@ void TNFSeW_ABRASFv2::GerarCompetencia()
     const TNFSe &n = *NFSe;
     const QString tag = QStringLiteral("Competencia");
     const QString desc = QStringLiteral("Data de emissão");
-    // A competence text written as a date is read with the program's pt-BR
-    // settings; one that is no date is reported by tag and text.
-    const auto comoData = [&] {
-        try {
-            return rtl::StrToDateTime(n.Competencia);
-        } catch (const rtl::EConvertError &) {
-            throw TLeitor::ConteudoInvalido(tag, n.Competencia);
-        }
-    };
-    if (!n.Competencia.isEmpty()) {
+    // The competence is a date; each row writes it in its provider's form.
+    const QDateTime &c = n.Competencia;
+    if (c.isValid()) {
         switch (l.competencia) {
         case TCompetencia::Texto19:
-            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 19, 19, 1, n.Competencia, desc);
+            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 19, 19, 1,
+                           c.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), desc);
             break;
         case TCompetencia::Texto10:
-            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 10, 10, 1, n.Competencia, desc);
+            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 10, 10, 1, c.toString(QStringLiteral("dd/MM/yyyy")),
+                           desc);
             break;
         case TCompetencia::Data:
-            Gerador.wCampo(tcDat, QStringLiteral("#4"), tag, 10, 10, 1, comoData(), desc);
+            Gerador.wCampo(tcDat, QStringLiteral("#4"), tag, 10, 10, 1, c, desc);
             break;
         case TCompetencia::DataHoraOpcional:
-            Gerador.wCampo(tcDatHor, QStringLiteral("#4"), tag, 19, 19, 0, comoData(), desc);
+            Gerador.wCampo(tcDatHor, QStringLiteral("#4"), tag, 19, 19, 0, c, desc);
             break;
         case TCompetencia::Omitida:
             break;
         case TCompetencia::DataOpcional:
-            Gerador.wCampo(tcDat, QStringLiteral("#4"), tag, 10, 10, 0, comoData(), desc);
+            Gerador.wCampo(tcDat, QStringLiteral("#4"), tag, 10, 10, 0, c, desc);
             break;
         }
         return;

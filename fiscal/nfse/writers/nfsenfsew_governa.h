@@ -11,9 +11,8 @@
 namespace nfsenfsew_governa {
 
 // The date whose year and month are written as the competence: Competencia
-// read as a day/month/year date (with or without its time), else the
-// emission date.
-QDateTime DataCompetencia(const QString &competencia, const QDateTime &dataEmissao);
+// when given, else the emission date.
+QDateTime DataCompetencia(const QDateTime &competencia, const QDateTime &dataEmissao);
 
 } // namespace nfsenfsew_governa
 

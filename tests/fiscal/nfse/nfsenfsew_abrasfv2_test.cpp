@@ -208,7 +208,7 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
         for (const auto &caso : rpsreferencia::Casos()) {
             const auto preencher = [&](TNFSe &n) {
                 caso.preencher(n);
-                n.Competencia = QStringLiteral("10/03/2026");
+                n.Competencia = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
                 if (n.Servico.ItemListaServico == QLatin1String("0107"))
                     n.Servico.ItemListaServico = QStringLiteral("01.07");
                 if (n.Servico.ItemListaServico == QLatin1String("1.05"))
@@ -524,26 +524,21 @@ TEST(NFSeWABRASFv2, DecimaisSuprimidosNaoPassamAoProximo)
 TEST(NFSeWABRASFv2, CompetenciaComoData)
 {
     rpsreferencia::RelogioReferencia relogio;
-    const auto com = [](TnfseProvedor p, const char *competencia) {
+    const auto com = [](TnfseProvedor p, const QDateTime &competencia) {
         return escreverV2(p, [=](TNFSe &n) {
                    rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
-                   n.Competencia = QString::fromUtf8(competencia);
+                   n.Competencia = competencia;
                })
             .xml;
     };
-    // Texts are read as dates in the pt-BR form, whatever the machine's locale.
-    EXPECT_TRUE(com(proWebISSv2, "01/02/2026").contains(QLatin1String("<Competencia>2026-02-01</Competencia>")));
-    EXPECT_TRUE(com(ProTecnos, "01/02/2026").contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
-    EXPECT_TRUE(com(proPVH, "01/02/2026").contains(QLatin1String("<Competencia>01/02/2026</Competencia>")));
-    try {
-        com(proWebISSv2, "março");
-        FAIL() << "uma competência que não é data deveria falhar";
-    } catch (const ERADuException &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("Competencia"), Qt::CaseInsensitive)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("março"))) << e.message().toStdString();
-    }
-    // Rows that write the text as text take any text.
-    EXPECT_TRUE(com(proPVH, "março").contains(QStringLiteral("<Competencia>marco</Competencia>")));
+    // The competence is a date; each row writes it in its provider's form.
+    const QDateTime fevereiro(QDate(2026, 2, 1), QTime(0, 0));
+    EXPECT_TRUE(com(proWebISSv2, fevereiro).contains(QLatin1String("<Competencia>2026-02-01</Competencia>")));
+    EXPECT_TRUE(com(ProTecnos, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
+    EXPECT_TRUE(com(proPVH, fevereiro).contains(QLatin1String("<Competencia>01/02/2026</Competencia>")));
+    EXPECT_TRUE(com(proABRASFv2, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
+    // None given: the emission date.
+    EXPECT_TRUE(com(proWebISSv2, QDateTime()).contains(QLatin1String("<Competencia>2026-03-10</Competencia>")));
 }
 
 TEST(NFSeWABRASFv2, DefTiposDoServicoEnviar)

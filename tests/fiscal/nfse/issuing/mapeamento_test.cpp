@@ -53,7 +53,7 @@ class NfseMapeamentoTest : public NfseTest
 TEST_F(NfseMapeamentoTest, NotaCompletaViraUmRps)
 {
     const TNFSe &n = montar(801);
-    EXPECT_EQ(n.Competencia, u("01/12/2026"));
+    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
     EXPECT_EQ(n.IdentificacaoRps.Numero, u("15"));
     EXPECT_EQ(n.IdentificacaoRps.Serie, u("A"));
     EXPECT_EQ(n.IdentificacaoRps.Tipo, trRPS);
@@ -259,6 +259,29 @@ TEST_F(NfseMapeamentoTest, CodigosPorTabela)
         EXPECT_EQ(r.Servico.ExigibilidadeISS, c.exigibilidade) << c.codigo;
         EXPECT_EQ(r.Servico.Valores.IssRetido, c.iss) << c.codigo;
     }
+}
+
+TEST_F(NfseMapeamentoTest, CompetenciaLidaDeCadaFormaDaColuna)
+{
+    // The text column is read once into a date, in any of its common forms;
+    // text that is no date ends the build naming the column.
+    const struct
+    {
+        const char *coluna;
+        QDateTime esperada;
+    } casos[] = {
+        {"12/2026", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        {"2026-12-01", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        {"01/12/2026 10:30:00", QDateTime(QDate(2026, 12, 1), QTime(10, 30))},
+        {"", QDateTime()},
+    };
+    for (const auto &c : casos) {
+        mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = '") + QString::fromLatin1(c.coluna) +
+              u("' WHERE NFS_CODIGO = 801"));
+        EXPECT_EQ(montar(801).Competencia, c.esperada) << c.coluna;
+    }
+    mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = 'DEZEMBRO' WHERE NFS_CODIGO = 801"));
+    EXPECT_EQ(erroDe(801), u("Competência inválida!\rNFS_COMPETENCIA: DEZEMBRO"));
 }
 
 TEST_F(NfseMapeamentoTest, NaturezaECidadeDesconhecidasParamNomeandoColuna)

@@ -1,0 +1,242 @@
+// Every ABRASF version with its official schema at hand (1.00, 2.01 to 2.04)
+// against the reference RPS cases: the RPS inside its send envelopes valid
+// against the unmodified schema, and the RPS read back and written again
+// equal to the first. Also the competence read from each of its common forms
+// and the namespaces the library writes against the schemas' own.
+#include "nfsenamespaces.h"
+#include "nfsenfse.h"
+#include "nfsenfser.h"
+#include "nfsenfsew.h"
+#include "nfsenfsew_abrasfv2.h"
+#include "radudfexslibxml2.h"
+#include "rps_referencia.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+struct TVersaoAbrasf
+{
+    const char *versao;     // the provider's data version
+    const char *esquema;    // below schemas/nfse
+    TLayOutXML layout;
+    TnfseProvedor provedor; // a row whose RPS is the version's plain form
+};
+
+const TVersaoAbrasf kVersoesAbrasf[] = {
+    {"1.00", "abrasf-1.00/nfse.xsd", loABRASFv1, proTiplan},
+    {"2.01", "abrasf-2.01/nfse_v2_01.xsd", loABRASFv2, proDesenvolve},
+    {"2.02", "abrasf-2.02/nfse_v2_02.xsd", loABRASFv2, proWebISSv2},
+    {"2.03", "abrasf-2.03/nfse_v2-03.xsd", loABRASFv2, proWebISSv2},
+    {"2.04", "abrasf-2.04/nfse_v2-04.xsd", loABRASFv2, proActconv204},
+};
+
+int versaoNumero(const TVersaoAbrasf &v)
+{
+    return QString::fromLatin1(v.versao).remove(QLatin1Char('.')).toInt();
+}
+
+// The reference cases, and the intermediary and the construction site each
+// on their own over the person case. Data the schemas require of every RPS
+// is brought in: a competence, item codes of the national list, the
+// intermediary's municipality and the foreign taker's country.
+struct TCasoVersao
+{
+    QString nome;
+    std::function<void(TNFSe &)> preencher;
+};
+
+std::vector<TCasoVersao> casosVersao()
+{
+    std::vector<TCasoVersao> r;
+    for (const auto &c : rpsreferencia::Casos())
+        r.push_back({c.nome, c.preencher});
+    const auto &cpf = rpsreferencia::Caso(QStringLiteral("cpf")).preencher;
+    r.push_back({QStringLiteral("intermediario"), [cpf](TNFSe &n) {
+                     cpf(n);
+                     n.IntermediarioServico.RazaoSocial = QStringLiteral("Agência Intermediadora ME");
+                     n.IntermediarioServico.CpfCnpj = QStringLiteral("12.345.678/0001-95");
+                     n.IntermediarioServico.InscricaoMunicipal = QStringLiteral("5544");
+                 }});
+    r.push_back({QStringLiteral("construcao"), [cpf](TNFSe &n) {
+                     cpf(n);
+                     n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB2026-01");
+                     n.ConstrucaoCivil.Art = QStringLiteral("ART778899");
+                 }});
+    for (TCasoVersao &c : r) {
+        const auto preencher = c.preencher;
+        c.preencher = [preencher](TNFSe &n) {
+            preencher(n);
+            n.Competencia = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+            if (n.Servico.ItemListaServico == QLatin1String("0107"))
+                n.Servico.ItemListaServico = QStringLiteral("01.07");
+            if (n.Servico.ItemListaServico == QLatin1String("1.05"))
+                n.Servico.ItemListaServico = QStringLiteral("01.05");
+            if (!n.IntermediarioServico.CpfCnpj.isEmpty())
+                n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308");
+            if (n.Tomador.Endereco.UF == QLatin1String("EX"))
+                n.Tomador.Endereco.CodigoPais = 2496;
+            // The 1.00 schema takes the natures as the codes 50 to 79.
+            n.NaturezaOperacao = no51;
+        };
+    }
+    return r;
+}
+
+QString escreverVersao(TNFSe &n, const TVersaoAbrasf &v)
+{
+    TNFSeW w(n);
+    w.TrocarLayout(v.layout);
+    TNFSeWClass &c = w.NFSeWClass();
+    c.Provedor = v.provedor;
+    c.Identificador = v.layout == loABRASFv1 ? QStringLiteral("id") : QStringLiteral("Id");
+    c.NameSpace = (v.layout == loABRASFv1 ? nfsens::kAbrasf1 : nfsens::kAbrasf2).toString();
+    c.VersaoDados = QString::fromLatin1(v.versao);
+    w.GerarXml();
+    return c.Gerador.ArquivoFormatoXML;
+}
+
+// The RPS inside each envelope the version sends it in: the batch and, from
+// 2.0, the generation of one NFS-e; from 2.04 the batch names the provider in
+// a group of its own.
+QStringList envelopes(const QString &rps, const TVersaoAbrasf &v)
+{
+    if (v.layout == loABRASFv1)
+        return {QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"%1\"><LoteRps id=\"L1\"><NumeroLote>1</NumeroLote>"
+                               "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
+                               "<QuantidadeRps>1</QuantidadeRps><ListaRps>%2</ListaRps></LoteRps>"
+                               "</EnviarLoteRpsEnvio>")
+                    .arg(nfsens::kAbrasf1.toString(), rps)};
+    const QString ns = nfsens::kAbrasf2.toString();
+    QString prestador = QStringLiteral(
+        "<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal>");
+    if (versaoNumero(v) >= 204)
+        prestador = QStringLiteral("<Prestador>") + prestador + QStringLiteral("</Prestador>");
+    return {QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"%1\"><LoteRps Id=\"L1\" versao=\"%2\"><NumeroLote>1"
+                           "</NumeroLote>%3<QuantidadeRps>1</QuantidadeRps><ListaRps>%4</ListaRps></LoteRps>"
+                           "</EnviarLoteRpsEnvio>")
+                .arg(ns, QString::fromLatin1(v.versao), prestador, rps),
+            QStringLiteral("<GerarNfseEnvio xmlns=\"%1\">%2</GerarNfseEnvio>").arg(ns, rps)};
+}
+
+QString errosNoEsquema(const QString &xml, const TVersaoAbrasf &v)
+{
+    dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
+    dfexml::ErroXml erro;
+    const QString esquema = testutil::sourcePath(QStringLiteral("schemas/nfse/") + QLatin1String(v.esquema));
+    if (dfexml::ValidarComSchema(xml, esquema, falha, erro))
+        return QString();
+    return erro.mensagem.isEmpty() ? QStringLiteral("falha %1").arg(int(falha)) : erro.mensagem;
+}
+
+TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    const std::vector<TCasoVersao> casos = casosVersao();
+    int total = 0, validos = 0, iguais = 0;
+    for (const TVersaoAbrasf &v : kVersoesAbrasf) {
+        for (const TCasoVersao &caso : casos) {
+            ++total;
+            const std::string nome = std::string(v.versao) + " " + caso.nome.toStdString();
+            TNFSe primeiro;
+            caso.preencher(primeiro);
+            const QString xml = escreverVersao(primeiro, v);
+
+            bool valido = true;
+            for (const QString &envelope : envelopes(xml, v)) {
+                const QString erro = errosNoEsquema(envelope, v);
+                EXPECT_EQ(erro.toStdString(), "") << nome << "\n" << envelope.toStdString();
+                valido = valido && erro.isEmpty();
+            }
+            validos += valido ? 1 : 0;
+
+            TNFSe lido;
+            TNFSeR r(lido);
+            r.Provedor = v.provedor;
+            r.Leitor.Arquivo = xml;
+            EXPECT_TRUE(r.InterpretarDocumento()) << nome;
+            const QString denovo = escreverVersao(lido, v);
+            EXPECT_EQ(denovo.toStdString(), xml.toStdString()) << nome;
+            iguais += denovo == xml ? 1 : 0;
+        }
+    }
+    std::cout << "[ ABRASF   ] " << total << " RPS (5 versões x " << casos.size() << " casos): " << validos
+              << " válidos no esquema, " << iguais << " lidos e escritos iguais\n";
+    RecordProperty("validos", validos);
+    RecordProperty("iguais", iguais);
+    EXPECT_EQ(total, 30);
+    EXPECT_EQ(validos, total);
+    EXPECT_EQ(iguais, total);
+}
+
+// The namespaces the library writes are the schemas' own, letter for letter.
+TEST(NFSeVersoesABRASF, EspacosDeNomesSaoOsDosEsquemas)
+{
+    const auto alvo = [](const char *esquema) {
+        QFile f(testutil::sourcePath(QStringLiteral("schemas/nfse/") + QLatin1String(esquema)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << esquema;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("targetNamespace=\"([^\"]*)\"")).match(QString::fromUtf8(f.readAll()));
+        return m.captured(1);
+    };
+    EXPECT_EQ(alvo("abrasf-1.00/nfse.xsd"), nfsens::kAbrasf1);
+    for (const char *esquema : {"abrasf-2.01/nfse_v2_01.xsd", "abrasf-2.02/nfse_v2_02.xsd",
+                                "abrasf-2.03/nfse_v2-03.xsd", "abrasf-2.04/nfse_v2-04.xsd"})
+        EXPECT_EQ(alvo(esquema), nfsens::kAbrasf2) << esquema;
+    EXPECT_EQ(alvo("abrasf-2.02/xmldsig-core-schema20020212.xsd"), nfsens::kAssinatura);
+    EXPECT_EQ(nfsenfsew_abrasfv2::kNameSpaceABRASFv2, nfsens::kAbrasf2);
+    QFile f(testutil::sourcePath(QStringLiteral("schemas/nfse/abrasf-2.02/nfse_v2_02.xsd")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("xmlns:xsd=\"%1\"").arg(nfsens::kXsd)));
+}
+
+} // namespace
+
+namespace {
+
+// The competence is read once from every common form of its text.
+TEST(NFSeVersoesABRASF, CompetenciaDeTodasAsFormas)
+{
+    const QDateTime marco(QDate(2026, 3, 10), QTime(0, 0));
+    const QDateTime mes(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime comHora(QDate(2026, 3, 10), QTime(14, 30, 5));
+    const struct
+    {
+        const char *texto;
+        QDateTime esperada;
+        bool ok;
+    } casos[] = {
+        {"10/03/2026", marco, true},
+        {" 10/03/2026 ", marco, true},
+        {"10/03/2026 14:30:05", comHora, true},
+        {"10/03/2026 14:30", QDateTime(QDate(2026, 3, 10), QTime(14, 30)), true},
+        {"03/2026", mes, true},
+        {"3/2026", mes, true},
+        {"2026-03-10", marco, true},
+        {"2026-03-10T14:30:05", comHora, true},
+        {"2026-03-10 14:30:05", comHora, true},
+        {"2026-03-10T14:30:05.123-03:00", comHora, true},
+        {"2026-03", mes, true},
+        {"", QDateTime(), true},
+        {"31/02/2026", QDateTime(), false},
+        {"2026-13-01", QDateTime(), false},
+        {"10/03/2026 25:00", QDateTime(), false},
+        {"março de 2026", QDateTime(), false},
+        {"10-03-2026", QDateTime(), false},
+    };
+    for (const auto &c : casos) {
+        bool ok = !c.ok;
+        EXPECT_EQ(CompetenciaDeTexto(QString::fromUtf8(c.texto), &ok), c.esperada) << c.texto;
+        EXPECT_EQ(ok, c.ok) << c.texto;
+    }
+    EXPECT_EQ(CompetenciaDoMes(comHora), mes);
+    EXPECT_FALSE(CompetenciaDoMes(QDateTime()).isValid());
+}
+
+} // namespace
