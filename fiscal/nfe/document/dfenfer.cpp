@@ -258,7 +258,8 @@ class TLeitura
     template <typename T> using TMoeda = TCampo<T, rtl::Currency>;
     template <typename T> using TTexto = TCampo<T, QString>;
     template <typename T> using TInteiro = TCampo<T, int>;
-    template <typename T, typename V, std::size_t N> void campos(T &alvo, const TCampo<T, V> (&lista)[N]) const
+    template <typename T, typename V, std::size_t N>
+    void campos(T &alvo, const TCampo<T, V> (&lista)[N]) const
     {
         for (const TCampo<T, V> &c : lista) {
             const QString tag = QString::fromUtf16(c.tag);
