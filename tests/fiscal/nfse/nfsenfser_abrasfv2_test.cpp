@@ -12,6 +12,7 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,37 @@ QString camposV2(const TNFSe &n, const TLinhaABRASFv2 &l, const TNFSe &original)
     if (l.contato != TFormaContato::Nenhum)
         r << QStringLiteral("TomadorContato=") + dig(t.Contato.Telefone) + '|' + t.Contato.Email;
     return r.join('\n');
+}
+
+TEST(NFSeRABRASFv2, IntermediarioObraESubstituidoLidosEmCadaLinha)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    // Every row, ISSDigital among them, reads back the intermediary, the
+    // construction site and the substituted RPS it wrote.
+    const auto linhas = Linhas();
+    ASSERT_TRUE(std::any_of(linhas.begin(), linhas.end(),
+                            [](const TLinhaABRASFv2 &l) { return l.provedor == proISSDigital; }));
+    for (const TLinhaABRASFv2 &l : linhas) {
+        const std::string nome =
+            NomeEnumeradoNFSe(l.provedor).toStdString() + " " + l.municipio.toString().toStdString();
+        TNFSe original;
+        rpsreferencia::Caso(QStringLiteral("empresa")).preencher(original);
+        original.RpsSubstituido.Numero = QStringLiteral("120");
+        original.RpsSubstituido.Serie = QStringLiteral("A");
+        original.IntermediarioServico.RazaoSocial = QStringLiteral("Agencia Intermediadora ME");
+        if (!l.municipio.isEmpty())
+            original.Servico.CodigoMunicipio = l.municipio.toString();
+        TNFSe lido;
+        lerV2(lido, l.provedor, escritoV2(original, l));
+        const TIdentificacaoIntermediarioServico &i = lido.IntermediarioServico;
+        EXPECT_EQ(i.CpfCnpj, QStringLiteral("12345678000195")) << nome;
+        EXPECT_EQ(i.RazaoSocial, original.IntermediarioServico.RazaoSocial) << nome;
+        EXPECT_EQ(i.InscricaoMunicipal, QStringLiteral("5544")) << nome;
+        EXPECT_EQ(lido.ConstrucaoCivil.CodigoObra, QStringLiteral("OB2026-01")) << nome;
+        EXPECT_EQ(lido.ConstrucaoCivil.Art, QStringLiteral("ART778899")) << nome;
+        EXPECT_EQ(lido.RpsSubstituido.Numero, QStringLiteral("120")) << nome;
+        EXPECT_EQ(lido.RpsSubstituido.Serie, QStringLiteral("A")) << nome;
+    }
 }
 
 TEST(NFSeRABRASFv2, CadaLinhaLeDeVoltaOQueEscreveu)
