@@ -219,6 +219,30 @@ TEST_F(CatalogueQueriesTest, EachScreenListsItsRowsAndASearchNarrowsThem)
     }
 }
 
+// Stock times cost in the engine: 1,000 units at 10,000 used to stop the
+// stock position with "Integer overflow" (two six-decimal numbers multiplied).
+TEST_F(CatalogueQueriesTest, StockValuesOfExpensiveProductsDoNotOverflow)
+{
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CUSTO = 10000.123456, PRO_TIPO = 1 WHERE PRO_CODIGO = 10"));
+    for (const char *linha : {"2, -1000", "1, 3000"})
+        exec(QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_TIPO, ESC_QTDE) "
+                            "VALUES (GEN_ID(GEN_ESTOQUECONTA_ID, 1), 10, CURRENT_DATE, %1)")
+                 .arg(QLatin1String(linha)));
+    const struct
+    {
+        const char *screen, *field;
+    } cases[] = {{"POSEST", "CUSTO_TOTAL"}, {"CONMAT", "CUSTOTOTAL"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        TFormMetric &fm = *dc().GetFormMetric(QString::fromLatin1(c.screen));
+        ASSERT_NO_THROW(dc().OpenDataSetSQL(QString::fromLatin1(c.screen), QString(), 0));
+        double maior = 0;
+        for (fm.DataSource->First(); !fm.DataSource->Eof(); fm.DataSource->Next())
+            maior = std::max(maior, fm.DataSource->FieldByName(QString::fromLatin1(c.field)).AsFloat());
+        EXPECT_GE(maior, 10000000.0);
+    }
+}
+
 TEST_F(CatalogueQueriesTest, TheForecastShowsThePlanChosenEvenWithAQuoteInItsName)
 {
     TFormMetric &fm = *dc().GetFormMetric(QStringLiteral("PREFIN"));
