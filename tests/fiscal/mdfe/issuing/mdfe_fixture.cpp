@@ -42,7 +42,7 @@ void MdfeTest::SetUp()
     autorizador = std::make_unique<fiscalteste::AutorizadorMDFeFalso>(mdfewsteste::servico());
     // The writer's test certificate (the company's CNPJ) and its authority,
     // trusted for the fake service's own certificate.
-    const mdfeteste::CertificadoTeste &cert = mdfeteste::certificado();
+    const certteste::CertificadoA1 &cert = mdfeteste::certificado();
     gravarCert(u("CERT1"), cert.a1.arquivoPFX);
     gravarCert(u("CERT2"),
                Encripta(QString::fromLatin1(cert.a1.senha), ChaveConfig(TChaveConfig::Certificado)));
