@@ -9,11 +9,10 @@
 #include "fiscal/mdfe/mdfemensagens.h"
 #include "fiscal/mdfe/mdfemodelo.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/fuzz/duas_leituras.h"
 
 #include <QStringList>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -76,15 +75,5 @@ bool ler(int leitor, const QString &texto, QString &resumo)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 {
-    if (tamanho == 0 || tamanho > 64 * 1024)
-        return 0;
-    const int leitor = dados[0] % 6;
-    const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(dados) + 1, qsizetype(tamanho - 1));
-    QString primeira, segunda;
-    const bool leu = ler(leitor, texto, primeira);
-    if (ler(leitor, texto, segunda) != leu || primeira != segunda) {
-        std::fprintf(stderr, "two readings differ:\n%s\n%s\n", qPrintable(primeira), qPrintable(segunda));
-        std::abort();
-    }
-    return 0;
+    return DuasLeiturasIguais(dados, tamanho, 6, ler);
 }

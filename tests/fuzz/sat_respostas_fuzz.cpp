@@ -12,11 +12,10 @@
 #include "fiscal/sat/raduintegradorresposta.h"
 #include "fiscal/sat/radusat.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/fuzz/duas_leituras.h"
 
 #include <QStringList>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -71,15 +70,5 @@ bool ler(int leitor, const QString &texto, QString &resumo)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 {
-    if (tamanho == 0 || tamanho > 64 * 1024)
-        return 0;
-    const int leitor = dados[0] % 5;
-    const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(dados) + 1, qsizetype(tamanho - 1));
-    QString primeira, segunda;
-    const bool leu = ler(leitor, texto, primeira);
-    if (ler(leitor, texto, segunda) != leu || primeira != segunda) {
-        std::fprintf(stderr, "two readings differ:\n%s\n%s\n", qPrintable(primeira), qPrintable(segunda));
-        std::abort();
-    }
-    return 0;
+    return DuasLeiturasIguais(dados, tamanho, 5, ler);
 }

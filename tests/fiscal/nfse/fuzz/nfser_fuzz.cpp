@@ -8,12 +8,11 @@
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "nfsetipos.h"
+#include "tests/fuzz/duas_leituras.h"
 
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -48,17 +47,9 @@ bool ler(TnfseProvedor provedor, const QString &texto, QString &resumo)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
-    if (size == 0 || size > 64 * 1024)
-        return 0;
     static const bool relogio = (rtl::setTestClock(QDateTime(QDate(2019, 3, 5), QTime(10, 20, 30))), true);
     (void)relogio;
-    const auto provedor = static_cast<TnfseProvedor>(data[0] % kProvedores);
-    const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    QString primeira, segunda;
-    const bool leu = ler(provedor, texto, primeira);
-    if (ler(provedor, texto, segunda) != leu || primeira != segunda) {
-        std::fprintf(stderr, "two readings differ:\n%s\n%s\n", qPrintable(primeira), qPrintable(segunda));
-        std::abort();
-    }
-    return 0;
+    return DuasLeiturasIguais(data, size, kProvedores, [](int provedor, const QString &texto, QString &resumo) {
+        return ler(static_cast<TnfseProvedor>(provedor), texto, resumo);
+    });
 }
