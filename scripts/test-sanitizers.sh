@@ -97,6 +97,15 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
       echo "$ROOT/tests/fixtures/nfse/respostas/${1%_fuzz} -dict=$ROOT/tests/fiscal/nfse/fuzz/respostas.dict" ;;
     esac
   }
+  # The targets that lay text out keep one application for the whole run;
+  # its font caches (the font library's and the toolkit's) live until the
+  # process ends and are never freed, so the leak check at exit would report
+  # them whatever the input. Those targets run without it.
+  sem_vazamentos() {
+    case "$1" in
+    etiqueta_fuzz | rtf_fuzz) echo ":detect_leaks=0" ;;
+    esac
+  }
   for target in $(for o in "${outs[@]}"; do ls "$o"/*_fuzz; done); do
     name=$(basename "$target")
     corpus="$FUZZ_DIR/corpus-$name"
@@ -105,7 +114,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     echo "== $name: $FUZZ_SECONDS s"
     status=0
     # shellcheck disable=SC2046 # the seed folders and options are separate words
-    "$target" -max_total_time="$FUZZ_SECONDS" -max_len=400000 -rss_limit_mb=4096 -timeout=60 \
+    ASAN_OPTIONS="$ASAN_OPTIONS$(sem_vazamentos "$name")" "$target" -max_total_time="$FUZZ_SECONDS" -max_len=400000 -rss_limit_mb=4096 -timeout=60 \
       -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/$name-" "$corpus" $(seeds "$name") >"$log" 2>&1 || status=$?
     tail -n 20 "$log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
