@@ -97,13 +97,13 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
       echo "$ROOT/tests/fixtures/nfse/respostas/${1%_fuzz} -dict=$ROOT/tests/fiscal/nfse/fuzz/respostas.dict" ;;
     esac
   }
-  # The targets that lay text out keep one application for the whole run;
-  # its font caches (the font library's and the toolkit's) live until the
-  # process ends and are never freed, so the leak check at exit would report
-  # them whatever the input. Those targets run without it.
+  # The label target lays text out in many fonts with one application for
+  # the whole run; the font caches (the font library's and the toolkit's)
+  # live until the process ends and are never freed, so the leak check at
+  # exit would report them whatever the input. It runs without it.
   sem_vazamentos() {
     case "$1" in
-    etiqueta_fuzz | rtf_fuzz) echo ":detect_leaks=0" ;;
+    etiqueta_fuzz) echo ":detect_leaks=0" ;;
     esac
   }
   for target in $(for o in "${outs[@]}"; do ls "$o"/*_fuzz; done); do
