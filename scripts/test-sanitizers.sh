@@ -131,7 +131,8 @@ echo
 echo "== Summary"
 echo "Sanitizer build: $BUILD_SECONDS s"
 sed -n 's/^\([0-9]*% tests passed.*\)$/Suite: \1/p' "$BUILD_DIR/suite.log"
-grep -E '^[[:space:]]+[0-9]+ - ' "$BUILD_DIR/suite.log" | sed 's/^/  failed: /' || true
+sed -n '/^The following tests FAILED:/,$p' "$BUILD_DIR/suite.log" | grep -E '^[[:space:]]+[0-9]+ - ' |
+  sed 's/^[[:space:]]*/  failed: /' || true
 for line in "${SUMMARY[@]}"; do echo "$line"; done
 echo "Sanitizer run finished in $(( $(date +%s) - START )) s"
 [ "$SUITE" -eq 0 ] && [ "$CRASHES" -eq 0 ]
