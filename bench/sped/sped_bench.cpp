@@ -57,7 +57,7 @@ constexpr int kProducoes = 2000;
 const QDate kInicio(2024, 5, 1);
 const QDate kFim(2024, 5, 31);
 
-void exec(vxdb::Database &db, vxdb::Transaction &tr, const QString &sql)
+void executarSql(vxdb::Database &db, vxdb::Transaction &tr, const QString &sql)
 {
     vxdb::Query q(&db, &tr);
     q.setParamCheck(false);
@@ -78,7 +78,7 @@ QString preencher(const QString &arquivo)
         tr.setDefaultDatabase(&db);
         db.setDefaultTransaction(&tr);
         db.Open();
-        exec(db, tr,
+        executarSql(db, tr,
              QStringLiteral(
                  "UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
                  "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
@@ -86,7 +86,7 @@ QString preencher(const QString &arquivo)
                  "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
                  "'(41) 3333-4444', 'fiscal@lojagrande.com.br') MATCHING (REG_CODIGO)"));
         // Six types (services and generic goods stay out of the file), eight units, real-looking NCMs.
-        exec(db, tr,
+        executarSql(db, tr,
              QStringLiteral(
                  "UPDATE PRODUTOS SET PRO_TIPO = 1 + MOD(PRO_CODIGO, 6), "
                  "PRO_UNIDADE = DECODE(MOD(PRO_CODIGO, 8), 0, 'UN', 1, 'PC', 2, 'CX', 3, 'KG', 4, 'M', "
@@ -94,7 +94,7 @@ QString preencher(const QString &arquivo)
                  "PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
                  "LPAD(MOD(PRO_CODIGO, 89), 2, '0'), PRO_NFE_CEST = IIF(MOD(PRO_CODIGO, 3) = 0, "
                  "'21.053.00', NULL)"));
-        exec(db, tr,
+        executarSql(db, tr,
              QStringLiteral(
                  "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                  "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA) VALUES (:I, "
