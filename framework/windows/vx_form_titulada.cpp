@@ -1,0 +1,57 @@
+#include "vx_form_titulada.h"
+
+#include "vx_controls.h"
+#include "vx_theme.h"
+
+#include <QFont>
+#include <QVBoxLayout>
+
+TVXPanel *VXPainelTitulo(QWidget *pai, TVXTheme *tema, const QString &titulo, const TVXEstiloTitulo &estilo)
+{
+    auto *p = new TVXPanel(pai);
+    p->setObjectName(QStringLiteral("PnTitulo"));
+    p->setTheme(tema);
+    p->setCaption(titulo);
+    QFont f = estilo.familia.isEmpty() ? p->font()
+              : estilo.pixels > 0      ? QFont(estilo.familia)
+                                       : QFont(estilo.familia, estilo.pontos);
+    if (estilo.pixels > 0)
+        f.setPixelSize(estilo.pixels);
+    else if (estilo.familia.isEmpty())
+        f.setPointSize(estilo.pontos);
+    f.setBold(estilo.negrito);
+    p->setFont(f);
+    p->setFixedHeight(estilo.altura);
+    return p;
+}
+
+TVXButton *VXBotaoTema(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto, int largura)
+{
+    auto *b = new TVXButton(pai);
+    b->setObjectName(nome);
+    b->setTheme(tema);
+    b->setCaption(texto);
+    b->setFixedSize(largura, 33);
+    return b;
+}
+
+TVXFormTitulada::TVXFormTitulada(QWidget *owner) : ui::Form(owner) {}
+
+QVBoxLayout *TVXFormTitulada::Moldura(const QString &nome, const QString &titulo, int largura, int altura,
+                                      const TVXEstiloTitulo &estilo)
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    setKeyPreview(true);
+    if (largura > 0 && altura > 0)
+        resize(largura, altura);
+    Tema = new TVXTheme(this);
+    Tema->LoadTheme();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, estilo.margemInferior);
+    if (estilo.espacamento >= 0)
+        layout->setSpacing(estilo.espacamento);
+    PnTitulo = VXPainelTitulo(this, Tema, titulo, estilo);
+    layout->addWidget(PnTitulo);
+    return layout;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The tool window: its own theme, the title panel across the top and the
+// column its parts stand in below it; and the title panel and themed button
+// alone, for windows that lay themselves out otherwise.
+#include "platform/ui/form.h"
+#include "vx_controls_fwd.h"
+
+#include <QString>
+
+// How a family of windows draws its title panel and its outer column. The
+// defaults are the printing windows' look (Arial 14 pt bold, 34 px high,
+// bottom margin 8); each family passes its own where it differs.
+struct TVXEstiloTitulo
+{
+    QString familia = QStringLiteral("Arial"); // empty: the panel's own font
+    int pontos = 14;                           // point size, when pixels is 0
+    int pixels = 0;                            // pixel size, when above 0
+    bool negrito = true;
+    int altura = 34;         // the panel's fixed height
+    int margemInferior = 8;  // the column's bottom margin
+    int espacamento = -1;    // the column's spacing; -1 leaves the style's
+};
+
+// The title panel ("PnTitulo") with the caption in the style's font.
+TVXPanel *VXPainelTitulo(QWidget *pai, TVXTheme *tema, const QString &titulo, const TVXEstiloTitulo &estilo = {});
+// A themed button of fixed size (width × 33).
+TVXButton *VXBotaoTema(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto, int largura = 130);
+
+class TVXFormTitulada : public ui::Form
+{
+    Q_OBJECT
+
+  public:
+    explicit TVXFormTitulada(QWidget *owner = nullptr);
+
+    TVXTheme *Tema = nullptr;
+    TVXPanel *PnTitulo = nullptr;
+
+  protected:
+    // Names the window, sets its caption and key preview, resizes it when
+    // largura and altura are above 0, loads the theme and puts the title panel
+    // on a new vertical layout of the window; returns that layout.
+    QVBoxLayout *Moldura(const QString &nome, const QString &titulo, int largura = 0, int altura = 0,
+                         const TVXEstiloTitulo &estilo = {});
+};
