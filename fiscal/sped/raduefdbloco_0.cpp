@@ -3,7 +3,6 @@
 #include "raduefdleiaute.h"
 
 #include <array>
-#include <string_view>
 
 namespace {
 
@@ -11,24 +10,25 @@ using namespace efdcampo;
 
 constexpr TJanelaEFD kJanelaDesdeJulho2010 = desdePeriodo(20100701);
 
-constexpr TCampoEFD kCampos0000[] = {
-    texto("COD_VER"), inteiro("COD_FIN", 1), data("DT_INI"), data("DT_FIN"), texto("NOME"),
-    texto("CNPJ"),    texto("CPF"),          texto("UF"),      texto("IE"),     inteiro("COD_MUN", 7),
-    texto("IM"),      texto("SUFRAMA"),      texto("IND_PERFIL"), inteiro("IND_ATIV", 1)};
+constexpr TCampoEFD kCampos0000[] = {texto("COD_VER"),      inteiro("COD_FIN", 1), data("DT_INI"),
+                                     data("DT_FIN"),        texto("NOME"),         texto("CNPJ"),
+                                     texto("CPF"),          texto("UF"),           texto("IE"),
+                                     inteiro("COD_MUN", 7), texto("IM"),           texto("SUFRAMA"),
+                                     texto("IND_PERFIL"),   inteiro("IND_ATIV", 1)};
 constexpr TCampoEFD kCampos0001[] = {inteiro("IND_MOV")};
 constexpr TCampoEFD kCampos0002[] = {texto("CLAS_ESTAB_IND")};
 constexpr TCampoEFD kCampos0005[] = {texto("FANTASIA"), texto("CEP", 8), texto("END"),
                                      texto("NUM"),      texto("COMPL"),  texto("BAIRRO"),
                                      texto("FONE"),     texto("FAX"),    texto("EMAIL")};
 constexpr TCampoEFD kCampos0015[] = {texto("UF_ST"), texto("IE_ST")};
-constexpr TCampoEFD kCampos0100[] = {texto("NOME"),  texto("CPF"),    texto("CRC"),   texto("CNPJ"),
-                                     texto("CEP", 8), texto("END"),   texto("NUM"),   texto("COMPL"),
-                                     texto("BAIRRO"), texto("FONE"),  texto("FAX"),   texto("EMAIL"),
+constexpr TCampoEFD kCampos0100[] = {texto("NOME"),        texto("CPF"),  texto("CRC"), texto("CNPJ"),
+                                     texto("CEP", 8),      texto("END"),  texto("NUM"), texto("COMPL"),
+                                     texto("BAIRRO"),      texto("FONE"), texto("FAX"), texto("EMAIL"),
                                      inteiro("COD_MUN", 7)};
-constexpr TCampoEFD kCampos0150[] = {texto("COD_PART"), texto("NOME"),    texto("COD_PAIS"),
-                                     texto("CNPJ"),     texto("CPF"),     texto("IE"),
+constexpr TCampoEFD kCampos0150[] = {texto("COD_PART"),     texto("NOME"),    texto("COD_PAIS"),
+                                     texto("CNPJ"),         texto("CPF"),     texto("IE"),
                                      inteiro("COD_MUN", 7), texto("SUFRAMA"), texto("END"),
-                                     texto("NUM"),      texto("COMPL"),   texto("BAIRRO")};
+                                     texto("NUM"),          texto("COMPL"),   texto("BAIRRO")};
 constexpr TCampoEFD kCampos0175[] = {data("DT_ALT"), texto("NR_CAMPO", 2), texto("CONT_ANT")};
 constexpr TCampoEFD kCampos0190[] = {texto("UNID"), texto("DESCR")};
 constexpr TCampoEFD kCampos0200[] = {
@@ -48,8 +48,8 @@ constexpr TCampoEFD kCampos0305[] = {texto("COD_CCUS"), texto("FUNC"), decimal("
 constexpr TCampoEFD kCampos0400[] = {texto("COD_NAT"), texto("DESCR_NAT")};
 constexpr TCampoEFD kCampos0450[] = {texto("COD_INF"), texto("TXT")};
 constexpr TCampoEFD kCampos0460[] = {texto("COD_OBS"), texto("TXT")};
-constexpr TCampoEFD kCampos0500[] = {data("DT_ALT"),    texto("COD_NAT_CC", 2), texto("IND_CTA", 1),
-                                     texto("NIVEL"),    texto("COD_CTA"),       texto("NOME_CTA")};
+constexpr TCampoEFD kCampos0500[] = {data("DT_ALT"), texto("COD_NAT_CC", 2), texto("IND_CTA", 1),
+                                     texto("NIVEL"), texto("COD_CTA"),       texto("NOME_CTA")};
 constexpr TCampoEFD kCampos0600[] = {data("DT_ALT"), texto("COD_CCUS"), texto("CCUS")};
 constexpr TCampoEFD kCampos0990[] = {inteiro("QTD_LIN_0")};
 
@@ -82,17 +82,14 @@ constexpr std::array<TRegistroEFD, 23> kLeiauteBloco0 = {{
 // The rows by code, so the writers name what they write.
 const TRegistroEFD &leiaute0(const char *codigo)
 {
-    for (const TRegistroEFD &r : kLeiauteBloco0)
-        if (std::string_view(r.codigo) == codigo)
-            return r;
-    throw ERADuSPEDException(QStringLiteral("Registro %1 fora do leiaute do bloco 0.").arg(QLatin1String(codigo)));
+    return RegistroDoBlocoEFD(kLeiauteBloco0, codigo, '0');
 }
 
 // The natures of accounts of 0500.
 constexpr std::array<const char *, 8> kNaturezasConta = {"01", "02", "03", "04", "05", "09", "10", "99"};
 
 constexpr std::array<const char *, 12> kCodigosTipoItem = {"00", "01", "02", "03", "04", "05",
-                                                          "06", "07", "08", "09", "10", "99"};
+                                                           "06", "07", "08", "09", "10", "99"};
 
 QString dataCurta(const QDate &d)
 {
@@ -115,8 +112,8 @@ QString TextoTipoItem(TRADuTipoItem AValor)
 }
 
 TBloco_0::TBloco_0()
-    : m_contadores({"0005", "0015", "0150", "0175", "0190", "0200", "0205", "0206", "0210", "0220",
-                    "0221", "0300", "0305", "0400", "0450", "0460", "0500", "0600"})
+    : m_contadores({"0005", "0015", "0150", "0175", "0190", "0200", "0205", "0206", "0210", "0220", "0221",
+                    "0300", "0305", "0400", "0450", "0460", "0500", "0600"})
 {
     criar();
 }
@@ -156,13 +153,6 @@ void TBloco_0::CriarRegistros()
 void TBloco_0::LiberarRegistros()
 {
     liberar();
-}
-
-void TBloco_0::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 TRegistro0190 *TBloco_0::Registro0190New()
@@ -238,10 +228,13 @@ void TBloco_0::WriteRegistro0000()
     gancho(OnBeforeWriteRegistro0000);
     VerificarFmt(CNPJValido(r.CNPJ), QStringLiteral("(0-0000) ENTIDADE: O CNPJ \"%s\" digitado é inválido!"),
                  {r.CNPJ});
-    VerificarFmt(CPFValido(r.CPF), QStringLiteral("(0-0000) ENTIDADE: O CPF \"%s\" digitado é inválido!"), {r.CPF});
-    VerificarFmt(UFValida(r.UF), QStringLiteral("(0-0000) ENTIDADE: A UF \"%s\" digitada é inválido!"), {r.UF});
+    VerificarFmt(CPFValido(r.CPF), QStringLiteral("(0-0000) ENTIDADE: O CPF \"%s\" digitado é inválido!"),
+                 {r.CPF});
+    VerificarFmt(UFValida(r.UF), QStringLiteral("(0-0000) ENTIDADE: A UF \"%s\" digitada é inválido!"),
+                 {r.UF});
     VerificarFmt(IEValida(r.IE, r.UF),
-                 QStringLiteral("(0-0000) ENTIDADE: A inscrição estadual \"%s\" digitada é inválida!"), {r.IE});
+                 QStringLiteral("(0-0000) ENTIDADE: A inscrição estadual \"%s\" digitada é inválida!"),
+                 {r.IE});
     VerificarFmt(MunicipioValido(r.COD_MUN),
                  QStringLiteral("(0-0000) ENTIDADE: O código do município \"%s\" digitado é inválido!"),
                  {QString::number(r.COD_MUN)});
@@ -271,13 +264,21 @@ void TBloco_0::write0005()
 {
     const TRegistro0005 &r = m_registro0001->Registro0005;
     const QString uf = m_registro0000 ? m_registro0000->UF : QString();
-    VerificarFmt(CEPValido(r.CEP, uf),
-                 QStringLiteral("(0-0005) COMPLEMENTO DA ENTIDADE \"%s\": O CEP \"%s\" digitada é inválido para a "
-                                "unidade de federação \"%s\"!"),
-                 {r.FANTASIA, r.CEP, uf});
+    VerificarFmt(
+        CEPValido(r.CEP, uf),
+        QStringLiteral("(0-0005) COMPLEMENTO DA ENTIDADE \"%s\": O CEP \"%s\" digitada é inválido para a "
+                       "unidade de federação \"%s\"!"),
+        {r.FANTASIA, r.CEP, uf});
     gravar(leiaute0("0005"), [&](TLinhaEFD &l) {
-        l.Texto(r.FANTASIA).Texto(r.CEP).Texto(r.END).Texto(r.NUM).Texto(r.COMPL).Texto(r.BAIRRO).Texto(r.FONE).Texto(
-            r.FAX).Texto(r.EMAIL);
+        l.Texto(r.FANTASIA)
+            .Texto(r.CEP)
+            .Texto(r.END)
+            .Texto(r.NUM)
+            .Texto(r.COMPL)
+            .Texto(r.BAIRRO)
+            .Texto(r.FONE)
+            .Texto(r.FAX)
+            .Texto(r.EMAIL);
     });
 }
 
@@ -286,12 +287,14 @@ void TBloco_0::write0100()
     const TRegistro0100 &r = m_registro0001->Registro0100;
     VerificarFmt(CPFValido(r.CPF), QStringLiteral("(0-0100) CONTADOR: %s, o CPF \"%s\" digitado é inválido!"),
                  {r.NOME, r.CPF});
-    VerificarFmt(CNPJValido(r.CNPJ), QStringLiteral("(0-0100) CONTADOR: %s, o CNPJ \"%s\" digitado é inválido!"),
+    VerificarFmt(CNPJValido(r.CNPJ),
+                 QStringLiteral("(0-0100) CONTADOR: %s, o CNPJ \"%s\" digitado é inválido!"),
                  {r.NOME, r.CNPJ});
     VerificarFmt(MunicipioValido(r.COD_MUN),
                  QStringLiteral("(0-0100) CONTADOR: %s, o código do município \"%s\" digitado é inválido!"),
                  {r.NOME, QString::number(r.COD_MUN)});
-    Verificar(!r.NOME.isEmpty(), QStringLiteral("(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!"));
+    Verificar(!r.NOME.isEmpty(),
+              QStringLiteral("(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!"));
     gravar(leiaute0("0100"), [&](TLinhaEFD &l) {
         l.Texto(r.NOME)
             .Texto(r.CPF)
@@ -318,11 +321,13 @@ void TBloco_0::write0150(const TRegistro0150 &r)
     if (!r.CPF.isEmpty())
         VerificarFmt(CPFValido(r.CPF), QStringLiteral("(0-0150) %s-%s, o CPF \"%s\" digitado é inválido!"),
                      {r.COD_PART, r.NOME, r.CPF});
-    VerificarFmt(!r.NOME.isEmpty(), QStringLiteral("(0-0150) O nome do participante com CPF/CNPJ %s é obrigatório!"),
+    VerificarFmt(!r.NOME.isEmpty(),
+                 QStringLiteral("(0-0150) O nome do participante com CPF/CNPJ %s é obrigatório!"),
                  {documento});
-    VerificarFmt(!r.END.isEmpty(),
-                 QStringLiteral("(0-150) O Endereço do participante \"%s - %s - CPF/CNPJ %s\" é obrigatório!"),
-                 {r.COD_PART, r.NOME, documento});
+    VerificarFmt(
+        !r.END.isEmpty(),
+        QStringLiteral("(0-150) O Endereço do participante \"%s - %s - CPF/CNPJ %s\" é obrigatório!"),
+        {r.COD_PART, r.NOME, documento});
     // Participants abroad have no municipality of the table.
     const bool brasil = r.COD_PAIS == QLatin1String("01058") || r.COD_PAIS == QLatin1String("1058");
     gravar(leiaute0("0150"), [&](TLinhaEFD &l) {
@@ -340,10 +345,11 @@ void TBloco_0::write0150(const TRegistro0150 &r)
             .Texto(r.BAIRRO);
     });
     for (const TRegistro0175 &a : r.Registro0175) {
-        VerificarFmt(a.DT_ALT >= DT_INI() && a.DT_ALT <= DT_FIN(),
-                     QStringLiteral("(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração "
-                                    "deve estar no intervalo de: %s a %s!"),
-                     {dataCurta(DT_INI()), dataCurta(DT_FIN())});
+        VerificarFmt(
+            a.DT_ALT >= DT_INI() && a.DT_ALT <= DT_FIN(),
+            QStringLiteral("(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração "
+                           "deve estar no intervalo de: %s a %s!"),
+            {dataCurta(DT_INI()), dataCurta(DT_FIN())});
         gravar(leiaute0("0175"), [&](TLinhaEFD &l) { l.Data(a.DT_ALT).Texto(a.NR_CAMPO).Texto(a.CONT_ANT); });
     }
 }
@@ -380,7 +386,8 @@ void TBloco_0::write0200(TRegistro0200 &r)
     if (r.Registro0206.Count() > 0) {
         gancho(OnBeforeWriteRegistro0206);
         for (const TRegistro0206 &f : r.Registro0206)
-            gravar(leiaute0("0206"), [&](TLinhaEFD &l) { l.Texto(f.COD_COMB); }, &OnWriteRegistro0206);
+            gravar(
+                leiaute0("0206"), [&](TLinhaEFD &l) { l.Texto(f.COD_COMB); }, &OnWriteRegistro0206);
         gancho(OnAfterWriteRegistro0206);
     }
     for (const TRegistro0210 &f : r.Registro0210)
@@ -418,9 +425,10 @@ void TBloco_0::WriteRegistro0001()
     gravar(leiaute0("0001"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_MOV); });
     if (GravaRegistro0002()) {
         const TRegistro0002 &r2 = *m_registro0002;
-        Verificar(!r2.CLAS_ESTAB_IND.isEmpty(),
-                  QStringLiteral("(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a "
-                                 "classificação do estabelecimento conforme tabela 4.5.5!"));
+        Verificar(
+            !r2.CLAS_ESTAB_IND.isEmpty(),
+            QStringLiteral("(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a "
+                           "classificação do estabelecimento conforme tabela 4.5.5!"));
         gravar(leiaute0("0002"), [&](TLinhaEFD &l) { l.Texto(r2.CLAS_ESTAB_IND); });
     }
     if (r.IND_MOV != imComDados)
@@ -429,11 +437,13 @@ void TBloco_0::WriteRegistro0001()
     write0005();
     for (const TRegistro0015 &f : r.Registro0015) {
         VerificarFmt(UFValida(f.UF_ST),
-                     QStringLiteral("(0-0015) CONTRIBUINTE SUBSTITUTO: A UF \"%s\" digitada é inválido!"), {f.UF_ST});
-        VerificarFmt(IEValida(f.IE_ST, f.UF_ST),
-                     QStringLiteral("(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"%s\" digitada é "
-                                    "inválida!"),
-                     {f.IE_ST});
+                     QStringLiteral("(0-0015) CONTRIBUINTE SUBSTITUTO: A UF \"%s\" digitada é inválido!"),
+                     {f.UF_ST});
+        VerificarFmt(
+            IEValida(f.IE_ST, f.UF_ST),
+            QStringLiteral("(0-0015) CONTRIBUINTE SUBSTITUTO: A Inscrição Estadual \"%s\" digitada é "
+                           "inválida!"),
+            {f.IE_ST});
         gravar(leiaute0("0015"), [&](TLinhaEFD &l) { l.Texto(f.UF_ST).Texto(f.IE_ST); });
     }
     write0100();
@@ -464,18 +474,24 @@ void TBloco_0::WriteRegistro0001()
             bool naturezaValida = false;
             for (const char *n : kNaturezasConta)
                 naturezaValida = naturezaValida || natureza == QLatin1StringView(n);
-            VerificarFmt(naturezaValida,
-                         QStringLiteral("(0-0500) O código da natureza da conta/grupo de contas \"%s\" digitado é "
-                                        "inválido!"),
-                         {f.COD_NAT_CC});
-            VerificarFmt(f.IND_CTA == QLatin1String("S") || f.IND_CTA == QLatin1String("A"),
-                         QStringLiteral("(0-0500) O indicador \"%s\" do tipo de conta, deve ser informado  S ou A!"),
-                         {f.IND_CTA});
+            VerificarFmt(
+                naturezaValida,
+                QStringLiteral("(0-0500) O código da natureza da conta/grupo de contas \"%s\" digitado é "
+                               "inválido!"),
+                {f.COD_NAT_CC});
+            VerificarFmt(
+                f.IND_CTA == QLatin1String("S") || f.IND_CTA == QLatin1String("A"),
+                QStringLiteral("(0-0500) O indicador \"%s\" do tipo de conta, deve ser informado  S ou A!"),
+                {f.IND_CTA});
             gravar(
                 leiaute0("0500"),
                 [&](TLinhaEFD &l) {
-                    l.Data(f.DT_ALT).Texto(f.COD_NAT_CC).Texto(f.IND_CTA).Texto(f.NIVEL).Texto(f.COD_CTA).Texto(
-                        f.NOME_CTA);
+                    l.Data(f.DT_ALT)
+                        .Texto(f.COD_NAT_CC)
+                        .Texto(f.IND_CTA)
+                        .Texto(f.NIVEL)
+                        .Texto(f.COD_CTA)
+                        .Texto(f.NOME_CTA);
                 },
                 &OnWriteRegistro0500);
         }
@@ -484,8 +500,9 @@ void TBloco_0::WriteRegistro0001()
     if (r.Registro0600.Count() > 0) {
         gancho(OnBeforeWriteRegistro0600);
         for (const TRegistro0600 &f : r.Registro0600)
-            gravar(leiaute0("0600"), [&](TLinhaEFD &l) { l.Data(f.DT_ALT).Texto(f.COD_CCUS).Texto(f.CCUS); },
-                   &OnWriteRegistro0600);
+            gravar(
+                leiaute0("0600"), [&](TLinhaEFD &l) { l.Data(f.DT_ALT).Texto(f.COD_CCUS).Texto(f.CCUS); },
+                &OnWriteRegistro0600);
         gancho(OnAfterWriteRegistro0600);
     }
 }

@@ -309,7 +309,6 @@ class TBloco_0 : public TRADuSPED
 
     void CriarRegistros() override;
     void LiberarRegistros() override;
-    void LimparRegistros() override;
 
     // Each writes only when its register exists; 0001 writes its whole tree.
     void WriteRegistro0000();

@@ -238,48 +238,12 @@ std::span<const TRegistroEFD> LeiauteBloco1()
 }
 
 TBloco_1::TBloco_1(TBloco_0 *bloco0)
-    : TBlocoEFDMoldura(bloco0, '1', LeiauteBloco1(),
-                       {"1010", "1100", "1105", "1110", "1200", "1210", "1250", "1255", "1300",
-                        "1310", "1320", "1350", "1360", "1370", "1390", "1391", "1400", "1500",
-                        "1510", "1600", "1601", "1700", "1710", "1800", "1900", "1910", "1920",
-                        "1921", "1922", "1923", "1925", "1926", "1960", "1970", "1975", "1980"})
+    : TBlocoEFDArvore(bloco0, '1', LeiauteBloco1(),
+                      {"1010", "1100", "1105", "1110", "1200", "1210", "1250", "1255", "1300",
+                       "1310", "1320", "1350", "1360", "1370", "1390", "1391", "1400", "1500",
+                       "1510", "1600", "1601", "1700", "1710", "1800", "1900", "1910", "1920",
+                       "1921", "1922", "1923", "1925", "1926", "1960", "1970", "1975", "1980"})
 {
-    criar();
-}
-
-TBloco_1::~TBloco_1()
-{
-    liberar();
-}
-
-void TBloco_1::criar()
-{
-    m_registro1001 = std::make_unique<TRegistro1001>();
-    m_registro1990 = std::make_unique<TRegistro1990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_1::liberar()
-{
-    m_registro1001.reset();
-    m_registro1990.reset();
-}
-
-void TBloco_1::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_1::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_1::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 bool TBloco_1::gravaGIAF() const
@@ -290,7 +254,7 @@ bool TBloco_1::gravaGIAF() const
 
 void TBloco_1::write1100(const TRegistro1100 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     gravar(
         leiaute("1100"),
         [&](TLinhaEFD &l) {
@@ -335,7 +299,7 @@ void TBloco_1::write1100(const TRegistro1100 &r)
 
 void TBloco_1::write1300(const TRegistro1300 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     gravar(
         leiaute("1300"),
         [&](TLinhaEFD &l) {
@@ -372,7 +336,7 @@ void TBloco_1::write1300(const TRegistro1300 &r)
 
 void TBloco_1::write1500(const TRegistro1500 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     gravar(
         leiaute("1500"),
         [&](TLinhaEFD &l) {
@@ -403,7 +367,7 @@ void TBloco_1::write1500(const TRegistro1500 &r)
 
 void TBloco_1::write1700(const TRegistro1700 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     VerificarFmt(
         numeracaoCorreta(r.NUM_DOC_INI),
         QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Inicial"),
@@ -443,7 +407,7 @@ void TBloco_1::write1700(const TRegistro1700 &r)
 
 void TBloco_1::write1920(const TRegistro1920 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     gravar(
         leiaute("1920"),
         [&](TLinhaEFD &l) {
@@ -497,7 +461,7 @@ void TBloco_1::write1920(const TRegistro1920 &r)
 
 void TBloco_1::write1900(const TRegistro1900 &r)
 {
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
     gravar(
         leiaute("1900"), [&](TLinhaEFD &l) { l.Texto(r.IND_APUR_ICMS).Texto(r.DESCR_COMPL_OUT_APUR); }, qtd);
     for (const TRegistro1910 &p : r.Registro1910) {
@@ -510,11 +474,11 @@ void TBloco_1::write1900(const TRegistro1900 &r)
 
 void TBloco_1::WriteRegistro1001()
 {
-    if (!m_registro1001 || !m_registro1990)
+    if (!m_abertura || !m_fechamento)
         return;
-    int64_t &qtd = m_registro1990->QTD_LIN_1;
-    gravarAbertura(*m_registro1001, qtd);
-    const TRegistro1001 &a = *m_registro1001;
+    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    gravarAbertura(*m_abertura, qtd);
+    const TRegistro1001 &a = *m_abertura;
     if (a.IND_MOV != imComDados)
         return;
 
@@ -686,6 +650,6 @@ void TBloco_1::WriteRegistro1001()
 
 void TBloco_1::WriteRegistro1990()
 {
-    if (m_registro1990)
-        gravarFechamento(m_registro1990->QTD_LIN_1);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_1);
 }

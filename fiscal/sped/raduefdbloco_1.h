@@ -480,26 +480,19 @@ class TRegistro1990
     int64_t QTD_LIN_1 = 0;
 };
 
-class TBloco_1 : public TBlocoEFDMoldura
+class TBloco_1 : public TBlocoEFDArvore<TRegistro1001, TRegistro1990>
 {
   public:
     explicit TBloco_1(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_1() override;
 
-    TRegistro1001 *GetRegistro1001() const { return m_registro1001.get(); }
-    TRegistro1990 *GetRegistro1990() const { return m_registro1990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistro1001 *GetRegistro1001() const { return m_abertura.get(); }
+    TRegistro1990 *GetRegistro1990() const { return m_fechamento.get(); }
 
     // 1001 writes its whole tree; each writes only when its register exists.
     void WriteRegistro1001();
     void WriteRegistro1990();
 
   private:
-    void criar();
-    void liberar();
     void write1100(const TRegistro1100 &r);
     void write1300(const TRegistro1300 &r);
     void write1500(const TRegistro1500 &r);
@@ -508,7 +501,4 @@ class TBloco_1 : public TBlocoEFDMoldura
     void write1920(const TRegistro1920 &r);
     // The GIAF returns, only for an informant of Pernambuco.
     bool gravaGIAF() const;
-
-    std::unique_ptr<TRegistro1001> m_registro1001;
-    std::unique_ptr<TRegistro1990> m_registro1990;
 };

@@ -66,13 +66,6 @@ void TBloco_9::LiberarRegistros()
     liberar();
 }
 
-void TBloco_9::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
-}
-
 TRegistro9900 *TBloco_9::Registro9900New()
 {
     return m_registro9900->New();

@@ -61,7 +61,6 @@ class TBloco_9 : public TRADuSPED
 
     void CriarRegistros() override;
     void LiberarRegistros() override;
-    void LimparRegistros() override;
 
     // In this order. Each writes only when its register exists; 9001 and the
     // 9900 list count themselves and the two closing lines into QTD_LIN_9,

@@ -86,66 +86,30 @@ std::span<const TRegistroEFD> LeiauteBlocoB()
 }
 
 TBloco_B::TBloco_B(TBloco_0 *bloco0)
-    : TBlocoEFDMoldura(
+    : TBlocoEFDArvore(
           bloco0, 'B', LeiauteBlocoB(),
           {"B020", "B025", "B030", "B035", "B350", "B420", "B440", "B460", "B470", "B500", "B510"})
 {
-    criar();
-}
-
-TBloco_B::~TBloco_B()
-{
-    liberar();
-}
-
-void TBloco_B::criar()
-{
-    m_registroB001 = std::make_unique<TRegistroB001>();
-    m_registroB990 = std::make_unique<TRegistroB990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_B::liberar()
-{
-    m_registroB001.reset();
-    m_registroB990.reset();
-}
-
-void TBloco_B::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_B::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_B::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 void TBloco_B::WriteRegistroB001()
 {
-    if (!m_registroB001 || !m_registroB990)
+    if (!m_abertura || !m_fechamento)
         return;
     // Only the Federal District keeps its ISS here: elsewhere the block has
     // no data whatever the caller filled.
     if (!Bloco_0() || Bloco_0()->GetRegistro0000()->UF != QLatin1String("DF"))
-        m_registroB001->IND_MOV = imSemDados;
-    if (m_registroB990->QTD_LIN_B == 0)
-        gravarAbertura(*m_registroB001, m_registroB990->QTD_LIN_B);
-    if (m_registroB001->IND_MOV == imComDados)
+        m_abertura->IND_MOV = imSemDados;
+    if (m_fechamento->QTD_LIN_B == 0)
+        gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_B);
+    if (m_abertura->IND_MOV == imComDados)
         writeLista();
 }
 
 void TBloco_B::writeLista()
 {
-    TRegistroB001 &a = *m_registroB001;
-    int64_t &qtd = m_registroB990->QTD_LIN_B;
+    TRegistroB001 &a = *m_abertura;
+    int64_t &qtd = m_fechamento->QTD_LIN_B;
     for (const TRegistroB020 &r : a.RegistroB020) {
         gravar(
             leiaute("B020"),
@@ -252,6 +216,6 @@ void TBloco_B::writeLista()
 
 void TBloco_B::WriteRegistroB990()
 {
-    if (m_registroB990)
-        gravarFechamento(m_registroB990->QTD_LIN_B);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_B);
 }

@@ -181,18 +181,13 @@ class TRegistroB990
     int64_t QTD_LIN_B = 0;
 };
 
-class TBloco_B : public TBlocoEFDMoldura
+class TBloco_B : public TBlocoEFDArvore<TRegistroB001, TRegistroB990>
 {
   public:
     explicit TBloco_B(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_B() override;
 
-    TRegistroB001 *GetRegistroB001() const { return m_registroB001.get(); }
-    TRegistroB990 *GetRegistroB990() const { return m_registroB990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistroB001 *GetRegistroB001() const { return m_abertura.get(); }
+    TRegistroB990 *GetRegistroB990() const { return m_fechamento.get(); }
 
     // B001's line once per file and, for an informant of the Federal
     // District with data, the tree (B020 and B030 emptied once written); each
@@ -200,31 +195,20 @@ class TBloco_B : public TBlocoEFDMoldura
     void WriteRegistroB001();
     void WriteRegistroB990();
 
-#define RADU_CONTADOR_BLOCO_B(codigo)                                                                        \
-    int64_t Registro##codigo##Count() const                                                                  \
-    {                                                                                                        \
-        return m_contadores.Valor(#codigo);                                                                  \
-    }
-    RADU_CONTADOR_BLOCO_B(B020)
-    RADU_CONTADOR_BLOCO_B(B025)
-    RADU_CONTADOR_BLOCO_B(B030)
-    RADU_CONTADOR_BLOCO_B(B035)
-    RADU_CONTADOR_BLOCO_B(B350)
-    RADU_CONTADOR_BLOCO_B(B420)
-    RADU_CONTADOR_BLOCO_B(B440)
-    RADU_CONTADOR_BLOCO_B(B460)
-    RADU_CONTADOR_BLOCO_B(B470)
-    RADU_CONTADOR_BLOCO_B(B500)
-    RADU_CONTADOR_BLOCO_B(B510)
-#undef RADU_CONTADOR_BLOCO_B
+    RADU_CONTADOR_EFD(B020)
+    RADU_CONTADOR_EFD(B025)
+    RADU_CONTADOR_EFD(B030)
+    RADU_CONTADOR_EFD(B035)
+    RADU_CONTADOR_EFD(B350)
+    RADU_CONTADOR_EFD(B420)
+    RADU_CONTADOR_EFD(B440)
+    RADU_CONTADOR_EFD(B460)
+    RADU_CONTADOR_EFD(B470)
+    RADU_CONTADOR_EFD(B500)
+    RADU_CONTADOR_EFD(B510)
 
   private:
-    void criar();
-    void liberar();
     void writeLista();
-
-    std::unique_ptr<TRegistroB001> m_registroB001;
-    std::unique_ptr<TRegistroB990> m_registroB990;
 };
 
 // Block B has no hooks: the component's EventsBloco_B only keeps its owner.

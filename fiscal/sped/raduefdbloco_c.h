@@ -348,20 +348,15 @@ class TRegistroC990
 
 class TEventsBloco_C;
 
-class TBloco_C : public TBlocoEFDMoldura
+class TBloco_C : public TBlocoEFDArvore<TRegistroC001, TRegistroC990>
 {
   public:
     // The component that owns the block (its hooks), and block 0.
     explicit TBloco_C(TRADuSPEDFiscal *owner = nullptr, TBloco_0 *bloco0 = nullptr);
-    ~TBloco_C() override;
 
     TRADuSPEDFiscal *Owner() const { return m_owner; }
-    TRegistroC001 *GetRegistroC001() const { return m_registroC001.get(); }
-    TRegistroC990 *GetRegistroC990() const { return m_registroC990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistroC001 *GetRegistroC001() const { return m_abertura.get(); }
+    TRegistroC990 *GetRegistroC990() const { return m_fechamento.get(); }
 
     // C001's line only while the block has no line yet; with data, the root
     // lists written and emptied. Each writes only when its register exists.
@@ -369,100 +364,89 @@ class TBloco_C : public TBlocoEFDMoldura
     void WriteRegistroC990();
 
     // Lines written per register type since the tree was last built.
-#define RADU_CONTADOR_BLOCO_C(codigo)                                                                        \
-    int64_t Registro##codigo##Count() const                                                                  \
-    {                                                                                                        \
-        return m_contadores.Valor(#codigo);                                                                  \
-    }
-    RADU_CONTADOR_BLOCO_C(C100)
-    RADU_CONTADOR_BLOCO_C(C101)
-    RADU_CONTADOR_BLOCO_C(C110)
-    RADU_CONTADOR_BLOCO_C(C105)
-    RADU_CONTADOR_BLOCO_C(C112)
-    RADU_CONTADOR_BLOCO_C(C113)
-    RADU_CONTADOR_BLOCO_C(C114)
-    RADU_CONTADOR_BLOCO_C(C115)
-    RADU_CONTADOR_BLOCO_C(C116)
-    RADU_CONTADOR_BLOCO_C(C111)
-    RADU_CONTADOR_BLOCO_C(C120)
-    RADU_CONTADOR_BLOCO_C(C130)
-    RADU_CONTADOR_BLOCO_C(C140)
-    RADU_CONTADOR_BLOCO_C(C141)
-    RADU_CONTADOR_BLOCO_C(C160)
-    RADU_CONTADOR_BLOCO_C(C165)
-    RADU_CONTADOR_BLOCO_C(C170)
-    RADU_CONTADOR_BLOCO_C(C171)
-    RADU_CONTADOR_BLOCO_C(C172)
-    RADU_CONTADOR_BLOCO_C(C173)
-    RADU_CONTADOR_BLOCO_C(C174)
-    RADU_CONTADOR_BLOCO_C(C175)
-    RADU_CONTADOR_BLOCO_C(C176)
-    RADU_CONTADOR_BLOCO_C(C177)
-    RADU_CONTADOR_BLOCO_C(C178)
-    RADU_CONTADOR_BLOCO_C(C179)
-    RADU_CONTADOR_BLOCO_C(C180)
-    RADU_CONTADOR_BLOCO_C(C181)
-    RADU_CONTADOR_BLOCO_C(C185)
-    RADU_CONTADOR_BLOCO_C(C186)
-    RADU_CONTADOR_BLOCO_C(C190)
-    RADU_CONTADOR_BLOCO_C(C191)
-    RADU_CONTADOR_BLOCO_C(C195)
-    RADU_CONTADOR_BLOCO_C(C197)
-    RADU_CONTADOR_BLOCO_C(C300)
-    RADU_CONTADOR_BLOCO_C(C310)
-    RADU_CONTADOR_BLOCO_C(C320)
-    RADU_CONTADOR_BLOCO_C(C321)
-    RADU_CONTADOR_BLOCO_C(C330)
-    RADU_CONTADOR_BLOCO_C(C350)
-    RADU_CONTADOR_BLOCO_C(C370)
-    RADU_CONTADOR_BLOCO_C(C380)
-    RADU_CONTADOR_BLOCO_C(C390)
-    RADU_CONTADOR_BLOCO_C(C400)
-    RADU_CONTADOR_BLOCO_C(C405)
-    RADU_CONTADOR_BLOCO_C(C410)
-    RADU_CONTADOR_BLOCO_C(C420)
-    RADU_CONTADOR_BLOCO_C(C425)
-    RADU_CONTADOR_BLOCO_C(C430)
-    RADU_CONTADOR_BLOCO_C(C460)
-    RADU_CONTADOR_BLOCO_C(C465)
-    RADU_CONTADOR_BLOCO_C(C470)
-    RADU_CONTADOR_BLOCO_C(C480)
-    RADU_CONTADOR_BLOCO_C(C490)
-    RADU_CONTADOR_BLOCO_C(C495)
-    RADU_CONTADOR_BLOCO_C(C500)
-    RADU_CONTADOR_BLOCO_C(C510)
-    RADU_CONTADOR_BLOCO_C(C590)
-    RADU_CONTADOR_BLOCO_C(C591)
-    RADU_CONTADOR_BLOCO_C(C595)
-    RADU_CONTADOR_BLOCO_C(C597)
-    RADU_CONTADOR_BLOCO_C(C600)
-    RADU_CONTADOR_BLOCO_C(C601)
-    RADU_CONTADOR_BLOCO_C(C610)
-    RADU_CONTADOR_BLOCO_C(C690)
-    RADU_CONTADOR_BLOCO_C(C700)
-    RADU_CONTADOR_BLOCO_C(C790)
-    RADU_CONTADOR_BLOCO_C(C791)
-    RADU_CONTADOR_BLOCO_C(C800)
-    RADU_CONTADOR_BLOCO_C(C810)
-    RADU_CONTADOR_BLOCO_C(C850)
-    RADU_CONTADOR_BLOCO_C(C855)
-    RADU_CONTADOR_BLOCO_C(C857)
-    RADU_CONTADOR_BLOCO_C(C860)
-    RADU_CONTADOR_BLOCO_C(C870)
-    RADU_CONTADOR_BLOCO_C(C890)
-    RADU_CONTADOR_BLOCO_C(C895)
-    RADU_CONTADOR_BLOCO_C(C897)
-#undef RADU_CONTADOR_BLOCO_C
+    RADU_CONTADOR_EFD(C100)
+    RADU_CONTADOR_EFD(C101)
+    RADU_CONTADOR_EFD(C110)
+    RADU_CONTADOR_EFD(C105)
+    RADU_CONTADOR_EFD(C112)
+    RADU_CONTADOR_EFD(C113)
+    RADU_CONTADOR_EFD(C114)
+    RADU_CONTADOR_EFD(C115)
+    RADU_CONTADOR_EFD(C116)
+    RADU_CONTADOR_EFD(C111)
+    RADU_CONTADOR_EFD(C120)
+    RADU_CONTADOR_EFD(C130)
+    RADU_CONTADOR_EFD(C140)
+    RADU_CONTADOR_EFD(C141)
+    RADU_CONTADOR_EFD(C160)
+    RADU_CONTADOR_EFD(C165)
+    RADU_CONTADOR_EFD(C170)
+    RADU_CONTADOR_EFD(C171)
+    RADU_CONTADOR_EFD(C172)
+    RADU_CONTADOR_EFD(C173)
+    RADU_CONTADOR_EFD(C174)
+    RADU_CONTADOR_EFD(C175)
+    RADU_CONTADOR_EFD(C176)
+    RADU_CONTADOR_EFD(C177)
+    RADU_CONTADOR_EFD(C178)
+    RADU_CONTADOR_EFD(C179)
+    RADU_CONTADOR_EFD(C180)
+    RADU_CONTADOR_EFD(C181)
+    RADU_CONTADOR_EFD(C185)
+    RADU_CONTADOR_EFD(C186)
+    RADU_CONTADOR_EFD(C190)
+    RADU_CONTADOR_EFD(C191)
+    RADU_CONTADOR_EFD(C195)
+    RADU_CONTADOR_EFD(C197)
+    RADU_CONTADOR_EFD(C300)
+    RADU_CONTADOR_EFD(C310)
+    RADU_CONTADOR_EFD(C320)
+    RADU_CONTADOR_EFD(C321)
+    RADU_CONTADOR_EFD(C330)
+    RADU_CONTADOR_EFD(C350)
+    RADU_CONTADOR_EFD(C370)
+    RADU_CONTADOR_EFD(C380)
+    RADU_CONTADOR_EFD(C390)
+    RADU_CONTADOR_EFD(C400)
+    RADU_CONTADOR_EFD(C405)
+    RADU_CONTADOR_EFD(C410)
+    RADU_CONTADOR_EFD(C420)
+    RADU_CONTADOR_EFD(C425)
+    RADU_CONTADOR_EFD(C430)
+    RADU_CONTADOR_EFD(C460)
+    RADU_CONTADOR_EFD(C465)
+    RADU_CONTADOR_EFD(C470)
+    RADU_CONTADOR_EFD(C480)
+    RADU_CONTADOR_EFD(C490)
+    RADU_CONTADOR_EFD(C495)
+    RADU_CONTADOR_EFD(C500)
+    RADU_CONTADOR_EFD(C510)
+    RADU_CONTADOR_EFD(C590)
+    RADU_CONTADOR_EFD(C591)
+    RADU_CONTADOR_EFD(C595)
+    RADU_CONTADOR_EFD(C597)
+    RADU_CONTADOR_EFD(C600)
+    RADU_CONTADOR_EFD(C601)
+    RADU_CONTADOR_EFD(C610)
+    RADU_CONTADOR_EFD(C690)
+    RADU_CONTADOR_EFD(C700)
+    RADU_CONTADOR_EFD(C790)
+    RADU_CONTADOR_EFD(C791)
+    RADU_CONTADOR_EFD(C800)
+    RADU_CONTADOR_EFD(C810)
+    RADU_CONTADOR_EFD(C850)
+    RADU_CONTADOR_EFD(C855)
+    RADU_CONTADOR_EFD(C857)
+    RADU_CONTADOR_EFD(C860)
+    RADU_CONTADOR_EFD(C870)
+    RADU_CONTADOR_EFD(C890)
+    RADU_CONTADOR_EFD(C895)
+    RADU_CONTADOR_EFD(C897)
 
   private:
-    void criar();
-    void liberar();
     // The hooks of the owner, null without one.
     const TEventsBloco_C *eventos() const;
-    int64_t &qtdLin()
-    {
-        return m_registroC990->QTD_LIN_C;
-    }
+    int64_t &qtdLin() { return m_fechamento->QTD_LIN_C; }
     // Whether register 0000 claims at least that layout version.
     bool versaoDesde(TRADuVersaoLeiaute minima) const;
 
@@ -495,8 +479,6 @@ class TBloco_C : public TBlocoEFDMoldura
     void writeRegistroC860(const TRegistroC860 &r);
 
     TRADuSPEDFiscal *m_owner;
-    std::unique_ptr<TRegistroC001> m_registroC001;
-    std::unique_ptr<TRegistroC990> m_registroC990;
 };
 
 // The hooks of block C's hooked lists: Before once per list (also when it is

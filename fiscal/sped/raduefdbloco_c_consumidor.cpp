@@ -7,7 +7,6 @@
 #include "raduspedfiscal.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -153,11 +152,7 @@ constexpr std::array<TRegistroEFD, 21> kLeiauteBlocoCConsumidor = {{
 
 const TRegistroEFD &registroConsumidor(const char *codigo)
 {
-    for (const TRegistroEFD &r : kLeiauteBlocoCConsumidor)
-        if (std::strcmp(r.codigo, codigo) == 0)
-            return r;
-    throw ERADuSPEDException(
-        QStringLiteral("Registro %1 fora do leiaute do bloco C.").arg(QLatin1String(codigo)));
+    return RegistroDoBlocoEFD(kLeiauteBlocoCConsumidor, codigo, 'C');
 }
 
 double moedaConsumidor(const rtl::Currency &c)

@@ -8,7 +8,6 @@
 #include "raduspedfiscal.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -162,11 +161,7 @@ constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
 
 const TRegistroEFD &registroConta(const char *codigo)
 {
-    for (const TRegistroEFD &r : kLeiauteBlocoCContas)
-        if (std::strcmp(r.codigo, codigo) == 0)
-            return r;
-    throw ERADuSPEDException(
-        QStringLiteral("Registro %1 fora do leiaute do bloco C.").arg(QLatin1String(codigo)));
+    return RegistroDoBlocoEFD(kLeiauteBlocoCContas, codigo, 'C');
 }
 
 double moedaConta(const rtl::Currency &c)
@@ -310,13 +305,8 @@ void TBloco_C::writeRegistroC500(TRegistroC500 &r)
                 [&](TLinhaEFD &l) { l.Numero(moedaConta(f.VL_FCP_OP)).Numero(moedaConta(f.VL_FCP_ST)); },
                 qtd);
     }
-    for (const TRegistroC595 &o : r.RegistroC595) {
-        gravar(
-            registroConta("C595"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
-        for (const TRegistroC597 &aj : o.RegistroC597)
-            gravar(
-                registroConta("C597"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, aj); }, qtd);
-    }
+    gravarObservacoes(registroConta("C595"), registroConta("C597"), r.RegistroC595,
+                      &TRegistroC595::RegistroC597, qtd);
 }
 
 void TBloco_C::writeRegistroC600(const TRegistroC600List &lista)
@@ -415,13 +405,8 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
         gravar(
             registroConta("C850"), [&](TLinhaEFD &l) { CamposAnaliticoICMSEFD(l, an); }, qtd);
     // Before version 017 the layout has no C855: nothing written, nothing counted.
-    for (const TRegistroC855 &o : r.RegistroC855) {
-        gravar(
-            registroConta("C855"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
-        for (const TRegistroC857 &aj : o.RegistroC857)
-            gravar(
-                registroConta("C857"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, aj); }, qtd);
-    }
+    gravarObservacoes(registroConta("C855"), registroConta("C857"), r.RegistroC855,
+                      &TRegistroC855::RegistroC857, qtd);
 }
 
 void TBloco_C::writeRegistroC860(const TRegistroC860 &r)
@@ -448,11 +433,6 @@ void TBloco_C::writeRegistroC860(const TRegistroC860 &r)
         gravar(
             registroConta("C890"), [&](TLinhaEFD &l) { CamposAnaliticoICMSEFD(l, an); }, qtd);
     // Before version 017 the layout has no C895: nothing written, nothing counted.
-    for (const TRegistroC895 &o : r.RegistroC895) {
-        gravar(
-            registroConta("C895"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
-        for (const TRegistroC897 &aj : o.RegistroC897)
-            gravar(
-                registroConta("C897"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, aj); }, qtd);
-    }
+    gravarObservacoes(registroConta("C895"), registroConta("C897"), r.RegistroC895,
+                      &TRegistroC895::RegistroC897, qtd);
 }

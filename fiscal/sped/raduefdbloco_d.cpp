@@ -337,49 +337,13 @@ std::span<const TRegistroEFD> LeiauteBlocoD()
 }
 
 TBloco_D::TBloco_D(TBloco_0 *bloco0)
-    : TBlocoEFDMoldura(bloco0, 'D', LeiauteBlocoD(),
-                       {"D100", "D101", "D110", "D120", "D130", "D140", "D150", "D160", "D161", "D162",
-                        "D170", "D180", "D190", "D195", "D197", "D300", "D301", "D310", "D350", "D355",
-                        "D360", "D365", "D370", "D390", "D400", "D410", "D411", "D420", "D500", "D510",
-                        "D530", "D590", "D600", "D610", "D690", "D695", "D696", "D697", "D700", "D730",
-                        "D731", "D735", "D737", "D750", "D760", "D761"})
+    : TBlocoEFDArvore(bloco0, 'D', LeiauteBlocoD(),
+                      {"D100", "D101", "D110", "D120", "D130", "D140", "D150", "D160", "D161", "D162",
+                       "D170", "D180", "D190", "D195", "D197", "D300", "D301", "D310", "D350", "D355",
+                       "D360", "D365", "D370", "D390", "D400", "D410", "D411", "D420", "D500", "D510",
+                       "D530", "D590", "D600", "D610", "D690", "D695", "D696", "D697", "D700", "D730",
+                       "D731", "D735", "D737", "D750", "D760", "D761"})
 {
-    criar();
-}
-
-TBloco_D::~TBloco_D()
-{
-    liberar();
-}
-
-void TBloco_D::criar()
-{
-    m_registroD001 = std::make_unique<TRegistroD001>();
-    m_registroD990 = std::make_unique<TRegistroD990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_D::liberar()
-{
-    m_registroD001.reset();
-    m_registroD990.reset();
-}
-
-void TBloco_D::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_D::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_D::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 void TBloco_D::conferirPerfil(int quantidade, const char *registro)
@@ -393,7 +357,7 @@ void TBloco_D::conferirPerfil(int quantidade, const char *registro)
 
 void TBloco_D::writeD100(const TRegistroD100 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     const bool freteNovo = kFreteDesdeJulho2012.contem(versao(), DataJanelaEFD(DT_INI()));
     gravar(
@@ -566,18 +530,12 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
     for (const TRegistroD190 &a : r.RegistroD190)
         gravar(
             leiaute("D190"), [&](TLinhaEFD &l) { camposAnalitico(l, a); }, qtd);
-    for (const TRegistroD195 &o : r.RegistroD195) {
-        gravar(
-            leiaute("D195"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
-        for (const TRegistroD197 &a : o.RegistroD197)
-            gravar(
-                leiaute("D197"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, a); }, qtd);
-    }
+    gravarObservacoes(leiaute("D195"), leiaute("D197"), r.RegistroD195, &TRegistroD195::RegistroD197, qtd);
 }
 
 void TBloco_D::writeD300(const TRegistroD300 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D300"),
         [&](TLinhaEFD &l) {
@@ -601,7 +559,7 @@ void TBloco_D::writeD300(const TRegistroD300 &r)
 
 void TBloco_D::writeD350(const TRegistroD350 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D350"),
         [&](TLinhaEFD &l) { l.Texto(r.COD_MOD).Texto(r.ECF_MOD).Texto(r.ECF_FAB).Texto(r.ECF_CX); }, qtd);
@@ -659,7 +617,7 @@ void TBloco_D::writeD350(const TRegistroD350 &r)
 
 void TBloco_D::writeD400(const TRegistroD400 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D400"),
         [&](TLinhaEFD &l) {
@@ -704,7 +662,7 @@ void TBloco_D::writeD400(const TRegistroD400 &r)
 
 void TBloco_D::writeD500(const TRegistroD500 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     gravar(
         leiaute("D500"),
@@ -775,7 +733,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
 
 void TBloco_D::writeD600(const TRegistroD600 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D600"),
         [&](TLinhaEFD &l) {
@@ -819,7 +777,7 @@ void TBloco_D::writeD600(const TRegistroD600 &r)
 
 void TBloco_D::writeD695(const TRegistroD695 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D695"),
         [&](TLinhaEFD &l) {
@@ -846,7 +804,7 @@ void TBloco_D::writeD695(const TRegistroD695 &r)
 
 void TBloco_D::writeD700(const TRegistroD700 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     VerificarFmt(r.COD_MOD == QLatin1String("62"),
                  QStringLiteral(
                      "Registro D700: O código do modelo \"%s\" não está na lista de valores válidos \"%s\"!"),
@@ -890,18 +848,12 @@ void TBloco_D::writeD700(const TRegistroD700 &r)
             gravar(
                 leiaute("D731"), [&](TLinhaEFD &l) { l.Numero(moedaD(f.VL_FCP_OP)); }, qtd);
     }
-    for (const TRegistroD735 &o : r.RegistroD735) {
-        gravar(
-            leiaute("D735"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
-        for (const TRegistroD737 &a : o.RegistroD737)
-            gravar(
-                leiaute("D737"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, a); }, qtd);
-    }
+    gravarObservacoes(leiaute("D735"), leiaute("D737"), r.RegistroD735, &TRegistroD735::RegistroD737, qtd);
 }
 
 void TBloco_D::writeD750(const TRegistroD750 &r)
 {
-    int64_t &qtd = m_registroD990->QTD_LIN_D;
+    int64_t &qtd = m_fechamento->QTD_LIN_D;
     gravar(
         leiaute("D750"),
         [&](TLinhaEFD &l) {
@@ -926,12 +878,12 @@ void TBloco_D::writeD750(const TRegistroD750 &r)
 
 void TBloco_D::WriteRegistroD001()
 {
-    if (!m_registroD001 || !m_registroD990)
+    if (!m_abertura || !m_fechamento)
         return;
-    gravarAbertura(*m_registroD001, m_registroD990->QTD_LIN_D);
-    if (m_registroD001->IND_MOV != imComDados)
+    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_D);
+    if (m_abertura->IND_MOV != imComDados)
         return;
-    TRegistroD001 &a = *m_registroD001;
+    TRegistroD001 &a = *m_abertura;
 
     gancho(OnBeforeWriteRegistroD100);
     for (const TRegistroD100 &r : a.RegistroD100)
@@ -968,6 +920,6 @@ void TBloco_D::WriteRegistroD001()
 
 void TBloco_D::WriteRegistroD990()
 {
-    if (m_registroD990)
-        gravarFechamento(m_registroD990->QTD_LIN_D);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_D);
 }

@@ -684,18 +684,13 @@ class TRegistroD990
     int64_t QTD_LIN_D = 0;
 };
 
-class TBloco_D : public TBlocoEFDMoldura
+class TBloco_D : public TBlocoEFDArvore<TRegistroD001, TRegistroD990>
 {
   public:
     explicit TBloco_D(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_D() override;
 
-    TRegistroD001 *GetRegistroD001() const { return m_registroD001.get(); }
-    TRegistroD990 *GetRegistroD990() const { return m_registroD990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistroD001 *GetRegistroD001() const { return m_abertura.get(); }
+    TRegistroD990 *GetRegistroD990() const { return m_fechamento.get(); }
 
     // D001 writes its whole tree; each writes only when its register exists.
     void WriteRegistroD001();
@@ -715,8 +710,6 @@ class TBloco_D : public TBlocoEFDMoldura
     TWriteRegistroEvent OnAfterWriteRegistroD510;
 
   private:
-    void criar();
-    void liberar();
     // Whether register 0000 claims profile A; checked before the lists of
     // D600, D610 and D690.
     void conferirPerfil(int quantidade, const char *registro);
@@ -729,9 +722,6 @@ class TBloco_D : public TBlocoEFDMoldura
     void writeD695(const TRegistroD695 &r);
     void writeD700(const TRegistroD700 &r);
     void writeD750(const TRegistroD750 &r);
-
-    std::unique_ptr<TRegistroD001> m_registroD001;
-    std::unique_ptr<TRegistroD990> m_registroD990;
 };
 
 // The published face of block D's hooks: a hook set here is set in the block.

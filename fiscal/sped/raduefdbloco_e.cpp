@@ -200,52 +200,16 @@ std::span<const TRegistroEFD> LeiauteBlocoE()
 }
 
 TBloco_E::TBloco_E(TBloco_0 *bloco0)
-    : TBlocoEFDMoldura(bloco0, 'E', LeiauteBlocoE(),
-                       {"E100", "E110", "E111", "E112", "E113", "E115", "E116", "E200",
-                        "E210", "E220", "E230", "E240", "E250", "E300", "E310", "E311",
-                        "E312", "E313", "E316", "E500", "E510", "E520", "E530", "E531"})
+    : TBlocoEFDArvore(bloco0, 'E', LeiauteBlocoE(),
+                      {"E100", "E110", "E111", "E112", "E113", "E115", "E116", "E200",
+                       "E210", "E220", "E230", "E240", "E250", "E300", "E310", "E311",
+                       "E312", "E313", "E316", "E500", "E510", "E520", "E530", "E531"})
 {
-    criar();
-}
-
-TBloco_E::~TBloco_E()
-{
-    liberar();
-}
-
-void TBloco_E::criar()
-{
-    m_registroE001 = std::make_unique<TRegistroE001>();
-    m_registroE990 = std::make_unique<TRegistroE990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_E::liberar()
-{
-    m_registroE001.reset();
-    m_registroE990.reset();
-}
-
-void TBloco_E::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_E::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_E::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 void TBloco_E::writeE100(const TRegistroE100 &r)
 {
-    int64_t &qtd = m_registroE990->QTD_LIN_E;
+    int64_t &qtd = m_fechamento->QTD_LIN_E;
     gravar(
         leiaute("E100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     if (!r.RegistroE110)
@@ -295,7 +259,7 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
 
 void TBloco_E::writeE200(const TRegistroE200 &r)
 {
-    int64_t &qtd = m_registroE990->QTD_LIN_E;
+    int64_t &qtd = m_fechamento->QTD_LIN_E;
     gravar(
         leiaute("E200"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE210 &a : r.RegistroE210) {
@@ -329,7 +293,7 @@ void TBloco_E::writeE200(const TRegistroE200 &r)
 
 void TBloco_E::writeE300(const TRegistroE300 &r)
 {
-    int64_t &qtd = m_registroE990->QTD_LIN_E;
+    int64_t &qtd = m_fechamento->QTD_LIN_E;
     // The table keeps the whole family out of versions before 010.
     if (!gravar(
             leiaute("E300"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd))
@@ -396,7 +360,7 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
 
 void TBloco_E::writeE500(const TRegistroE500 &r)
 {
-    int64_t &qtd = m_registroE990->QTD_LIN_E;
+    int64_t &qtd = m_fechamento->QTD_LIN_E;
     gravar(
         leiaute("E500"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_APUR).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE510 &c : r.RegistroE510)
@@ -440,24 +404,24 @@ void TBloco_E::writeE500(const TRegistroE500 &r)
 
 void TBloco_E::WriteRegistroE001()
 {
-    if (!m_registroE001 || !m_registroE990)
+    if (!m_abertura || !m_fechamento)
         return;
-    gravarAbertura(*m_registroE001, m_registroE990->QTD_LIN_E);
-    if (m_registroE001->IND_MOV != imComDados)
+    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_E);
+    if (m_abertura->IND_MOV != imComDados)
         return;
-    for (const TRegistroE100 &r : m_registroE001->RegistroE100)
+    for (const TRegistroE100 &r : m_abertura->RegistroE100)
         writeE100(r);
-    for (const TRegistroE200 &r : m_registroE001->RegistroE200)
+    for (const TRegistroE200 &r : m_abertura->RegistroE200)
         writeE200(r);
-    for (const TRegistroE300 &r : m_registroE001->RegistroE300)
+    for (const TRegistroE300 &r : m_abertura->RegistroE300)
         writeE300(r);
-    for (const TRegistroE500 &r : m_registroE001->RegistroE500)
+    for (const TRegistroE500 &r : m_abertura->RegistroE500)
         writeE500(r);
 }
 
 void TBloco_E::WriteRegistroE990()
 {
-    if (m_registroE990)
-        gravarFechamento(m_registroE990->QTD_LIN_E, &OnBeforeWriteRegistroE990, &OnWriteRegistroE990,
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_E, &OnBeforeWriteRegistroE990, &OnWriteRegistroE990,
                          &OnAfterWriteRegistroE990);
 }

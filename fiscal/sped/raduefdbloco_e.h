@@ -324,18 +324,13 @@ class TRegistroE990
     int64_t QTD_LIN_E = 0;
 };
 
-class TBloco_E : public TBlocoEFDMoldura
+class TBloco_E : public TBlocoEFDArvore<TRegistroE001, TRegistroE990>
 {
   public:
     explicit TBloco_E(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_E() override;
 
-    TRegistroE001 *GetRegistroE001() const { return m_registroE001.get(); }
-    TRegistroE990 *GetRegistroE990() const { return m_registroE990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistroE001 *GetRegistroE001() const { return m_abertura.get(); }
+    TRegistroE990 *GetRegistroE990() const { return m_fechamento.get(); }
 
     // E001 writes its whole tree; each writes only when its register exists.
     void WriteRegistroE001();
@@ -347,15 +342,10 @@ class TBloco_E : public TBlocoEFDMoldura
     TWriteRegistroEvent OnAfterWriteRegistroE990;
 
   private:
-    void criar();
-    void liberar();
     void writeE100(const TRegistroE100 &r);
     void writeE200(const TRegistroE200 &r);
     void writeE300(const TRegistroE300 &r);
     void writeE500(const TRegistroE500 &r);
-
-    std::unique_ptr<TRegistroE001> m_registroE001;
-    std::unique_ptr<TRegistroE990> m_registroE990;
 };
 
 // The published face of block E's hooks: a hook set here is set in the block.

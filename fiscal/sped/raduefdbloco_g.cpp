@@ -79,57 +79,21 @@ std::span<const TRegistroEFD> LeiauteBlocoG()
 }
 
 TBloco_G::TBloco_G(TBloco_0 *bloco0)
-    : TBlocoEFDMoldura(bloco0, 'G', LeiauteBlocoG(), {"G110", "G125", "G126", "G130", "G140"})
+    : TBlocoEFDArvore(bloco0, 'G', LeiauteBlocoG(), {"G110", "G125", "G126", "G130", "G140"})
 {
-    criar();
-}
-
-TBloco_G::~TBloco_G()
-{
-    liberar();
-}
-
-void TBloco_G::criar()
-{
-    m_registroG001 = std::make_unique<TRegistroG001>();
-    m_registroG990 = std::make_unique<TRegistroG990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_G::liberar()
-{
-    m_registroG001.reset();
-    m_registroG990.reset();
-}
-
-void TBloco_G::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_G::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_G::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 void TBloco_G::WriteRegistroG001()
 {
-    if (!m_registroG001 || !m_registroG990)
+    if (!m_abertura || !m_fechamento)
         return;
-    int64_t &qtd = m_registroG990->QTD_LIN_G;
-    gravarAbertura(*m_registroG001, qtd);
-    if (m_registroG001->IND_MOV != imComDados)
+    int64_t &qtd = m_fechamento->QTD_LIN_G;
+    gravarAbertura(*m_abertura, qtd);
+    if (m_abertura->IND_MOV != imComDados)
         return;
     // A register without a line for the version counts nowhere, so block 9
     // matches the file; its children are written all the same.
-    for (const TRegistroG110 &r : m_registroG001->RegistroG110) {
+    for (const TRegistroG110 &r : m_abertura->RegistroG110) {
         gravar(
             leiaute("G110"),
             [&](TLinhaEFD &l) {
@@ -146,7 +110,7 @@ void TBloco_G::WriteRegistroG001()
 
 void TBloco_G::writeRegistroG125(const TRegistroG125 &r)
 {
-    int64_t &qtd = m_registroG990->QTD_LIN_G;
+    int64_t &qtd = m_fechamento->QTD_LIN_G;
     gravar(
         leiaute("G125"),
         [&](TLinhaEFD &l) {
@@ -196,6 +160,6 @@ void TBloco_G::writeRegistroG125(const TRegistroG125 &r)
 
 void TBloco_G::WriteRegistroG990()
 {
-    if (m_registroG990)
-        gravarFechamento(m_registroG990->QTD_LIN_G);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_G);
 }

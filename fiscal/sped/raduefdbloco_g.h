@@ -127,18 +127,13 @@ class TRegistroG990
     int64_t QTD_LIN_G = 0;
 };
 
-class TBloco_G : public TBlocoEFDMoldura
+class TBloco_G : public TBlocoEFDArvore<TRegistroG001, TRegistroG990>
 {
   public:
     explicit TBloco_G(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_G() override;
 
-    TRegistroG001 *GetRegistroG001() const { return m_registroG001.get(); }
-    TRegistroG990 *GetRegistroG990() const { return m_registroG990.get(); }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
+    TRegistroG001 *GetRegistroG001() const { return m_abertura.get(); }
+    TRegistroG990 *GetRegistroG990() const { return m_fechamento.get(); }
 
     // G001's line at every call and, with data, the G110 tree (which stays
     // until the tree is rebuilt); each writes only when its register exists.
@@ -152,10 +147,5 @@ class TBloco_G : public TBlocoEFDMoldura
     int64_t RegistroG126Count() const { return m_contadores.Valor("G126"); }
 
   private:
-    void criar();
-    void liberar();
     void writeRegistroG125(const TRegistroG125 &r);
-
-    std::unique_ptr<TRegistroG001> m_registroG001;
-    std::unique_ptr<TRegistroG990> m_registroG990;
 };

@@ -40,13 +40,11 @@ constexpr std::array<TRegistroEFD, 8> kLeiauteBlocoH = {{
     // The second form of H005, found by the writer, not by code.
     {"H005", kCamposH005PerfilD, {vlVersao001, vlVersao004}},
 }};
-constexpr const TRegistroEFD &kLeiauteH001 = kLeiauteBlocoH[0];
 constexpr const TRegistroEFD &kLeiauteH005 = kLeiauteBlocoH[1];
 constexpr const TRegistroEFD &kLeiauteH010 = kLeiauteBlocoH[2];
 constexpr const TRegistroEFD &kLeiauteH011 = kLeiauteBlocoH[3];
 constexpr const TRegistroEFD &kLeiauteH020 = kLeiauteBlocoH[4];
 constexpr const TRegistroEFD &kLeiauteH030 = kLeiauteBlocoH[5];
-constexpr const TRegistroEFD &kLeiauteH990 = kLeiauteBlocoH[6];
 constexpr const TRegistroEFD &kLeiauteH005PerfilD = kLeiauteBlocoH[7];
 
 QString motivoInventario(TRADuMotivoInventario motivo)
@@ -63,82 +61,33 @@ std::span<const TRegistroEFD> LeiauteBlocoH()
 }
 
 TBloco_H::TBloco_H(TBloco_0 *bloco0)
-    : m_bloco0(bloco0), m_contadores({"H005", "H010", "H011", "H020", "H030"})
+    : TBlocoEFDArvore(bloco0, 'H', LeiauteBlocoH(), {"H005", "H010", "H011", "H020", "H030"})
 {
-    criar();
-}
-
-TBloco_H::~TBloco_H()
-{
-    liberar();
-}
-
-void TBloco_H::criar()
-{
-    m_registroH001 = std::make_unique<TRegistroH001>();
-    m_registroH990 = std::make_unique<TRegistroH990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_H::liberar()
-{
-    m_registroH001.reset();
-    m_registroH990.reset();
-}
-
-void TBloco_H::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_H::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_H::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 TRegistroH005 *TBloco_H::RegistroH005New()
 {
-    return m_registroH001->RegistroH005.New();
+    return m_abertura->RegistroH005.New();
 }
 
 TRegistroH010 *TBloco_H::RegistroH010New()
 {
-    TRegistroH005List &inventarios = m_registroH001->RegistroH005;
+    TRegistroH005List &inventarios = m_abertura->RegistroH005;
     if (inventarios.Count() == 0)
         throw rtl::Exception(
             QStringLiteral("O registro H010 deve ser filho do registro H005, e não existe nenhum H005 pai!"));
     return inventarios[inventarios.Count() - 1]->RegistroH010.New();
 }
 
-TRADuVersaoLeiaute TBloco_H::versao() const
-{
-    if (!m_bloco0)
-        throw ERADuSPEDException(QStringLiteral("O bloco H não tem o bloco 0 de que lê o registro 0000."));
-    return m_bloco0->VersaoLeiaute();
-}
-
 bool TBloco_H::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos)
 {
-    const QString linha = MontarLinhaEFD(*this, registro, versao(), DT_INI(), campos);
-    if (linha.isEmpty())
-        return false;
-    AdicionarLinha(linha, true);
-    m_registroH990->QTD_LIN_H += 1;
-    m_contadores.Somar(QLatin1StringView(registro.codigo));
-    return true;
+    return TBlocoEFDMoldura::gravar(registro, campos, m_fechamento->QTD_LIN_H);
 }
 
 void TBloco_H::writeH005(const TRegistroH005 &r)
 {
-    const TRegistro0000 *r0000 = m_bloco0 ? m_bloco0->GetRegistro0000() : nullptr;
-    const bool perfilD = r0000 && r0000->IND_PERFIL == pfPerfilD && m_bloco0->VersaoLeiaute() <= vlVersao004;
+    const TRegistro0000 *r0000 = Bloco_0() ? Bloco_0()->GetRegistro0000() : nullptr;
+    const bool perfilD = r0000 && r0000->IND_PERFIL == pfPerfilD && Bloco_0()->VersaoLeiaute() <= vlVersao004;
     if (perfilD)
         gravar(kLeiauteH005PerfilD, [&](TLinhaEFD &l) {
             l.Data(r.DT_INV).Numero(r.VL_INV.toDouble()).Texto(QStringLiteral("05"));
@@ -179,22 +128,17 @@ void TBloco_H::writeH010(const TRegistroH010 &r)
 
 void TBloco_H::WriteRegistroH001()
 {
-    if (!m_registroH001 || !m_registroH990)
+    if (!m_abertura || !m_fechamento)
         return;
-    gravar(kLeiauteH001, [&](TLinhaEFD &l) { l.Inteiro(m_registroH001->IND_MOV); });
-    if (m_registroH001->IND_MOV != imComDados)
+    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_H);
+    if (m_abertura->IND_MOV != imComDados)
         return;
-    for (const TRegistroH005 &r : m_registroH001->RegistroH005)
+    for (const TRegistroH005 &r : m_abertura->RegistroH005)
         writeH005(r);
 }
 
 void TBloco_H::WriteRegistroH990()
 {
-    if (!m_registroH990)
-        return;
-    // The closing line counts itself.
-    m_registroH990->QTD_LIN_H += 1;
-    AdicionarLinha(MontarLinhaEFD(*this, kLeiauteH990, versao(), DT_INI(),
-                                  [&](TLinhaEFD &l) { l.Inteiro(m_registroH990->QTD_LIN_H); }),
-                   true);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_H);
 }

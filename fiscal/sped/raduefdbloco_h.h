@@ -5,7 +5,7 @@
 // Writing raises nothing; only creating an item without an inventory does.
 #include "currency.h"
 #include "raduefdconversao.h"
-#include "raduspedbase.h"
+#include "raduefdmoldura.h"
 #include "vuzevedideduvuv.h"
 
 #include <QDate>
@@ -102,45 +102,25 @@ class TRegistroH990
     int64_t QTD_LIN_H = 0;
 };
 
-class TBloco_H : public TRADuSPED
+class TBloco_H : public TBlocoEFDArvore<TRegistroH001, TRegistroH990>
 {
   public:
     explicit TBloco_H(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_H() override;
 
-    // Block 0, whose register 0000 gives the layout version and profile.
-    TBloco_0 *Bloco_0() const { return m_bloco0; }
-    void setBloco_0(TBloco_0 *valor) { m_bloco0 = valor; }
-
-    TRegistroH001 *GetRegistroH001() const { return m_registroH001.get(); }
-    TRegistroH990 *GetRegistroH990() const { return m_registroH990.get(); }
+    TRegistroH001 *GetRegistroH001() const { return m_abertura.get(); }
+    TRegistroH990 *GetRegistroH990() const { return m_fechamento.get(); }
 
     TRegistroH005 *RegistroH005New();
     // Under the last H005; without one raises rtl::Exception and adds nothing.
     TRegistroH010 *RegistroH010New();
-
-    // Lines written per register type H005 to H030, in the summary's order.
-    const TContadoresEFD &Contadores() const { return m_contadores; }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
 
     // H001 writes its whole tree; each writes only when its register exists.
     void WriteRegistroH001();
     void WriteRegistroH990();
 
   private:
-    void criar();
-    void liberar();
-    // The layout version of block 0; raises ERADuSPEDException without block 0.
-    TRADuVersaoLeiaute versao() const;
+    // A line counted in H990.
     bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos);
     void writeH005(const TRegistroH005 &r);
     void writeH010(const TRegistroH010 &r);
-
-    TBloco_0 *m_bloco0;
-    std::unique_ptr<TRegistroH001> m_registroH001;
-    std::unique_ptr<TRegistroH990> m_registroH990;
-    TContadoresEFD m_contadores;
 };

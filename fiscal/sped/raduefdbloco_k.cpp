@@ -4,7 +4,6 @@
 #include "raduefdleiaute.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -12,7 +11,7 @@ using namespace efdcampo;
 
 // Quantities of K210 to K302 (but K200 and K280) went from 3 to 6 decimals
 // with version 013: two rows of one field.
-#define RADU_QTD_K(nome, nulo)                                                                           \
+#define RADU_QTD_K(nome, nulo)                                                                               \
     decimal(nome, 3, nulo, {vlVersao001, vlVersao012}), decimal(nome, 6, nulo, desdeVersao(vlVersao013))
 
 constexpr TCampoEFD kCamposK001[] = {inteiro("IND_MOV")};
@@ -24,10 +23,7 @@ constexpr TCampoEFD kCamposK210[] = {data("DT_INI_OS"), data("DT_FIN_OS"), texto
                                      texto("COD_ITEM_ORI"), RADU_QTD_K("QTD_ORI", false)};
 constexpr TCampoEFD kCamposK215[] = {texto("COD_ITEM_DES"), RADU_QTD_K("QTD_DES", false)};
 constexpr TCampoEFD kCamposK220[] = {
-    data("DT_MOV"),
-    texto("COD_ITEM_ORI"),
-    texto("COD_ITEM_DEST"),
-    RADU_QTD_K("QTD", false),
+    data("DT_MOV"), texto("COD_ITEM_ORI"), texto("COD_ITEM_DEST"), RADU_QTD_K("QTD", false),
     // Both from 2018 on; before, the field is absent.
     decimal("QTD_DEST", 3, false, {vlVersao001, vlVersao012, 20180101, 0}),
     decimal("QTD_DEST", 6, false, {vlVersao013, kUltimaVersaoLeiaute, 20180101, 0})};
@@ -38,9 +34,11 @@ constexpr TCampoEFD kCamposK235[] = {data("DT_SAIDA"), texto("COD_ITEM"), RADU_Q
 constexpr TCampoEFD kCamposK250[] = {data("DT_PROD"), texto("COD_ITEM"), RADU_QTD_K("QTD", false)};
 constexpr TCampoEFD kCamposK255[] = {data("DT_CONS"), texto("COD_ITEM"), RADU_QTD_K("QTD", false),
                                      texto("COD_INS_SUBST")};
-constexpr TCampoEFD kCamposK260[] = {texto("COD_OP_OS"),          texto("COD_ITEM"), data("DT_SAIDA"),
-                                     RADU_QTD_K("QTD_SAIDA", false), data("DT_RET"),  RADU_QTD_K("QTD_RET", false)};
-constexpr TCampoEFD kCamposK265[] = {texto("COD_ITEM"), RADU_QTD_K("QTD_CONS", false), RADU_QTD_K("QTD_RET", false)};
+constexpr TCampoEFD kCamposK260[] = {texto("COD_OP_OS"), texto("COD_ITEM"),
+                                     data("DT_SAIDA"),   RADU_QTD_K("QTD_SAIDA", false),
+                                     data("DT_RET"),     RADU_QTD_K("QTD_RET", false)};
+constexpr TCampoEFD kCamposK265[] = {texto("COD_ITEM"), RADU_QTD_K("QTD_CONS", false),
+                                     RADU_QTD_K("QTD_RET", false)};
 constexpr TCampoEFD kCamposK270[] = {data("DT_INI_AP"),
                                      data("DT_FIN_AP"),
                                      texto("COD_OP_OS"),
@@ -50,12 +48,9 @@ constexpr TCampoEFD kCamposK270[] = {data("DT_INI_AP"),
                                      texto("ORIGEM")};
 constexpr TCampoEFD kCamposK275[] = {texto("COD_ITEM"), RADU_QTD_K("QTD_COR_POS", true),
                                      RADU_QTD_K("QTD_COR_NEG", true), texto("COD_INS_SUBST")};
-constexpr TCampoEFD kCamposK280[] = {data("DT_EST"),
-                                     texto("COD_ITEM"),
-                                     decimal("QTD_COR_POS", 3, true),
-                                     decimal("QTD_COR_NEG", 3, true),
-                                     inteiro("IND_EST"),
-                                     texto("COD_PART")};
+constexpr TCampoEFD kCamposK280[] = {
+    data("DT_EST"),     texto("COD_ITEM"), decimal("QTD_COR_POS", 3, true), decimal("QTD_COR_NEG", 3, true),
+    inteiro("IND_EST"), texto("COD_PART")};
 constexpr TCampoEFD kCamposK290[] = {data("DT_INI_OP"), data("DT_FIN_OP"), texto("COD_DOC_OP")};
 constexpr TCampoEFD kCamposKItemQtd[] = {texto("COD_ITEM"), RADU_QTD_K("QTD", false)};
 constexpr TCampoEFD kCamposK300[] = {data("DT_PROD")};
@@ -89,14 +84,6 @@ constexpr std::array<TRegistroEFD, 23> kLeiauteBlocoK = {{
     {"K990", kCamposK990},
 }};
 
-const TRegistroEFD &leiauteK(const char *codigo)
-{
-    for (const TRegistroEFD &r : kLeiauteBlocoK)
-        if (std::strcmp(r.codigo, codigo) == 0)
-            return r;
-    throw ERADuSPEDException(QStringLiteral("Registro %1 fora do leiaute do bloco K.").arg(QLatin1String(codigo)));
-}
-
 // Block K's checks end the file.
 [[noreturn]] void recusarK(const QString &mensagem)
 {
@@ -123,119 +110,72 @@ std::span<const TRegistroEFD> LeiauteBlocoK()
 }
 
 TBloco_K::TBloco_K(TBloco_0 *bloco0)
-    : m_bloco0(bloco0),
-      m_contadores({"K100", "K200", "K210", "K215", "K220", "K230", "K235", "K250", "K255", "K260", "K265", "K270",
-                    "K275", "K280", "K290", "K291", "K292", "K300", "K301", "K302"})
+    : TBlocoEFDArvore(bloco0, 'K', LeiauteBlocoK(),
+                      {"K100", "K200", "K210", "K215", "K220", "K230", "K235", "K250", "K255", "K260",
+                       "K265", "K270", "K275", "K280", "K290", "K291", "K292", "K300", "K301", "K302"})
 {
-    criar();
-}
-
-TBloco_K::~TBloco_K()
-{
-    liberar();
-}
-
-void TBloco_K::criar()
-{
-    m_registroK001 = std::make_unique<TRegistroK001>();
-    m_registroK990 = std::make_unique<TRegistroK990>();
-    m_contadores.Zerar();
-}
-
-void TBloco_K::liberar()
-{
-    m_registroK001.reset();
-    m_registroK990.reset();
-}
-
-void TBloco_K::CriarRegistros()
-{
-    criar();
-}
-
-void TBloco_K::LiberarRegistros()
-{
-    liberar();
-}
-
-void TBloco_K::LimparRegistros()
-{
-    liberar();
-    Linhas().clear();
-    criar();
 }
 
 TRegistroK100 *TBloco_K::RegistroK100New()
 {
-    return m_registroK001->RegistroK100.New();
+    return m_abertura->RegistroK100.New();
 }
 
 TRegistroK200 *TBloco_K::RegistroK200New()
 {
-    TRegistroK100List &periodos = m_registroK001->RegistroK100;
+    TRegistroK100List &periodos = m_abertura->RegistroK100;
     if (periodos.Count() == 0)
-        recusarK(QStringLiteral("O registro K200 deve ser filho do registro K100, e não existe nenhum K100 pai!"));
+        recusarK(
+            QStringLiteral("O registro K200 deve ser filho do registro K100, e não existe nenhum K100 pai!"));
     return periodos[periodos.Count() - 1]->RegistroK200.New();
 }
 
 TRegistroK230 *TBloco_K::RegistroK230New()
 {
-    TRegistroK100List &periodos = m_registroK001->RegistroK100;
+    TRegistroK100List &periodos = m_abertura->RegistroK100;
     if (periodos.Count() == 0)
-        recusarK(QStringLiteral("O registro K230 deve ser filho do registro K100, e não existe nenhum K100 pai!"));
+        recusarK(
+            QStringLiteral("O registro K230 deve ser filho do registro K100, e não existe nenhum K100 pai!"));
     return periodos[periodos.Count() - 1]->RegistroK230.New();
 }
 
 TRegistroK235 *TBloco_K::RegistroK235New()
 {
-    TRegistroK100List &periodos = m_registroK001->RegistroK100;
+    TRegistroK100List &periodos = m_abertura->RegistroK100;
     const int n = periodos.Count();
     if (n == 0 || periodos[n - 1]->RegistroK230.Count() == 0)
-        recusarK(QStringLiteral("O registro K235 deve ser filho do registro K230, e não existe nenhum K230 pai!"));
+        recusarK(
+            QStringLiteral("O registro K235 deve ser filho do registro K230, e não existe nenhum K230 pai!"));
     TRegistroK230List &producoes = periodos[n - 1]->RegistroK230;
     return producoes[producoes.Count() - 1]->RegistroK235.New();
 }
 
-TRADuVersaoLeiaute TBloco_K::versao() const
-{
-    if (!m_bloco0)
-        throw ERADuSPEDException(QStringLiteral("O bloco K não tem o bloco 0 de que lê o registro 0000."));
-    return m_bloco0->VersaoLeiaute();
-}
-
 bool TBloco_K::FormaReduzida() const
 {
-    return versao() >= vlVersao018 && m_registroK001 &&
-           m_registroK001->RegistroK010.IND_TIPO_LEIAUTE != tlCompleto;
+    return versao() >= vlVersao018 && m_abertura && m_abertura->RegistroK010.IND_TIPO_LEIAUTE != tlCompleto;
 }
 
 bool TBloco_K::GravaRegistroK010() const
 {
-    return ExisteRegistroEFD(leiauteK("K010"), versao(), DT_INI());
+    return ExisteRegistroEFD(leiaute("K010"), versao(), DT_INI());
 }
 
 bool TBloco_K::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos)
 {
     if (registro.soLeiauteCompleto && FormaReduzida())
         return false;
-    const QString linha = MontarLinhaEFD(*this, registro, versao(), DT_INI(), campos);
-    if (linha.isEmpty())
-        return false;
-    AdicionarLinha(linha, true);
-    m_registroK990->QTD_LIN_K += 1;
-    m_contadores.Somar(QLatin1StringView(registro.codigo));
-    return true;
+    return TBlocoEFDMoldura::gravar(registro, campos, m_fechamento->QTD_LIN_K);
 }
 
 void TBloco_K::WriteRegistroK001()
 {
-    if (!m_registroK001 || !m_registroK990)
+    if (!m_abertura || !m_fechamento)
         return;
-    const TRegistroK001 &r = *m_registroK001;
-    gravar(leiauteK("K001"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_MOV); });
+    const TRegistroK001 &r = *m_abertura;
+    gravarAbertura(r, m_fechamento->QTD_LIN_K);
     if (r.IND_MOV != imComDados)
         return;
-    gravar(leiauteK("K010"), [&](TLinhaEFD &l) { l.Inteiro(r.RegistroK010.IND_TIPO_LEIAUTE); });
+    gravar(leiaute("K010"), [&](TLinhaEFD &l) { l.Inteiro(r.RegistroK010.IND_TIPO_LEIAUTE); });
     for (const TRegistroK100 &k100 : r.RegistroK100)
         writeK100(k100);
 }
@@ -246,15 +186,17 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
         recusarK(QStringLiteral("A data inicial está fora do periodo do EFD!"));
     if (r.DT_FIN.date() < DT_INI() || r.DT_FIN.date() > DT_FIN())
         recusarK(QStringLiteral("A data final está fora do periodo do EFD!"));
-    gravar(leiauteK("K100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); });
+    gravar(leiaute("K100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); });
 
     for (const TRegistroK200 &f : r.RegistroK200) {
         if (f.DT_EST != r.DT_FIN)
-            recusarK(QStringLiteral("A data do estoque deve ser igual à data final do período de apuração – campo "
-                                    "DT_FIN do Registro K100"));
+            recusarK(
+                QStringLiteral("A data do estoque deve ser igual à data final do período de apuração – campo "
+                               "DT_FIN do Registro K100"));
         if (f.IND_EST != estProprioEmPoderInformante && f.COD_PART.trimmed().isEmpty())
-            recusarK(QStringLiteral("O campo COD_PART será obrigatório conforme informação do campo IND_EST"));
-        gravar(leiauteK("K200"), [&](TLinhaEFD &l) {
+            recusarK(
+                QStringLiteral("O campo COD_PART será obrigatório conforme informação do campo IND_EST"));
+        gravar(leiaute("K200"), [&](TLinhaEFD &l) {
             l.Data(f.DT_EST).Texto(f.COD_ITEM).Decimal(f.QTD).Inteiro(f.IND_EST).Texto(f.COD_PART);
         });
     }
@@ -263,7 +205,7 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
     for (const TRegistroK220 &f : r.RegistroK220) {
         if (!dentroDoPeriodoK(f.DT_MOV, r))
             recusarK(kForaPeriodoK100);
-        gravar(leiauteK("K220"), [&](TLinhaEFD &l) {
+        gravar(leiaute("K220"), [&](TLinhaEFD &l) {
             l.Data(f.DT_MOV).Texto(f.COD_ITEM_ORI).Texto(f.COD_ITEM_DEST).Decimal(f.QTD).Decimal(f.QTD_DEST);
         });
     }
@@ -272,9 +214,9 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
     for (const TRegistroK250 &f : r.RegistroK250) {
         if (!dentroDoPeriodoK(f.DT_PROD, r))
             recusarK(kForaPeriodoK100);
-        gravar(leiauteK("K250"), [&](TLinhaEFD &l) { l.Data(f.DT_PROD).Texto(f.COD_ITEM).Decimal(f.QTD); });
+        gravar(leiaute("K250"), [&](TLinhaEFD &l) { l.Data(f.DT_PROD).Texto(f.COD_ITEM).Decimal(f.QTD); });
         for (const TRegistroK255 &g : f.RegistroK255)
-            gravar(leiauteK("K255"), [&](TLinhaEFD &l) {
+            gravar(leiaute("K255"), [&](TLinhaEFD &l) {
                 l.Data(g.DT_CONS).Texto(g.COD_ITEM).Decimal(g.QTD).Texto(g.COD_INS_SUBST);
             });
     }
@@ -282,7 +224,7 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
         for (const TRegistroK260 &f : r.RegistroK260) {
             if (f.DT_SAIDA.date() > r.DT_FIN.date())
                 recusarK(QStringLiteral("A data de saída deve ser menor ou igual a DT_FIN do Registro K100"));
-            gravar(leiauteK("K260"), [&](TLinhaEFD &l) {
+            gravar(leiaute("K260"), [&](TLinhaEFD &l) {
                 l.Texto(f.COD_OP_OS)
                     .Texto(f.COD_ITEM)
                     .Data(f.DT_SAIDA)
@@ -291,11 +233,11 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
                     .Decimal(f.QTD_RET);
             });
             for (const TRegistroK265 &g : f.RegistroK265)
-                gravar(leiauteK("K265"),
+                gravar(leiaute("K265"),
                        [&](TLinhaEFD &l) { l.Texto(g.COD_ITEM).Decimal(g.QTD_CONS).Decimal(g.QTD_RET); });
         }
     for (const TRegistroK270 &f : r.RegistroK270) {
-        gravar(leiauteK("K270"), [&](TLinhaEFD &l) {
+        gravar(leiaute("K270"), [&](TLinhaEFD &l) {
             l.Data(f.DT_INI_AP)
                 .Data(f.DT_FIN_AP)
                 .Texto(f.COD_OP_OS)
@@ -305,15 +247,16 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
                 .Texto(f.ORIGEM);
         });
         for (const TRegistroK275 &g : f.RegistroK275)
-            gravar(leiauteK("K275"), [&](TLinhaEFD &l) {
+            gravar(leiaute("K275"), [&](TLinhaEFD &l) {
                 l.Texto(g.COD_ITEM).Decimal(g.QTD_COR_POS).Decimal(g.QTD_COR_NEG).Texto(g.COD_INS_SUBST);
             });
     }
     for (const TRegistroK280 &f : r.RegistroK280) {
         if (f.DT_EST.date() >= r.DT_INI.date())
-            recusarK(QStringLiteral("A data do estoque que está sendo corrigido deve ser anterior à data informada no "
-                                    "campo DT_INI do Registro K100"));
-        gravar(leiauteK("K280"), [&](TLinhaEFD &l) {
+            recusarK(QStringLiteral(
+                "A data do estoque que está sendo corrigido deve ser anterior à data informada no "
+                "campo DT_INI do Registro K100"));
+        gravar(leiaute("K280"), [&](TLinhaEFD &l) {
             l.Data(f.DT_EST)
                 .Texto(f.COD_ITEM)
                 .Decimal(f.QTD_COR_POS)
@@ -329,17 +272,17 @@ void TBloco_K::writeK100(const TRegistroK100 &r)
         if ((f.DT_INI_OP.isValid() || f.DT_FIN_OP.isValid()) && f.COD_DOC_OP.isEmpty())
             recusarK(QStringLiteral(
                 "O campo COD_DOC_OP será obrigatório conforme informação do campo DT_INI_OP ou DT_FIN_OP"));
-        gravar(leiauteK("K290"),
+        gravar(leiaute("K290"),
                [&](TLinhaEFD &l) { l.Data(f.DT_INI_OP).Data(f.DT_FIN_OP).Texto(f.COD_DOC_OP); });
-        writeItens(leiauteK("K291"), f.RegistroK291);
-        writeItens(leiauteK("K292"), f.RegistroK292);
+        writeItens(leiaute("K291"), f.RegistroK291);
+        writeItens(leiaute("K292"), f.RegistroK292);
     }
     for (const TRegistroK300 &f : r.RegistroK300) {
         if (!dentroDoPeriodoK(f.DT_PROD, r))
             recusarK(kForaPeriodoK100);
-        gravar(leiauteK("K300"), [&](TLinhaEFD &l) { l.Data(f.DT_PROD); });
-        writeItens(leiauteK("K301"), f.RegistroK301);
-        writeItens(leiauteK("K302"), f.RegistroK302);
+        gravar(leiaute("K300"), [&](TLinhaEFD &l) { l.Data(f.DT_PROD); });
+        writeItens(leiaute("K301"), f.RegistroK301);
+        writeItens(leiaute("K302"), f.RegistroK302);
     }
 }
 
@@ -348,45 +291,48 @@ void TBloco_K::writeK210(const TRegistroK100 &pai, const TRegistroK210 &r)
     if (FormaReduzida())
         return;
     if ((!r.COD_DOC_OS.isEmpty() || r.DT_FIN_OS.isValid()) && !r.DT_INI_OS.isValid())
-        recusarKFiscal(
-            QStringLiteral("O campo DT_INI_OS será obrigatório quando informado o campo COD_DOC_OS ou DT_FIN_OS"));
+        recusarKFiscal(QStringLiteral(
+            "O campo DT_INI_OS será obrigatório quando informado o campo COD_DOC_OS ou DT_FIN_OS"));
     if (r.DT_INI_OS.isValid() && r.COD_DOC_OS.isEmpty())
-        recusarKFiscal(QStringLiteral("O campo COD_DOC_OS será obrigatório quando informado o campo DT_INI_OS."));
+        recusarKFiscal(
+            QStringLiteral("O campo COD_DOC_OS será obrigatório quando informado o campo DT_INI_OS."));
     if (!r.COD_DOC_OS.isEmpty()) {
         if (r.DT_INI_OS.date() > pai.DT_FIN.date())
-            recusarKFiscal(QStringLiteral("O campo DT_INI_OS deve ser menor ou igual a DT_FIN do registro K100."));
+            recusarKFiscal(
+                QStringLiteral("O campo DT_INI_OS deve ser menor ou igual a DT_FIN do registro K100."));
         // An order still open has no end date to check.
         if (r.DT_FIN_OS.isValid() && !dentroDoPeriodoK(r.DT_FIN_OS, pai))
-            recusarKFiscal(
-                QStringLiteral("O campo DT_FIN_OS deve estar compreendido no período de apuração do Registro K100"));
+            recusarKFiscal(QStringLiteral(
+                "O campo DT_FIN_OS deve estar compreendido no período de apuração do Registro K100"));
     }
     if (r.DT_FIN_OS.isValid() && r.DT_FIN_OS < r.DT_INI_OS)
         recusarKFiscal(QStringLiteral("O campo DT_INI_OS não pode ser maior do que o campo DT_FIN_OS"));
-    gravar(leiauteK("K210"), [&](TLinhaEFD &l) {
+    gravar(leiaute("K210"), [&](TLinhaEFD &l) {
         l.Data(r.DT_INI_OS).Data(r.DT_FIN_OS).Texto(r.COD_DOC_OS).Texto(r.COD_ITEM_ORI).Decimal(r.QTD_ORI);
     });
     for (const TRegistroK215 &g : r.RegistroK215)
-        gravar(leiauteK("K215"), [&](TLinhaEFD &l) { l.Texto(g.COD_ITEM_DES).Decimal(g.QTD_DES); });
+        gravar(leiaute("K215"), [&](TLinhaEFD &l) { l.Texto(g.COD_ITEM_DES).Decimal(g.QTD_DES); });
 }
 
 void TBloco_K::writeK230(const TRegistroK230 &r)
 {
     if ((!r.COD_DOC_OP.isEmpty() || r.DT_FIN_OP.isValid()) && !r.DT_INI_OP.isValid())
-        recusarK(
-            QStringLiteral("O campo DT_INI_OS será obrigatório conforme informação do campo COD_DOC_OP ou DT_FIN_OP"));
+        recusarK(QStringLiteral(
+            "O campo DT_INI_OS será obrigatório conforme informação do campo COD_DOC_OP ou DT_FIN_OP"));
     if ((r.DT_INI_OP.isValid() || r.DT_FIN_OP.isValid()) && r.COD_DOC_OP.isEmpty())
-        recusarK(
-            QStringLiteral("O campo COD_DOC_OP será obrigatório conforme informação do campo DT_INI_OS ou DT_FIN_OS"));
-    gravar(leiauteK("K230"), [&](TLinhaEFD &l) {
+        recusarK(QStringLiteral(
+            "O campo COD_DOC_OP será obrigatório conforme informação do campo DT_INI_OS ou DT_FIN_OS"));
+    gravar(leiaute("K230"), [&](TLinhaEFD &l) {
         l.Data(r.DT_INI_OP).Data(r.DT_FIN_OP).Texto(r.COD_DOC_OP).Texto(r.COD_ITEM).Decimal(r.QTD_ENC);
     });
     if (FormaReduzida())
         return;
     for (const TRegistroK235 &g : r.RegistroK235) {
         if (g.DT_SAIDA < r.DT_INI_OP)
-            recusarK(QStringLiteral("A data de saída deve ser igual ou posterior ao início da produção, informado em "
-                                    "DT_INI_OP do Registro K230"));
-        gravar(leiauteK("K235"), [&](TLinhaEFD &l) {
+            recusarK(QStringLiteral(
+                "A data de saída deve ser igual ou posterior ao início da produção, informado em "
+                "DT_INI_OP do Registro K230"));
+        gravar(leiaute("K235"), [&](TLinhaEFD &l) {
             l.Data(g.DT_SAIDA).Texto(g.COD_ITEM).Decimal(g.QTD).Texto(g.COD_INS_SUBST);
         });
     }
@@ -398,8 +344,9 @@ void TBloco_K::writeItens(const TRegistroEFD &registro, const TRegistroKItemQtdL
         return;
     for (const TRegistroKItemQtd &g : itens) {
         if (g.QTD <= 0)
-            recusarK(QStringLiteral("Não é admitida quantidade negativa, valor deve ser maior que zero, informado em "
-                                    "QTD do Registro %1")
+            recusarK(QStringLiteral(
+                         "Não é admitida quantidade negativa, valor deve ser maior que zero, informado em "
+                         "QTD do Registro %1")
                          .arg(QLatin1String(registro.codigo)));
         gravar(registro, [&](TLinhaEFD &l) { l.Texto(g.COD_ITEM).Decimal(g.QTD); });
     }
@@ -407,11 +354,6 @@ void TBloco_K::writeItens(const TRegistroEFD &registro, const TRegistroKItemQtdL
 
 void TBloco_K::WriteRegistroK990()
 {
-    if (!m_registroK990)
-        return;
-    // The closing line counts itself.
-    m_registroK990->QTD_LIN_K += 1;
-    AdicionarLinha(MontarLinhaEFD(*this, leiauteK("K990"), versao(), DT_INI(),
-                                  [&](TLinhaEFD &l) { l.Inteiro(m_registroK990->QTD_LIN_K); }),
-                   true);
+    if (m_fechamento)
+        gravarFechamento(m_fechamento->QTD_LIN_K);
 }

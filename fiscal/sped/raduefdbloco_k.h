@@ -7,7 +7,7 @@
 // and the period start; from version 018 a file that does not declare the
 // complete layout in K010 leaves the detail registers out (the short form).
 #include "raduefdconversao.h"
-#include "raduspedbase.h"
+#include "raduefdmoldura.h"
 #include "vuzevedideduvuv.h"
 
 #include <QDate>
@@ -258,18 +258,13 @@ class TRegistroK990
     int64_t QTD_LIN_K = 0;
 };
 
-class TBloco_K : public TRADuSPED
+class TBloco_K : public TBlocoEFDArvore<TRegistroK001, TRegistroK990>
 {
   public:
     explicit TBloco_K(TBloco_0 *bloco0 = nullptr);
-    ~TBloco_K() override;
 
-    // Block 0, whose register 0000 gives the layout version.
-    TBloco_0 *Bloco_0() const { return m_bloco0; }
-    void setBloco_0(TBloco_0 *valor) { m_bloco0 = valor; }
-
-    TRegistroK001 *GetRegistroK001() const { return m_registroK001.get(); }
-    TRegistroK990 *GetRegistroK990() const { return m_registroK990.get(); }
+    TRegistroK001 *GetRegistroK001() const { return m_abertura.get(); }
+    TRegistroK990 *GetRegistroK990() const { return m_fechamento.get(); }
 
     TRegistroK100 *RegistroK100New();
     // Under the last K100 (K235: under its last K230); without the parent
@@ -283,29 +278,16 @@ class TBloco_K : public TRADuSPED
     // K010 is written (and summarised) from version 017.
     bool GravaRegistroK010() const;
 
-    // Lines written per register type K100 to K302, in the summary's order.
-    const TContadoresEFD &Contadores() const { return m_contadores; }
-
-    void CriarRegistros() override;
-    void LiberarRegistros() override;
-    void LimparRegistros() override;
-
     // K001 writes its whole tree; each writes only when its register exists.
     void WriteRegistroK001();
     void WriteRegistroK990();
 
   private:
-    void criar();
-    void liberar();
-    TRADuVersaoLeiaute versao() const;
+    // A line counted in K990; none for a register of the complete layout
+    // only, in the short form.
     bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos);
     void writeK100(const TRegistroK100 &r);
     void writeK210(const TRegistroK100 &pai, const TRegistroK210 &r);
     void writeK230(const TRegistroK230 &r);
     void writeItens(const TRegistroEFD &registro, const TRegistroKItemQtdList &itens);
-
-    TBloco_0 *m_bloco0;
-    std::unique_ptr<TRegistroK001> m_registroK001;
-    std::unique_ptr<TRegistroK990> m_registroK990;
-    TContadoresEFD m_contadores;
 };

@@ -50,6 +50,18 @@ const TRegistroEFD *RegistroEFD(QStringView codigo)
     return nullptr;
 }
 
+const TRegistroEFD &RegistroDoBlocoEFD(std::span<const TRegistroEFD> leiaute, std::string_view codigo,
+                                       char bloco)
+{
+    for (const TRegistroEFD &r : leiaute)
+        if (codigo == r.codigo)
+            return r;
+    throw ERADuSPEDException(
+        QStringLiteral("Registro %1 fora do leiaute do bloco %2.")
+            .arg(QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size())),
+                 QString(QLatin1Char(bloco))));
+}
+
 bool ExisteRegistroEFD(const TRegistroEFD &registro, TRADuVersaoLeiaute versao, const QDate &DT_INI)
 {
     return registro.janela.contem(versao, DataJanelaEFD(DT_INI));

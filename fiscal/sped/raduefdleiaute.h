@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 
 // Which filler writes a field.
 enum class TTipoCampoEFD {
@@ -144,6 +145,10 @@ std::span<const TRegistroEFD> LeiauteBloco9();
 
 // The layout of a register of any block; null when it has none.
 const TRegistroEFD *RegistroEFD(QStringView codigo);
+// The first row of a code in a block's table; raises ERADuSPEDException for a
+// code outside the table.
+const TRegistroEFD &RegistroDoBlocoEFD(std::span<const TRegistroEFD> leiaute, std::string_view codigo,
+                                       char bloco);
 
 // Whether a register exists for that version and period.
 bool ExisteRegistroEFD(const TRegistroEFD &registro, TRADuVersaoLeiaute versao, const QDate &DT_INI);

@@ -19,13 +19,7 @@ TRADuVersaoLeiaute TBlocoEFDMoldura::versao() const
 
 const TRegistroEFD &TBlocoEFDMoldura::leiaute(std::string_view codigo) const
 {
-    for (const TRegistroEFD &r : m_leiaute)
-        if (codigo == r.codigo)
-            return r;
-    throw ERADuSPEDException(
-        QStringLiteral("Registro %1 fora do leiaute do bloco %2.")
-            .arg(QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size())),
-                 QString(QLatin1Char(m_letra))));
+    return RegistroDoBlocoEFD(m_leiaute, codigo, m_letra);
 }
 
 bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,

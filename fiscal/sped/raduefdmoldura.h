@@ -5,11 +5,13 @@
 // the writing of a line through the block's layout table, counted in the
 // block's closing register.
 #include "raduefdconversao.h"
+#include "raduefdgrupos.h"
 #include "raduspedbase.h"
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -50,6 +52,21 @@ class TBlocoEFDMoldura : public TRADuSPED
     void gravarFechamento(int64_t &qtdLin, const TWriteRegistroEvent *antes = nullptr,
                           const TWriteRegistroEvent *aoGravar = nullptr,
                           const TWriteRegistroEvent *depois = nullptr);
+    // Each observation of a document (C195 and alike) with, under it, the
+    // adjustments coming from it (C197 and alike) that its member `ajustes`
+    // lists.
+    template <class TObservacoes, class TAjustes>
+    void gravarObservacoes(const TRegistroEFD &observacao, const TRegistroEFD &ajuste,
+                           const TObservacoes &lista, TAjustes ajustes, int64_t &qtdLin)
+    {
+        for (const auto &o : lista) {
+            gravar(
+                observacao, [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtdLin);
+            for (const auto &a : o.*ajustes)
+                gravar(
+                    ajuste, [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, a); }, qtdLin);
+        }
+    }
 
     TContadoresEFD m_contadores;
 
@@ -57,4 +74,49 @@ class TBlocoEFDMoldura : public TRADuSPED
     TBloco_0 *m_bloco0;
     char m_letra;
     std::span<const TRegistroEFD> m_leiaute;
+};
+
+// The lines a block has written of one register type, as Registro<code>Count()
+// of the block's class.
+#define RADU_CONTADOR_EFD(codigo)                                                                            \
+    int64_t Registro##codigo##Count() const                                                                  \
+    {                                                                                                        \
+        return m_contadores.Valor(#codigo);                                                                  \
+    }
+
+// A block whose register tree hangs from its opening register (X001), beside
+// the closing register (X990) that keeps the block's line count: both are
+// built with the block and built again, with the counters zeroed, for each
+// new tree.
+template <class TAbertura, class TFechamento> class TBlocoEFDArvore : public TBlocoEFDMoldura
+{
+  public:
+    ~TBlocoEFDArvore() override { liberar(); }
+
+    void CriarRegistros() override { criar(); }
+    void LiberarRegistros() override { liberar(); }
+
+  protected:
+    TBlocoEFDArvore(TBloco_0 *bloco0, char letra, std::span<const TRegistroEFD> leiaute,
+                    std::initializer_list<const char *> contadores)
+        : TBlocoEFDMoldura(bloco0, letra, leiaute, contadores)
+    {
+        criar();
+    }
+
+    std::unique_ptr<TAbertura> m_abertura;
+    std::unique_ptr<TFechamento> m_fechamento;
+
+  private:
+    void criar()
+    {
+        m_abertura = std::make_unique<TAbertura>();
+        m_fechamento = std::make_unique<TFechamento>();
+        m_contadores.Zerar();
+    }
+    void liberar()
+    {
+        m_abertura.reset();
+        m_fechamento.reset();
+    }
 };
