@@ -2,6 +2,7 @@
 
 #include "dm.h"
 #include "lookups_comum.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_string.h"
@@ -224,13 +225,8 @@ void TFrmAuxEquipamento::showEvent(QShowEvent *event)
 
 void TFrmAuxEquipamento::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Escape) {
-        BtnCancelar->Click();
-        key = 0;
-    } else if (key == Qt::Key_F2) {
-        BtnSalvar->Click();
-        key = 0;
-    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit *>(focusWidget())) {
+    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit *>(focusWidget())) {
         // Enter moves on as Tab does.
         focusNextChild();
         key = 0;

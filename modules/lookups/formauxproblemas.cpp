@@ -4,6 +4,7 @@
 #include "dmquery.h"
 #include "lookups_comum.h"
 #include "platform/rtl/strutils.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_theme.h"
@@ -201,19 +202,9 @@ void TFrmAuxProblemas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     vxdb::DataSet &ds = qprob();
     const bool tem = ds.Active() && !ds.IsEmpty();
+    vximpressao::teclaBotao(
+        key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnProblema}, {Qt::Key_F3, BtnAmbos}});
     switch (key) {
-    case Qt::Key_Escape:
-        BtnCancelar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F2:
-        BtnProblema->Click();
-        key = 0;
-        break;
-    case Qt::Key_F3:
-        BtnAmbos->Click();
-        key = 0;
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (focusWidget() == EdtPesquisa) {

@@ -5,6 +5,7 @@
 #include "lookups_comum.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
@@ -161,21 +162,12 @@ void TFrmAuxRMAItens::BtnCancelarClick()
 
 void TFrmAuxRMAItens::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        BtnCancelar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F2:
+    if (key == Qt::Key_F2)
         if (QWidget *w = focusWidget())
             w->clearFocus(); // the date being edited is read first
-        BtnPesquisar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F3:
-        BtnSelecionar->Click();
-        key = 0;
-        break;
+    vximpressao::teclaBotao(
+        key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnSelecionar}});
+    switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
         // Outside the grid the arrows still move through the list.

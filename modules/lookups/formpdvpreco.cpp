@@ -7,6 +7,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
@@ -454,15 +455,8 @@ void TFrmPDVPreco::BtnCancelarClick()
 void TFrmPDVPreco::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     QWidget *foco = focusWidget();
+    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnOK}});
     switch (key) {
-    case Qt::Key_Escape:
-        BtnCancelar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F2:
-        BtnOK->Click();
-        key = 0;
-        break;
     case Qt::Key_F3:
     case Qt::Key_F4:
     case Qt::Key_F5: {

@@ -4,6 +4,7 @@
 #include "dmquery.h"
 #include "lookups_comum.h"
 #include "platform/rtl/strutils.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -187,29 +188,13 @@ void TFrmServSerial::BtnIrParaClick()
 
 void TFrmServSerial::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        BtnFechar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F2:
-        BtnPesquisar->Click();
-        key = 0;
-        break;
-    case Qt::Key_F3:
-        BtnIrPara->Click();
-        key = 0;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (focusWidget() == EdtSerial) {
-            BtnPesquisar->Click();
-            key = 0;
-        }
-        break;
-    default:
-        break;
-    }
+    // Enter in the serial number searches.
+    TVXButton *enter = focusWidget() == EdtSerial ? BtnPesquisar : nullptr;
+    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                                  {Qt::Key_F2, BtnPesquisar},
+                                  {Qt::Key_F3, BtnIrPara},
+                                  {Qt::Key_Return, enter},
+                                  {Qt::Key_Enter, enter}});
     ui::Form::FormKeyDown(key, shift);
 }
 

@@ -5,6 +5,7 @@
 #include "dmtemp.h"
 #include "lookups_comum.h"
 #include "platform/rtl/formatting.h"
+#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
@@ -221,26 +222,11 @@ void TFrmAuxCompraPrevisao::done(int result)
 
 void TFrmAuxCompraPrevisao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnCancelar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnCalcular;
-        break;
-    case Qt::Key_F3:
-        botao = BtnExcluir;
-        break;
-    case Qt::Key_F4:
-        botao = BtnComprar;
-        break;
-    default:
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                                       {Qt::Key_F2, BtnCalcular},
+                                       {Qt::Key_F3, BtnExcluir},
+                                       {Qt::Key_F4, BtnComprar}}))
         ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    key = 0;
-    botao->Click();
 }
 
 bool TFrmAuxCompraPrevisao::eventFilter(QObject *watched, QEvent *event)

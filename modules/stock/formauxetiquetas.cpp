@@ -5,6 +5,7 @@
 #include "entrypoints.h"
 #include "lookups_comum.h"
 #include "platform/rtl/rtlmath.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -299,29 +300,12 @@ void TFrmAux_Etiquetas::salvaModelo()
 
 void TFrmAux_Etiquetas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnFechar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnProduto;
-        break;
-    case Qt::Key_F3:
-        botao = BtnExcluir;
-        break;
-    case Qt::Key_F4:
-        botao = BtnLimpar;
-        break;
-    case Qt::Key_F5:
-        botao = BtnEtiquetas;
-        break;
-    default:
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                                       {Qt::Key_F2, BtnProduto},
+                                       {Qt::Key_F3, BtnExcluir},
+                                       {Qt::Key_F4, BtnLimpar},
+                                       {Qt::Key_F5, BtnEtiquetas}}))
         ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    key = 0;
-    botao->Click();
 }
 
 void TFrmAux_Etiquetas::BtnExcluirClick()

@@ -3,6 +3,7 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "lookups_comum.h"
+#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
@@ -85,15 +86,8 @@ TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner) : ui::Form(own
 
 void TFrmAux_Producao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_F2) {
-        key = 0;
-        BtnGerar->Click();
-    } else if (key == Qt::Key_Escape) {
-        key = 0;
-        BtnFechar->Click();
-    } else {
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnGerar}, {Qt::Key_Escape, BtnFechar}}))
         ui::Form::FormKeyDown(key, shift);
-    }
 }
 
 void TFrmAux_Producao::FormShow()

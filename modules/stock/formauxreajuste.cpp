@@ -2,6 +2,7 @@
 
 #include "dm.h"
 #include "lookups_comum.h"
+#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
@@ -92,15 +93,8 @@ TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : ui::Form(owner)
 
 void TFrmAuxReajuste::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_F2) {
-        key = 0;
-        BtnOK->Click();
-    } else if (key == Qt::Key_Escape) {
-        key = 0;
-        BtnCancelar->Click();
-    } else {
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnOK}, {Qt::Key_Escape, BtnCancelar}}))
         ui::Form::FormKeyDown(key, shift);
-    }
 }
 
 double TFrmAuxReajuste::ValorToLucro(rtl::Currency custo, rtl::Currency valor)

@@ -4,6 +4,7 @@
 #include "dmtemp.h"
 #include "entrypoints.h"
 #include "lookups_comum.h"
+#include "printing_controles.h"
 #include "vx_caixa_controles.h"
 #include "vx_charcase.h"
 #include "vx_controls.h"
@@ -197,46 +198,25 @@ void TFrmProdEstoque::done(int result)
 void TFrmProdEstoque::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     const bool naGrade = focusWidget() == DBG || focusWidget() == EdtApurado;
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        // Esc in the cell editor drops the typed count, not the window.
-        if (EdtApurado->isVisible()) {
-            CancelarApurado();
-            key = 0;
-            return;
-        }
-        botao = BtnCancelar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnAdicionar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnVarios;
-        break;
-    case Qt::Key_F4:
-        botao = BtnRemover;
-        break;
-    case Qt::Key_F5:
-        botao = BtnConfirmar;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // In the grid Enter goes down the list, taking the typed count.
-        if (naGrade) {
-            key = 0;
-            if (GravarApurado())
-                proximaLinha();
-            return;
-        }
-        ui::Form::FormKeyDown(key, shift);
-        return;
-    default:
-        ui::Form::FormKeyDown(key, shift);
+    // Esc in the cell editor drops the typed count, not the window.
+    if (key == Qt::Key_Escape && EdtApurado->isVisible()) {
+        CancelarApurado();
+        key = 0;
         return;
     }
-    key = 0;
-    botao->Click();
+    // In the grid Enter goes down the list, taking the typed count.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && naGrade) {
+        key = 0;
+        if (GravarApurado())
+            proximaLinha();
+        return;
+    }
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                                       {Qt::Key_F2, BtnAdicionar},
+                                       {Qt::Key_F3, BtnVarios},
+                                       {Qt::Key_F4, BtnRemover},
+                                       {Qt::Key_F5, BtnConfirmar}}))
+        ui::Form::FormKeyDown(key, shift);
 }
 
 bool TFrmProdEstoque::eventFilter(QObject *watched, QEvent *event)
