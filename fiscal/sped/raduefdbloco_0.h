@@ -9,6 +9,7 @@
 // while writing.
 #include "raducomponente.h"
 #include "raduefdconversao.h"
+#include "raduefdeventos.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
 
@@ -363,18 +364,10 @@ class TEventsBloco_0 : public TRADuComponent
     {
     }
 
-#define RADU_EVENTO_BLOCO_0(Nome)                                                                        \
-    const TWriteRegistroEvent &Nome() const { return m_##Nome; }                                         \
-    void set##Nome(const TWriteRegistroEvent &valor)                                                     \
-    {                                                                                                    \
-        m_##Nome = valor;                                                                                \
-        if (m_bloco)                                                                                     \
-            m_bloco->Nome = valor;                                                                       \
-    }
-#define RADU_EVENTOS_REGISTRO_0(Reg)                                                                     \
-    RADU_EVENTO_BLOCO_0(OnBeforeWriteRegistro##Reg)                                                      \
-    RADU_EVENTO_BLOCO_0(OnWriteRegistro##Reg)                                                            \
-    RADU_EVENTO_BLOCO_0(OnAfterWriteRegistro##Reg)
+#define RADU_EVENTOS_REGISTRO_0(Reg)                                                                         \
+    RADU_EVENTO_EFD_NO_BLOCO(OnBeforeWriteRegistro##Reg)                                                     \
+    RADU_EVENTO_EFD_NO_BLOCO(OnWriteRegistro##Reg)                                                           \
+    RADU_EVENTO_EFD_NO_BLOCO(OnAfterWriteRegistro##Reg)
 
     RADU_EVENTOS_REGISTRO_0(0000)
     RADU_EVENTOS_REGISTRO_0(0200)
@@ -384,14 +377,7 @@ class TEventsBloco_0 : public TRADuComponent
     RADU_EVENTOS_REGISTRO_0(0990)
 
 #undef RADU_EVENTOS_REGISTRO_0
-#undef RADU_EVENTO_BLOCO_0
 
   private:
     TBloco_0 *m_bloco;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0000, m_OnWriteRegistro0000, m_OnAfterWriteRegistro0000;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0200, m_OnWriteRegistro0200, m_OnAfterWriteRegistro0200;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0206, m_OnWriteRegistro0206, m_OnAfterWriteRegistro0206;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0500, m_OnWriteRegistro0500, m_OnAfterWriteRegistro0500;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0600, m_OnWriteRegistro0600, m_OnAfterWriteRegistro0600;
-    TWriteRegistroEvent m_OnBeforeWriteRegistro0990, m_OnWriteRegistro0990, m_OnAfterWriteRegistro0990;
 };

@@ -125,7 +125,6 @@ constexpr TCampoEFD kCampos1920[] = {
     valor("VL_TOT_TRANSF_CREDITOS_OA"), valor("VL_TOT_AJ_CREDITOS_OA"),   valor("VL_ESTORNOS_DEB_OA"),
     valor("VL_SLD_CREDOR_ANT_OA"),      valor("VL_SLD_APURADO_OA"),       valor("VL_TOT_DED"),
     valor("VL_ICMS_RECOLHER_OA"),       valor("VL_SLD_CREDOR_TRANSP_OA"), valor("DEB_ESP_OA")};
-constexpr TCampoEFD kCampos1921[] = {texto("COD_AJ_APUR"), texto("DESCR_COMPL_AJ"), valor("VL_AJ_APUR")};
 constexpr TCampoEFD kCampos1922[] = {texto("NUM_DA"), texto("NUM_PROC"), texto("IND_PROC"), texto("PROC"),
                                      texto("TXT_COMPL")};
 constexpr TCampoEFD kCampos1923[] = {texto("COD_PART"), texto("COD_MOD"),    texto("SER"),
@@ -178,7 +177,7 @@ constexpr std::array<TRegistroEFD, 38> kLeiauteBloco1 = {{
     {"1900", kCampos1900},
     {"1910", kCampos1910},
     {"1920", kCampos1920},
-    {"1921", kCampos1921},
+    {"1921", kCamposAjusteApuracaoEFD},
     {"1922", kCampos1922},
     {"1923", kCampos1923},
     {"1925", kCampos1925},
@@ -419,11 +418,7 @@ void TBloco_1::write1920(const TRegistro1920 &r)
         qtd);
     for (const TRegistro1921 &aj : r.Registro1921) {
         gravar(
-            leiaute("1921"),
-            [&](TLinhaEFD &l) {
-                l.Texto(aj.COD_AJ_APUR).Texto(aj.DESCR_COMPL_AJ).Numero(moeda1(aj.VL_AJ_APUR));
-            },
-            qtd);
+            leiaute("1921"), [&](TLinhaEFD &l) { CamposAjusteApuracaoEFD(l, aj); }, qtd);
         for (const TRegistro1922 &p : aj.Registro1922)
             gravar(
                 leiaute("1922"),

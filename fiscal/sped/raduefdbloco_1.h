@@ -341,11 +341,9 @@ class TRegistro1923List : public VUZEvEdidedUvuv<TRegistro1923>
 {
 };
 
-class TRegistro1921
+class TRegistro1921 : public TAjusteApuracaoEFD
 {
   public:
-    QString COD_AJ_APUR, DESCR_COMPL_AJ;
-    rtl::Currency VL_AJ_APUR;
     TRegistro1922List Registro1922;
     TRegistro1923List Registro1923;
 };

@@ -11,6 +11,7 @@
 #include "currency.h"
 #include "raducomponente.h"
 #include "raduefdconversao.h"
+#include "raduefdeventos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
@@ -212,15 +213,8 @@ class TBloco_B : public TBlocoEFDArvore<TRegistroB001, TRegistroB990>
 };
 
 // Block B has no hooks: the component's EventsBloco_B only keeps its owner.
-class TEventsBloco_B : public TRADuComponent
+class TEventsBloco_B : public TEventsBlocoEFD<TBloco_B>
 {
   public:
-    explicit TEventsBloco_B(TBloco_B *bloco, TRADuComponent *owner = nullptr)
-        : TRADuComponent(owner), m_bloco(bloco)
-    {
-    }
-    TBloco_B *Bloco() const { return m_bloco; }
-
-  private:
-    TBloco_B *m_bloco;
+    using TEventsBlocoEFD::TEventsBlocoEFD;
 };

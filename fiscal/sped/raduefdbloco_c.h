@@ -22,6 +22,7 @@
 #include "raduefdbloco_c_contas.h"
 #include "raduefdbloco_c_itens.h"
 #include "raduefdconversao.h"
+#include "raduefdeventos.h"
 #include "raduefdgrupos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
@@ -485,52 +486,30 @@ class TBloco_C : public TBlocoEFDArvore<TRegistroC001, TRegistroC990>
 // empty), Write on each line before it is added (it may change or empty it;
 // the register still counts), After once after the list. The lines Before and
 // After give are counted nowhere.
-class TEventsBloco_C : public TRADuComponent
+class TEventsBloco_C : public TEventsBlocoEFD<TBloco_C>
 {
   public:
-    explicit TEventsBloco_C(TBloco_C *bloco, TRADuComponent *owner = nullptr)
-        : TRADuComponent(owner), m_bloco(bloco)
-    {
-    }
-    TBloco_C *Bloco() const { return m_bloco; }
+    using TEventsBlocoEFD::TEventsBlocoEFD;
 
-#define RADU_EVENTO_BLOCO_C(Nome)                                                                            \
-    const TWriteRegistroEvent &Nome() const                                                                  \
-    {                                                                                                        \
-        return m_##Nome;                                                                                     \
-    }                                                                                                        \
-    void set##Nome(const TWriteRegistroEvent &valor)                                                         \
-    {                                                                                                        \
-        m_##Nome = valor;                                                                                    \
-    }                                                                                                        \
-                                                                                                             \
-  private:                                                                                                   \
-    TWriteRegistroEvent m_##Nome;                                                                            \
-                                                                                                             \
-  public:
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC111)
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC120)
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC170)
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC470)
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC465)
-    RADU_EVENTO_BLOCO_C(OnBeforeWriteRegistroC510)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC111)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC120)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC170)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC460)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC465)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC470)
-    RADU_EVENTO_BLOCO_C(OnWriteRegistroC510)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC111)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC120)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC170)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC465)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC470)
-    RADU_EVENTO_BLOCO_C(OnAfterWriteRegistroC510)
-#undef RADU_EVENTO_BLOCO_C
-
-  private:
-    TBloco_C *m_bloco;
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC111)
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC120)
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC170)
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC470)
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC465)
+    RADU_EVENTO_EFD(OnBeforeWriteRegistroC510)
+    RADU_EVENTO_EFD(OnWriteRegistroC111)
+    RADU_EVENTO_EFD(OnWriteRegistroC120)
+    RADU_EVENTO_EFD(OnWriteRegistroC170)
+    RADU_EVENTO_EFD(OnWriteRegistroC460)
+    RADU_EVENTO_EFD(OnWriteRegistroC465)
+    RADU_EVENTO_EFD(OnWriteRegistroC470)
+    RADU_EVENTO_EFD(OnWriteRegistroC510)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC111)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC120)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC170)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC465)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC470)
+    RADU_EVENTO_EFD(OnAfterWriteRegistroC510)
 };
 
 // The content checks of block C that a program adds: OnCheckRegistroC100 sees

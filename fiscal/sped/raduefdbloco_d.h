@@ -14,6 +14,7 @@
 #include "currency.h"
 #include "raducomponente.h"
 #include "raduefdconversao.h"
+#include "raduefdeventos.h"
 #include "raduefdgrupos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
@@ -725,40 +726,18 @@ class TBloco_D : public TBlocoEFDArvore<TRegistroD001, TRegistroD990>
 };
 
 // The published face of block D's hooks: a hook set here is set in the block.
-class TEventsBloco_D : public TRADuComponent
+class TEventsBloco_D : public TEventsBlocoEFD<TBloco_D>
 {
   public:
-    explicit TEventsBloco_D(TBloco_D *bloco, TRADuComponent *owner = nullptr)
-        : TRADuComponent(owner), m_bloco(bloco)
-    {
-    }
-    TBloco_D *Bloco() const { return m_bloco; }
+    using TEventsBlocoEFD::TEventsBlocoEFD;
 
-#define RADU_EVENTO_BLOCO_D(Nome)                                                                            \
-    const TWriteRegistroEvent &Nome() const                                                                  \
-    {                                                                                                        \
-        return m_##Nome;                                                                                     \
-    }                                                                                                        \
-    void set##Nome(const TWriteRegistroEvent &valor)                                                         \
-    {                                                                                                        \
-        m_##Nome = valor;                                                                                    \
-        if (m_bloco)                                                                                         \
-            m_bloco->Nome = valor;                                                                           \
-    }
-    RADU_EVENTO_BLOCO_D(OnBeforeWriteRegistroD100)
-    RADU_EVENTO_BLOCO_D(OnBeforeWriteRegistroD110)
-    RADU_EVENTO_BLOCO_D(OnBeforeWriteRegistroD510)
-    RADU_EVENTO_BLOCO_D(OnWriteRegistroD100)
-    RADU_EVENTO_BLOCO_D(OnWriteRegistroD110)
-    RADU_EVENTO_BLOCO_D(OnWriteRegistroD510)
-    RADU_EVENTO_BLOCO_D(OnAfterWriteRegistroD100)
-    RADU_EVENTO_BLOCO_D(OnAfterWriteRegistroD110)
-    RADU_EVENTO_BLOCO_D(OnAfterWriteRegistroD510)
-#undef RADU_EVENTO_BLOCO_D
-
-  private:
-    TBloco_D *m_bloco;
-    TWriteRegistroEvent m_OnBeforeWriteRegistroD100, m_OnBeforeWriteRegistroD110, m_OnBeforeWriteRegistroD510,
-        m_OnWriteRegistroD100, m_OnWriteRegistroD110, m_OnWriteRegistroD510, m_OnAfterWriteRegistroD100,
-        m_OnAfterWriteRegistroD110, m_OnAfterWriteRegistroD510;
+    RADU_EVENTO_EFD_NO_BLOCO(OnBeforeWriteRegistroD100)
+    RADU_EVENTO_EFD_NO_BLOCO(OnBeforeWriteRegistroD110)
+    RADU_EVENTO_EFD_NO_BLOCO(OnBeforeWriteRegistroD510)
+    RADU_EVENTO_EFD_NO_BLOCO(OnWriteRegistroD100)
+    RADU_EVENTO_EFD_NO_BLOCO(OnWriteRegistroD110)
+    RADU_EVENTO_EFD_NO_BLOCO(OnWriteRegistroD510)
+    RADU_EVENTO_EFD_NO_BLOCO(OnAfterWriteRegistroD100)
+    RADU_EVENTO_EFD_NO_BLOCO(OnAfterWriteRegistroD110)
+    RADU_EVENTO_EFD_NO_BLOCO(OnAfterWriteRegistroD510)
 };

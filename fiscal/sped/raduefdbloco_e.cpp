@@ -39,8 +39,6 @@ constexpr TCampoEFD kCamposE110[] = {valor("VL_TOT_DEBITOS"),
                                      valor("VL_ICMS_RECOLHER"),
                                      valor("VL_SLD_CREDOR_TRANSPORTAR"),
                                      valor("DEB_ESP")};
-// E111, E220 and E311: an adjustment of the settlement.
-constexpr TCampoEFD kCamposAjuste[] = {texto("COD_AJ_APUR"), texto("DESCR_COMPL_AJ"), valor("VL_AJ_APUR")};
 // E112 (origin as text) and E230, E312 (origin as an integer).
 constexpr TCampoEFD kCamposE112[] = {texto("NUM_DA"), texto("NUM_PROC"), texto("IND_PROC"), texto("PROC"),
                                      texto("TXT_COMPL")};
@@ -132,20 +130,20 @@ constexpr std::array<TRegistroEFD, 26> kLeiauteBlocoE = {{
     {"E001", kCamposE001},
     {"E100", kCamposE100},
     {"E110", kCamposE110},
-    {"E111", kCamposAjuste},
+    {"E111", kCamposAjusteApuracaoEFD},
     {"E112", kCamposE112},
     {"E113", kCamposE113},
     {"E115", kCamposE115},
     {"E116", kCamposE116, kDesdeVersao003},
     {"E200", kCamposPorUF},
     {"E210", kCamposE210},
-    {"E220", kCamposAjuste},
+    {"E220", kCamposAjusteApuracaoEFD},
     {"E230", kCamposE230},
     {"E240", kCamposE240},
     {"E250", kCamposE116, kDesdeVersao003},
     {"E300", kCamposPorUF, kDesdeVersao010},
     {"E310", kCamposE310, kDesdeVersao010},
-    {"E311", kCamposAjuste, kDesdeVersao010},
+    {"E311", kCamposAjusteApuracaoEFD, kDesdeVersao010},
     {"E312", kCamposE230, kDesdeVersao010},
     {"E313", kCamposE313, kDesdeVersao010},
     {"E316", kCamposE116, kDesdeVersao010},
@@ -160,12 +158,6 @@ constexpr std::array<TRegistroEFD, 26> kLeiauteBlocoE = {{
 double moedaE(const rtl::Currency &c)
 {
     return c.toDouble();
-}
-
-// The adjustment of E111, E220 and E311.
-template <class R> void camposAjuste(TLinhaEFD &l, const R &r)
-{
-    l.Texto(r.COD_AJ_APUR).Texto(r.DESCR_COMPL_AJ).Numero(moedaE(r.VL_AJ_APUR));
 }
 
 // The process of E230 and E312, its origin as an integer.
@@ -228,7 +220,7 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
         qtd);
     for (const TRegistroE111 &aj : a.RegistroE111) {
         gravar(
-            leiaute("E111"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+            leiaute("E111"), [&](TLinhaEFD &l) { CamposAjusteApuracaoEFD(l, aj); }, qtd);
         for (const TRegistroE112 &p : aj.RegistroE112)
             gravar(
                 leiaute("E112"),
@@ -277,7 +269,7 @@ void TBloco_E::writeE200(const TRegistroE200 &r)
             qtd);
         for (const TRegistroE220 &aj : a.RegistroE220) {
             gravar(
-                leiaute("E220"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+                leiaute("E220"), [&](TLinhaEFD &l) { CamposAjusteApuracaoEFD(l, aj); }, qtd);
             for (const TRegistroE230 &p : aj.RegistroE230)
                 gravar(
                     leiaute("E230"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
@@ -332,7 +324,7 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
             qtd);
         for (const TRegistroE311 &aj : a.RegistroE311) {
             gravar(
-                leiaute("E311"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+                leiaute("E311"), [&](TLinhaEFD &l) { CamposAjusteApuracaoEFD(l, aj); }, qtd);
             for (const TRegistroE312 &p : aj.RegistroE312)
                 gravar(
                     leiaute("E312"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);

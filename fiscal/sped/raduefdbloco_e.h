@@ -8,6 +8,8 @@
 // block 9 summary. It checks nothing: what the caller puts in is written.
 #include "currency.h"
 #include "raducomponente.h"
+#include "raduefdeventos.h"
+#include "raduefdgrupos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
@@ -58,11 +60,9 @@ class TRegistroE113List : public VUZEvEdidedUvuv<TRegistroE113>
 {
 };
 
-class TRegistroE111
+class TRegistroE111 : public TAjusteApuracaoEFD
 {
   public:
-    QString COD_AJ_APUR, DESCR_COMPL_AJ;
-    rtl::Currency VL_AJ_APUR;
     TRegistroE112List RegistroE112;
     TRegistroE113List RegistroE113;
 };
@@ -138,11 +138,9 @@ class TRegistroE240List : public VUZEvEdidedUvuv<TRegistroE240>
 {
 };
 
-class TRegistroE220
+class TRegistroE220 : public TAjusteApuracaoEFD
 {
   public:
-    QString COD_AJ_APUR, DESCR_COMPL_AJ;
-    rtl::Currency VL_AJ_APUR;
     TRegistroE230List RegistroE230;
     TRegistroE240List RegistroE240;
 };
@@ -197,11 +195,9 @@ class TRegistroE313List : public VUZEvEdidedUvuv<TRegistroE313>
 {
 };
 
-class TRegistroE311
+class TRegistroE311 : public TAjusteApuracaoEFD
 {
   public:
-    QString COD_AJ_APUR, DESCR_COMPL_AJ;
-    rtl::Currency VL_AJ_APUR;
     TRegistroE312List RegistroE312;
     TRegistroE313List RegistroE313;
 };
@@ -349,32 +345,12 @@ class TBloco_E : public TBlocoEFDArvore<TRegistroE001, TRegistroE990>
 };
 
 // The published face of block E's hooks: a hook set here is set in the block.
-class TEventsBloco_E : public TRADuComponent
+class TEventsBloco_E : public TEventsBlocoEFD<TBloco_E>
 {
   public:
-    explicit TEventsBloco_E(TBloco_E *bloco, TRADuComponent *owner = nullptr)
-        : TRADuComponent(owner), m_bloco(bloco)
-    {
-    }
-    TBloco_E *Bloco() const { return m_bloco; }
+    using TEventsBlocoEFD::TEventsBlocoEFD;
 
-#define RADU_EVENTO_BLOCO_E(Nome)                                                                            \
-    const TWriteRegistroEvent &Nome() const                                                                  \
-    {                                                                                                        \
-        return m_##Nome;                                                                                     \
-    }                                                                                                        \
-    void set##Nome(const TWriteRegistroEvent &valor)                                                         \
-    {                                                                                                        \
-        m_##Nome = valor;                                                                                    \
-        if (m_bloco)                                                                                         \
-            m_bloco->Nome = valor;                                                                           \
-    }
-    RADU_EVENTO_BLOCO_E(OnBeforeWriteRegistroE990)
-    RADU_EVENTO_BLOCO_E(OnWriteRegistroE990)
-    RADU_EVENTO_BLOCO_E(OnAfterWriteRegistroE990)
-#undef RADU_EVENTO_BLOCO_E
-
-  private:
-    TBloco_E *m_bloco;
-    TWriteRegistroEvent m_OnBeforeWriteRegistroE990, m_OnWriteRegistroE990, m_OnAfterWriteRegistroE990;
+    RADU_EVENTO_EFD_NO_BLOCO(OnBeforeWriteRegistroE990)
+    RADU_EVENTO_EFD_NO_BLOCO(OnWriteRegistroE990)
+    RADU_EVENTO_EFD_NO_BLOCO(OnAfterWriteRegistroE990)
 };

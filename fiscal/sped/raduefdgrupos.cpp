@@ -12,6 +12,11 @@ void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a)
         l.Numero(v->toDouble());
 }
 
+void CamposAjusteApuracaoEFD(TLinhaEFD &l, const TAjusteApuracaoEFD &a)
+{
+    l.Texto(a.COD_AJ_APUR).Texto(a.DESCR_COMPL_AJ).Numero(a.VL_AJ_APUR.toDouble());
+}
+
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p)
 {
     for (const rtl::Currency *v : {&p.VL_FCP_UF_DEST, &p.VL_ICMS_UF_DEST, &p.VL_ICMS_UF_REM})

@@ -30,6 +30,14 @@ class TPartilhaICMSEFD
     rtl::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
 };
 
+// An adjustment of a settlement (E111, E220, E311, 1921).
+class TAjusteApuracaoEFD
+{
+  public:
+    QString COD_AJ_APUR, DESCR_COMPL_AJ;
+    rtl::Currency VL_AJ_APUR;
+};
+
 // The short analytic summary of a document or of a day's coupons by CST,
 // CFOP and rate (C490, C850, C890).
 class TAnaliticoICMSEFD
@@ -62,6 +70,8 @@ inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
     efdcampo::texto("COD_AJ"),     efdcampo::texto("DESCR_COMPL_AJ"),  efdcampo::texto("COD_ITEM"),
     efdcampo::valor("VL_BC_ICMS"), efdcampo::valorTam("ALIQ_ICMS", 6), efdcampo::valor("VL_ICMS"),
     efdcampo::valor("VL_OUTROS")};
+inline constexpr TCampoEFD kCamposAjusteApuracaoEFD[] = {
+    efdcampo::texto("COD_AJ_APUR"), efdcampo::texto("DESCR_COMPL_AJ"), efdcampo::valor("VL_AJ_APUR")};
 inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
     efdcampo::valor("VL_FCP_UF_DEST"), efdcampo::valor("VL_ICMS_UF_DEST"), efdcampo::valor("VL_ICMS_UF_REM")};
 
@@ -77,3 +87,4 @@ void CamposAnaliticoICMSEFD(TLinhaEFD &l, const TAnaliticoICMSEFD &a);
 void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i);
 void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);
+void CamposAjusteApuracaoEFD(TLinhaEFD &l, const TAjusteApuracaoEFD &a);
