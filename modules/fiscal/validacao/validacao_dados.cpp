@@ -180,64 +180,27 @@ double TDadosValidacao::DataHora(TDMDataSet &ds, const char *data, const char *h
     return Dia(ds, data) + Hora(ds, hora);
 }
 
-QString TDadosValidacao::Cli(const char *campo) const
+TDMDataSet &TDadosValidacao::conjunto(TConjunto c) const
 {
-    return Texto(Dm.CON, campo);
-}
-
-QString TDadosValidacao::Pro(const char *campo) const
-{
-    return Texto(Dm.PRO, campo);
-}
-
-QString TDadosValidacao::Prc(const char *campo) const
-{
-    return Texto(Dm.PRC, campo);
-}
-
-QString TDadosValidacao::Nfa(const char *campo) const
-{
-    return Texto(Dm.NFA, campo);
-}
-
-QString TDadosValidacao::Reg(const char *campo) const
-{
-    return Texto(Dm.REG, campo);
-}
-
-QString TDadosValidacao::Cfg(const char *campo) const
-{
-    return Texto(Dm.CFG, campo);
-}
-
-QString TDadosValidacao::Nota(const char *campo) const
-{
-    return Texto(Dm.NTF, campo);
-}
-
-QString TDadosValidacao::Item(const char *campo) const
-{
-    return Texto(Dm.NTI, campo);
-}
-
-int TDadosValidacao::CliInt(const char *campo) const
-{
-    return Inteiro(Dm.CON, campo);
-}
-
-int TDadosValidacao::ProInt(const char *campo) const
-{
-    return Inteiro(Dm.PRO, campo);
-}
-
-int TDadosValidacao::NfaInt(const char *campo) const
-{
-    return Inteiro(Dm.NFA, campo);
-}
-
-int TDadosValidacao::NotaInt(const char *campo) const
-{
-    return Inteiro(Dm.NTF, campo);
+    switch (c) {
+    case TConjunto::CON:
+        return Dm.CON;
+    case TConjunto::PRO:
+        return Dm.PRO;
+    case TConjunto::PRC:
+        return Dm.PRC;
+    case TConjunto::NFA:
+        return Dm.NFA;
+    case TConjunto::REG:
+        return Dm.REG;
+    case TConjunto::CFG:
+        return Dm.CFG;
+    case TConjunto::NTF:
+        return Dm.NTF;
+    case TConjunto::NTI:
+        break;
+    }
+    return Dm.NTI;
 }
 
 QString TDadosValidacao::Modelo() const

@@ -31,18 +31,21 @@ class TDadosValidacao
     static double Hora(TDMDataSet &ds, const char *hora);
     static double DataHora(TDMDataSet &ds, const char *data, const char *hora);
 
-    QString Cli(const char *campo) const;  // CON
-    QString Pro(const char *campo) const;  // PRO
-    QString Prc(const char *campo) const;  // PRC
-    QString Nfa(const char *campo) const;  // NFA
-    QString Reg(const char *campo) const;  // REG
-    QString Cfg(const char *campo) const;  // CFG
-    QString Nota(const char *campo) const; // NTF
-    QString Item(const char *campo) const; // NTI
-    int CliInt(const char *campo) const;
-    int ProInt(const char *campo) const;
-    int NfaInt(const char *campo) const;
-    int NotaInt(const char *campo) const;
+    // A column of the current row of the customer (CON), product (PRO),
+    // bar-code row (PRC), tax table (NFA), company (REG), settings (CFG),
+    // note (NTF) and item (NTI).
+    QString Cli(const char *campo) const { return Texto(conjunto(TConjunto::CON), campo); }
+    QString Pro(const char *campo) const { return Texto(conjunto(TConjunto::PRO), campo); }
+    QString Prc(const char *campo) const { return Texto(conjunto(TConjunto::PRC), campo); }
+    QString Nfa(const char *campo) const { return Texto(conjunto(TConjunto::NFA), campo); }
+    QString Reg(const char *campo) const { return Texto(conjunto(TConjunto::REG), campo); }
+    QString Cfg(const char *campo) const { return Texto(conjunto(TConjunto::CFG), campo); }
+    QString Nota(const char *campo) const { return Texto(conjunto(TConjunto::NTF), campo); }
+    QString Item(const char *campo) const { return Texto(conjunto(TConjunto::NTI), campo); }
+    int CliInt(const char *campo) const { return Inteiro(conjunto(TConjunto::CON), campo); }
+    int ProInt(const char *campo) const { return Inteiro(conjunto(TConjunto::PRO), campo); }
+    int NfaInt(const char *campo) const { return Inteiro(conjunto(TConjunto::NFA), campo); }
+    int NotaInt(const char *campo) const { return Inteiro(conjunto(TConjunto::NTF), campo); }
 
     // [name], [product], [table] of the texts.
     QString NomeCliente() const { return Cli("CON_NOME"); }
@@ -68,6 +71,9 @@ class TDadosValidacao
     bool TemServicos = false;
 
   private:
+    enum class TConjunto { CON, PRO, PRC, NFA, REG, CFG, NTF, NTI };
+    TDMDataSet &conjunto(TConjunto c) const;
+
     std::optional<int> m_ieCliente;
     std::optional<int> m_ieRegistro;
     std::optional<TdfeIdDest> m_destino;
