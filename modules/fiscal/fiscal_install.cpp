@@ -65,7 +65,7 @@ TDFeSSL *fiscalSSL(const QVariantMap &v)
 std::unique_ptr<TRADuNFe> fiscalNovoComponente(TRADuMail *remetente)
 {
     auto nfe = std::make_unique<TRADuNFe>();
-    nfe->Relogio.Agora = [] { return rtl::Now(); };
+    dmfiscal::NoRelogio(*nfe);
     if (remetente)
         nfe->setMAIL(remetente);
     return nfe;
@@ -85,12 +85,38 @@ TRADuNFe *NFeImportacao()
     return fiscalComponentes().importacao.get();
 }
 
-void CriarComponentes()
+TRADuMail *RemetenteEmail()
 {
     QVariantMap v;
-    TRADuMail *remetente = nullptr;
-    if (entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
-        remetente = reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
+    if (!entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
+        return nullptr;
+    return reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
+}
+
+void NoRelogio(TRADuDFe &componente)
+{
+    componente.Relogio.Agora = [] { return rtl::Now(); };
+}
+
+void LigarRemetente(TRADuDFe &componente)
+{
+    if (TRADuMail *remetente = RemetenteEmail())
+        componente.setMAIL(remetente);
+}
+
+void RegistrarPassosComponente(std::vector<int> &passos, void (*criar)(), void (*liberar)())
+{
+    for (int id : passos)
+        RemoverPassoInicio(id);
+    passos = {
+        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [criar](TDM &) { criar(); }),
+        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [liberar](TDM &) { liberar(); }),
+    };
+}
+
+void CriarComponentes()
+{
+    TRADuMail *remetente = RemetenteEmail();
     fiscalComponentes().nfe = fiscalNovoComponente(remetente);
     fiscalComponentes().importacao = fiscalNovoComponente(remetente);
 }

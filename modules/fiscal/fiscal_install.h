@@ -4,6 +4,11 @@
 // component and the one the purchase import reads with), made at start-up and
 // freed at shutdown, and the entry points the rest of the program reaches
 // this area by.
+#include <memory>
+#include <vector>
+
+class TRADuDFe;
+class TRADuMail;
 class TRADuNFe;
 
 namespace dmfiscal {
@@ -17,6 +22,29 @@ TRADuNFe *NFeImportacao();
 // frees them.
 void CriarComponentes();
 void LiberarComponentes();
+
+// What every issuing area does with its components.
+// The program's e-mail sender, from the call "RemetenteEmail" (registered by
+// the e-mail sender's area); null when none is registered.
+TRADuMail *RemetenteEmail();
+// Puts a new component on the workstation's clock (rtl's Now).
+void NoRelogio(TRADuDFe &componente);
+// Links a component to the program's e-mail sender when one is registered.
+void LigarRemetente(TRADuDFe &componente);
+// Makes the component when there is none (on the workstation's clock) and
+// links it to the e-mail sender when one is registered.
+template <class C> void CriarComponente(std::unique_ptr<C> &componente)
+{
+    if (!componente) {
+        componente = std::make_unique<C>();
+        NoRelogio(*componente);
+    }
+    LigarRemetente(*componente);
+}
+// The start-up steps of an area that makes its component with the fiscal ones
+// and frees it at shutdown; the steps an earlier install left in passos are
+// removed first.
+void RegistrarPassosComponente(std::vector<int> &passos, void (*criar)(), void (*liberar)());
 
 } // namespace dmfiscal
 

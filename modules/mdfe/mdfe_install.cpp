@@ -7,11 +7,9 @@
 #include "bibmdfe_log.h"
 #include "bibmdfe_preencher.h"
 #include "entrypoints.h"
-#include "inicio.h"
-#include "radudfemail.h"
+#include "fiscal_install.h"
 #include "radumdfe.h"
 
-#include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QDate>
@@ -54,15 +52,6 @@ QString mdfeNome(const char *s)
     return QString::fromLatin1(s);
 }
 
-// The program's e-mail sender, when its area registered one.
-TRADuMail *mdfeRemetente()
-{
-    QVariantMap v;
-    if (!entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
-        return nullptr;
-    return reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
-}
-
 } // namespace
 
 namespace dmmdfe {
@@ -74,13 +63,7 @@ mdfe::TRADuMDFe *MDFe()
 
 void CriarComponente()
 {
-    TMdfeEstado &e = mdfeEstado();
-    if (!e.componente) {
-        e.componente = std::make_unique<mdfe::TRADuMDFe>();
-        e.componente->Relogio.Agora = [] { return rtl::Now(); };
-    }
-    if (TRADuMail *remetente = mdfeRemetente())
-        e.componente->setMAIL(remetente);
+    dmfiscal::CriarComponente(mdfeEstado().componente);
 }
 
 void LiberarComponente()
@@ -146,15 +129,10 @@ void InstallMdfeIssuing()
     });
     InstallMdfeImpressao();
 
-    TMdfeEstado &e = mdfeEstado();
-    for (int id : e.passos)
-        RemoverPassoInicio(id);
-    e.passos = {
-        // The e-mail sender may be registered after this area: linked again
-        // once every area is in.
-        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmmdfe::CriarComponente(); }),
-        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmmdfe::LiberarComponente(); }),
-    };
+    // The e-mail sender may be registered after this area: linked again once
+    // every area is in.
+    dmfiscal::RegistrarPassosComponente(mdfeEstado().passos, dmmdfe::CriarComponente,
+                                        dmmdfe::LiberarComponente);
 }
 
 QStringList MdfeIssuingEntryPoints()

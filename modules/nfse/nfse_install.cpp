@@ -4,14 +4,12 @@
 #include "bibfiscalnfse.h"
 #include "dm.h"
 #include "entrypoints.h"
-#include "inicio.h"
-#include "radudfemail.h"
+#include "fiscal_install.h"
 #include "radunfse.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
 
-#include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QDesktopServices>
@@ -46,15 +44,6 @@ const char *const kNfseEntradas[] = {"GerareTransmitirNFSe1Click",
 QString nfseNome(const char *s)
 {
     return QString::fromLatin1(s);
-}
-
-// The program's e-mail sender, when its area registered one.
-TRADuMail *nfseRemetente()
-{
-    QVariantMap v;
-    if (!entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
-        return nullptr;
-    return reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
 }
 
 // Only web addresses leave the program: any other text (a file, a command,
@@ -108,13 +97,7 @@ TRADuNFSe *NFSe()
 
 void CriarComponente()
 {
-    TNfseEstado &e = nfseEstado();
-    if (!e.componente) {
-        e.componente = std::make_unique<TRADuNFSe>();
-        e.componente->Relogio.Agora = [] { return rtl::Now(); };
-    }
-    if (TRADuMail *remetente = nfseRemetente())
-        e.componente->setMAIL(remetente);
+    dmfiscal::CriarComponente(nfseEstado().componente);
 }
 
 void LiberarComponente()
@@ -162,15 +145,10 @@ void InstallNfseIssuing()
     // current row, which is that invoice.
     entrypoints::RegisterPrint(nfseNome("NFSeRADU_DANFSE"), [](const QVariantList &) { NFSeRADU_DANFSE(); });
 
-    TNfseEstado &e = nfseEstado();
-    for (int id : e.passos)
-        RemoverPassoInicio(id);
-    e.passos = {
-        // The e-mail sender may be registered after this area: linked again
-        // once every area is in.
-        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmnfse::CriarComponente(); }),
-        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmnfse::LiberarComponente(); }),
-    };
+    // The e-mail sender may be registered after this area: linked again once
+    // every area is in.
+    dmfiscal::RegistrarPassosComponente(nfseEstado().passos, dmnfse::CriarComponente,
+                                        dmnfse::LiberarComponente);
 }
 
 QStringList NfseIssuingEntryPoints()

@@ -6,7 +6,7 @@
 #include "chavesconfig.h"
 #include "dm.h"
 #include "entrypoints.h"
-#include "inicio.h"
+#include "fiscal_install.h"
 #include "radusat.h"
 #include "sat_comandos_lista.h"
 #include "sat_sessao.h"
@@ -150,12 +150,7 @@ void InstallSatIssuing()
         v.insert(QStringLiteral("Lista"), SATRADU_XmlSignLibList());
     });
 
-    for (int id : satPassos())
-        RemoverPassoInicio(id);
-    satPassos() = {
-        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmsat::CriarComponente(); }),
-        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmsat::LiberarComponente(); }),
-    };
+    dmfiscal::RegistrarPassosComponente(satPassos(), dmsat::CriarComponente, dmsat::LiberarComponente);
 }
 
 QStringList SatIssuingEntryPoints()
