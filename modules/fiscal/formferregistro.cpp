@@ -2,7 +2,6 @@
 
 #include "chavesconfig.h"
 #include "dm.h"
-#include "fiscal_telas.h"
 #include "inicio.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
@@ -133,22 +132,13 @@ void regMostrarLista(QComboBox *lista, const QString &valor)
 
 } // namespace
 
-TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
+TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : TVXFormTitulada(owner)
 {
     traceFerRegistro("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmFerRegistro"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmFerRegistro"), QStringLiteral("Registro do Sistema"));
     setWindowTitle(QStringLiteral("Registro"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
     vxdb::DataSet &reg = regDataSet();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Registro do Sistema"));
-    layout->addWidget(PnTitulo);
 
     PnDados = new QWidget(this);
     PnDados->setObjectName(QStringLiteral("PnDados"));
@@ -232,7 +222,7 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     auto botao = [this](const QString &nome, const QString &texto, void (TFrmFerRegistro::*acao)()) {
-        TVXButton *b = fiscaltelas::botao(this, Tema, nome, texto);
+        TVXButton *b = VXBotaoTema(this, Tema, nome, texto);
         b->OnClick = [this, acao] { (this->*acao)(); };
         return b;
     };

@@ -5,22 +5,12 @@
 // starts the edit in the name) and written with "Salvar F2". The NFS-e
 // password is typed into a box of its own that no field is bound to: the
 // row only ever holds it scrambled.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QList>
 #include <QString>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QWidget;
-class TDBCheckBox;
-class TDBEdit;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmFerRegistro : public ui::Form
+class TFrmFerRegistro : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,8 +18,6 @@ class TFrmFerRegistro : public ui::Form
     explicit TFrmFerRegistro(QWidget *owner = nullptr);
     ~TFrmFerRegistro() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QWidget *PnDados = nullptr;
     // The bound edit of a REGISTRO column ("REG_NOME"), or null.
     TDBEdit *Edit(const QString &coluna) const;

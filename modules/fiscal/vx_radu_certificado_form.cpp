@@ -1,6 +1,5 @@
 #include "vx_radu_certificado_form.h"
 
-#include "fiscal_telas.h"
 #include "radudfessl.h"
 #include "vx_controls.h"
 #include "vx_theme.h"
@@ -112,25 +111,15 @@ class TRaduCertDelegate : public QStyledItemDelegate
 
 } // namespace
 
-TFrmRaduCertificado::TFrmRaduCertificado(QWidget *owner) : ui::Form(owner)
+TFrmRaduCertificado::TFrmRaduCertificado(QWidget *owner) : TVXFormTitulada(owner)
 {
-    setObjectName(QStringLiteral("FrmRaduCertificado"));
-    setWindowTitle(QStringLiteral("Selecionar Certificado Digital"));
-    setKeyPreview(true);
-    resize(620, 440);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmRaduCertificado"),
+                                  QStringLiteral("Selecionar Certificado Digital"), 620, 440);
     CERT.setName(QStringLiteral("CERT"));
     for (const char *campo : {"NUMEROSERIE", "RAZAOSOCIAL", "CNPJ", "CERTIFICADORA"})
         CERT.AddFieldDef(QString::fromLatin1(campo), vxdb::FieldType::String, 200);
     CERT.AddFieldDef(QStringLiteral("VENCIMENTO"), vxdb::FieldType::Date);
     CERT.CreateDataSet();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Selecionar Certificado Digital"));
-    layout->addWidget(PnTitulo);
 
     DBC = new QListWidget(this);
     DBC->setObjectName(QStringLiteral("DBC"));
@@ -152,7 +141,7 @@ TFrmRaduCertificado::TFrmRaduCertificado(QWidget *owner) : ui::Form(owner)
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     auto botao = [this](const QString &nome, const QString &texto, int resultado) {
-        TVXButton *b = fiscaltelas::botao(this, Tema, nome, texto);
+        TVXButton *b = VXBotaoTema(this, Tema, nome, texto);
         b->setModalResult(resultado);
         return b;
     };

@@ -3,17 +3,14 @@
 // panel each (holder, CNPJ, expiry, serial number, issuer), the current one
 // chosen with "Selecionar F2" or left with "Cancelar ESC".
 #include "platform/db/vxdb.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
 class QListWidget;
 class TListaCertificados;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmRaduCertificado : public ui::Form
+class TFrmRaduCertificado : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -26,8 +23,6 @@ class TFrmRaduCertificado : public ui::Form
     // The serial number of the current row; empty without rows.
     QString NumeroSerieSelecionado();
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     // NUMEROSERIE, RAZAOSOCIAL, CNPJ, CERTIFICADORA (texts), VENCIMENTO (date).
     vxdb::MemDataSet CERT;
     QListWidget *DBC = nullptr;

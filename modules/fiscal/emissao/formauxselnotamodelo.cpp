@@ -1,6 +1,5 @@
 #include "formauxselnotamodelo.h"
 
-#include "fiscal_telas.h"
 #include "vx_controls.h"
 #include "vx_theme.h"
 
@@ -45,18 +44,10 @@ void selModeloMarcar(QButtonGroup *grupo, int i)
 
 } // namespace
 
-TFrmAuxSelNotaModelo::TFrmAuxSelNotaModelo(QWidget *owner) : ui::Form(owner)
+TFrmAuxSelNotaModelo::TFrmAuxSelNotaModelo(QWidget *owner) : TVXFormTitulada(owner)
 {
-    setObjectName(QStringLiteral("FrmAuxSelNotaModelo"));
-    setWindowTitle(QStringLiteral("Emissão de Nota Eletrônica"));
-    setKeyPreview(true);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Emissão de Nota Eletrônica"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxSelNotaModelo"), QStringLiteral("Emissão de Nota Eletrônica"));
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 4, 8, 4);
@@ -74,9 +65,9 @@ TFrmAuxSelNotaModelo::TFrmAuxSelNotaModelo(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
-    BtnConfirmar = fiscaltelas::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
+    BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
     BtnConfirmar->setModalResult(ui::mrOk);
-    BtnCancelar = fiscaltelas::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->setModalResult(ui::mrCancel);
     botoes->addStretch();
     botoes->addWidget(BtnConfirmar);

@@ -3,15 +3,12 @@
 // (NF-e, NFC-e, or NFC-e with the customer turned into the final consumer)
 // and, for a service order, which of its items go into the note. Confirmed
 // with "Confirmar F2", left with "Cancelar ESC".
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 class QButtonGroup;
 class QGroupBox;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAuxSelNotaModelo : public ui::Form
+class TFrmAuxSelNotaModelo : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,8 +25,6 @@ class TFrmAuxSelNotaModelo : public ui::Form
     // that does not come from a service order).
     void OcultarItens();
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QGroupBox *RGModelo = nullptr;
     QButtonGroup *RGModeloItens = nullptr;
     QGroupBox *RGItens = nullptr;

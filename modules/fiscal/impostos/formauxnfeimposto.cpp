@@ -4,7 +4,6 @@
 
 #include "dm.h"
 #include "entrypoints.h"
-#include "fiscal_telas.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -158,16 +157,10 @@ QString impRegime()
 
 } // namespace
 
-TFrmAuxNFEImposto::TFrmAuxNFEImposto(QWidget *owner, int codigo) : ui::Form(owner)
+TFrmAuxNFEImposto::TFrmAuxNFEImposto(QWidget *owner, int codigo) : TVXFormTitulada(owner)
 {
     traceImposto("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmAuxNFEImposto"));
-    setWindowTitle(QStringLiteral("Tabelas de Impostos"));
-    setKeyPreview(true);
-    resize(1060, 660);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxNFEImposto"), QStringLiteral("Tabelas de Impostos"), 1060, 660);
 
     // The tables are read anew; the row the caller left current stays so.
     vxdb::DataSet &nfa = impNFA();
@@ -180,11 +173,6 @@ TFrmAuxNFEImposto::TFrmAuxNFEImposto(QWidget *owner, int codigo) : ui::Form(owne
             f->setDisplayFormat(QStringLiteral(",0.###### %"));
     if (atual > 0)
         nfa.Locate(QStringLiteral("NFA_CODIGO"), atual);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Tabelas de Impostos"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(8, 4, 8, 4);
@@ -239,7 +227,7 @@ void TFrmAuxNFEImposto::montarBotoes()
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     auto botao = [this](const QString &nome, const QString &texto, void (TFrmAuxNFEImposto::*acao)()) {
-        TVXButton *b = fiscaltelas::botao(this, Tema, nome, texto);
+        TVXButton *b = VXBotaoTema(this, Tema, nome, texto);
         b->OnClick = [this, acao] { (this->*acao)(); };
         return b;
     };

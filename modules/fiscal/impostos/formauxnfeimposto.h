@@ -4,29 +4,18 @@
 // ("Adicionar F2", "Alterar F3", "Excluir F4", "Clonar F5", "Fechar ESC");
 // edit mode writes ("Salvar F2", "Cancelar ESC"). A SAT table (NFA_SAT 0)
 // sees only what a CF-e can carry.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QHash>
 #include <QString>
 
-class QLabel;
-class QTabWidget;
-class QWidget;
-class TDBCheckBox;
-class TDBEdit;
-class TDBMemo;
-class TVXButton;
 class TNFeImpostoLista;
-class TVXComboRadioBox;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
 namespace vxdb {
 class DataSet;
 }
 
-class TFrmAuxNFEImposto : public ui::Form
+class TFrmAuxNFEImposto : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -39,8 +28,6 @@ class TFrmAuxNFEImposto : public ui::Form
     explicit TFrmAuxNFEImposto(QWidget *owner = nullptr, int codigo = 0);
     ~TFrmAuxNFEImposto() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXDbGrid *DBGrid = nullptr;
     QTabWidget *PC = nullptr;
     TDBEdit *EdtNome = nullptr;

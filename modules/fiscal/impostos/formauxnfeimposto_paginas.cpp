@@ -5,7 +5,6 @@
 #include "nfeimposto_regras.h"
 
 #include "dm.h"
-#include "fiscal_telas.h"
 #include "vx_controls.h"
 #include "vx_charcase.h"
 #include "vx_dbcontrols.h"

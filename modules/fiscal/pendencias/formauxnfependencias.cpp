@@ -10,7 +10,6 @@
 #include "emissao_nota.h"
 #include "entrypoints.h"
 #include "eventos_nota.h"
-#include "fiscal_telas.h"
 #include "radunfe.h"
 #include "radunfeservicos.h"
 #include "radunfewseventos.h"
@@ -84,22 +83,15 @@ QWidget *painel(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
+TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : TVXFormTitulada(owner)
 {
     tracePendencias("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmAuxNFEPendencias"));
-    setWindowTitle(u("Controle/Processamento de Notas Pendentes"));
-    setKeyPreview(true);
+    TVXEstiloTitulo estilo;
+    estilo.espacamento = 6;
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxNFEPendencias"),
+                                  u("Controle/Processamento de Notas Pendentes"), 0, 0, estilo);
     setEnterAsTab(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
     TDM &dm = BibFiscalDM();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    layout->addWidget(fiscaltelas::painelTitulo(this, Tema, u("Controle/Processamento de Notas Pendentes")));
 
     PnPesquisa = painel(this, "PnPesquisa");
     auto *pesquisa = new QHBoxLayout(PnPesquisa);
@@ -117,7 +109,7 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
     CbTipo->addItems({u("NFC-e"), u("NF-e"), u("TODAS")});
     CbTipo->setCurrentIndex(0);
     pesquisa->addWidget(CbTipo);
-    BtnPesquisar = fiscaltelas::botao(PnPesquisa, Tema, u("BtnPesquisar"), u("PESQUISAR F2"));
+    BtnPesquisar = VXBotaoTema(PnPesquisa, Tema, u("BtnPesquisar"), u("PESQUISAR F2"));
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     pesquisa->addWidget(BtnPesquisar);
     layout->addWidget(PnPesquisa);
@@ -147,7 +139,7 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
     LblErros = new QLabel(u("Nenhum erro encontrado."), PnGrid);
     LblErros->setObjectName(QStringLiteral("LblErros"));
     linhaErros->addWidget(LblErros, 1);
-    BtnLogs = fiscaltelas::botao(PnGrid, Tema, u("BtnLogs"), u("VISUALIZAR LOGS DESTA NOTA F10"));
+    BtnLogs = VXBotaoTema(PnGrid, Tema, u("BtnLogs"), u("VISUALIZAR LOGS DESTA NOTA F10"));
     BtnLogs->setFixedWidth(240);
     BtnLogs->OnClick = [this] { BtnLogsClick(); };
     linhaErros->addWidget(BtnLogs);
@@ -163,7 +155,7 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
     botoes->setContentsMargins(8, 0, 8, 0);
     const auto botao = [this, botoes](const char *nome, const char *texto,
                                       void (TFrmAuxNFEPendencias::*acao)()) {
-        TVXButton *b = fiscaltelas::botao(PnBotoes, Tema, QLatin1String(nome), u(texto));
+        TVXButton *b = VXBotaoTema(PnBotoes, Tema, QLatin1String(nome), u(texto));
         b->OnClick = [this, acao] { (this->*acao)(); };
         botoes->addWidget(b);
         return b;
@@ -196,7 +188,7 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
     PB = new QProgressBar(PnOperacao);
     PB->setObjectName(QStringLiteral("PB"));
     op->addWidget(PB);
-    BtnCancelar = fiscaltelas::botao(PnOperacao, Tema, u("BtnCancelar"), u("CANCELAR ESC"));
+    BtnCancelar = VXBotaoTema(PnOperacao, Tema, u("BtnCancelar"), u("CANCELAR ESC"));
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     op->addWidget(BtnCancelar, 0, Qt::AlignHCenter);
     PnOperacao->setFixedSize(360, 120);

@@ -4,26 +4,20 @@
 // condition), sent, consulted, voided or cancelled one by one or all at
 // once. Every step goes to the memo and to "log_nfce_trans_canc.txt" beside
 // the executable; the failures are counted.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QComboBox;
-class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
-class TVXButton;
-class TVXDbGrid;
-class TVXTheme;
 
 // The log file's name and size cap.
 inline const char *kArquivoLogPendencias = "log_nfce_trans_canc.txt";
 constexpr qint64 kTamanhoLogPendencias = 10485760;
 
-class TFrmAuxNFEPendencias : public ui::Form
+class TFrmAuxNFEPendencias : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -31,7 +25,6 @@ class TFrmAuxNFEPendencias : public ui::Form
     explicit TFrmAuxNFEPendencias(QWidget *owner = nullptr);
     ~TFrmAuxNFEPendencias() override;
 
-    TVXTheme *Tema = nullptr;
     QWidget *PnPesquisa = nullptr;
     QComboBox *CbStatus = nullptr;
     QComboBox *CbTipo = nullptr;

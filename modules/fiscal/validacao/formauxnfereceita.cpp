@@ -4,7 +4,6 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
-#include "fiscal_telas.h"
 #include "formauxnfeimposto.h"
 #include "formferregistro.h"
 #include "validacao_dados.h"
@@ -88,22 +87,15 @@ bool casoPermitido(TDM &dm, const QString &caso)
 
 } // namespace
 
-TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
+TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : TVXFormTitulada(owner)
 {
     traceReceita("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmAuxNFEReceita"));
+    TVXEstiloTitulo estilo;
+    estilo.espacamento = 6;
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxNFEReceita"), QStringLiteral("Validação da Nota"), 0, 0, estilo);
     setWindowTitle(QStringLiteral("Emissão de nota fiscal eletrônica"));
-    setKeyPreview(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
     vxdb::MemDataSet &val = valNota();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Validação da Nota"));
-    layout->addWidget(PnTitulo);
 
     DBGrid = new TVXDbGrid(this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
@@ -130,8 +122,7 @@ TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
     LbCorrecao->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     painel->Texto = LbCorrecao;
     correcao->addWidget(LbCorrecao, 1);
-    BtnCorrigir =
-        fiscaltelas::botao(PnCorrecao, Tema, QStringLiteral("BtnCorrigir"), QStringLiteral("CORRIGIR F3"));
+    BtnCorrigir = VXBotaoTema(PnCorrecao, Tema, QStringLiteral("BtnCorrigir"), QStringLiteral("CORRIGIR F3"));
     BtnCorrigir->OnClick = [this] { BtnCorrigirClick(); };
     correcao->addWidget(BtnCorrigir, 0, Qt::AlignVCenter);
     auto *faixa = new QHBoxLayout;
@@ -145,10 +136,9 @@ TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
     CkIgnorar->setObjectName(QStringLiteral("CkIgnorar"));
     barra->addWidget(CkIgnorar);
     barra->addStretch();
-    BtnOk = fiscaltelas::botao(this, Tema, QStringLiteral("BtnOk"), QStringLiteral("OK F2"));
+    BtnOk = VXBotaoTema(this, Tema, QStringLiteral("BtnOk"), QStringLiteral("OK F2"));
     BtnOk->OnClick = [this] { BtnOkClick(); };
-    BtnCancelar =
-        fiscaltelas::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->setModalResult(ui::mrCancel);
     barra->addWidget(BtnOk);
     barra->addWidget(BtnCancelar);

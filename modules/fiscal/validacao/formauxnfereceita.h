@@ -5,19 +5,12 @@
 // correct (the list is then rebuilt), and OK only for an empty list or, with
 // "Ignorar os erros indicados e emitir mesmo assim F4" ticked, after the user
 // confirmed.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 #include <QStringList>
 
-class QCheckBox;
-class QLabel;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxNFEReceita : public ui::Form
+class TFrmAuxNFEReceita : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -25,8 +18,6 @@ class TFrmAuxNFEReceita : public ui::Form
     explicit TFrmAuxNFEReceita(QWidget *owner = nullptr);
     ~TFrmAuxNFEReceita() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXDbGrid *DBGrid = nullptr;
     // Painted in the theme's second line colours.
     QWidget *PnCorrecao = nullptr;
