@@ -121,6 +121,22 @@ QString cfopNota(const std::vector<formauxsintegra::Item> &itens)
     return itens.empty() ? QString() : itens.front().CFOP;
 }
 
+// What the note records 50, 51 and 53 say alike of their note: the contact,
+// the date, the series and number, the CFOP and whether it was cancelled.
+template <class R>
+R *registroNota(const formauxsintegra::Nota &nota, const std::vector<formauxsintegra::Item> &itens)
+{
+    auto *r = new R;
+    r->CPFCNPJ = nota.CPF;
+    r->Inscricao = nota.RG;
+    r->DataDocumento = dia(nota.Data);
+    r->Serie = nota.Serie;
+    r->Numero = QString::number(nota.Numero);
+    r->Cfop = cfopNota(itens);
+    r->Situacao = situacao(nota);
+    return r;
+}
+
 std::unique_ptr<vxdb::Query> periodo(const QString &sql, const QDate &inicio, const QDate &fim)
 {
     auto q = VXDBManager()->OpenQuery(sql, false);
@@ -266,10 +282,9 @@ TRADuSintegra &Componente()
 using formauxsintegra::Item;
 using formauxsintegra::Nota;
 
-TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : ui::Form(owner)
+TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : TFrmAuxArquivoFiscal(owner)
 {
-    QVBoxLayout *corpo = formauxsped::Corpo(this, QStringLiteral("FrmAuxSintegra"),
-                                            QStringLiteral("Gerador do SINTEGRA"), &Tema, &PnTitulo);
+    QVBoxLayout *corpo = Corpo(QStringLiteral("FrmAuxSintegra"), QStringLiteral("Gerador do SINTEGRA"));
     auto *grupos = new QHBoxLayout;
     corpo->addLayout(grupos);
 
@@ -448,15 +463,9 @@ void TFrmAuxSintegra::GerarRegistro50(const Nota &nota, const std::vector<Item> 
 {
     traceSintegra("GerarRegistro50", 154);
     // Every note has its 50, also without ICMS: the 54 of its items refer to it.
-    auto *r = new TRegistro50;
-    r->CPFCNPJ = nota.CPF;
-    r->Inscricao = nota.RG;
-    r->DataDocumento = dia(nota.Data);
+    auto *r = registroNota<TRegistro50>(nota, itens);
     r->UF = nota.UF;
     r->Modelo = nota.Modelo;
-    r->Serie = nota.Serie;
-    r->Numero = QString::number(nota.Numero);
-    r->Cfop = cfopNota(itens);
     r->EmissorDocumento = QStringLiteral("P");
     r->ValorContabil = nota.Total;
     r->BasedeCalculo = nota.BaseICMS;
@@ -464,7 +473,6 @@ void TFrmAuxSintegra::GerarRegistro50(const Nota &nota, const std::vector<Item> 
     r->Isentas = 0;
     r->Outras = nota.Despesas;
     r->Aliquota = FindICMSNota(itens);
-    r->Situacao = situacao(nota);
     formauxsintegra::Componente().Registros50.Add(r);
 }
 
@@ -473,19 +481,12 @@ void TFrmAuxSintegra::GerarRegistro51(const Nota &nota, const std::vector<Item> 
     traceSintegra("GerarRegistro51", 190);
     if (nota.IPI == 0)
         return;
-    auto *r = new TRegistro51;
-    r->CPFCNPJ = nota.CPF;
-    r->Inscricao = nota.RG;
-    r->DataDocumento = dia(nota.Data);
+    auto *r = registroNota<TRegistro51>(nota, itens);
     r->Estado = nota.UF;
-    r->Serie = nota.Serie;
-    r->Numero = QString::number(nota.Numero);
-    r->Cfop = cfopNota(itens);
     r->ValorContabil = nota.Total;
     r->ValorIpi = nota.IPI;
     r->ValorIsentas = 0;
     r->ValorOutras = nota.Despesas;
-    r->Situacao = situacao(nota);
     formauxsintegra::Componente().Registros51.Add(r);
 }
 
@@ -494,20 +495,13 @@ void TFrmAuxSintegra::GerarRegistro53(const Nota &nota, const std::vector<Item> 
     traceSintegra("GerarRegistro53", 221);
     if (nota.ValorICMSSub == 0)
         return;
-    auto *r = new TRegistro53;
-    r->CPFCNPJ = nota.CPF;
-    r->Inscricao = nota.RG;
-    r->DataDocumento = dia(nota.Data);
+    auto *r = registroNota<TRegistro53>(nota, itens);
     r->Estado = nota.UF;
     r->Modelo = nota.Modelo;
-    r->Serie = nota.Serie;
-    r->Numero = QString::number(nota.Numero);
-    r->Cfop = cfopNota(itens);
     r->Emitente = QStringLiteral("P");
     r->BaseST = nota.BaseICMSSub;
     r->IcmsRetido = nota.ValorICMSSub;
     r->Despesas = nota.Seguro + nota.Despesas + nota.Frete;
-    r->Situacao = situacao(nota);
     r->CodigoAntecipacao = EdtCodAnt->text();
     formauxsintegra::Componente().Registros53.Add(r);
 }

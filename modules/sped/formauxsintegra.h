@@ -10,7 +10,6 @@
 // (notes with their contacts, items with their products and tax rows, the
 // company, the inventory), every value bound as a parameter.
 #include "formauxsped.h"
-#include "platform/ui/form.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,14 +17,7 @@
 
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QProgressBar;
 class TRADuSintegra;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
 
 // The statements the window runs, so that the benchmark can run the very same
 // ones alone.
@@ -82,7 +74,7 @@ TRADuSintegra &Componente();
 
 } // namespace formauxsintegra
 
-class TFrmAuxSintegra : public ui::Form
+class TFrmAuxSintegra : public TFrmAuxArquivoFiscal
 {
     Q_OBJECT
 
@@ -90,8 +82,6 @@ class TFrmAuxSintegra : public ui::Form
     explicit TFrmAuxSintegra(QWidget *owner = nullptr);
     ~TFrmAuxSintegra() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *CbConvenio = nullptr;
     QComboBox *CbFinalidade = nullptr;
     QComboBox *CbNatureza = nullptr;

@@ -118,20 +118,6 @@ QString PrimeiroTelefone(const QString &telefones)
     return QString();
 }
 
-TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto)
-{
-    auto *p = new TVXPanel(pai);
-    p->setObjectName(QStringLiteral("PnTitulo"));
-    p->setTheme(tema);
-    p->setCaption(texto);
-    QFont fonte = p->font();
-    fonte.setPixelSize(19);
-    fonte.setBold(true);
-    p->setFont(fonte);
-    p->setFixedHeight(32);
-    return p;
-}
-
 TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto)
 {
     auto *b = new TVXButton(pai);
@@ -140,29 +126,6 @@ TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QStrin
     b->setTheme(tema);
     b->setFixedSize(140, 30);
     return b;
-}
-
-QVBoxLayout *Corpo(ui::Form *janela, const QString &nome, const QString &titulo, TVXTheme **tema,
-                   TVXPanel **painel)
-{
-    janela->setObjectName(nome);
-    janela->setWindowTitle(titulo);
-    janela->setKeyPreview(true);
-    *tema = new TVXTheme(janela);
-    (*tema)->LoadTheme();
-
-    auto *layout = new QVBoxLayout(janela);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    *painel = Titulo(janela, *tema, titulo);
-    layout->addWidget(*painel);
-
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(10, 0, 10, 0);
-    corpo->setSpacing(6);
-    layout->addLayout(corpo);
-    return corpo;
 }
 
 QProgressBar *Progresso(QWidget *pai)
@@ -315,15 +278,32 @@ QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim)
 
 // ---- the window -------------------------------------------------------------
 
-TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_unique<TRADuSPEDFiscal>())
+QVBoxLayout *TFrmAuxArquivoFiscal::Corpo(const QString &nome, const QString &titulo)
+{
+    TVXEstiloTitulo estilo;
+    estilo.familia.clear();
+    estilo.pixels = 19;
+    estilo.altura = 32;
+    estilo.espacamento = 6;
+    QVBoxLayout *layout = Moldura(nome, titulo, 0, 0, estilo);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(10, 0, 10, 0);
+    corpo->setSpacing(6);
+    layout->addLayout(corpo);
+    return corpo;
+}
+
+TFrmAuxSped::TFrmAuxSped(QWidget *owner)
+    : TFrmAuxArquivoFiscal(owner), m_sped(std::make_unique<TRADuSPEDFiscal>())
 {
     TraceExec(QStringLiteral("TFrmAuxSped.FormCreate"), kTraceAuxSped + QStringLiteral("1"));
     // A name with the delimiter in it must not add a field to its line.
     m_sped->setReplaceDelimitador(true);
     m_sped->setOnError([this](const QString &m) { verificar(m); });
 
-    QVBoxLayout *corpo = formauxsped::Corpo(this, QStringLiteral("FrmAuxSped"), QStringLiteral("SPED Fiscal"),
-                                            &Tema, &PnTitulo);
+    QVBoxLayout *corpo = Corpo(QStringLiteral("FrmAuxSped"), QStringLiteral("SPED Fiscal"));
 
     auto *opcoes = new QGroupBox(QStringLiteral("Opções"), this);
     opcoes->setObjectName(QStringLiteral("GbOpcoes"));

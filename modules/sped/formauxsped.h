@@ -11,7 +11,7 @@
 // the window's own: negative stock, products without unit) are collected and
 // shown before the closing message.
 #include "fiscal/sped/raduefdconversao.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QHash>
@@ -22,17 +22,7 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QHBoxLayout;
-class QVBoxLayout;
-class QLabel;
-class QProgressBar;
-class QWidget;
 class TRADuSPEDFiscal;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
 
 // A unit of measure of the file (register 0190): the code written, at most
 // six characters, and the unit text as the products carry it.
@@ -62,15 +52,8 @@ class TSPED200
 // ones alone. Each reads what the window needs and nothing else.
 namespace formauxsped {
 
-// The title panel and the buttons of the fiscal-file windows, in the theme's look.
-TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto);
+// The buttons of the fiscal-file windows, in the theme's look.
 TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto);
-// The frame of a fiscal-file window: named and titled, with key preview,
-// its theme loaded (in *tema), a column of fixed size with the title bar (in
-// *titulo) on top, and the inner column the window lays its parts in, which
-// this returns.
-QVBoxLayout *Corpo(ui::Form *janela, const QString &nome, const QString &titulo, TVXTheme **tema,
-                   TVXPanel **painel);
 // The progress bar at the foot of the window ("PB"): empty, without text.
 QProgressBar *Progresso(QWidget *pai);
 // The row of the two buttons at the bottom right: generate (F2), then leave (ESC).
@@ -135,7 +118,22 @@ QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim);
 
 } // namespace formauxsped
 
-class TFrmAuxSped : public ui::Form
+// A fiscal-file window: its frame in the family's look (the title 19 px bold
+// on a panel 32 px high), a column of fixed size.
+class TFrmAuxArquivoFiscal : public TVXFormTitulada
+{
+    Q_OBJECT
+
+  public:
+    using TVXFormTitulada::TVXFormTitulada;
+
+  protected:
+    // The frame, and the inner column the window lays its parts in, which
+    // this returns.
+    QVBoxLayout *Corpo(const QString &nome, const QString &titulo);
+};
+
+class TFrmAuxSped : public TFrmAuxArquivoFiscal
 {
     Q_OBJECT
 
@@ -143,8 +141,6 @@ class TFrmAuxSped : public ui::Form
     explicit TFrmAuxSped(QWidget *owner = nullptr);
     ~TFrmAuxSped() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXControlEdit *EdtInicio = nullptr;
     TVXControlEdit *EdtFim = nullptr;
     QCheckBox *CkBlocoH = nullptr;
