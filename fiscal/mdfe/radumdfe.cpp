@@ -4,6 +4,7 @@
 #include "mdfeeventomdfe.h"
 #include "mdfemdfew.h"
 #include "mdfemodelo.h"
+#include "radudfeligacao.h"
 #include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
@@ -35,7 +36,7 @@ constexpr TModalSchema kModaisSchema[] = {
 
 } // namespace
 
-TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
+TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFeComponente(AOwner)
 {
     // The list checks its owner's class, so it is made once this object is
     // a TRADuMDFe.
@@ -47,27 +48,19 @@ TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
 TRADuMDFe::~TRADuMDFe()
 {
     // The printer must not keep pointing at a component that is gone.
-    TRADuMDFeDAMDFeClass *damdfe = DAMDFE();
-    m_damdfe.clear();
-    if (damdfe && damdfe->RADuMDFe() == this)
-        damdfe->limparLigacao();
+    radudfeligacao::Desligar(this, m_damdfe, &TRADuMDFeDAMDFeClass::RADuMDFe,
+                             &TRADuMDFeDAMDFeClass::limparLigacao);
 }
 
 TRADuMDFeDAMDFeClass *TRADuMDFe::DAMDFE() const
 {
-    return static_cast<TRADuMDFeDAMDFeClass *>(m_damdfe.data());
+    return m_damdfe.data();
 }
 
 void TRADuMDFe::SetDAMDFE(TRADuMDFeDAMDFeClass *AValue)
 {
-    if (AValue == DAMDFE())
-        return;
-    TRADuMDFeDAMDFeClass *anterior = DAMDFE();
-    m_damdfe = AValue;
-    if (anterior && anterior->RADuMDFe() == this)
-        anterior->SetRADuMDFe(nullptr);
-    if (AValue && AValue->RADuMDFe() != this)
-        AValue->SetRADuMDFe(this);
+    radudfeligacao::Ligar(this, m_damdfe, AValue, &TRADuMDFeDAMDFeClass::RADuMDFe,
+                          &TRADuMDFeDAMDFeClass::SetRADuMDFe);
 }
 
 void TRADuMDFe::ImprimirConfirmados(bool AImprimir)
@@ -89,15 +82,6 @@ TConfiguracoesMDFe &TRADuMDFe::Configuracoes()
     return static_cast<TConfiguracoesMDFe &>(TRADuDFe::Configuracoes());
 }
 
-void TRADuMDFe::SetStatus(TStatusMDFe AStatus)
-{
-    if (AStatus == m_status)
-        return;
-    m_status = AStatus;
-    if (OnStatusChange)
-        OnStatusChange(this);
-}
-
 QString TRADuMDFe::NomeServicoToNomeSchema(const QString &NomeServico)
 {
     bool ok = false;
@@ -112,20 +96,6 @@ QString TRADuMDFe::GetNomeModeloDFe()
 QString TRADuMDFe::GetNameSpaceURI()
 {
     return QString::fromUtf16(kNamespaceMDFe);
-}
-
-void TRADuMDFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
-                            const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
-                            const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
-{
-    SetStatus(stEmail);
-    try {
-        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
-    } catch (...) {
-        SetStatus(stIdle);
-        throw;
-    }
-    SetStatus(stIdle);
 }
 
 // ---------------------------------------------------------------------------

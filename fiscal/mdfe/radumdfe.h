@@ -5,7 +5,7 @@
 // lookups of the configured state and environment, the schema file of a
 // manifest's modal and the QR-code text.
 #include "mdfeconversao.h"
-#include "radudfe.h"
+#include "radudfecomponente.h"
 #include "radudfeexception.h"
 #include "radumdfeconfiguracoes.h"
 
@@ -43,7 +43,7 @@ enum TStatusMDFe : uint8_t {
     stEnvioWebService
 };
 
-class TRADuMDFe : public TRADuDFe
+class TRADuMDFe : public TRADuDFeComponente<TStatusMDFe, stIdle, stEmail>
 {
   public:
     explicit TRADuMDFe(QObject *AOwner = nullptr);
@@ -69,21 +69,12 @@ class TRADuMDFe : public TRADuDFe
     // nothing happens and nothing is raised.
     void ImprimirConfirmados(bool AImprimir);
 
-    TStatusMDFe Status() const { return m_status; }
-    // Stores the status; OnStatusChange fires when it differs.
-    void SetStatus(TStatusMDFe AStatus);
-
     // ---- Overrides of the base ------------------------------------------------
     // The schema of the service's layout ("MDFe", "consSitMDFe", ...); a
     // service nobody knows counts as the reception.
     QString NomeServicoToNomeSchema(const QString &NomeServico) override;
     QString GetNomeModeloDFe() override;
     QString GetNameSpaceURI() override;
-    // Status stEmail while the base sends, idle afterwards in any case.
-    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
-                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
-                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
-                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
 
     // ---- Service table ----------------------------------------------------------
     using TRADuDFe::LerServicoDeParams;
@@ -147,8 +138,7 @@ class TRADuMDFe : public TRADuDFe
     std::unique_ptr<TManifestos> m_manifestos;
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
     std::unique_ptr<TWebServices> m_webServices;
-    TStatusMDFe m_status = stIdle;
-    QPointer<QObject> m_damdfe; // a TRADuMDFeDAMDFeClass
+    QPointer<TRADuMDFeDAMDFeClass> m_damdfe;
 };
 
 } // namespace mdfe

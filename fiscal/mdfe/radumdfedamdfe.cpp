@@ -1,6 +1,7 @@
 #include "radumdfedamdfe.h"
 
 #include "mdfemodelo.h"
+#include "radudfeligacao.h"
 #include "radumdfe.h"
 #include "radumdfemanifestos.h"
 
@@ -11,26 +12,15 @@ TRADuMDFeDAMDFeClass::TRADuMDFeDAMDFeClass(QObject *AOwner) : TRADuDFeReport(AOw
 TRADuMDFeDAMDFeClass::~TRADuMDFeDAMDFeClass()
 {
     // The component must not keep pointing at a printer that is gone.
-    TRADuMDFe *mdfe = m_radumdfe.data();
-    m_radumdfe.clear();
-    if (mdfe && mdfe->DAMDFE() == this)
-        mdfe->limparLigacaoDAMDFE();
+    radudfeligacao::Desligar(this, m_radumdfe, &TRADuMDFe::DAMDFE, &TRADuMDFe::limparLigacaoDAMDFE);
 }
 
 void TRADuMDFeDAMDFeClass::SetRADuMDFe(QObject *AValue)
 {
-    if (AValue == m_radumdfe.data())
-        return;
     auto *mdfe = dynamic_cast<TRADuMDFe *>(AValue);
     if (AValue && !mdfe)
         throw ERADuMDFeException(QStringLiteral("DAMDFe deve ser do tipo TRADuMDFe"));
-
-    TRADuMDFe *anterior = m_radumdfe.data();
-    m_radumdfe = mdfe;
-    if (anterior && anterior->DAMDFE() == this)
-        anterior->SetDAMDFE(nullptr);
-    if (mdfe && mdfe->DAMDFE() != this)
-        mdfe->SetDAMDFE(this);
+    radudfeligacao::Ligar(this, m_radumdfe, mdfe, &TRADuMDFe::DAMDFE, &TRADuMDFe::SetDAMDFE);
 }
 
 void TRADuMDFeDAMDFeClass::ImprimirDAMDFe(TMDFe *)

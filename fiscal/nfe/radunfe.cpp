@@ -4,6 +4,7 @@
 #include "dfenfe.h"
 #include "dfeutil.h"
 #include "radudfedanfereport.h"
+#include "radudfeligacao.h"
 #include "radunfenotasfiscais.h"
 #include "radunfeservicos.h"
 
@@ -36,7 +37,8 @@ QString versaoServicoNFe(double versao)
 
 } // namespace
 
-TRADuNFe::TRADuNFe(QObject *AOwner) : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<TNotasFiscais>(this))
+TRADuNFe::TRADuNFe(QObject *AOwner)
+    : TRADuDFeComponente(AOwner), m_notasFiscais(std::make_unique<TNotasFiscais>(this))
 {
     m_webServices = std::make_unique<TWebServices>(this);
 }
@@ -44,27 +46,19 @@ TRADuNFe::TRADuNFe(QObject *AOwner) : TRADuDFe(AOwner), m_notasFiscais(std::make
 TRADuNFe::~TRADuNFe()
 {
     // The printer must not keep pointing at a component that is gone.
-    TRADuDFeDANFeReport *danfe = DANFE();
-    m_danfe = nullptr;
-    if (danfe && danfe->RADuNFe() == this)
-        danfe->limparLigacao();
+    radudfeligacao::Desligar(this, m_danfe, &TRADuDFeDANFeReport::RADuNFe,
+                             &TRADuDFeDANFeReport::limparLigacao);
 }
 
 TRADuDFeDANFeReport *TRADuNFe::DANFE() const
 {
-    return static_cast<TRADuDFeDANFeReport *>(m_danfe.data());
+    return m_danfe.data();
 }
 
 void TRADuNFe::SetDANFE(TRADuDFeDANFeReport *AValue)
 {
-    if (AValue == DANFE())
-        return;
-    TRADuDFeDANFeReport *anterior = DANFE();
-    m_danfe = AValue;
-    if (anterior && anterior->RADuNFe() == this)
-        anterior->setRADuNFe(nullptr);
-    if (AValue && AValue->RADuNFe() != this)
-        AValue->setRADuNFe(this);
+    radudfeligacao::Ligar(this, m_danfe, AValue, &TRADuDFeDANFeReport::RADuNFe,
+                          &TRADuDFeDANFeReport::setRADuNFe);
 }
 
 void TRADuNFe::ImprimirEvento()
@@ -92,15 +86,6 @@ void TRADuNFe::setConfiguracoes(TConfiguracoesNFe &valor)
         Configuracoes().Assign(valor);
 }
 
-void TRADuNFe::SetStatus(TStatusNFe AStatus)
-{
-    if (AStatus == m_status)
-        return;
-    m_status = AStatus;
-    if (OnStatusChange)
-        OnStatusChange(this);
-}
-
 QString TRADuNFe::NomeServicoToNomeSchema(const QString &NomeServico)
 {
     bool ok = false;
@@ -116,20 +101,6 @@ QString TRADuNFe::GetNomeModeloDFe()
 QString TRADuNFe::GetNameSpaceURI()
 {
     return QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-}
-
-void TRADuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
-                           const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
-                           const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
-{
-    SetStatus(stNFeEmail);
-    try {
-        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
-    } catch (...) {
-        SetStatus(stIdle);
-        throw;
-    }
-    SetStatus(stIdle);
 }
 
 // ---------------------------------------------------------------------------

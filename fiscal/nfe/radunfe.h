@@ -8,7 +8,7 @@
 #include "dfeconversaonfe.h"
 #include "dfeeventonfe.h"
 #include "dfeinutnfe.h"
-#include "radudfe.h"
+#include "radudfecomponente.h"
 #include "radudfeexception.h"
 #include "radunfeconfiguracoes.h"
 
@@ -58,7 +58,7 @@ enum TStatusNFe : uint8_t {
     stEnvioWebService
 };
 
-class TRADuNFe : public TRADuDFe
+class TRADuNFe : public TRADuDFeComponente<TStatusNFe, stIdle, stNFeEmail>
 {
   public:
     explicit TRADuNFe(QObject *AOwner = nullptr);
@@ -84,10 +84,6 @@ class TRADuNFe : public TRADuDFe
     // Links the printer both ways; the previous printer loses its component.
     void SetDANFE(TRADuDFeDANFeReport *AValue);
     void setDANFE(TRADuDFeDANFeReport *AValue) { SetDANFE(AValue); }
-
-    TStatusNFe Status() const { return m_status; }
-    // Stores the status; OnStatusChange fires when it differs.
-    void SetStatus(TStatusNFe AStatus);
 
     // ---- Operations that call the tax services ------------------------------
     // Signs, validates and sends NotasFiscais as batch ALote (at most 50
@@ -123,11 +119,6 @@ class TRADuNFe : public TRADuDFe
     QString NomeServicoToNomeSchema(const QString &NomeServico) override;
     QString GetNomeModeloDFe() override;
     QString GetNameSpaceURI() override;
-    // Status stNFeEmail while the base sends, idle afterwards in any case.
-    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
-                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
-                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
-                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
 
     // ---- Service table --------------------------------------------------------
     using TRADuDFe::LerServicoDeParams;
@@ -189,7 +180,7 @@ class TRADuNFe : public TRADuDFe
   private:
     friend class TRADuDFeDANFeReport;
     // The printer side of the link, without calling back.
-    void limparLigacaoDANFE() { m_danfe = nullptr; }
+    void limparLigacaoDANFE() { m_danfe.clear(); }
 
     // The UF section of the service table for the configured emission form.
     QString UFServico();
@@ -198,8 +189,7 @@ class TRADuNFe : public TRADuDFe
     std::unique_ptr<TCartaCorrecao> m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
     std::unique_ptr<TEventoNFe> m_eventoNFe = std::make_unique<TEventoNFe>();
     std::unique_ptr<TinutNFe> m_inutNFe = std::make_unique<TinutNFe>();
-    TStatusNFe m_status = stIdle;
-    QPointer<QObject> m_danfe; // a TRADuDFeDANFeReport
+    QPointer<TRADuDFeDANFeReport> m_danfe;
     // Last: its operations hold the notes and the event batch above.
     std::unique_ptr<TWebServices> m_webServices;
 };

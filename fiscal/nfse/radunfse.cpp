@@ -1,6 +1,7 @@
 #include "radunfse.h"
 
 #include "dfeutil.h"
+#include "fiscal/dfe/radudfeligacao.h"
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
 #include "radunfsedanfseclass.h"
@@ -22,7 +23,7 @@ QString radunfse::NomeSeguroDeArquivo(const QString &texto)
 }
 
 TRADuNFSe::TRADuNFSe(QObject *AOwner)
-    : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<radunfse::TNotasFiscais>(this))
+    : TRADuDFeComponente(AOwner), m_notasFiscais(std::make_unique<radunfse::TNotasFiscais>(this))
 {
     m_webServices = std::make_unique<radunfsewebservices::TWebServices>(this);
 }
@@ -30,27 +31,19 @@ TRADuNFSe::TRADuNFSe(QObject *AOwner)
 TRADuNFSe::~TRADuNFSe()
 {
     // The printer must not keep pointing at a component that is gone.
-    TRADuNFSeDANFSeClass *danfse = DANFSE();
-    m_danfse.clear();
-    if (danfse && danfse->RADuNFSe() == this)
-        danfse->limparLigacao();
+    radudfeligacao::Desligar(this, m_danfse, &TRADuNFSeDANFSeClass::RADuNFSe,
+                             &TRADuNFSeDANFSeClass::limparLigacao);
 }
 
 TRADuNFSeDANFSeClass *TRADuNFSe::DANFSE() const
 {
-    return static_cast<TRADuNFSeDANFSeClass *>(m_danfse.data());
+    return m_danfse.data();
 }
 
 void TRADuNFSe::SetDANFSE(TRADuNFSeDANFSeClass *AValue)
 {
-    if (AValue == DANFSE())
-        return;
-    TRADuNFSeDANFSeClass *anterior = DANFSE();
-    m_danfse = AValue;
-    if (anterior && anterior->RADuNFSe() == this)
-        anterior->SetRADuNFSe(nullptr);
-    if (AValue && AValue->RADuNFSe() != this)
-        AValue->SetRADuNFSe(this);
+    radudfeligacao::Ligar(this, m_danfse, AValue, &TRADuNFSeDANFSeClass::RADuNFSe,
+                          &TRADuNFSeDANFSeClass::SetRADuNFSe);
 }
 
 void TRADuNFSe::ImprimirConfirmadas(bool AImprimir)
@@ -165,15 +158,6 @@ bool TRADuNFSe::CancelarNFSe(const QString &ACodigoCancelamento, const QString &
                                        ACodigoVerificacao, ASerieNFSe, ANumeroRps, ASerieRps, AValorNFSe);
 }
 
-void TRADuNFSe::SetStatus(TStatusNFSe AStatus)
-{
-    if (AStatus == m_status)
-        return;
-    m_status = AStatus;
-    if (OnStatusChange)
-        OnStatusChange(this);
-}
-
 QString TRADuNFSe::NomeServicoToNomeSchema(const QString &NomeServico)
 {
     bool ok = false;
@@ -189,20 +173,6 @@ QString TRADuNFSe::GetNomeModeloDFe()
 QString TRADuNFSe::GetNameSpaceURI()
 {
     return {};
-}
-
-void TRADuNFSe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
-                            const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
-                            const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
-{
-    SetStatus(stNFSeEmail);
-    try {
-        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
-    } catch (...) {
-        SetStatus(stNFSeIdle);
-        throw;
-    }
-    SetStatus(stNFSeIdle);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // public link of an NFS-e, the identifier its files are named after, the
 // address and version of each web-service method and the integrity digest
 // some providers ask for.
-#include "fiscal/dfe/radudfe.h"
+#include "fiscal/dfe/radudfecomponente.h"
 #include "fiscal/dfe/radudfeexception.h"
 #include "nfsetipos.h"
 #include "radunfseconfiguracoes.h"
@@ -53,7 +53,7 @@ enum TStatusNFSe : uint8_t {
     stNFSeEnvioWebService = 10, // posting a prepared envelope
 };
 
-class TRADuNFSe : public TRADuDFe
+class TRADuNFSe : public TRADuDFeComponente<TStatusNFSe, stNFSeIdle, stNFSeEmail>
 {
   public:
     explicit TRADuNFSe(QObject *AOwner = nullptr);
@@ -73,10 +73,6 @@ class TRADuNFSe : public TRADuDFe
     // component. A printer that goes away leaves the component without one.
     void SetDANFSE(TRADuNFSeDANFSeClass *AValue);
     void setDANFSE(TRADuNFSeDANFSeClass *AValue) { SetDANFSE(AValue); }
-
-    TStatusNFSe Status() const { return m_status; }
-    // Stores the status; OnStatusChange fires when it differs.
-    void SetStatus(TStatusNFSe AStatus);
 
     // The base's exception routine with the NFS-e exception: the text is
     // logged and, unless the log handler treats it, raised as
@@ -141,11 +137,6 @@ class TRADuNFSe : public TRADuDFe
     QString GetNomeModeloDFe() override;
     // Empty: every provider has its own namespace.
     QString GetNameSpaceURI() override;
-    // Status stNFSeEmail while the base sends, idle afterwards in any case.
-    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
-                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
-                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
-                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
 
   protected:
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
@@ -164,6 +155,5 @@ class TRADuNFSe : public TRADuDFe
 
     std::unique_ptr<radunfse::TNotasFiscais> m_notasFiscais;
     std::unique_ptr<radunfsewebservices::TWebServices> m_webServices;
-    TStatusNFSe m_status = stNFSeIdle;
-    QPointer<QObject> m_danfse; // a TRADuNFSeDANFSeClass
+    QPointer<TRADuNFSeDANFSeClass> m_danfse;
 };

@@ -3,6 +3,7 @@
 #include "cp1252.h"
 #include "dfeutil.h"
 #include "formatting.h"
+#include "radudfeligacao.h"
 #include "radudfemail.h"
 #include "raduintegradorsat.h"
 #include "radusatclass.h"
@@ -334,14 +335,8 @@ TRADuSATExtratoClass *TRADuSAT::Extrato() const
 
 void TRADuSAT::setExtrato(TRADuSATExtratoClass *valor)
 {
-    if (valor == m_extrato.data())
-        return;
-    TRADuSATExtratoClass *anterior = m_extrato.data();
-    m_extrato = valor;
-    if (anterior && anterior->RADuSAT() == this)
-        anterior->setRADuSAT(nullptr);
-    if (valor && valor->RADuSAT() != this)
-        valor->setRADuSAT(this);
+    radudfeligacao::Ligar(this, m_extrato, valor, &TRADuSATExtratoClass::RADuSAT,
+                          [](TRADuSATExtratoClass &extrato, TRADuSAT *sat) { extrato.setRADuSAT(sat); });
 }
 
 void TRADuSAT::criarDriver(TRADuSATModelo AModelo)

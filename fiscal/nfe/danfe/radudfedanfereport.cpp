@@ -2,6 +2,7 @@
 
 #include "dfenfe.h"
 #include "dfeutil.h"
+#include "radudfeligacao.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
 
@@ -35,26 +36,15 @@ TRADuNFe *TRADuDFeDANFeReport::RADuNFe() const
 TRADuDFeDANFeReport::~TRADuDFeDANFeReport()
 {
     // The component must not keep pointing at a printer that is gone.
-    TRADuNFe *nfe = m_radunfe.data();
-    m_radunfe = nullptr;
-    if (nfe && nfe->DANFE() == this)
-        nfe->limparLigacaoDANFE();
+    radudfeligacao::Desligar(this, m_radunfe, &TRADuNFe::DANFE, &TRADuNFe::limparLigacaoDANFE);
 }
 
 void TRADuDFeDANFeReport::setRADuNFe(QObject *AValue)
 {
-    if (AValue == m_radunfe.data())
-        return;
     auto *nfe = dynamic_cast<TRADuNFe *>(AValue);
     if (AValue && !nfe)
         throw ERADuNFeException(QStringLiteral("RADuDANFE.NFE deve ser do tipo TRADuNFe"));
-
-    TRADuNFe *anterior = m_radunfe.data();
-    m_radunfe = nfe;
-    if (anterior && anterior->DANFE() == this)
-        anterior->SetDANFE(nullptr);
-    if (nfe && nfe->DANFE() != this)
-        nfe->SetDANFE(this);
+    radudfeligacao::Ligar(this, m_radunfe, nfe, &TRADuNFe::DANFE, &TRADuNFe::SetDANFE);
 }
 
 void TRADuDFeDANFeReport::SetTipoDANFE(TdfeTipoImpressao AValue)

@@ -2,6 +2,7 @@
 
 #include "dfeutil.h"
 #include "exceptions.h"
+#include "fiscal/dfe/radudfeligacao.h"
 #include "nfsenfse.h"
 #include "radunfse.h"
 #include "radunfsenotasfiscais.h"
@@ -10,10 +11,7 @@ TRADuNFSeDANFSeClass::TRADuNFSeDANFSeClass(QObject *AOwner) : TRADuDFeReport(AOw
 
 TRADuNFSeDANFSeClass::~TRADuNFSeDANFSeClass()
 {
-    TRADuNFSe *nfse = m_radunfse.data();
-    m_radunfse.clear();
-    if (nfse && nfse->DANFSE() == this)
-        nfse->limparLigacaoDANFSE();
+    radudfeligacao::Desligar(this, m_radunfse, &TRADuNFSe::DANFSE, &TRADuNFSe::limparLigacaoDANFSE);
 }
 
 TRADuNFSe *TRADuNFSeDANFSeClass::RADuNFSe() const
@@ -23,18 +21,10 @@ TRADuNFSe *TRADuNFSeDANFSeClass::RADuNFSe() const
 
 void TRADuNFSeDANFSeClass::SetRADuNFSe(QObject *AValue)
 {
-    if (AValue == m_radunfse.data())
-        return;
     auto *nfse = dynamic_cast<TRADuNFSe *>(AValue);
     if (AValue && !nfse)
         throw rtl::Exception(QStringLiteral("RADuDANFSe.NFSe deve ser do tipo TRADuNFSe"));
-
-    TRADuNFSe *anterior = m_radunfse.data();
-    m_radunfse = nfse;
-    if (anterior && anterior->DANFSE() == this)
-        anterior->SetDANFSE(nullptr);
-    if (nfse && nfse->DANFSE() != this)
-        nfse->SetDANFSE(this);
+    radudfeligacao::Ligar(this, m_radunfse, nfse, &TRADuNFSe::DANFSE, &TRADuNFSe::SetDANFSE);
 }
 
 QString TRADuNFSeDANFSeClass::GetSeparadorPathPDF(const QString &aPath)
