@@ -282,54 +282,20 @@ void TManifesto::SetXMLOriginal(const QString &AValue)
 // ===========================================================================
 // TManifestos
 
-TManifestos::TManifestos(QObject *AOwner) : m_radumdfe(dynamic_cast<TRADuMDFe *>(AOwner))
-{
-    if (!m_radumdfe)
-        throw ERADuMDFeException(QStringLiteral("AOwner deve ser do tipo TRADuMDFe"));
-}
+TManifestos::TManifestos(QObject *AOwner) : TListaDFe(AOwner, "TRADuMDFe") {}
 
 TManifestos::~TManifestos() = default;
 
 TConfiguracoesMDFe &TManifestos::Configuracoes() const
 {
-    return m_radumdfe->Configuracoes();
-}
-
-TManifesto &TManifestos::Add()
-{
-    m_itens.push_back(std::make_unique<TManifesto>(*this));
-    return *m_itens.back();
-}
-
-void TManifestos::GerarMDFe()
-{
-    for (auto &item : m_itens)
-        item->GerarXML();
-}
-
-void TManifestos::Assinar()
-{
-    for (auto &item : m_itens)
-        item->Assinar();
-}
-
-void TManifestos::Validar()
-{
-    for (auto &item : m_itens)
-        item->Validar();
+    return m_componente->Configuracoes();
 }
 
 bool TManifestos::GravarXML(const QString &APathNomeArquivo)
 {
     QString nome, pasta;
     SepararNomeEPastaDFe(APathNomeArquivo, nome, pasta);
-    bool ok = true;
-    for (auto &item : m_itens) {
-        ok = item->GravarXML(nome, pasta);
-        if (!ok)
-            break;
-    }
-    return ok;
+    return GravarCadaItem(nome, pasta);
 }
 
 bool TManifestos::LoadFromString(const QString &AXMLString, bool AGerarMDFe)

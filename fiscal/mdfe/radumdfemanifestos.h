@@ -4,10 +4,11 @@
 // loaded, the signed XML and the file it was loaded from or saved to; it is
 // where a manifest is generated, signed (the QR code filled in), validated
 // against the schemas of its modal and of the reception, saved and loaded.
+#include "radudfelista.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <vector>
 
 namespace mdfe {
 
@@ -15,6 +16,7 @@ class TMDFe;
 class TMDFeW;
 class TMDFeR;
 class TRADuMDFe;
+class ERADuMDFeException;
 class TConfiguracoesMDFe;
 class TManifestos;
 
@@ -98,28 +100,21 @@ class TManifesto
     QString m_nomeArq;
 };
 
-class TManifestos
+class TManifestos : public TListaDFe<TManifestos, TManifesto, TRADuMDFe, ERADuMDFeException>
 {
   public:
     // AOwner must be a TRADuMDFe ("AOwner deve ser do tipo TRADuMDFe").
     explicit TManifestos(QObject *AOwner);
     ~TManifestos();
-    TManifestos(const TManifestos &) = delete;
-    TManifestos &operator=(const TManifestos &) = delete;
 
-    TManifesto &Add();
-    TManifesto &Items(int Index) { return *m_itens.at(size_t(Index)); }
     TManifesto &GetItem(int Index) { return Items(Index); }
-    TManifesto &operator[](int Index) { return Items(Index); }
-    int Count() const { return int(m_itens.size()); }
-    void Clear() { m_itens.clear(); }
     QString GetNamePath() const { return QStringLiteral("Manifesto"); }
 
     // Each calls the item's operation on every manifest in order; the first
     // exception stops the walk.
-    void GerarMDFe();
-    void Assinar();
-    void Validar();
+    void GerarMDFe() { ParaCadaItem(&TManifesto::GerarXML); }
+    void Assinar() { ParaCadaItem(&TManifesto::Assinar); }
+    void Validar() { ParaCadaItem(&TManifesto::Validar); }
     // Saves every manifest while the previous one succeeded; true for none.
     // The name and folder of the argument, when given, go to each item.
     bool GravarXML(const QString &APathNomeArquivo = QString());
@@ -132,12 +127,8 @@ class TManifestos
     // file's name. Raises ERADuMDFeException when the file cannot be read.
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarMDFe = false);
 
-    TRADuMDFe &RADuMDFe() const { return *m_radumdfe; }
+    TRADuMDFe &RADuMDFe() const { return *m_componente; }
     TConfiguracoesMDFe &Configuracoes() const;
-
-  private:
-    TRADuMDFe *m_radumdfe;
-    std::vector<std::unique_ptr<TManifesto>> m_itens;
 };
 
 } // namespace mdfe

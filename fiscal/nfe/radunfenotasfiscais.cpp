@@ -317,23 +317,13 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 // ===========================================================================
 // TNotasFiscais
 
-TNotasFiscais::TNotasFiscais(QObject *AOwner) : m_radunfe(dynamic_cast<TRADuNFe *>(AOwner))
-{
-    if (!m_radunfe)
-        throw ERADuNFeException(QStringLiteral("AOwner deve ser do tipo TRADuNFe"));
-}
+TNotasFiscais::TNotasFiscais(QObject *AOwner) : TListaDFe(AOwner, "TRADuNFe") {}
 
 TNotasFiscais::~TNotasFiscais() = default;
 
 TConfiguracoesNFe &TNotasFiscais::Configuracoes() const
 {
-    return m_radunfe->Configuracoes();
-}
-
-NotaFiscal &TNotasFiscais::Add()
-{
-    m_itens.push_back(std::make_unique<NotaFiscal>(*this));
-    return *m_itens.back();
+    return m_componente->Configuracoes();
 }
 
 void TNotasFiscais::Delete(int Index)
@@ -341,35 +331,11 @@ void TNotasFiscais::Delete(int Index)
     m_itens.erase(m_itens.begin() + Index);
 }
 
-void TNotasFiscais::GerarNFe()
-{
-    for (auto &nota : m_itens)
-        nota->GerarXML();
-}
-
-void TNotasFiscais::Assinar()
-{
-    for (auto &nota : m_itens)
-        nota->Assinar();
-}
-
-void TNotasFiscais::Validar()
-{
-    for (auto &nota : m_itens)
-        nota->Validar();
-}
-
 bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
 {
     QString nome, pasta;
     SepararNomeEPastaDFe(APathNomeArquivo, nome, pasta);
-    bool ok = true;
-    for (auto &nota : m_itens) {
-        ok = nota->GravarXML(nome, pasta);
-        if (!ok)
-            break;
-    }
-    return ok;
+    return GravarCadaItem(nome, pasta);
 }
 
 bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)

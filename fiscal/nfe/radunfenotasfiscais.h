@@ -4,15 +4,17 @@
 // the signed XML and the file it was loaded from or saved to; it is where a
 // document is generated, signed (the NFC-e QR code filled in), validated
 // against its schema, saved and loaded.
+#include "radudfelista.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <vector>
 
 class TNFe;
 class TNFeW;
 class TNFeR;
 class TRADuNFe;
+class ERADuNFeException;
 class TConfiguracoesNFe;
 class TNotasFiscais;
 
@@ -96,27 +98,20 @@ class NotaFiscal
     QString m_nomeArquivo;
 };
 
-class TNotasFiscais
+class TNotasFiscais : public TListaDFe<TNotasFiscais, NotaFiscal, TRADuNFe, ERADuNFeException>
 {
   public:
     // AOwner must be a TRADuNFe ("AOwner deve ser do tipo TRADuNFe").
     explicit TNotasFiscais(QObject *AOwner);
     ~TNotasFiscais();
-    TNotasFiscais(const TNotasFiscais &) = delete;
-    TNotasFiscais &operator=(const TNotasFiscais &) = delete;
 
-    NotaFiscal &Add();
-    NotaFiscal &Items(int Index) { return *m_itens.at(size_t(Index)); }
-    NotaFiscal &operator[](int Index) { return Items(Index); }
-    int Count() const { return int(m_itens.size()); }
-    void Clear() { m_itens.clear(); }
     void Delete(int Index);
     QString GetNamePath() const { return QStringLiteral("NotaFiscal"); }
 
-    void GerarNFe();
-    void Assinar();
+    void GerarNFe() { ParaCadaItem(&NotaFiscal::GerarXML); }
+    void Assinar() { ParaCadaItem(&NotaFiscal::Assinar); }
     // Validates every note in order; the first failure raises.
-    void Validar();
+    void Validar() { ParaCadaItem(&NotaFiscal::Validar); }
     // Saves every note while the previous one succeeded; true for none.
     bool GravarXML(const QString &APathNomeArquivo = QString());
     // Adds one note per NFe or nfeProc document of the text; true when the
@@ -128,10 +123,6 @@ class TNotasFiscais
     // cut or no readable XML raises ERADuNFeException saying so.
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe = false);
 
-    TRADuNFe &RADuNFe() const { return *m_radunfe; }
+    TRADuNFe &RADuNFe() const { return *m_componente; }
     TConfiguracoesNFe &Configuracoes() const;
-
-  private:
-    TRADuNFe *m_radunfe;
-    std::vector<std::unique_ptr<NotaFiscal>> m_itens;
 };

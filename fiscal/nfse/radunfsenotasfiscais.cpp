@@ -410,23 +410,13 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 // ===========================================================================
 // TNotasFiscais
 
-TNotasFiscais::TNotasFiscais(QObject *AOwner) : m_radunfse(dynamic_cast<TRADuNFSe *>(AOwner))
-{
-    if (!m_radunfse)
-        throw ERADuNFSeException(QStringLiteral("AOwner deve ser do tipo TRADuNFSe"));
-}
+TNotasFiscais::TNotasFiscais(QObject *AOwner) : TListaDFe(AOwner, "TRADuNFSe") {}
 
 TNotasFiscais::~TNotasFiscais() = default;
 
 TConfiguracoesNFSe &TNotasFiscais::Configuracoes() const
 {
-    return m_radunfse->Configuracoes();
-}
-
-NotaFiscal &TNotasFiscais::Add()
-{
-    m_itens.push_back(std::make_unique<NotaFiscal>(*this));
-    return *m_itens.back();
+    return m_componente->Configuracoes();
 }
 
 QString TNotasFiscais::AtributoIdAssinatura() const
@@ -450,8 +440,8 @@ QString TNotasFiscais::Assinado(const QString &xml, const QString &docElemento, 
                                 const QString &IdSignature)
 {
     const QString assinado =
-        m_radunfse->SSL().Assinar(xml, docElemento, infElemento, SignatureNode, SelectionNamespaces,
-                                  IdSignature, AtributoIdAssinatura());
+        m_componente->SSL().Assinar(xml, docElemento, infElemento, SignatureNode, SelectionNamespaces,
+                                    IdSignature, AtributoIdAssinatura());
     return ajustarTagsAssinatura(assinado, Configuracoes().Geral().ConfigRemover().TagTransform);
 }
 
@@ -483,7 +473,7 @@ QString TNotasFiscais::AssinarCancelamento(const QString &XMLCancelamento, const
 void TNotasFiscais::ValidarLote(const QString &XMLLote, const QString &ArqSchema)
 {
     QString erro;
-    if (m_radunfse->SSL().Validar(XMLLote, ArqSchema, erro)) {
+    if (m_componente->SSL().Validar(XMLLote, ArqSchema, erro)) {
         MsgValidacao.clear();
         MsgValidacaoCompleta.clear();
         return;

@@ -10,16 +10,18 @@
 // Saved RPS files are records: the credentials some layouts carry in the RPS
 // (passwords, secret phrases, tokens, keys) are masked in them, so a saved
 // signed copy no longer verifies. What is signed and sent is unchanged.
+#include "fiscal/dfe/radudfelista.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
 class TNFSe;
 class TNFSeW;
 class TNFSeR;
 class TRADuNFSe;
+class ERADuNFSeException;
 class TConfiguracoesNFSe;
 
 namespace radunfse {
@@ -111,20 +113,13 @@ class NotaFiscal
     QString m_alertas;
 };
 
-class TNotasFiscais
+class TNotasFiscais : public TListaDFe<TNotasFiscais, NotaFiscal, TRADuNFSe, ERADuNFSeException>
 {
   public:
     // AOwner must be a TRADuNFSe ("AOwner deve ser do tipo TRADuNFSe").
     explicit TNotasFiscais(QObject *AOwner);
     ~TNotasFiscais();
-    TNotasFiscais(const TNotasFiscais &) = delete;
-    TNotasFiscais &operator=(const TNotasFiscais &) = delete;
 
-    NotaFiscal &Add();
-    NotaFiscal &Items(int Index) { return *m_itens.at(size_t(Index)); }
-    NotaFiscal &operator[](int Index) { return Items(Index); }
-    int Count() const { return int(m_itens.size()); }
-    void Clear() { m_itens.clear(); }
     QString GetNamePath() const { return QStringLiteral("NotaFiscal"); }
 
     // Every RPS in order: the São Paulo signature first for the layouts that
@@ -162,7 +157,7 @@ class TNotasFiscais
     // ERADuNFSeException when the file cannot be read.
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFSe = false);
 
-    TRADuNFSe &RADuNFSe() const { return *m_radunfse; }
+    TRADuNFSe &RADuNFSe() const { return *m_componente; }
     TConfiguracoesNFSe &Configuracoes() const;
 
     bool Transacao = false;
@@ -182,9 +177,6 @@ class TNotasFiscais
                      const QString &SignatureNode, const QString &SelectionNamespaces,
                      const QString &IdSignature);
     void LerDocumento(const QString &texto, bool GerarXML);
-
-    TRADuNFSe *m_radunfse;
-    std::vector<std::unique_ptr<NotaFiscal>> m_itens;
 };
 
 } // namespace radunfse
