@@ -439,78 +439,22 @@ void TRetornoNFSe::Preencher(TNFSe &n, const TNFSe &r, const QString &grupo, TVa
     CopiarNfse(n, r, Provedor, v.numeroLote, Protocolo, Situacao);
 }
 
-void TRetornoNFSe::CopiarNfse(TNFSe &n, const TNFSe &r, TnfseProvedor provedor, const QString &numeroLote,
-                              const QString &protocolo, const QString &situacao)
+void nfselerlistanfse::CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
 {
-    n.NumeroLote = numeroLote == QLatin1String("0") ? r.NumeroLote : numeroLote;
-    n.Protocolo = protocolo;
-    n.Situacao = provedor == proCONAM ? r.Situacao : situacao;
+    d.Link = s.Link;
+    d.CodigoVerificacao = s.CodigoVerificacao;
+    d.Numero = s.Numero;
+    d.Competencia = s.Competencia;
+    d.NfseSubstituida = s.NfseSubstituida;
+    d.OutrasInformacoes = s.OutrasInformacoes;
+    d.DataEmissao = s.DataEmissao;
+    d.DataEmissaoRps = s.DataEmissaoRps;
 
-    n.dhRecebimento = r.dhRecebimento;
-    n.Link = r.Link;
-    n.InfID.ID = r.InfID.ID;
-    n.ChaveNFSe = r.ChaveNFSe;
-    n.Numero = r.Numero;
-    n.SeriePrestacao = r.SeriePrestacao;
-    n.CodigoVerificacao = r.CodigoVerificacao;
-    n.DataEmissao = r.DataEmissao;
-    n.DataEmissaoRps = r.DataEmissaoRps;
-    n.NaturezaOperacao = r.NaturezaOperacao;
-    n.RegimeEspecialTributacao = r.RegimeEspecialTributacao;
-    n.OptanteSimplesNacional = r.OptanteSimplesNacional;
-    n.OptanteMEISimei = r.OptanteMEISimei;
-    n.IncentivadorCultural = r.IncentivadorCultural;
-    n.Competencia = r.Competencia;
-    n.NfseSubstituida = r.NfseSubstituida;
-    n.OutrasInformacoes = r.OutrasInformacoes;
-    n.ValorCredito = r.ValorCredito;
-    n.ValoresNfse.BaseCalculo = r.ValoresNfse.BaseCalculo;
-    n.ValoresNfse.Aliquota = r.ValoresNfse.Aliquota;
-    n.ValoresNfse.ValorIss = r.ValoresNfse.ValorIss;
-    n.ValoresNfse.ValorLiquidoNfse = r.ValoresNfse.ValorLiquidoNfse;
-    for (auto [para, de] : {std::pair{&n.IdentificacaoRps, &r.IdentificacaoRps},
-                            std::pair{&n.RpsSubstituido, &r.RpsSubstituido}}) {
-        para->Numero = de->Numero;
-        para->Serie = de->Serie;
-        para->Tipo = de->Tipo;
-    }
+    d.ValoresNfse.BaseCalculo = s.ValoresNfse.BaseCalculo;
+    d.ValoresNfse.Aliquota = s.ValoresNfse.Aliquota;
+    d.ValoresNfse.ValorIss = s.ValoresNfse.ValorIss;
+    d.ValoresNfse.ValorLiquidoNfse = s.ValoresNfse.ValorLiquidoNfse;
 
-    TDadosServico &s = n.Servico;
-    const TDadosServico &rs = r.Servico;
-    s.ItemListaServico = rs.ItemListaServico;
-    s.DescricaoItemListaServico() = rs.DescricaoItemListaServico();
-    s.CodigoCnae = rs.CodigoCnae;
-    s.CodigoTributacaoMunicipio = rs.CodigoTributacaoMunicipio;
-    s.Discriminacao = rs.Discriminacao;
-    s.CodigoMunicipio = rs.CodigoMunicipio;
-    s.ExigibilidadeISS = rs.ExigibilidadeISS;
-    TValores &va = s.Valores;
-    const TValores &rv = rs.Valores;
-    va.ValorServicos = rv.ValorServicos;
-    va.ValorDeducoes = rv.ValorDeducoes;
-    va.ValorPis = rv.ValorPis;
-    va.ValorCofins = rv.ValorCofins;
-    va.ValorInss = rv.ValorInss;
-    va.ValorIr = rv.ValorIr;
-    va.ValorCsll = rv.ValorCsll;
-    va.IssRetido = rv.IssRetido;
-    va.ValorIss = rv.ValorIss;
-    va.OutrasRetencoes = rv.OutrasRetencoes;
-    va.BaseCalculo = rv.BaseCalculo;
-    va.Aliquota = rv.Aliquota;
-    va.ValorLiquidoNfse = rv.ValorLiquidoNfse;
-    va.ValorIssRetido = rv.ValorIssRetido;
-    va.DescontoCondicionado = rv.DescontoCondicionado;
-    va.DescontoIncondicionado = rv.DescontoIncondicionado;
-
-    n.Prestador.Cnpj = r.Prestador.Cnpj;
-    n.Prestador.InscricaoMunicipal = r.Prestador.InscricaoMunicipal;
-    TDadosPrestador &ps = n.PrestadorServico;
-    const TDadosPrestador &rps = r.PrestadorServico;
-    ps.IdentificacaoPrestador.Cnpj = rps.IdentificacaoPrestador.Cnpj;
-    ps.IdentificacaoPrestador.InscricaoMunicipal = rps.IdentificacaoPrestador.InscricaoMunicipal;
-    ps.RazaoSocial = rps.RazaoSocial;
-    ps.NomeFantasia = rps.NomeFantasia;
     const auto endereco = [](TEndereco &e, const TEndereco &de) {
         e.Endereco = de.Endereco;
         e.Numero = de.Numero;
@@ -521,17 +465,87 @@ void TRetornoNFSe::CopiarNfse(TNFSe &n, const TNFSe &r, TnfseProvedor provedor, 
         e.UF = de.UF;
         e.CEP = de.CEP;
     };
-    endereco(ps.Endereco, rps.Endereco);
-    ps.Contato.Telefone = rps.Contato.Telefone;
-    ps.Contato.Email = rps.Contato.Email;
-    TDadosTomador &t = n.Tomador;
-    const TDadosTomador &rt = r.Tomador;
-    t.IdentificacaoTomador.CpfCnpj = rt.IdentificacaoTomador.CpfCnpj;
-    t.IdentificacaoTomador.InscricaoMunicipal = rt.IdentificacaoTomador.InscricaoMunicipal;
-    t.RazaoSocial = rt.RazaoSocial;
-    endereco(t.Endereco, rt.Endereco);
-    t.Contato.Telefone = rt.Contato.Telefone;
-    t.Contato.Email = rt.Contato.Email;
+    TDadosPrestador &ps = d.PrestadorServico;
+    const TDadosPrestador &sps = s.PrestadorServico;
+    ps.IdentificacaoPrestador.Cnpj = sps.IdentificacaoPrestador.Cnpj;
+    ps.IdentificacaoPrestador.InscricaoMunicipal = sps.IdentificacaoPrestador.InscricaoMunicipal;
+    ps.RazaoSocial = sps.RazaoSocial;
+    ps.NomeFantasia = sps.NomeFantasia;
+    endereco(ps.Endereco, sps.Endereco);
+    ps.Contato.Telefone = sps.Contato.Telefone;
+    ps.Contato.Email = sps.Contato.Email;
+
+    d.IdentificacaoRps.Numero = s.IdentificacaoRps.Numero;
+    d.IdentificacaoRps.Serie = s.IdentificacaoRps.Serie;
+    d.IdentificacaoRps.Tipo = s.IdentificacaoRps.Tipo;
+
+    TDadosTomador &t = d.Tomador;
+    const TDadosTomador &st = s.Tomador;
+    t.IdentificacaoTomador.CpfCnpj = st.IdentificacaoTomador.CpfCnpj;
+    t.IdentificacaoTomador.InscricaoMunicipal = st.IdentificacaoTomador.InscricaoMunicipal;
+    t.RazaoSocial = st.RazaoSocial;
+    endereco(t.Endereco, st.Endereco);
+    t.Contato.Telefone = st.Contato.Telefone;
+    t.Contato.Email = st.Contato.Email;
+
+    TDadosServico &sv = d.Servico;
+    const TDadosServico &ss = s.Servico;
+    sv.ItemListaServico = ss.ItemListaServico;
+    sv.xItemListaServico = ss.xItemListaServico;
+    sv.CodigoCnae = ss.CodigoCnae;
+    sv.CodigoTributacaoMunicipio = ss.CodigoTributacaoMunicipio;
+    sv.Discriminacao = ss.Discriminacao;
+    sv.CodigoMunicipio = ss.CodigoMunicipio;
+    sv.ExigibilidadeISS = ss.ExigibilidadeISS;
+    TValores &va = sv.Valores;
+    const TValores &sva = ss.Valores;
+    va.ValorServicos = sva.ValorServicos;
+    va.ValorDeducoes = sva.ValorDeducoes;
+    va.ValorPis = sva.ValorPis;
+    va.ValorCofins = sva.ValorCofins;
+    va.ValorInss = sva.ValorInss;
+    va.ValorIr = sva.ValorIr;
+    va.ValorCsll = sva.ValorCsll;
+    va.IssRetido = sva.IssRetido;
+    va.ValorIss = sva.ValorIss;
+    va.OutrasRetencoes = sva.OutrasRetencoes;
+    va.BaseCalculo = sva.BaseCalculo;
+    va.Aliquota = sva.Aliquota;
+    va.ValorLiquidoNfse = sva.ValorLiquidoNfse;
+    va.ValorIssRetido = sva.ValorIssRetido;
+    va.DescontoCondicionado = sva.DescontoCondicionado;
+    va.DescontoIncondicionado = sva.DescontoIncondicionado;
+
+    d.NfseCancelamento.DataHora = s.NfseCancelamento.DataHora;
+    d.NfseCancelamento.Pedido.CodigoCancelamento = s.NfseCancelamento.Pedido.CodigoCancelamento;
+    d.Cancelada = s.Cancelada;
+    d.Status = s.Status;
+    d.NfseSubstituidora = s.NfseSubstituidora;
+}
+
+void TRetornoNFSe::CopiarNfse(TNFSe &n, const TNFSe &r, TnfseProvedor provedor, const QString &numeroLote,
+                              const QString &protocolo, const QString &situacao)
+{
+    n.NumeroLote = numeroLote == QLatin1String("0") ? r.NumeroLote : numeroLote;
+    n.Protocolo = protocolo;
+    n.Situacao = provedor == proCONAM ? r.Situacao : situacao;
+
+    nfselerlistanfse::CopiarNFSeRetornada(n, r);
+    n.dhRecebimento = r.dhRecebimento;
+    n.InfID.ID = r.InfID.ID;
+    n.ChaveNFSe = r.ChaveNFSe;
+    n.SeriePrestacao = r.SeriePrestacao;
+    n.NaturezaOperacao = r.NaturezaOperacao;
+    n.RegimeEspecialTributacao = r.RegimeEspecialTributacao;
+    n.OptanteSimplesNacional = r.OptanteSimplesNacional;
+    n.OptanteMEISimei = r.OptanteMEISimei;
+    n.IncentivadorCultural = r.IncentivadorCultural;
+    n.ValorCredito = r.ValorCredito;
+    n.RpsSubstituido.Numero = r.RpsSubstituido.Numero;
+    n.RpsSubstituido.Serie = r.RpsSubstituido.Serie;
+    n.RpsSubstituido.Tipo = r.RpsSubstituido.Tipo;
+    n.Prestador.Cnpj = r.Prestador.Cnpj;
+    n.Prestador.InscricaoMunicipal = r.Prestador.InscricaoMunicipal;
     n.IntermediarioServico.CpfCnpj = r.IntermediarioServico.CpfCnpj;
     n.IntermediarioServico.InscricaoMunicipal = r.IntermediarioServico.InscricaoMunicipal;
     n.IntermediarioServico.RazaoSocial = r.IntermediarioServico.RazaoSocial;
@@ -541,11 +555,6 @@ void TRetornoNFSe::CopiarNfse(TNFSe &n, const TNFSe &r, TnfseProvedor provedor, 
     n.ConstrucaoCivil.Art = r.ConstrucaoCivil.Art;
     n.CondicaoPagamento.Condicao = r.CondicaoPagamento.Condicao;
     n.CondicaoPagamento.QtdParcela = r.CondicaoPagamento.QtdParcela;
-    n.NfseCancelamento.DataHora = r.NfseCancelamento.DataHora;
-    n.NfseCancelamento.Pedido.CodigoCancelamento = r.NfseCancelamento.Pedido.CodigoCancelamento;
-    n.Cancelada = r.Cancelada;
-    n.Status = r.Status;
-    n.NfseSubstituidora = r.NfseSubstituidora;
 
     if (provedor == proCONAM) {
         n.Cancelada = n.Situacao == QLatin1String("2") ? snSim : snNao;

@@ -99,4 +99,12 @@ namespace nfselerlistanfse {
 // own tags. Empty when there is none.
 QString ConteudoDoElemento(const QString &texto, const QString &nome, bool inteiro = false);
 
+// What an NFS-e a provider returned sets on another (the RPS it came from, or
+// an item of the list): link, verification code, number, competence,
+// substituted NFS-e, other information, dates, the NFS-e's values, the
+// provider's and the taker's identification, address and contact, the RPS
+// identification, the service with its values, the cancellation and the
+// status. The rest stays.
+void CopiarNFSeRetornada(TNFSe &destino, const TNFSe &origem);
+
 } // namespace nfselerlistanfse

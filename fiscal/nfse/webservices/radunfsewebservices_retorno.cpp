@@ -47,89 +47,6 @@ qint64 NumeroRpsRetorno(const QString &texto)
     return ok ? v : 0;
 }
 
-void CopiarEnderecoRetorno(TEndereco &d, const TEndereco &s)
-{
-    d.Endereco = s.Endereco;
-    d.Numero = s.Numero;
-    d.Complemento = s.Complemento;
-    d.Bairro = s.Bairro;
-    d.CodigoMunicipio = s.CodigoMunicipio;
-    d.UF = s.UF;
-    d.CEP = s.CEP;
-    d.xMunicipio = s.xMunicipio;
-}
-
-// What an issued NFS-e sets on the RPS it came from; the rest stays.
-void CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
-{
-    d.Link = s.Link;
-    d.CodigoVerificacao = s.CodigoVerificacao;
-    d.Numero = s.Numero;
-    d.Competencia = s.Competencia;
-    d.NfseSubstituida = s.NfseSubstituida;
-    d.OutrasInformacoes = s.OutrasInformacoes;
-    d.DataEmissao = s.DataEmissao;
-    d.DataEmissaoRps = s.DataEmissaoRps;
-
-    d.ValoresNfse.BaseCalculo = s.ValoresNfse.BaseCalculo;
-    d.ValoresNfse.Aliquota = s.ValoresNfse.Aliquota;
-    d.ValoresNfse.ValorIss = s.ValoresNfse.ValorIss;
-    d.ValoresNfse.ValorLiquidoNfse = s.ValoresNfse.ValorLiquidoNfse;
-
-    d.PrestadorServico.RazaoSocial = s.PrestadorServico.RazaoSocial;
-    d.PrestadorServico.NomeFantasia = s.PrestadorServico.NomeFantasia;
-    d.PrestadorServico.IdentificacaoPrestador.Cnpj = s.PrestadorServico.IdentificacaoPrestador.Cnpj;
-    d.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal =
-        s.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal;
-    CopiarEnderecoRetorno(d.PrestadorServico.Endereco, s.PrestadorServico.Endereco);
-    d.PrestadorServico.Contato.Telefone = s.PrestadorServico.Contato.Telefone;
-    d.PrestadorServico.Contato.Email = s.PrestadorServico.Contato.Email;
-
-    d.IdentificacaoRps.Tipo = s.IdentificacaoRps.Tipo;
-    d.IdentificacaoRps.Serie = s.IdentificacaoRps.Serie;
-    d.IdentificacaoRps.Numero = s.IdentificacaoRps.Numero;
-
-    d.Tomador.IdentificacaoTomador.CpfCnpj = s.Tomador.IdentificacaoTomador.CpfCnpj;
-    d.Tomador.IdentificacaoTomador.InscricaoMunicipal = s.Tomador.IdentificacaoTomador.InscricaoMunicipal;
-    d.Tomador.RazaoSocial = s.Tomador.RazaoSocial;
-    CopiarEnderecoRetorno(d.Tomador.Endereco, s.Tomador.Endereco);
-    d.Tomador.Contato.Telefone = s.Tomador.Contato.Telefone;
-    d.Tomador.Contato.Email = s.Tomador.Contato.Email;
-
-    d.Servico.ItemListaServico = s.Servico.ItemListaServico;
-    d.Servico.xItemListaServico = s.Servico.xItemListaServico;
-    d.Servico.CodigoCnae = s.Servico.CodigoCnae;
-    d.Servico.CodigoTributacaoMunicipio = s.Servico.CodigoTributacaoMunicipio;
-    d.Servico.Discriminacao = s.Servico.Discriminacao;
-    d.Servico.CodigoMunicipio = s.Servico.CodigoMunicipio;
-    d.Servico.ExigibilidadeISS = s.Servico.ExigibilidadeISS;
-
-    TValores &dv = d.Servico.Valores;
-    const TValores &sv = s.Servico.Valores;
-    dv.ValorServicos = sv.ValorServicos;
-    dv.ValorDeducoes = sv.ValorDeducoes;
-    dv.ValorPis = sv.ValorPis;
-    dv.ValorCofins = sv.ValorCofins;
-    dv.ValorInss = sv.ValorInss;
-    dv.ValorIr = sv.ValorIr;
-    dv.ValorCsll = sv.ValorCsll;
-    dv.IssRetido = sv.IssRetido;
-    dv.ValorIss = sv.ValorIss;
-    dv.OutrasRetencoes = sv.OutrasRetencoes;
-    dv.BaseCalculo = sv.BaseCalculo;
-    dv.Aliquota = sv.Aliquota;
-    dv.ValorLiquidoNfse = sv.ValorLiquidoNfse;
-    dv.ValorIssRetido = sv.ValorIssRetido;
-    dv.DescontoCondicionado = sv.DescontoCondicionado;
-    dv.DescontoIncondicionado = sv.DescontoIncondicionado;
-
-    d.NfseCancelamento.DataHora = s.NfseCancelamento.DataHora;
-    d.NfseCancelamento.Pedido.CodigoCancelamento = s.NfseCancelamento.Pedido.CodigoCancelamento;
-    d.Cancelada = s.Cancelada;
-    d.Status = s.Status;
-    d.NfseSubstituidora = s.NfseSubstituidora;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -270,7 +187,7 @@ bool TNFSeWebService::ExtrairNotasRetorno()
         if (Provedor == proInfiscv11)
             n.ChaveNFSe = r.ChaveNFSe;
 
-        CopiarNFSeRetornada(n, r);
+        nfselerlistanfse::CopiarNFSeRetornada(n, r);
 
         QString documento = Provedor == proSigIss ? n.XML : GerarRetornoNFSe(r.XML);
         if (Provedor == proEquiplano)
