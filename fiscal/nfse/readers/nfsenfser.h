@@ -16,6 +16,7 @@
 
 class TNFSe;
 class TEndereco;
+class TItemServicoCollectionItem;
 
 // Settings that travel with the reader; nothing of this system reads them.
 class TLeitorOpcoes
@@ -160,6 +161,12 @@ class TNFSeR
     // A party's address from the Infisc block in Grupo, with the
     // municipality's name ("Name/UF") and, comPais, the country.
     void LerEnderecoInfisc(TEndereco &e, bool comPais);
+    // Infisc: an item's quantity, unit value (comValorTotal: and its total),
+    // service value, discount, ISS base, rate and value and the withheld
+    // taxes from its serv block in Grupo; IR, PIS, COFINS and CSLL under the
+    // version's tags.
+    void LerValoresItemInfisc(TItemServicoCollectionItem &item, bool comValorTotal, const QString &tagIr,
+                              const QString &tagPis, const QString &tagCofins, const QString &tagCsll);
     // The DSF and Siat layouts share their readers; the layout tells the
     // derived values of the NFS-e apart.
     bool LerRpsDSF();
@@ -178,10 +185,22 @@ class TNFSeR
     // Equiplano: the cancellation block found at level 1 (cancelled with
     // its date and reason); false when there is none.
     bool LerCancelamentoEquiplano();
+    // Equiplano: a party's address from its block in Grupo (comIbge: with
+    // the municipality's IBGE code).
+    void LerEnderecoEquiplano(TEndereco &e, bool comIbge);
     // An element's number written with a decimal comma, read as money under
     // the Brazilian settings whatever the workstation's; an absent, empty or
     // malformed text throws the invalid-content exception naming the tag.
     rtl::Currency MoedaComVirgula(const QString &tag) const;
+    // The tags under which the flat layouts of CONAM and Governa give the
+    // provider's name, CNPJ and address; the state and municipal
+    // registrations are IEPr and CodCadBic in both.
+    struct TTagsPrestadorNFSe
+    {
+        QStringView razaoSocial, cnpj, logradouro, numero, bairro, complemento, municipio, cep, uf;
+    };
+    // PrestadorServico's name, identification and address from Grupo.
+    void LerPrestadorPorTags(const TTagsPrestadorNFSe &tags);
     // SMARAPD: a read started on the whole text, with the note's service
     // total and items emptied;
     // a date of the dd/mm/yyyy form (a text that is none throws the

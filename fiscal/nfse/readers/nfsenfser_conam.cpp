@@ -79,18 +79,15 @@ bool TNFSeR::LerNfseCONAM()
     if (!adesao.isEmpty() && adesao != QLatin1String("/  /"))
         n.DataOptanteSimplesNacional = LerDataNoPadrao(QStringLiteral("DtAdeSN"), kPadraoDataCONAM);
 
-    TDadosPrestador &p = n.PrestadorServico;
-    p.RazaoSocial = Texto(QStringLiteral("RazSocPre"));
-    p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("CpfCnpjPre"));
-    p.IdentificacaoPrestador.InscricaoEstadual = Texto(QStringLiteral("IEPr"));
-    p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("CodCadBic"));
-    p.Endereco.Endereco = Texto(QStringLiteral("LogPre"));
-    p.Endereco.Numero = Texto(QStringLiteral("NumEndPre"));
-    p.Endereco.Bairro = Texto(QStringLiteral("BairroPre"));
-    p.Endereco.Complemento = Texto(QStringLiteral("ComplEndPre"));
-    p.Endereco.xMunicipio = Texto(QStringLiteral("MunPre"));
-    p.Endereco.CEP = Texto(QStringLiteral("CepPre"));
-    p.Endereco.UF = Texto(QStringLiteral("SiglaUFPre"));
+    LerPrestadorPorTags({.razaoSocial = u"RazSocPre",
+                         .cnpj = u"CpfCnpjPre",
+                         .logradouro = u"LogPre",
+                         .numero = u"NumEndPre",
+                         .bairro = u"BairroPre",
+                         .complemento = u"ComplEndPre",
+                         .municipio = u"MunPre",
+                         .cep = u"CepPre",
+                         .uf = u"SiglaUFPre"});
 
     TDadosServico &s = n.Servico;
     TValores &v = s.Valores;

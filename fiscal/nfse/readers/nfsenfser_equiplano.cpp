@@ -35,6 +35,19 @@ bool TNFSeR::LerCancelamentoEquiplano()
     return true;
 }
 
+void TNFSeR::LerEnderecoEquiplano(TEndereco &e, bool comIbge)
+{
+    e.Endereco = Texto(QStringLiteral("dsEndereco"));
+    e.Numero = Texto(QStringLiteral("nrEndereco"));
+    e.xPais = Texto(QStringLiteral("nmPais"));
+    e.xMunicipio = Texto(QStringLiteral("nmCidade"));
+    if (comIbge)
+        e.CodigoMunicipio = Texto(QStringLiteral("cdIbge"));
+    e.Bairro = Texto(QStringLiteral("nmBairro"));
+    e.UF = Texto(QStringLiteral("nmUf"));
+    e.CEP = Texto(QStringLiteral("nrCep"));
+}
+
 bool TNFSeR::LerRpsEquiplano()
 {
     TNFSe &n = NFSe;
@@ -58,13 +71,7 @@ bool TNFSeR::LerRpsEquiplano()
         p.RazaoSocial = Texto(QStringLiteral("nmPrestador"));
         p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("nrDocumento"));
         p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("nrInscricaoMunicipal"));
-        p.Endereco.Endereco = Texto(QStringLiteral("dsEndereco"));
-        p.Endereco.Numero = Texto(QStringLiteral("nrEndereco"));
-        p.Endereco.xPais = Texto(QStringLiteral("nmPais"));
-        p.Endereco.xMunicipio = Texto(QStringLiteral("nmCidade"));
-        p.Endereco.Bairro = Texto(QStringLiteral("nmBairro"));
-        p.Endereco.UF = Texto(QStringLiteral("nmUf"));
-        p.Endereco.CEP = Texto(QStringLiteral("nrCep"));
+        LerEnderecoEquiplano(p.Endereco, false);
     }
 
     if (!Leitor.rExtrai(1, QStringLiteral("tomador")).isEmpty()) {
@@ -167,14 +174,7 @@ bool TNFSeR::LerNfseEquiplano()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("nmTomador"));
         t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("nrDocumento"));
-        t.Endereco.Endereco = Texto(QStringLiteral("dsEndereco"));
-        t.Endereco.Numero = Texto(QStringLiteral("nrEndereco"));
-        t.Endereco.xPais = Texto(QStringLiteral("nmPais"));
-        t.Endereco.xMunicipio = Texto(QStringLiteral("nmCidade"));
-        t.Endereco.CodigoMunicipio = Texto(QStringLiteral("cdIbge"));
-        t.Endereco.Bairro = Texto(QStringLiteral("nmBairro"));
-        t.Endereco.UF = Texto(QStringLiteral("nmUf"));
-        t.Endereco.CEP = Texto(QStringLiteral("nrCep"));
+        LerEnderecoEquiplano(t.Endereco, true);
     }
     return true;
 }

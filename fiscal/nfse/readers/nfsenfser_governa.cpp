@@ -48,6 +48,22 @@ rtl::Currency TNFSeR::MoedaComVirgula(const QString &tag) const
     }
 }
 
+void TNFSeR::LerPrestadorPorTags(const TTagsPrestadorNFSe &tags)
+{
+    TDadosPrestador &p = NFSe.PrestadorServico;
+    p.RazaoSocial = Texto(tags.razaoSocial.toString());
+    p.IdentificacaoPrestador.Cnpj = Texto(tags.cnpj.toString());
+    p.IdentificacaoPrestador.InscricaoEstadual = Texto(QStringLiteral("IEPr"));
+    p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("CodCadBic"));
+    p.Endereco.Endereco = Texto(tags.logradouro.toString());
+    p.Endereco.Numero = Texto(tags.numero.toString());
+    p.Endereco.Bairro = Texto(tags.bairro.toString());
+    p.Endereco.Complemento = Texto(tags.complemento.toString());
+    p.Endereco.xMunicipio = Texto(tags.municipio.toString());
+    p.Endereco.CEP = Texto(tags.cep.toString());
+    p.Endereco.UF = Texto(tags.uf.toString());
+}
+
 bool TNFSeR::LerRpsGoverna()
 {
     TNFSe &n = NFSe;
@@ -84,18 +100,15 @@ bool TNFSeR::LerNfseGoverna()
         return true;
     lerNumeros();
 
-    TDadosPrestador &p = n.PrestadorServico;
-    p.RazaoSocial = Texto(QStringLiteral("RzSocialPr"));
-    p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("CNPJPr"));
-    p.IdentificacaoPrestador.InscricaoEstadual = Texto(QStringLiteral("IEPr"));
-    p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("CodCadBic"));
-    p.Endereco.Endereco = Texto(QStringLiteral("EndLogradouroPr"));
-    p.Endereco.Numero = Texto(QStringLiteral("EndNumeroPr"));
-    p.Endereco.Bairro = Texto(QStringLiteral("EndBairroPr"));
-    p.Endereco.Complemento = Texto(QStringLiteral("EndComplPr"));
-    p.Endereco.xMunicipio = Texto(QStringLiteral("EndCidadePr"));
-    p.Endereco.CEP = Texto(QStringLiteral("EndCEPPr"));
-    p.Endereco.UF = Texto(QStringLiteral("EndUFPr"));
+    LerPrestadorPorTags({.razaoSocial = u"RzSocialPr",
+                         .cnpj = u"CNPJPr",
+                         .logradouro = u"EndLogradouroPr",
+                         .numero = u"EndNumeroPr",
+                         .bairro = u"EndBairroPr",
+                         .complemento = u"EndComplPr",
+                         .municipio = u"EndCidadePr",
+                         .cep = u"EndCEPPr",
+                         .uf = u"EndUFPr"});
 
     TDadosServico &s = n.Servico;
     TValores &v = s.Valores;

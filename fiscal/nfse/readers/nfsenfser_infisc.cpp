@@ -88,6 +88,25 @@ void TNFSeR::LerEnderecoInfisc(TEndereco &e, bool comPais)
     }
 }
 
+void TNFSeR::LerValoresItemInfisc(TItemServicoCollectionItem &item, bool comValorTotal, const QString &tagIr,
+                                  const QString &tagPis, const QString &tagCofins, const QString &tagCsll)
+{
+    item.Quantidade = rtl::Currency(Decimal(tcDe4, QStringLiteral("qTrib")));
+    item.ValorUnitario = rtl::Currency(Decimal(tcDe3, QStringLiteral("vUnit")));
+    if (comValorTotal)
+        item.ValorTotal = rtl::Currency(Decimal(tcDe3, QStringLiteral("vServ")));
+    item.ValorServicos = Moeda(QStringLiteral("vServ"));
+    item.DescontoIncondicionado = Moeda(QStringLiteral("vDesc"));
+    item.BaseCalculo = Moeda(QStringLiteral("vBCISS"));
+    item.Aliquota = Decimal(tcDe2, QStringLiteral("pISS"));
+    item.ValorIss = Moeda(QStringLiteral("vISS"));
+    item.ValorIr = Moeda(tagIr);
+    item.ValorPis = Moeda(tagPis);
+    item.ValorCofins = Moeda(tagCofins);
+    item.ValorCsll = Moeda(tagCsll);
+    item.ValorInss = Moeda(QStringLiteral("vRetINSS"));
+}
+
 bool TNFSeR::LerNfseInfiscV10()
 {
     TNFSe &n = NFSe;
@@ -148,18 +167,8 @@ bool TNFSeR::LerNfseInfiscV10()
         item.Codigo() = Texto(QStringLiteral("cServ"));
         item.Descricao = Texto(QStringLiteral("xServ"));
         item.Discriminacao = item.Codigo() + QStringLiteral(" - ") + item.Descricao;
-        item.Quantidade = rtl::Currency(Decimal(tcDe4, QStringLiteral("qTrib")));
-        item.ValorUnitario = rtl::Currency(Decimal(tcDe3, QStringLiteral("vUnit")));
-        item.ValorServicos = Moeda(QStringLiteral("vServ"));
-        item.DescontoIncondicionado = Moeda(QStringLiteral("vDesc"));
-        item.BaseCalculo = Moeda(QStringLiteral("vBCISS"));
-        item.Aliquota = Decimal(tcDe2, QStringLiteral("pISS"));
-        item.ValorIss = Moeda(QStringLiteral("vISS"));
-        item.ValorIr = Moeda(QStringLiteral("vRetIRF"));
-        item.ValorPis = Moeda(QStringLiteral("vRetLei10833-PIS-PASEP"));
-        item.ValorCofins = Moeda(QStringLiteral("vRetLei10833-COFINS"));
-        item.ValorCsll = Moeda(QStringLiteral("vRetLei10833-CSLL"));
-        item.ValorInss = Moeda(QStringLiteral("vRetINSS"));
+        LerValoresItemInfisc(item, false, QStringLiteral("vRetIRF"), QStringLiteral("vRetLei10833-PIS-PASEP"),
+                             QStringLiteral("vRetLei10833-COFINS"), QStringLiteral("vRetLei10833-CSLL"));
     });
 
     if (!Leitor.rExtrai(1, QStringLiteral("total")).isEmpty()) {
@@ -250,19 +259,8 @@ bool TNFSeR::LerNfseInfiscV11()
         item.CodigoServico116() = Texto(QStringLiteral("cLCServ"));
         item.Descricao = Texto(QStringLiteral("xServ"));
         item.Discriminacao = item.CodigoServicoMunicipal() + QStringLiteral(" - ") + item.Descricao;
-        item.Quantidade = rtl::Currency(Decimal(tcDe4, QStringLiteral("qTrib")));
-        item.ValorUnitario = rtl::Currency(Decimal(tcDe3, QStringLiteral("vUnit")));
-        item.ValorTotal = rtl::Currency(Decimal(tcDe3, QStringLiteral("vServ")));
-        item.ValorServicos = Moeda(QStringLiteral("vServ"));
-        item.DescontoIncondicionado = Moeda(QStringLiteral("vDesc"));
-        item.BaseCalculo = Moeda(QStringLiteral("vBCISS"));
-        item.Aliquota = Decimal(tcDe2, QStringLiteral("pISS"));
-        item.ValorIss = Moeda(QStringLiteral("vISS"));
-        item.ValorIr = Moeda(QStringLiteral("vRetIR"));
-        item.ValorPis = Moeda(QStringLiteral("vRetPISPASEP"));
-        item.ValorCofins = Moeda(QStringLiteral("vRetCOFINS"));
-        item.ValorCsll = Moeda(QStringLiteral("vRetCSLL"));
-        item.ValorInss = Moeda(QStringLiteral("vRetINSS"));
+        LerValoresItemInfisc(item, true, QStringLiteral("vRetIR"), QStringLiteral("vRetPISPASEP"),
+                             QStringLiteral("vRetCOFINS"), QStringLiteral("vRetCSLL"));
         if (!Leitor.rExtrai(2, QStringLiteral("ISSST")).isEmpty()) {
             item.pISSST() = Moeda(QStringLiteral("pISSST"));
             item.vISSST() = Moeda(QStringLiteral("vISSST"));
