@@ -14,18 +14,6 @@ QString aberturaMensagemMDFe(const char *raiz, const QString &versao)
            QStringLiteral("\" versao=\"") + versao + QLatin1Char('"');
 }
 
-// The status fields every answer opens with, from its root block.
-template <typename R> void lerCabecalhoMensagemMDFe(TLeitor &l, R &r)
-{
-    r.versao = l.rAtributo(QStringLiteral("versao")).toString();
-    bool ok = false;
-    r.tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
-    r.verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
-    r.cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-    r.xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
-    r.cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -67,34 +55,41 @@ bool TConsMDFeNaoEnc::GerarXML()
 // ---------------------------------------------------------------------------
 // Answers
 
-bool TretEnvMDFe::LerXml()
+bool TRespostaMDFe::LerResposta(const QString &raiz, const std::function<void(TLeitor &)> &lerCorpo)
 {
     try {
         TLeitor &l = Leitor;
         l.Grupo = l.Arquivo;
-        if (l.rExtrai(1, QStringLiteral("retEnviMDFe")).isEmpty())
+        if (l.rExtrai(1, raiz).isEmpty())
             return false;
-        lerCabecalhoMensagemMDFe(l, *this);
-        InfRec.nRec = l.rCampo(tcStr, QStringLiteral("nRec")).toString();
-        InfRec.dhRecbto = l.rCampo(tcDatHor, QStringLiteral("dhRecbto")).toDateTime();
-        InfRec.tMed = l.rCampo(tcInt, QStringLiteral("tMed")).toInt();
+        versao = l.rAtributo(QStringLiteral("versao")).toString();
+        bool ok = false;
+        tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
+        verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
+        cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
+        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
+        lerCorpo(l);
         return true;
     } catch (...) {
         return false;
     }
 }
 
+bool TretEnvMDFe::LerXml()
+{
+    return LerResposta(QStringLiteral("retEnviMDFe"), [this](TLeitor &l) {
+        InfRec.nRec = l.rCampo(tcStr, QStringLiteral("nRec")).toString();
+        InfRec.dhRecbto = l.rCampo(tcDatHor, QStringLiteral("dhRecbto")).toDateTime();
+        InfRec.tMed = l.rCampo(tcInt, QStringLiteral("tMed")).toInt();
+    });
+}
+
 TRetConsSitMDFe::TRetConsSitMDFe() : procEventoMDFe(std::make_unique<TRetEventoMDFeCollection>()) {}
 
 bool TRetConsSitMDFe::LerXml()
 {
-    try {
-        TLeitor &l = Leitor;
-        l.Grupo = l.Arquivo;
-        if (l.rExtrai(1, QStringLiteral("retConsSitMDFe")).isEmpty())
-            return false;
-        lerCabecalhoMensagemMDFe(l, *this);
-
+    return LerResposta(QStringLiteral("retConsSitMDFe"), [this](TLeitor &l) {
         if (cStat == 100 || cStat == 101 || cStat == 132) {
             const QString prot = l.rExtrai(2, QStringLiteral("protMDFe"));
             if (!prot.isEmpty()) {
@@ -127,32 +122,21 @@ bool TRetConsSitMDFe::LerXml()
             ev.XML = l.Grupo;
             ev.LerXml();
         });
-        return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 TRetConsMDFeNaoEnc::TRetConsMDFeNaoEnc() : InfMDFe(std::make_unique<TRetInfMDFeCollection>()) {}
 
 bool TRetConsMDFeNaoEnc::LerXml()
 {
-    try {
-        TLeitor &l = Leitor;
-        l.Grupo = l.Arquivo;
-        if (l.rExtrai(1, QStringLiteral("retConsMDFeNaoEnc")).isEmpty())
-            return false;
-        lerCabecalhoMensagemMDFe(l, *this);
+    return LerResposta(QStringLiteral("retConsMDFeNaoEnc"), [this](TLeitor &l) {
         InfMDFe = std::make_unique<TRetInfMDFeCollection>();
         l.ParaCada(2, QStringLiteral("infMDFe"), [&] {
             TRetInfMDFeCollectionItem &item = *InfMDFe->Add();
             item.chMDFe = l.rCampo(tcStr, QStringLiteral("chMDFe")).toString();
             item.nProt = l.rCampo(tcStr, QStringLiteral("nProt")).toString();
         });
-        return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 } // namespace mdfe

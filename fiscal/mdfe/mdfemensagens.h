@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace mdfe {
@@ -46,20 +47,36 @@ class TConsMDFeNaoEnc
     bool GerarXML();
 };
 
-class TretEnvMDFe
+// What every answer of the manifest's services opens with, and its reading.
+class TRespostaMDFe
 {
   public:
-    TretEnvMDFe() = default;
-    TretEnvMDFe(const TretEnvMDFe &) = delete;
-    TretEnvMDFe &operator=(const TretEnvMDFe &) = delete;
+    TRespostaMDFe(const TRespostaMDFe &) = delete;
+    TRespostaMDFe &operator=(const TRespostaMDFe &) = delete;
 
     TLeitor Leitor; // the caller puts the answer into Leitor.Arquivo
     QString versao;
     TdfeTipoAmbiente tpAmb = taProducao;
-    int cStat = 0;
-    int cUF = 0;
     QString verAplic;
+    int cStat = 0;
     QString xMotivo;
+    int cUF = 0;
+
+  protected:
+    TRespostaMDFe() = default;
+    ~TRespostaMDFe() = default;
+
+    // Reads the answer whose root is raiz from Leitor.Arquivo: its status
+    // fields, then lerCorpo on the root block. False without the root or on
+    // any error while reading; what was read before the error stays.
+    bool LerResposta(const QString &raiz, const std::function<void(TLeitor &)> &lerCorpo);
+};
+
+class TretEnvMDFe : public TRespostaMDFe
+{
+  public:
+    TretEnvMDFe() = default;
+
     TInfREC InfRec;
 
     // False without a retEnviMDFe or on any error while reading; what was
@@ -87,20 +104,11 @@ class TRetEventoMDFeCollection : public VUZEvEdidedUvuv<TRetEventoMDFeCollection
     TRetEventoMDFeCollectionItem *Add() { return New(); }
 };
 
-class TRetConsSitMDFe
+class TRetConsSitMDFe : public TRespostaMDFe
 {
   public:
     TRetConsSitMDFe();
-    TRetConsSitMDFe(const TRetConsSitMDFe &) = delete;
-    TRetConsSitMDFe &operator=(const TRetConsSitMDFe &) = delete;
 
-    TLeitor Leitor;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QString chMDFe; // of the protocol
     TProcMDFe protMDFe;
     std::unique_ptr<TRetEventoMDFeCollection> procEventoMDFe;
@@ -124,20 +132,11 @@ class TRetInfMDFeCollection : public VUZEvEdidedUvuv<TRetInfMDFeCollectionItem>
     TRetInfMDFeCollectionItem *Add() { return New(); }
 };
 
-class TRetConsMDFeNaoEnc
+class TRetConsMDFeNaoEnc : public TRespostaMDFe
 {
   public:
     TRetConsMDFeNaoEnc();
-    TRetConsMDFeNaoEnc(const TRetConsMDFeNaoEnc &) = delete;
-    TRetConsMDFeNaoEnc &operator=(const TRetConsMDFeNaoEnc &) = delete;
 
-    TLeitor Leitor;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     std::unique_ptr<TRetInfMDFeCollection> InfMDFe;
 
     bool LerXml();
