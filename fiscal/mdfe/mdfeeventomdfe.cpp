@@ -2,6 +2,7 @@
 
 #include "dfeauxiliar.h"
 #include "dfedatahora.h"
+#include "dfeleituraevento.h"
 #include "mdfeconversao.h"
 #include "mdfeinfpagw.h"
 #include "mdfeleitura.h"
@@ -251,38 +252,16 @@ void TEventoMDFe::GerarDetalhe(const TInfEvento &ev)
 
 bool TRetEventoMDFe::LerXml()
 {
-    bool resultado = false;
-    try {
-        Leitor.Grupo = Leitor.Arquivo;
-        if (!Leitor.rExtrai(1, QStringLiteral("eventoMDFe")).isEmpty()) {
-            LerEvento();
-            resultado = true;
-        }
-
-        QString grupo = Leitor.rExtrai(1, QStringLiteral("retEnvEvento"));
-        if (grupo.isEmpty())
-            grupo = Leitor.rExtrai(1, QStringLiteral("retEventoMDFe"));
-        if (grupo.isEmpty())
-            return resultado;
-        versao = Leitor.rAtributo(QStringLiteral("versao")).toString();
-        LerRespostas();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return dfeleituraevento::LerEventoEResposta(
+        Leitor, QStringLiteral("eventoMDFe"), QStringLiteral("retEventoMDFe"), versao,
+        [this] { LerEvento(); }, [this] { LerRespostas(); });
 }
 
 void TRetEventoMDFe::LerEvento()
 {
     TLeitor &l = Leitor;
-    if (!l.rExtrai(2, QStringLiteral("infEvento")).isEmpty()) {
-        TInfEvento &ev = InfEvento;
-        ev.Id = l.rAtributo(QStringLiteral("Id")).toString();
-        // The header is what stands before the detail, which holds a CPF and
-        // CNPJ of its own.
-        const qsizetype det = l.Grupo.indexOf(QLatin1String("<detEvento"));
-        if (det > 0)
-            l.Grupo.truncate(det);
+    TInfEvento &ev = InfEvento;
+    if (dfeleituraevento::AbrirInfEvento(l, ev.Id)) {
         ev.setcOrgao(inteiro(l, "cOrgao"));
         ev.tpAmb = ambiente(l);
         ev.CNPJ = l.rCampoCNPJCPF();

@@ -2,6 +2,7 @@
 
 #include "dfeauxiliar.h"
 #include "dfedatahora.h"
+#include "dfeleituraevento.h"
 #include "dfenfecomum.h"
 #include "dfenfew.h" // kNamespaceNFe
 #include "radudfeutil.h"
@@ -455,45 +456,26 @@ bool TEventoNFe::LerXMLFromString(const QString &AXML)
 
 bool TRetEventoNFe::LerXml()
 {
-    bool resultado = false;
-    try {
-        Leitor.Grupo = Leitor.Arquivo;
-        if (!Leitor.rExtrai(1, QStringLiteral("evento")).isEmpty()) {
-            LerEvento();
-            resultado = true;
-        }
-
-        QString grupo = Leitor.rExtrai(1, QStringLiteral("retEnvEvento"));
-        if (grupo.isEmpty())
-            grupo = Leitor.rExtrai(1, QStringLiteral("retEvento"));
-        if (grupo.isEmpty())
-            return resultado;
-
-        versao = Leitor.rAtributo(QStringLiteral("versao")).toString();
-        idLote = Leitor.rCampo(tcInt64, QStringLiteral("idLote")).toLongLong();
-        tpAmb = lerAmbienteEv(Leitor);
-        verAplic = lerTextoEv(Leitor, "verAplic");
-        cOrgao = lerInteiroEv(Leitor, "cOrgao");
-        cStat = lerInteiroEv(Leitor, "cStat");
-        xMotivo = lerTextoEv(Leitor, "xMotivo");
-        LerResultados();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return dfeleituraevento::LerEventoEResposta(
+        Leitor, QStringLiteral("evento"), QStringLiteral("retEvento"), versao, [this] { LerEvento(); },
+        [this] {
+            idLote = Leitor.rCampo(tcInt64, QStringLiteral("idLote")).toLongLong();
+            tpAmb = lerAmbienteEv(Leitor);
+            verAplic = lerTextoEv(Leitor, "verAplic");
+            cOrgao = lerInteiroEv(Leitor, "cOrgao");
+            cStat = lerInteiroEv(Leitor, "cStat");
+            xMotivo = lerTextoEv(Leitor, "xMotivo");
+            LerResultados();
+        });
 }
 
 void TRetEventoNFe::LerEvento()
 {
     TLeitor &l = Leitor;
-    if (!l.rExtrai(2, QStringLiteral("infEvento")).isEmpty()) {
-        TInfEvento &ev = InfEvento;
-        ev.Id = l.rAtributo(QStringLiteral("Id")).toString();
-        // The header fields are those before the details: an interested
-        // party's autXML or an EPEC recipient also carries a CNPJ or CPF.
-        const qsizetype det = l.Grupo.indexOf(QLatin1String("<detEvento"));
-        if (det > 0)
-            l.Grupo.truncate(det);
+    TInfEvento &ev = InfEvento;
+    // An interested party's autXML or an EPEC recipient in the details also
+    // carries a CNPJ or CPF.
+    if (dfeleituraevento::AbrirInfEvento(l, ev.Id)) {
         ev.setcOrgao(lerInteiroEv(l, "cOrgao"));
         ev.tpAmb = lerAmbienteEv(l);
         ev.CNPJ = lerTextoEv(l, "CNPJ");
