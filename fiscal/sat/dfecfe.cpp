@@ -3,6 +3,7 @@
 #include "cp1252.h"
 #include "dfecfer.h"
 #include "dfecfew.h"
+#include "dfecfewcomum.h"
 #include "dfeutil.h"
 
 #include <QFile>
@@ -247,14 +248,8 @@ QByteArray TCFe::GerarXML(bool SomenteDadosVenda)
     QString texto;
     {
         dfeCFeW::TCFeW escritor(*this);
-        TGeradorOpcoes &opcoes = escritor.Gerador.Opcoes;
-        opcoes.RetirarAcentos = RetirarAcentos;
-        opcoes.RetirarEspacos = RetirarEspacos;
-        opcoes.IdentarXML = IdentarXML;
-        opcoes.TamanhoIdentacao = TamanhoIdentacao;
         escritor.Opcoes.AjustarTagNro = AjustarTagNro;
-        escritor.GerarXml(SomenteDadosVenda);
-        texto = escritor.Gerador.ArquivoFormatoXML;
+        texto = cfew::TextoEscritoCFe(escritor, *this, SomenteDadosVenda);
     }
     TextoXML = dfeutil::DeclaraUTF8(texto) ? texto.toUtf8() : kDeclaracaoUTF8CFe + texto.toUtf8();
     return TextoXML;

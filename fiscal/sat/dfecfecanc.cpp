@@ -2,6 +2,7 @@
 
 #include "dfecfecancr.h"
 #include "dfecfecancw.h"
+#include "dfecfewcomum.h"
 
 namespace dfeCFeCanc {
 
@@ -71,13 +72,7 @@ QByteArray TCFeCanc::GerarXML(bool SomenteDadosVenda)
     QString texto;
     {
         dfeCFeCancW::TCFeCancW escritor(*this);
-        TGeradorOpcoes &opcoes = escritor.Gerador.Opcoes;
-        opcoes.RetirarAcentos = RetirarAcentos;
-        opcoes.RetirarEspacos = RetirarEspacos;
-        opcoes.IdentarXML = IdentarXML;
-        opcoes.TamanhoIdentacao = TamanhoIdentacao;
-        escritor.GerarXml(SomenteDadosVenda);
-        texto = escritor.Gerador.ArquivoFormatoXML;
+        texto = cfew::TextoEscritoCFe(escritor, *this, SomenteDadosVenda);
     }
     // The writer declared UTF-8 itself; the bytes are what it declares.
     TextoXML = texto.toUtf8();

@@ -24,10 +24,7 @@ QString chaveComPrefixoCFeCanc(const QString &chave)
 
 } // namespace
 
-TCFeCancW::TCFeCancW(TCFeCanc &ACFeCanc) : CFeCanc(ACFeCanc)
-{
-    Gerador.IgnorarTagNivel = QStringLiteral("|?xml version|CFe xmlns|infCFe versao|obsCont|obsFisco|");
-}
+TCFeCancW::TCFeCancW(TCFeCanc &ACFeCanc) : CFeCanc(ACFeCanc) {}
 
 bool TCFeCancW::GerarXml(bool SomenteDadosVenda)
 {

@@ -17,25 +17,18 @@ namespace dfeCFeCancW {
 // The document writers' shared option set, with the sale writer's defaults.
 using TGeradorOpcoes = dfeCFeW::TGeradorOpcoes;
 
-class TCFeCancW
+class TCFeCancW : public dfeCFeW::TEscritorCFe
 {
   public:
     explicit TCFeCancW(dfeCFeCanc::TCFeCanc &ACFeCanc);
-    TCFeCancW(const TCFeCancW &) = delete;
-    TCFeCancW &operator=(const TCFeCancW &) = delete;
 
-    TGerador Gerador;
     dfeCFeCanc::TCFeCanc &CFeCanc; // not owned
-    TGeradorOpcoes Opcoes;
 
     // The document into Gerador.ArquivoFormatoXML; true when no alert was
     // raised.
     bool GerarXml(bool SomenteDadosVenda);
 
   private:
-    bool m_somenteDadosVenda = false;
-    bool Completo() const { return !m_somenteDadosVenda; }
-
     void GerarInfCFe();
     void GerarIde();
     void GerarEmit();

@@ -260,36 +260,28 @@ void TCFeR::LerItem(int nItem)
             }
         }
     }
+    // The PIS and COFINS groups and their substitution groups: base, rate,
+    // quantity base, rate per unit and value.
+    const auto contribuicao = [this](auto &g, auto percentual, const char *tagPercentual, auto valor,
+                                     const char *tagValor) {
+        g.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        g.*percentual = cfer::Moeda(Leitor, tcDe4, tagPercentual);
+        g.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
+        g.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
+        g.*valor = cfer::Moeda(Leitor, tcDe2, tagValor);
+    };
     if (!Leitor.rExtrai(3, QStringLiteral("PIS")).isEmpty()) {
         imp.PIS.CST = StrToCSTPIS(ok, cfer::Texto(Leitor, "CST"));
-        imp.PIS.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
-        imp.PIS.pPIS = cfer::Moeda(Leitor, tcDe4, "pPIS");
-        imp.PIS.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
-        imp.PIS.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
-        imp.PIS.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
+        contribuicao(imp.PIS, &TPIS::pPIS, "pPIS", &TPIS::vPIS, "vPIS");
     }
-    if (!Leitor.rExtrai(3, QStringLiteral("PISST")).isEmpty()) {
-        imp.PISST.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
-        imp.PISST.pPIS = cfer::Moeda(Leitor, tcDe4, "pPIS");
-        imp.PISST.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
-        imp.PISST.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
-        imp.PISST.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
-    }
+    if (!Leitor.rExtrai(3, QStringLiteral("PISST")).isEmpty())
+        contribuicao(imp.PISST, &TPISST::pPIS, "pPIS", &TPISST::vPIS, "vPIS");
     if (!Leitor.rExtrai(3, QStringLiteral("COFINS")).isEmpty()) {
         imp.COFINS.CST = StrToCSTCOFINS(ok, cfer::Texto(Leitor, "CST"));
-        imp.COFINS.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
-        imp.COFINS.pCOFINS = cfer::Moeda(Leitor, tcDe4, "pCOFINS");
-        imp.COFINS.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
-        imp.COFINS.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
-        imp.COFINS.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
+        contribuicao(imp.COFINS, &TCOFINS::pCOFINS, "pCOFINS", &TCOFINS::vCOFINS, "vCOFINS");
     }
-    if (!Leitor.rExtrai(3, QStringLiteral("COFINSST")).isEmpty()) {
-        imp.COFINSST.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
-        imp.COFINSST.pCOFINS = cfer::Moeda(Leitor, tcDe4, "pCOFINS");
-        imp.COFINSST.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
-        imp.COFINSST.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
-        imp.COFINSST.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
-    }
+    if (!Leitor.rExtrai(3, QStringLiteral("COFINSST")).isEmpty())
+        contribuicao(imp.COFINSST, &TCOFINSST::pCOFINS, "pCOFINS", &TCOFINSST::vCOFINS, "vCOFINS");
     if (!Leitor.rExtrai(3, QStringLiteral("ISSQN")).isEmpty()) {
         TISSQN &iss = imp.ISSQN;
         iss.vDeducISSQN = cfer::Moeda(Leitor, tcDe2, "vDeducISSQN");

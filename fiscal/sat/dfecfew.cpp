@@ -38,10 +38,12 @@ class RetirarEspacosDesligado
 
 } // namespace
 
-TCFeW::TCFeW(TCFe &ACFe) : CFe(ACFe)
+TEscritorCFe::TEscritorCFe()
 {
     Gerador.IgnorarTagNivel = QStringLiteral("|?xml version|CFe xmlns|infCFe versao|obsCont|obsFisco|");
 }
+
+TCFeW::TCFeW(TCFe &ACFe) : CFe(ACFe) {}
 
 bool TCFeW::Desde(int centesimos) const
 {

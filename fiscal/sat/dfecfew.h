@@ -39,24 +39,37 @@ class TGeradorOpcoes
     bool ValidarListaServicos = false;
 };
 
-class TCFeW
+// What the sale and the cancellation writers share: the generator, set to
+// pass over the CF-e's levels that carry no data of their own, the option
+// set, and whether only the sale data are written.
+class TEscritorCFe
+{
+  public:
+    TEscritorCFe(const TEscritorCFe &) = delete;
+    TEscritorCFe &operator=(const TEscritorCFe &) = delete;
+
+    TGerador Gerador;
+    TGeradorOpcoes Opcoes;
+
+  protected:
+    TEscritorCFe();
+    ~TEscritorCFe() = default;
+
+    bool m_somenteDadosVenda = false;
+    bool Completo() const { return !m_somenteDadosVenda; }
+};
+
+class TCFeW : public TEscritorCFe
 {
   public:
     explicit TCFeW(dfeCFe::TCFe &ACFe);
-    TCFeW(const TCFeW &) = delete;
-    TCFeW &operator=(const TCFeW &) = delete;
 
-    TGerador Gerador;
     dfeCFe::TCFe &CFe; // not owned
-    TGeradorOpcoes Opcoes;
 
     // The document into Gerador.ArquivoFormatoXML (emptied first).
     bool GerarXml(bool SomenteDadosVenda);
 
   private:
-    bool m_somenteDadosVenda = false;
-
-    bool Completo() const { return !m_somenteDadosVenda; }
     // versaoDadosEnt at or above (Desde) / at or below (Ate) the version
     // given in hundredths.
     bool Desde(int centesimos) const;

@@ -36,4 +36,18 @@ void GerarEnderEmitCFe(TGerador &Gerador, const dfeCFe::TenderEmit &e, bool Ajus
 void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,
                       const QString &IDGrupo, const QString &IDTexto);
 
+// Runs a document writer (sale or cancellation) with the generator options
+// the document carries and gives the text it wrote.
+template <class TEscritor, class TDocumento>
+QString TextoEscritoCFe(TEscritor &escritor, const TDocumento &documento, bool SomenteDadosVenda)
+{
+    auto &opcoes = escritor.Gerador.Opcoes;
+    opcoes.RetirarAcentos = documento.RetirarAcentos;
+    opcoes.RetirarEspacos = documento.RetirarEspacos;
+    opcoes.IdentarXML = documento.IdentarXML;
+    opcoes.TamanhoIdentacao = documento.TamanhoIdentacao;
+    escritor.GerarXml(SomenteDadosVenda);
+    return escritor.Gerador.ArquivoFormatoXML;
+}
+
 } // namespace cfew
