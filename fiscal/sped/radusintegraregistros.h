@@ -745,6 +745,17 @@ template <class R, std::size_t N> constexpr int SomaLarguras(const std::array<TC
 // writer checks that length.
 template <class R> struct TLeiaute;
 
+// What the table of a record type takes besides its fields: the field makers
+// and the line's length, checked by the writer unless told otherwise. Most
+// records are 126 characters long and checked.
+template <class TR, int Tamanho = 126, bool Verificado = true> struct TLeiauteSintegra
+{
+    using R = TR;
+    using f = F<R>;
+    static constexpr int tamanho = Tamanho;
+    static constexpr bool verificado = Verificado;
+};
+
 // Formatting of one field's value (shared by every table).
 QString FormatarTexto(TFormato formato, int largura, const QString &valor, bool cortar);
 QString FormatarInteiro(TFormato formato, int largura, int64_t valor, bool semSinal);
@@ -812,12 +823,8 @@ template <class R> int OrdinalReceita(const R &r)
     return static_cast<int>(r.TipoReceita);
 }
 
-template <> struct TLeiaute<TRegistro10>
+template <> struct TLeiaute<TRegistro10> : TLeiauteSintegra<TRegistro10>
 {
-    using R = TRegistro10;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("10"),
                                        f::NZ(14, &R::CNPJ),
                                        f::N(14, &R::Inscricao),
@@ -833,24 +840,16 @@ template <> struct TLeiaute<TRegistro10>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro11>
+template <> struct TLeiaute<TRegistro11> : TLeiauteSintegra<TRegistro11>
 {
-    using R = TRegistro11;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{
         f::L("11"),           f::T(34, &R::Endereco), f::NZ(5, &R::Numero),      f::T(22, &R::Complemento),
         f::T(15, &R::Bairro), f::NZ(8, &R::Cep),      f::T(28, &R::Responsavel), f::NZ(12, &R::Telefone)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro50>
+template <> struct TLeiaute<TRegistro50> : TLeiauteSintegra<TRegistro50>
 {
-    using R = TRegistro50;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("50"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -871,12 +870,8 @@ template <> struct TLeiaute<TRegistro50>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro51>
+template <> struct TLeiaute<TRegistro51> : TLeiauteSintegra<TRegistro51>
 {
-    using R = TRegistro51;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("51"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -894,12 +889,8 @@ template <> struct TLeiaute<TRegistro51>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro53>
+template <> struct TLeiaute<TRegistro53> : TLeiauteSintegra<TRegistro53>
 {
-    using R = TRegistro53;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("53"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -919,12 +910,8 @@ template <> struct TLeiaute<TRegistro53>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro54>
+template <> struct TLeiaute<TRegistro54> : TLeiauteSintegra<TRegistro54>
 {
-    using R = TRegistro54;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("54"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::Z(2, &R::Modelo),
@@ -944,12 +931,8 @@ template <> struct TLeiaute<TRegistro54>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro55>
+template <> struct TLeiaute<TRegistro55> : TLeiauteSintegra<TRegistro55>
 {
-    using R = TRegistro55;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("55"),
                                        f::NZ(14, &R::CNPJ),
                                        f::N(14, &R::Inscricao),
@@ -966,12 +949,8 @@ template <> struct TLeiaute<TRegistro55>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro56>
+template <> struct TLeiaute<TRegistro56> : TLeiauteSintegra<TRegistro56>
 {
-    using R = TRegistro56;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("56"),
                                        f::NZ(14, &R::Cnpj),
                                        f::Z(2, &R::Modelo),
@@ -989,12 +968,8 @@ template <> struct TLeiaute<TRegistro56>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro60M>
+template <> struct TLeiaute<TRegistro60M> : TLeiauteSintegra<TRegistro60M>
 {
-    using R = TRegistro60M;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("60M"),
                                        f::D(&R::Emissao),
                                        f::TT(20, &R::NumSerie),
@@ -1010,12 +985,8 @@ template <> struct TLeiaute<TRegistro60M>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro60A>
+template <> struct TLeiaute<TRegistro60A> : TLeiauteSintegra<TRegistro60A>
 {
-    using R = TRegistro60A;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("60A"),
                                        f::D(&R::Emissao),
                                        f::TT(20, &R::NumSerie),
@@ -1025,12 +996,8 @@ template <> struct TLeiaute<TRegistro60A>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro60D>
+template <> struct TLeiaute<TRegistro60D> : TLeiauteSintegra<TRegistro60D>
 {
-    using R = TRegistro60D;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("60D"),
                                        f::D(&R::Emissao),
                                        f::TT(20, &R::NumSerie),
@@ -1044,12 +1011,8 @@ template <> struct TLeiaute<TRegistro60D>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro60I>
+template <> struct TLeiaute<TRegistro60I> : TLeiauteSintegra<TRegistro60I>
 {
-    using R = TRegistro60I;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("60I"),
                                        f::D(&R::Emissao),
                                        f::TT(20, &R::NumSerie),
@@ -1066,12 +1029,8 @@ template <> struct TLeiaute<TRegistro60I>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro60R>
+template <> struct TLeiaute<TRegistro60R> : TLeiauteSintegra<TRegistro60R>
 {
-    using R = TRegistro60R;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("60R"),
                                        f::PL(6, &R::MesAno),
                                        f::T(14, &R::Codigo),
@@ -1083,12 +1042,8 @@ template <> struct TLeiaute<TRegistro60R>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro61>
+template <> struct TLeiaute<TRegistro61> : TLeiauteSintegra<TRegistro61>
 {
-    using R = TRegistro61;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("61"),
                                        f::B(28),
                                        f::D(&R::Emissao),
@@ -1107,12 +1062,8 @@ template <> struct TLeiaute<TRegistro61>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro61R>
+template <> struct TLeiaute<TRegistro61R> : TLeiauteSintegra<TRegistro61R>
 {
-    using R = TRegistro61R;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("61R"),
                                        f::PL(6, &R::MesAno),
                                        f::T(14, &R::Codigo),
@@ -1124,12 +1075,8 @@ template <> struct TLeiaute<TRegistro61R>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro70>
+template <> struct TLeiaute<TRegistro70> : TLeiauteSintegra<TRegistro70>
 {
-    using R = TRegistro70;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("70"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -1150,12 +1097,8 @@ template <> struct TLeiaute<TRegistro70>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro71>
+template <> struct TLeiaute<TRegistro71> : TLeiauteSintegra<TRegistro71>
 {
-    using R = TRegistro71;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("71"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -1177,12 +1120,8 @@ template <> struct TLeiaute<TRegistro71>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro74>
+template <> struct TLeiaute<TRegistro74> : TLeiauteSintegra<TRegistro74>
 {
-    using R = TRegistro74;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("74"),
                                        f::D(&R::Data),
                                        f::T(14, &R::Codigo),
@@ -1196,12 +1135,8 @@ template <> struct TLeiaute<TRegistro74>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro75>
+template <> struct TLeiaute<TRegistro75> : TLeiauteSintegra<TRegistro75>
 {
-    using R = TRegistro75;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("75"),
                                        f::D(&R::DataInicial),
                                        f::D(&R::DataFinal),
@@ -1216,12 +1151,8 @@ template <> struct TLeiaute<TRegistro75>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro76>
+template <> struct TLeiaute<TRegistro76> : TLeiauteSintegra<TRegistro76>
 {
-    using R = TRegistro76;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("76"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -1243,12 +1174,8 @@ template <> struct TLeiaute<TRegistro76>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro77>
+template <> struct TLeiaute<TRegistro77> : TLeiauteSintegra<TRegistro77>
 {
-    using R = TRegistro77;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("77"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::IC(2, &R::Modelo),
@@ -1269,12 +1196,8 @@ template <> struct TLeiaute<TRegistro77>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro85>
+template <> struct TLeiaute<TRegistro85> : TLeiauteSintegra<TRegistro85>
 {
-    using R = TRegistro85;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("85"),
                                        f::NZ(11, &R::Declaracao),
                                        f::D(&R::DataDeclaracao),
@@ -1295,12 +1218,8 @@ template <> struct TLeiaute<TRegistro85>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro86>
+template <> struct TLeiaute<TRegistro86> : TLeiauteSintegra<TRegistro86>
 {
-    using R = TRegistro86;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("86"),
                                        f::T(12, &R::RegistroExportacao),
                                        f::D(&R::DataRegistro),
@@ -1320,12 +1239,8 @@ template <> struct TLeiaute<TRegistro86>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88Ean>
+template <> struct TLeiaute<TRegistro88Ean> : TLeiauteSintegra<TRegistro88Ean>
 {
-    using R = TRegistro88Ean;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88EAN"),
                                        f::Calc(2, &VersaoEAN),
                                        f::I64(14, &R::Codigo),
@@ -1336,46 +1251,30 @@ template <> struct TLeiaute<TRegistro88Ean>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88EC>
+template <> struct TLeiaute<TRegistro88EC> : TLeiauteSintegra<TRegistro88EC>
 {
-    using R = TRegistro88EC;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88EC"),      f::T(39, &R::Nome),     f::N(11, &R::CPF),
                                        f::T(10, &R::CRC), f::T(11, &R::Telefone), f::T(50, &R::Email),
                                        f::I0(&R::Codigo)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88SF>
+template <> struct TLeiaute<TRegistro88SF> : TLeiauteSintegra<TRegistro88SF>
 {
-    using R = TRegistro88SF;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88SF"),      f::T(35, &R::Nome),     f::N(14, &R::CNPJ),
                                        f::N(11, &R::CPF), f::T(11, &R::Telefone), f::T(50, &R::Email),
                                        f::I0(&R::Codigo)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88SM>
+template <> struct TLeiaute<TRegistro88SM> : TLeiauteSintegra<TRegistro88SM>
 {
-    using R = TRegistro88SM;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::T(5, &R::Tipo), f::NZ(14, &R::CNPJ), f::T(34, &R::Texto), f::B(73)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88C>
+template <> struct TLeiaute<TRegistro88C> : TLeiauteSintegra<TRegistro88C>
 {
-    using R = TRegistro88C;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88C"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::Z(2, &R::Modelo),
@@ -1394,12 +1293,8 @@ template <> struct TLeiaute<TRegistro88C>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88D>
+template <> struct TLeiaute<TRegistro88D> : TLeiauteSintegra<TRegistro88D>
 {
-    using R = TRegistro88D;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88D"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::N(14, &R::Inscricao),
@@ -1420,23 +1315,15 @@ template <> struct TLeiaute<TRegistro88D>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88E>
+template <> struct TLeiaute<TRegistro88E> : TLeiauteSintegra<TRegistro88E>
 {
-    using R = TRegistro88E;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88E"),          f::NZ(14, &R::CPFCNPJ), f::N(14, &R::Inscricao),
                                        f::T(14, &R::Texto1), f::T(14, &R::Texto2),   f::B(67)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88T>
+template <> struct TLeiaute<TRegistro88T> : TLeiauteSintegra<TRegistro88T>
 {
-    using R = TRegistro88T;
-    using f = F<R>;
-    static constexpr int tamanho = 126;
-    static constexpr bool verificado = true;
     static constexpr std::array campos{f::L("88T"),
                                        f::NZ(14, &R::CPFCNPJ),
                                        f::D(&R::Data),
@@ -1460,12 +1347,8 @@ template <> struct TLeiaute<TRegistro88T>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88SP02>
+template <> struct TLeiaute<TRegistro88SP02> : TLeiauteSintegra<TRegistro88SP02, 157, false>
 {
-    using R = TRegistro88SP02;
-    using f = F<R>;
-    static constexpr int tamanho = 157;
-    static constexpr bool verificado = false;
     static constexpr std::array campos{
         f::L("88SP02"),          f::D(&R::Data),          f::T(14, &R::Codigo),
         f::T(53, &R::Descricao), f::T(6, &R::Unidade),    f::V(13, 3, &R::Quantidade),
@@ -1474,12 +1357,8 @@ template <> struct TLeiaute<TRegistro88SP02>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88SP03>
+template <> struct TLeiaute<TRegistro88SP03> : TLeiauteSintegra<TRegistro88SP03, 144, false>
 {
-    using R = TRegistro88SP03;
-    using f = F<R>;
-    static constexpr int tamanho = 144;
-    static constexpr bool verificado = false;
     static constexpr std::array campos{f::L("88SP03"),
                                        f::NZ(14, &R::CNPJ),
                                        f::N(14, &R::Inscricao),
@@ -1504,24 +1383,16 @@ template <> struct TLeiaute<TRegistro88SP03>
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88STES>
+template <> struct TLeiaute<TRegistro88STES> : TLeiauteSintegra<TRegistro88STES, 79, false>
 {
-    using R = TRegistro88STES;
-    using f = F<R>;
-    static constexpr int tamanho = 79;
-    static constexpr bool verificado = false;
     static constexpr std::array campos{
         f::L("88STES"),          f::NZ(14, &R::CNPJ),     f::D(&R::Data),         f::Z(14, &R::Codigo),
         f::V(13, 2, &R::Valor1), f::V(12, 2, &R::Valor2), f::V(12, 2, &R::Valor3)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
-template <> struct TLeiaute<TRegistro88STITNF>
+template <> struct TLeiaute<TRegistro88STITNF> : TLeiauteSintegra<TRegistro88STITNF, 237, false>
 {
-    using R = TRegistro88STITNF;
-    using f = F<R>;
-    static constexpr int tamanho = 237;
-    static constexpr bool verificado = false;
     static constexpr std::array campos{
         f::L("88STITNF"),          f::NZ(14, &R::CNPJ),          f::T(2, &R::Texto2),
         f::T(3, &R::Texto3),       f::Z(9, &R::Numero),          f::T(4, &R::Texto4),
