@@ -56,6 +56,8 @@ constexpr TdfeIndTot kValIndTot[] = {itot0, itot1};
 constexpr QStringView kCodIndProc[] = {u"0", u"1", u"2", u"3", u"4", u"9"};
 constexpr TdfeIndProc kValIndProc[] = {iprSEFAZ,    iprJusticaFederal, iprJusticaEstadual,
                                        iprSECEXRFB, iprCONFAZ,         iprOutros};
+constexpr QStringView kDescIndProc[] = {u"SEFAZ",       u"JUSTIÇA FEDERAL", u"JUSTIÇA ESTADUAL",
+                                        u"SECEX / RFB", u"CONFAZ",          u"OUTROS"};
 
 constexpr QStringView kCodIndicador[] = {u"1", u"0"};
 constexpr TdfeIndicador kValIndicador[] = {indSim, indNao};
@@ -68,198 +70,25 @@ constexpr int kCodigosUF[] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31
 constexpr QStringView kSiglasUF[] = {u"AC", u"AL", u"AP", u"AM", u"BA", u"CE", u"DF", u"ES", u"GO",
                                      u"MA", u"MT", u"MS", u"MG", u"PA", u"PB", u"PR", u"PE", u"PI",
                                      u"RJ", u"RN", u"RS", u"RO", u"RR", u"SC", u"SP", u"SE", u"TO"};
-static_assert(std::size(kCodigosUF) == std::size(kSiglasUF));
 
 } // namespace
 
-QString TpAmbToStr(TdfeTipoAmbiente valor)
-{
-    return EnumeradoToStr(valor, kCodTpAmb, kValTpAmb);
-}
-
-TdfeTipoAmbiente StrToTpAmb(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpAmb, kValTpAmb);
-}
-
-QString TpEmisToStr(TdfeTipoEmissao valor)
-{
-    return EnumeradoToStr(valor, kCodTpEmis, kValTpEmis);
-}
-
-TdfeTipoEmissao StrToTpEmis(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpEmis, kValTpEmis);
-}
-
-QString TpImpToStr(TdfeTipoImpressao valor)
-{
-    return EnumeradoToStr(valor, kCodTpImp, kValTpImp);
-}
-
-TdfeTipoImpressao StrToTpImp(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpImp, kValTpImp);
-}
-
-QString ProcEmiToStr(TdfeProcEmi valor)
-{
-    return EnumeradoToStr(valor, kCodProcEmi, kValProcEmi);
-}
-
-TdfeProcEmi StrToProcEmi(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodProcEmi, kValProcEmi);
-}
-
-QString IndPagToStr(TdfeIndPag valor)
-{
-    return EnumeradoToStr(valor, kCodIndPag, kValIndPag);
-}
-
-TdfeIndPag StrToIndPag(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndPag, kValIndPag);
-}
-
-QString TpNFToStr(TdfeTpNF valor)
-{
-    return EnumeradoToStr(valor, kCodTpNF, kValTpNF);
-}
-
-TdfeTpNF StrToTpNF(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpNF, kValTpNF);
-}
-
-QString IdDestToStr(TdfeIdDest valor)
-{
-    return EnumeradoToStr(valor, kCodIdDest, kValIdDest);
-}
-
-TdfeIdDest StrToIdDest(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIdDest, kValIdDest);
-}
-
-QString IndFinalToStr(TdfeIndFinal valor)
-{
-    return EnumeradoToStr(valor, kCodIndFinal, kValIndFinal);
-}
-
-TdfeIndFinal StrToIndFinal(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndFinal, kValIndFinal);
-}
-
-QString IndPresToStr(TdfeIndPres valor)
-{
-    return EnumeradoToStr(valor, kCodIndPres, kValIndPres);
-}
-
-TdfeIndPres StrToIndPres(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndPres, kValIndPres);
-}
-
-QString IndIEDestToStr(TdfeIndIEDest valor)
-{
-    return EnumeradoToStr(valor, kCodIndIEDest, kValIndIEDest);
-}
-
-TdfeIndIEDest StrToIndIEDest(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndIEDest, kValIndIEDest);
-}
-
-QString CRTToStr(TdfeCRT valor)
-{
-    return EnumeradoToStr(valor, kCodCRT, kValCRT);
-}
-
-TdfeCRT StrToCRT(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodCRT, kValCRT);
-}
-
-QString RegTribToStr(TdfeRegTrib valor)
-{
-    return EnumeradoToStr(valor, kCodRegTrib, kValRegTrib);
-}
-
-TdfeRegTrib StrToRegTrib(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodRegTrib, kValRegTrib);
-}
-
-QString RefECFModToStr(TdfeRefECFMod valor)
-{
-    return EnumeradoToStr(valor, kCodRefECFMod, kValRefECFMod);
-}
-
-TdfeRefECFMod StrToRefECFMod(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodRefECFMod, kValRefECFMod);
-}
-
-QString IndTotToStr(TdfeIndTot valor)
-{
-    return EnumeradoToStr(valor, kCodIndTot, kValIndTot);
-}
-
-TdfeIndTot StrToIndTot(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndTot, kValIndTot);
-}
-
-QString IndProcToStr(TdfeIndProc valor)
-{
-    return EnumeradoToStr(valor, kCodIndProc, kValIndProc);
-}
-
-TdfeIndProc StrToIndProc(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndProc, kValIndProc);
-}
-
-QString IndProcToDescricao(TdfeIndProc valor)
-{
-    switch (valor) {
-    case iprSEFAZ:
-        return QStringLiteral("SEFAZ");
-    case iprJusticaFederal:
-        return QStringLiteral("JUSTIÇA FEDERAL");
-    case iprJusticaEstadual:
-        return QStringLiteral("JUSTIÇA ESTADUAL");
-    case iprSECEXRFB:
-        return QStringLiteral("SECEX / RFB");
-    case iprCONFAZ:
-        return QStringLiteral("CONFAZ");
-    case iprOutros:
-        return QStringLiteral("OUTROS");
-    }
-    return QString();
-}
-
-QString IndicadorToStr(TdfeIndicador valor)
-{
-    return EnumeradoToStr(valor, kCodIndicador, kValIndicador);
-}
-
-TdfeIndicador StrToIndicador(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodIndicador, kValIndicador);
-}
-
-QString IndicadorExToStr(TdfeIndicadorEx valor)
-{
-    return EnumeradoToStr(valor, kCodIndicadorEx, kValIndicadorEx);
-}
-
-QString CUFtoUF(int codigo)
-{
-    for (std::size_t i = 0; i < std::size(kCodigosUF); ++i)
-        if (kCodigosUF[i] == codigo)
-            return kSiglasUF[i].toString();
-    return QString();
-}
+DFE_PAR_CONVERSAO(TpAmb, TdfeTipoAmbiente, kCodTpAmb, kValTpAmb)
+DFE_PAR_CONVERSAO(TpEmis, TdfeTipoEmissao, kCodTpEmis, kValTpEmis)
+DFE_PAR_CONVERSAO(TpImp, TdfeTipoImpressao, kCodTpImp, kValTpImp)
+DFE_PAR_CONVERSAO(ProcEmi, TdfeProcEmi, kCodProcEmi, kValProcEmi)
+DFE_PAR_CONVERSAO(IndPag, TdfeIndPag, kCodIndPag, kValIndPag)
+DFE_PAR_CONVERSAO(TpNF, TdfeTpNF, kCodTpNF, kValTpNF)
+DFE_PAR_CONVERSAO(IdDest, TdfeIdDest, kCodIdDest, kValIdDest)
+DFE_PAR_CONVERSAO(IndFinal, TdfeIndFinal, kCodIndFinal, kValIndFinal)
+DFE_PAR_CONVERSAO(IndPres, TdfeIndPres, kCodIndPres, kValIndPres)
+DFE_PAR_CONVERSAO(IndIEDest, TdfeIndIEDest, kCodIndIEDest, kValIndIEDest)
+DFE_PAR_CONVERSAO(CRT, TdfeCRT, kCodCRT, kValCRT)
+DFE_PAR_CONVERSAO(RegTrib, TdfeRegTrib, kCodRegTrib, kValRegTrib)
+DFE_PAR_CONVERSAO(RefECFMod, TdfeRefECFMod, kCodRefECFMod, kValRefECFMod)
+DFE_PAR_CONVERSAO(IndTot, TdfeIndTot, kCodIndTot, kValIndTot)
+DFE_PAR_CONVERSAO(IndProc, TdfeIndProc, kCodIndProc, kValIndProc)
+DFE_CONVERSAO_PARA_TEXTO(IndProcToDescricao, TdfeIndProc, kDescIndProc, kValIndProc)
+DFE_PAR_CONVERSAO(Indicador, TdfeIndicador, kCodIndicador, kValIndicador)
+DFE_CONVERSAO_PARA_TEXTO(IndicadorExToStr, TdfeIndicadorEx, kCodIndicadorEx, kValIndicadorEx)
+DFE_CONVERSAO_PARA_TEXTO(CUFtoUF, int, kSiglasUF, kCodigosUF)

@@ -23,10 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Value of the last row whose code equals s; ok false and the first value
-// when none does.
-template <typename E, std::size_t N>
-E StrToEnumerado(bool &ok, QStringView s, const QStringView (&codigos)[N], const E (&valores)[N])
+// Position of the last code equal to s; -1 when none is.
+template <std::size_t N>
+std::ptrdiff_t IndiceDoCodigo(QStringView s, const QStringView (&codigos)[N])
 {
     static_assert(N > 0, "a conversion table needs at least one row");
     std::ptrdiff_t achado = -1;
@@ -35,6 +34,15 @@ E StrToEnumerado(bool &ok, QStringView s, const QStringView (&codigos)[N], const
     for (std::size_t i = 0; i < N; ++i)
         if (s.size() == codigos[i].size() && s.compare(codigos[i], Qt::CaseInsensitive) == 0)
             achado = static_cast<std::ptrdiff_t>(i);
+    return achado;
+}
+
+// Value of the last row whose code equals s; ok false and the first value
+// when none does.
+template <typename E, std::size_t N>
+E StrToEnumerado(bool &ok, QStringView s, const QStringView (&codigos)[N], const E (&valores)[N])
+{
+    const std::ptrdiff_t achado = IndiceDoCodigo(s, codigos);
     ok = achado >= 0;
     return ok ? valores[achado] : valores[0];
 }
@@ -58,18 +66,36 @@ QString EnumeradoToStrIndice(int valor, const QStringView (&codigos)[N])
     return valor >= 0 && static_cast<std::size_t>(valor) < N ? codigos[valor].toString() : QString();
 }
 
-// Defines the pair <Nome>ToStr / StrTo<Nome> over one table, for the units
-// that hold nothing but tables:
-//   DFE_PAR_CONVERSAO(TpNav, TdfeTpNav, kCodTpNav, kValTpNav)
-#define DFE_PAR_CONVERSAO(Nome, Tipo, codigos, valores)                                                      \
-    QString Nome##ToStr(Tipo valor)                                                                          \
+// The reading of such a table: the member whose ordinal is the position of
+// the last code equal to s; ok false and the member of ordinal 0 when none.
+template <typename E, std::size_t N>
+E StrToEnumeradoIndice(bool &ok, QStringView s, const QStringView (&codigos)[N])
+{
+    const std::ptrdiff_t achado = IndiceDoCodigo(s, codigos);
+    ok = achado >= 0;
+    return static_cast<E>(ok ? achado : 0);
+}
+
+// Define one conversion over one table, for functions whose names do not
+// follow the pair below:
+//   DFE_CONVERSAO_PARA_TEXTO(CSOSNToGrupo, TdfeCSOSN, kGrupoCSOSN, kValGrupoCSOSN)
+//   DFE_CONVERSAO_DE_TEXTO(SNToSimNaoNFSe, TnfseSimNao, kCodSN, kValSN)
+#define DFE_CONVERSAO_PARA_TEXTO(Funcao, Tipo, codigos, valores)                                             \
+    QString Funcao(Tipo valor)                                                                               \
     {                                                                                                        \
         return EnumeradoToStr(valor, codigos, valores);                                                      \
-    }                                                                                                        \
-    Tipo StrTo##Nome(bool &ok, const QString &s)                                                             \
+    }
+#define DFE_CONVERSAO_DE_TEXTO(Funcao, Tipo, codigos, valores)                                               \
+    Tipo Funcao(bool &ok, const QString &s)                                                                  \
     {                                                                                                        \
         return StrToEnumerado(ok, s, codigos, valores);                                                      \
     }
+
+// Defines the pair <Nome>ToStr / StrTo<Nome> over one table:
+//   DFE_PAR_CONVERSAO(TpNav, TdfeTpNav, kCodTpNav, kValTpNav)
+#define DFE_PAR_CONVERSAO(Nome, Tipo, codigos, valores)                                                      \
+    DFE_CONVERSAO_PARA_TEXTO(Nome##ToStr, Tipo, codigos, valores)                                            \
+    DFE_CONVERSAO_DE_TEXTO(StrTo##Nome, Tipo, codigos, valores)
 
 // ---------------------------------------------------------------------------
 // General document codes

@@ -110,7 +110,4 @@ QString TPagToDescricao(TdfeTPag valor, const QString &xPag)
     return EnumeradoToStr(valor, kDescTPag, kValTPag);
 }
 
-QString CMPToDescricao(TdfeCMP valor)
-{
-    return EnumeradoToStr(valor, kDescCMP, kValCMP);
-}
+DFE_CONVERSAO_PARA_TEXTO(CMPToDescricao, TdfeCMP, kDescCMP, kValCMP)

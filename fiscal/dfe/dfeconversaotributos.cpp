@@ -113,27 +113,8 @@ DFE_PAR_CONVERSAO(RegTribISSQN, TdfeRegTribISSQN, kCodRegTribISSQN, kValRegTribI
 DFE_PAR_CONVERSAO(IndRatISSQN, TdfeindRatISSQN, kCodIndRatISSQN, kValIndRatISSQN)
 DFE_PAR_CONVERSAO(IndRegra, TdfeIndRegra, kCodIndRegra, kValIndRegra)
 
-QString CSTICMSToStr(TdfeCSTICMS valor)
-{
-    return EnumeradoToStr(valor, kEscreveCSTICMS, kValCSTICMS);
-}
-
-TdfeCSTICMS StrToCSTICMS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kLeCSTICMS, kValCSTICMS);
-}
-
-QString CSTICMSToIDGrupo(TdfeCSTICMS valor)
-{
-    return EnumeradoToStr(valor, kIDGrupoCSTICMS, kValIDGrupoCSTICMS);
-}
-
-QString CSOSNToGrupo(TdfeCSOSN valor)
-{
-    return EnumeradoToStr(valor, kGrupoCSOSN, kValGrupoCSOSN);
-}
-
-QString CSOSNToIDGrupo(TdfeCSOSN valor)
-{
-    return EnumeradoToStr(valor, kIDGrupoCSOSN, kValGrupoCSOSN);
-}
+DFE_CONVERSAO_PARA_TEXTO(CSTICMSToStr, TdfeCSTICMS, kEscreveCSTICMS, kValCSTICMS)
+DFE_CONVERSAO_DE_TEXTO(StrToCSTICMS, TdfeCSTICMS, kLeCSTICMS, kValCSTICMS)
+DFE_CONVERSAO_PARA_TEXTO(CSTICMSToIDGrupo, TdfeCSTICMS, kIDGrupoCSTICMS, kValIDGrupoCSTICMS)
+DFE_CONVERSAO_PARA_TEXTO(CSOSNToGrupo, TdfeCSOSN, kGrupoCSOSN, kValGrupoCSOSN)
+DFE_CONVERSAO_PARA_TEXTO(CSOSNToIDGrupo, TdfeCSOSN, kIDGrupoCSOSN, kValGrupoCSOSN)

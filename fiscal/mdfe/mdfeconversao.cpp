@@ -58,9 +58,7 @@ constexpr TTipoAntecipacaoMDFe kValTpAntecip[] = {tanNenhum, tanNaoPermite, tanP
 constexpr QStringView kServicoLayOutMDFe[] = {
     u"MDFeRecepcao",   u"MDFeRetRecepcao", u"MDFeConsultaProtocolo", u"MDFeStatusServico",
     u"RecepcaoEvento", u"MDFeConsNaoEnc",  u"MDFeDistDFeInt",        u"MDFeRecepcaoSinc"};
-constexpr TLayOutMDFe kValServicoLayOutMDFe[] = {LayMDFeRecepcao,      LayMDFeRetRecepcao, LayMDFeConsulta,
-                                                 LayMDFeStatusServico, LayMDFeEvento,      LayMDFeConsNaoEnc,
-                                                 LayMDFeDistDFeInt,    LayMDFeRecepcaoSinc};
+static_assert(std::size(kServicoLayOutMDFe) == LayMDFeRecepcaoSinc + 1);
 constexpr TSchemaMDFe kSchemaLayOutMDFe[] = {
     schMDFe,       schconsReciMDFe,   schconsSitMDFe, schconsStatServMDFe,
     schEventoMDFe, schconsMDFeNaoEnc, schdistDFeInt,  schMDFe};
@@ -114,20 +112,9 @@ DFE_PAR_CONVERSAO(TpValePed, TTipoValePedagioMDFe, kCodTpValePed, kValTpValePed)
 DFE_PAR_CONVERSAO(CategCombVeic, TCategoriaVeiculoMDFe, kCodCategCombVeic, kValCategCombVeic)
 DFE_PAR_CONVERSAO(TpAntecip, TTipoAntecipacaoMDFe, kCodTpAntecip, kValTpAntecip)
 
-QString ModalToStr(TModalMDFe valor)
-{
-    return EnumeradoToStr(valor, kCodModalMDFe, kValModalMDFe);
-}
-
-TModalMDFe StrToModalMDFe(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodModalMDFe, kValModalMDFe);
-}
-
-QString RspSeguroToStrText(TResponsavelSeguroMDFe valor)
-{
-    return EnumeradoToStr(valor, kTextoRspSeguro, kValRspSeguro);
-}
+DFE_CONVERSAO_PARA_TEXTO(ModalToStr, TModalMDFe, kCodModalMDFe, kValModalMDFe)
+DFE_CONVERSAO_DE_TEXTO(StrToModalMDFe, TModalMDFe, kCodModalMDFe, kValModalMDFe)
+DFE_CONVERSAO_PARA_TEXTO(RspSeguroToStrText, TResponsavelSeguroMDFe, kTextoRspSeguro, kValRspSeguro)
 
 double VersaoMDFeToDbl(TVersaoMDFe valor)
 {
@@ -164,12 +151,12 @@ QString GetVersaoModalMDFe(TVersaoMDFe versao, TModalMDFe modal)
 
 QString LayOutMDFeToServico(TLayOutMDFe valor)
 {
-    return EnumeradoToStr(valor, kServicoLayOutMDFe, kValServicoLayOutMDFe);
+    return EnumeradoToStrIndice(valor, kServicoLayOutMDFe);
 }
 
 TLayOutMDFe ServicoToLayOutMDFe(bool &ok, const QString &s)
 {
-    return StrToEnumerado(ok, s, kServicoLayOutMDFe, kValServicoLayOutMDFe);
+    return StrToEnumeradoIndice<TLayOutMDFe>(ok, s, kServicoLayOutMDFe);
 }
 
 TSchemaMDFe LayOutMDFeToSchema(TLayOutMDFe valor)
@@ -182,10 +169,7 @@ QString SchemaMDFeToStr(TSchemaMDFe valor)
     return EnumeradoToStrIndice(valor, kNomeSchemaMDFe);
 }
 
-TdfeTpEvento StrToTpEventoMDFe(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpEventoMDFe, kValTpEventoMDFe);
-}
+DFE_CONVERSAO_DE_TEXTO(StrToTpEventoMDFe, TdfeTpEvento, kCodTpEventoMDFe, kValTpEventoMDFe)
 
 } // namespace mdfe
 

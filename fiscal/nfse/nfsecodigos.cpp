@@ -80,156 +80,30 @@ constexpr SituacaoIssRetido kValIssRetidoAdmLeitura[] = {irRetencao, irNormal};
 
 } // namespace
 
-QString StatusRPSToStr(TnfseStatusRPS v)
-{
-    return EnumeradoToStr(v, kCodStatusRPS, kValStatusRPS);
-}
-TnfseStatusRPS StrToStatusRPS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodStatusRPS, kValStatusRPS);
-}
-
-QString NaturezaOperacaoToStr(TnfseNaturezaOperacao v)
-{
-    return EnumeradoToStr(v, kCodNatureza, kValNatureza);
-}
-TnfseNaturezaOperacao StrToNaturezaOperacao(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodNatureza, kValNatureza);
-}
-
-QString ExigibilidadeISSToStr(TnfseExigibilidadeISS v)
-{
-    return EnumeradoToStr(v, kCodExigibilidade, kValExigibilidade);
-}
-TnfseExigibilidadeISS StrToExigibilidadeISS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodExigibilidade, kValExigibilidade);
-}
-
-QString RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao v)
-{
-    return EnumeradoToStr(v, kCodRegime, kValRegime);
-}
-TnfseRegimeEspecialTributacao StrToRegimeEspecialTributacao(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodRegime, kValRegime);
-}
-
-QString SimNaoNFSeToStr(TnfseSimNao v)
-{
-    return EnumeradoToStr(v, kCodSimNao, kValSimNao);
-}
-TnfseSimNao StrToSimNaoNFSe(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodSimNao, kValSimNao);
-}
-QString SimNaoNFSeToSN(TnfseSimNao v)
-{
-    return EnumeradoToStr(v, kCodSN, kValSN);
-}
-TnfseSimNao SNToSimNaoNFSe(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodSN, kValSN);
-}
-
-QString TipoRPSToStr(TipoRPS v)
-{
-    return EnumeradoToStr(v, kCodTipoRPS, kValTipoRPS);
-}
-TipoRPS StrToTipoRPS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTipoRPS, kValTipoRPS);
-}
-
-SituacaoLoteRPS StrToSituacaoLoteRPS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodSituacaoLote, kValSituacaoLote);
-}
-
-QString CondicaoPagamentoToStr(CondicaoPagamentoNFSe v)
-{
-    return EnumeradoToStr(v, kCodCondicao, kValCondicao);
-}
-CondicaoPagamentoNFSe StrToCondicaoPagamento(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodCondicao, kValCondicao);
-}
-QString CondicaoParcelaToStr(CondicaoPagamentoNFSe v)
-{
-    return EnumeradoToStr(v, kCodParcela, kValCondicao);
-}
-
-QString ResponsavelRetencaoToStr(ResponsavelRetencaoNFSe v)
-{
-    return EnumeradoToStr(v, kCodResponsavel, kValResponsavel);
-}
-ResponsavelRetencaoNFSe StrToResponsavelRetencao(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodResponsavelLeitura, kValResponsavelLeitura);
-}
-
-QString TipoEmissaoNFSeToStr(TnfseTEmissao v)
-{
-    return EnumeradoToStr(v, kCodTEmissao, kValTEmissao);
-}
-QString EmpreitadaGlobalToStr(TnfseTEmpreitadaGlobal v)
-{
-    return EnumeradoToStr(v, kCodEmpreitada, kValEmpreitada);
-}
-QString TipoFreteNFSeToStr(TipoFreteNFSe v)
-{
-    return EnumeradoToStr(v, kCodFrete, kValFrete);
-}
-
-QString TTributacaoRPSToStr(TnfseTTributacaoRPS v)
-{
-    return EnumeradoToStr(v, kCodTributacaoRPS, kValTributacaoRPS);
-}
-TnfseTTributacaoRPS StrToTTributacaoRPS(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTributacaoRPS, kValTributacaoRPS);
-}
-
-QString CanhotoNFSeToStr(TnfseCanhoto v)
-{
-    return EnumeradoToStr(v, kCodCanhoto, kValCanhoto);
-}
-QString RegRecToStr(TnfseRegRec v)
-{
-    return EnumeradoToStr(v, kCodRegRec, kValRegRec);
-}
-QString FrmRecToStr(TnfseFrmRec v)
-{
-    return EnumeradoToStr(v, kCodFrmRec, kValFrmRec);
-}
-
-QString OperacaoServicoToStr(OperacaoServico v)
-{
-    return EnumeradoToStr(v, kCodOperacao, kValOperacao);
-}
-OperacaoServico StrToOperacaoServico(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodOperacao, kValOperacao);
-}
-
-QString TributacaoServicoToStr(TributacaoServico v)
-{
-    return EnumeradoToStr(v, kCodTributacao, kValTributacao);
-}
-TributacaoServico StrToTributacaoServico(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTributacao, kValTributacao);
-}
-
-QString UnidadeItemToStr(UnidadeItemNFSe v)
-{
-    return EnumeradoToStr(v, kCodUnidade, kValUnidade);
-}
-UnidadeItemNFSe StrToUnidadeItem(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodUnidade, kValUnidade);
-}
+DFE_PAR_CONVERSAO(StatusRPS, TnfseStatusRPS, kCodStatusRPS, kValStatusRPS)
+DFE_PAR_CONVERSAO(NaturezaOperacao, TnfseNaturezaOperacao, kCodNatureza, kValNatureza)
+DFE_PAR_CONVERSAO(ExigibilidadeISS, TnfseExigibilidadeISS, kCodExigibilidade, kValExigibilidade)
+DFE_PAR_CONVERSAO(RegimeEspecialTributacao, TnfseRegimeEspecialTributacao, kCodRegime, kValRegime)
+DFE_PAR_CONVERSAO(SimNaoNFSe, TnfseSimNao, kCodSimNao, kValSimNao)
+DFE_CONVERSAO_PARA_TEXTO(SimNaoNFSeToSN, TnfseSimNao, kCodSN, kValSN)
+DFE_CONVERSAO_DE_TEXTO(SNToSimNaoNFSe, TnfseSimNao, kCodSN, kValSN)
+DFE_PAR_CONVERSAO(TipoRPS, TipoRPS, kCodTipoRPS, kValTipoRPS)
+DFE_CONVERSAO_DE_TEXTO(StrToSituacaoLoteRPS, SituacaoLoteRPS, kCodSituacaoLote, kValSituacaoLote)
+DFE_PAR_CONVERSAO(CondicaoPagamento, CondicaoPagamentoNFSe, kCodCondicao, kValCondicao)
+DFE_CONVERSAO_PARA_TEXTO(CondicaoParcelaToStr, CondicaoPagamentoNFSe, kCodParcela, kValCondicao)
+DFE_CONVERSAO_PARA_TEXTO(ResponsavelRetencaoToStr, ResponsavelRetencaoNFSe, kCodResponsavel, kValResponsavel)
+DFE_CONVERSAO_DE_TEXTO(StrToResponsavelRetencao, ResponsavelRetencaoNFSe, kCodResponsavelLeitura,
+                       kValResponsavelLeitura)
+DFE_CONVERSAO_PARA_TEXTO(TipoEmissaoNFSeToStr, TnfseTEmissao, kCodTEmissao, kValTEmissao)
+DFE_CONVERSAO_PARA_TEXTO(EmpreitadaGlobalToStr, TnfseTEmpreitadaGlobal, kCodEmpreitada, kValEmpreitada)
+DFE_CONVERSAO_PARA_TEXTO(TipoFreteNFSeToStr, TipoFreteNFSe, kCodFrete, kValFrete)
+DFE_PAR_CONVERSAO(TTributacaoRPS, TnfseTTributacaoRPS, kCodTributacaoRPS, kValTributacaoRPS)
+DFE_CONVERSAO_PARA_TEXTO(CanhotoNFSeToStr, TnfseCanhoto, kCodCanhoto, kValCanhoto)
+DFE_CONVERSAO_PARA_TEXTO(RegRecToStr, TnfseRegRec, kCodRegRec, kValRegRec)
+DFE_CONVERSAO_PARA_TEXTO(FrmRecToStr, TnfseFrmRec, kCodFrmRec, kValFrmRec)
+DFE_PAR_CONVERSAO(OperacaoServico, OperacaoServico, kCodOperacao, kValOperacao)
+DFE_PAR_CONVERSAO(TributacaoServico, TributacaoServico, kCodTributacao, kValTributacao)
+DFE_PAR_CONVERSAO(UnidadeItem, UnidadeItemNFSe, kCodUnidade, kValUnidade)
 
 QString IssRetidoToStr(SituacaoIssRetido v, TnfseProvedor provedor)
 {

@@ -1,5 +1,6 @@
 #include "radudfexslibxml2.h"
 
+#include "dfeconversao.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 
@@ -297,29 +298,13 @@ void DefinirConteudo(xmlNode *node, const QString &valor)
 
 void ConferirDigestAssinatura(TSSLDgst digest)
 {
-    QString nome;
-    switch (digest) {
-    case dgstSHA1:
-    case dgstSHA256:
-    case dgstSHA512:
+    // The digests before SHA-1, by ordinal, that a signature may not use.
+    constexpr QStringView kNaoSuportados[] = {u"md2", u"md4", u"md5", u"ripemd160", u"sha"};
+    static_assert(std::size(kNaoSuportados) == dgstSHA1);
+    if (digest == dgstSHA1 || digest == dgstSHA256 || digest == dgstSHA512)
         return;
-    case dgstMD2:
-        nome = QStringLiteral("md2");
-        break;
-    case dgstMD4:
-        nome = QStringLiteral("md4");
-        break;
-    case dgstMD5:
-        nome = QStringLiteral("md5");
-        break;
-    case dgstRMD160:
-        nome = QStringLiteral("ripemd160");
-        break;
-    case dgstSHA:
-        nome = QStringLiteral("sha");
-        break;
-    }
-    throw VOVUrURaZazerurar(QStringLiteral("Digest Algorithm, \"") + nome +
+    throw VOVUrURaZazerurar(QStringLiteral("Digest Algorithm, \"") +
+                            EnumeradoToStrIndice(digest, kNaoSuportados) +
                             QStringLiteral("\" não suportado"));
 }
 

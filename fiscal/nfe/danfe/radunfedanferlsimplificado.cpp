@@ -80,26 +80,13 @@ QString simplLinhas(const QStringList &linhas)
 // contingency notice.
 QString simplTipoEmissao(TdfeTipoEmissao tpEmis)
 {
-    switch (tpEmis) {
-    case teNormal:
-        break;
-    case teContingencia:
-    case teFSDA:
-        return QStringLiteral("CONTINGENCIA FS-DA");
-    case teSCAN:
-        return QStringLiteral("CONTINGENCIA SCAN");
-    case teDPEC:
-        return QStringLiteral("CONTINGENCIA EPEC");
-    case teSVCAN:
-        return QStringLiteral("CONTINGENCIA SVC-AN");
-    case teSVCRS:
-        return QStringLiteral("CONTINGENCIA SVC-RS");
-    case teSVCSP:
-        return QStringLiteral("CONTINGENCIA SVC-SP");
-    case teOffLine:
-        return QStringLiteral("CONTINGENCIA OFF-LINE");
-    }
-    return QStringLiteral("EMISSÃO NORMAL");
+    constexpr TdfeTipoEmissao kContingencias[] = {teContingencia, teFSDA,  teSCAN,  teDPEC,
+                                                  teSVCAN,        teSVCRS, teSVCSP, teOffLine};
+    constexpr QStringView kAvisos[] = {
+        u"CONTINGENCIA FS-DA",  u"CONTINGENCIA FS-DA",  u"CONTINGENCIA SCAN",   u"CONTINGENCIA EPEC",
+        u"CONTINGENCIA SVC-AN", u"CONTINGENCIA SVC-RS", u"CONTINGENCIA SVC-SP", u"CONTINGENCIA OFF-LINE"};
+    const QString aviso = EnumeradoToStr(tpEmis, kAvisos, kContingencias);
+    return aviso.isEmpty() ? QStringLiteral("EMISSÃO NORMAL") : aviso;
 }
 
 vxreport::Label *simplRotulo(vxreport::Band *b, const QString &nome, const QString &texto, double left,

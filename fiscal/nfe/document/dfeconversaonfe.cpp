@@ -59,7 +59,8 @@ constexpr TdfeTpAto kValTpAto[] = {
 constexpr QStringView kCodTpAutorizacao[] = {u"0", u"1"};
 constexpr TdfeTpAutorizacao kValTpAutorizacao[] = {autNaoPermite, autPermite};
 
-// Three operations share "RecepcaoEvento"; the last of them is the one read.
+// The service of each operation, by ordinal up to lnEventoEPEC. Three
+// operations share "RecepcaoEvento"; the last of them is the one read.
 constexpr QStringView kServicoLayOut[] = {u"NfeRecepcao",
                                           u"NfeRetRecepcao",
                                           u"NfeCancelamento",
@@ -77,23 +78,7 @@ constexpr QStringView kServicoLayOut[] = {u"NfeRecepcao",
                                           u"AdministrarCSCNFCe",
                                           u"NFeDistribuicaoDFe",
                                           u"EventoEPEC"};
-constexpr TLayOutNFe kValServicoLayOut[] = {lnNfeRecepcao,
-                                            lnNfeRetRecepcao,
-                                            lnNfeCancelamento,
-                                            lnNfeInutilizacao,
-                                            lnNfeConsultaProtocolo,
-                                            lnNfeStatusServico,
-                                            lnNfeConsultaCadastro,
-                                            lnEvento,
-                                            lnRecepcaoEvento,
-                                            lnRecepcaoEventoAN,
-                                            lnNfeConsultaDest,
-                                            lnNfeDownloadNF,
-                                            lnNfeAutorizacao,
-                                            lnNfeRetAutorizacao,
-                                            lnAdministrarCSCNFCe,
-                                            lnNFeDistribuicaoDFe,
-                                            lnEventoEPEC};
+static_assert(std::size(kServicoLayOut) == lnEventoEPEC + 1);
 
 // Schema of each operation's request, by ordinal.
 constexpr TSchemaNFe kSchemaLayOut[] = {schNfe,        schconsReciNFe,  schcancNFe,     schInutNFe,
@@ -298,18 +283,15 @@ DFE_PAR_CONVERSAO(TpAutorizacao, TdfeTpAutorizacao, kCodTpAutorizacao, kValTpAut
 
 QString LayOutNFeToServico(TLayOutNFe valor)
 {
-    return EnumeradoToStr(valor, kServicoLayOut, kValServicoLayOut);
+    return EnumeradoToStrIndice(valor, kServicoLayOut);
 }
 
 TLayOutNFe ServicoToLayOutNFe(bool &ok, const QString &s)
 {
-    return StrToEnumerado(ok, s, kServicoLayOut, kValServicoLayOut);
+    return StrToEnumeradoIndice<TLayOutNFe>(ok, s, kServicoLayOut);
 }
 
-QString VersaoDFToStr(TdfeVersaoDF valor)
-{
-    return EnumeradoToStr(valor, kCodVersaoDF, kValVersaoDF);
-}
+DFE_CONVERSAO_PARA_TEXTO(VersaoDFToStr, TdfeVersaoDF, kCodVersaoDF, kValVersaoDF)
 
 TdfeVersaoDF DblToVersaoDF(bool &ok, double d)
 {
@@ -328,10 +310,7 @@ double VersaoDFToDbl(TdfeVersaoDF valor)
     return valor < std::size(kDblVersaoDF) ? kDblVersaoDF[valor] : 0.0;
 }
 
-QString VersaoQrCodeToStr(TdfeVersaoQrCode valor)
-{
-    return EnumeradoToStr(valor, kCodVersaoQrCode, kValVersaoQrCode);
-}
+DFE_CONVERSAO_PARA_TEXTO(VersaoQrCodeToStr, TdfeVersaoQrCode, kCodVersaoQrCode, kValVersaoQrCode)
 
 double VersaoQrCodeToDbl(TdfeVersaoQrCode valor)
 {
@@ -353,30 +332,11 @@ QString SchemaNFeToStr(TSchemaNFe valor)
     return EnumeradoToStrIndice(valor, kTextoSchemaNFe);
 }
 
-QString SchemaEventoToStr(TSchemaNFe valor)
-{
-    return EnumeradoToStr(valor, kStemSchemaEvento, kValSchemaEvento);
-}
-
-TdfeTpEvento StrToTpEventoNFe(bool &ok, const QString &s)
-{
-    return StrToEnumerado(ok, s, kCodTpEventoNFe, kValTpEventoNFe);
-}
-
-QString TpOpToDescStr(TdfeTpOp valor)
-{
-    return EnumeradoToStr(valor, kDescTpOp, kValTpOp);
-}
-
-QString CondVeicToDescStr(TdfeCondVeic valor)
-{
-    return EnumeradoToStr(valor, kDescCondVeic, kValCondVeic);
-}
-
-QString TpArmaToDescStr(TdfeTpArma valor)
-{
-    return EnumeradoToStr(valor, kDescTpArma, kValTpArma);
-}
+DFE_CONVERSAO_PARA_TEXTO(SchemaEventoToStr, TSchemaNFe, kStemSchemaEvento, kValSchemaEvento)
+DFE_CONVERSAO_DE_TEXTO(StrToTpEventoNFe, TdfeTpEvento, kCodTpEventoNFe, kValTpEventoNFe)
+DFE_CONVERSAO_PARA_TEXTO(TpOpToDescStr, TdfeTpOp, kDescTpOp, kValTpOp)
+DFE_CONVERSAO_PARA_TEXTO(CondVeicToDescStr, TdfeCondVeic, kDescCondVeic, kValCondVeic)
+DFE_CONVERSAO_PARA_TEXTO(TpArmaToDescStr, TdfeTpArma, kDescTpArma, kValTpArma)
 
 QString TpRestToDescStr(int codigo)
 {
