@@ -255,32 +255,6 @@ bool booleanoDoValor(const QVariant &v)
     throw rtl::EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(textoDoValor(v)));
 }
 
-int casasDoTipo(TdfeTipoCampo t)
-{
-    switch (t) {
-    case tcDe1:
-        return 1;
-    case tcDe2:
-        return 2;
-    case tcDe3:
-        return 3;
-    case tcDe4:
-        return 4;
-    case tcDe5:
-        return 5;
-    case tcDe6:
-        return 6;
-    case tcDe7:
-        return 7;
-    case tcDe8:
-        return 8;
-    case tcDe10:
-        return 10;
-    default:
-        return -1;
-    }
-}
-
 // Appends the parts with one size check (the writer's hot path).
 void acrescentar(QString &x, std::initializer_list<QStringView> partes)
 {
@@ -310,6 +284,32 @@ QStringList linhasDe(const QString &texto)
 }
 
 } // namespace
+
+int CasasDecimaisDoTipo(TdfeTipoCampo tipo)
+{
+    switch (tipo) {
+    case tcDe1:
+        return 1;
+    case tcDe2:
+        return 2;
+    case tcDe3:
+        return 3;
+    case tcDe4:
+        return 4;
+    case tcDe5:
+        return 5;
+    case tcDe6:
+        return 6;
+    case tcDe7:
+        return 7;
+    case tcDe8:
+        return 8;
+    case tcDe10:
+        return 10;
+    default:
+        return 0;
+    }
+}
 
 // A tag text "is in" a list when one of its non-empty items begins it.
 bool TGerador::ListaDePrefixos::contem(const QString &tag, const QString &lista)
@@ -480,7 +480,7 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     case tcDe7:
     case tcDe8:
     case tcDe10: {
-        const int casas = casasDoTipo(Tipo);
+        const int casas = CasasDecimaisDoTipo(Tipo);
         if (!Opcoes.SuprimirDecimais) {
             ++tamMin;
             ++tamMax;

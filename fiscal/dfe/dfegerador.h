@@ -37,6 +37,9 @@ enum TdfeTipoCampo : uint8_t {
     tcDatDDMMAAAA // ddmmyyyy
 };
 
+// Decimal places of a decimal type (tcDe1 to tcDe10); 0 for every other type.
+int CasasDecimaisDoTipo(TdfeTipoCampo tipo);
+
 class TGeradorOpcoes
 {
   public:

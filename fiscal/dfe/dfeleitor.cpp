@@ -59,31 +59,6 @@ qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0,
     return dfebusca::indiceDeTag(text, needle, from, true, ate);
 }
 
-// Decimal places of the readable decimal types; 0 for every other type.
-int casasDecimais(TdfeTipoCampo tipo)
-{
-    switch (tipo) {
-    case tcDe2:
-        return 2;
-    case tcDe3:
-        return 3;
-    case tcDe4:
-        return 4;
-    case tcDe5:
-        return 5;
-    case tcDe6:
-        return 6;
-    case tcDe7:
-        return 7;
-    case tcDe8:
-        return 8;
-    case tcDe10:
-        return 10;
-    default:
-        return 0;
-    }
-}
-
 // Only the digits of the text, every other character (a minus sign too) dropped.
 QString somenteDigitos(const QString &s)
 {
@@ -265,7 +240,7 @@ QVariant converter(TdfeTipoCampo tipo, QStringView tag, const QString &texto, bo
     case tcDe7:
     case tcDe8:
     case tcDe10:
-        return texto.isEmpty() ? 0.0 : lerDecimal(texto, casasDecimais(tipo), floatIsIntString);
+        return texto.isEmpty() ? 0.0 : lerDecimal(texto, CasasDecimaisDoTipo(tipo), floatIsIntString);
     case tcDat:
         return texto.isEmpty() ? QDate() : data(texto, 1, 6, 9);
     case tcDatCFe:
