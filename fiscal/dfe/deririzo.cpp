@@ -65,6 +65,28 @@ QString textoDe(const QJsonObject &o, const char *chave)
     return v.isString() ? v.toString() : QString();
 }
 
+// Adds to the list one item for each object of the service's array that has a
+// usable "id" and "nome", filled by preencher; nothing when the answer is not
+// usable.
+template <typename T, typename Preencher>
+void carregarItens(TDERiRIZOLista<T> &lista, const QString &json, Preencher preencher)
+{
+    const QJsonArray itens = arrayDaResposta(json);
+    std::vector<std::unique_ptr<T>> novos;
+    for (const QJsonValue &v : itens) {
+        const QJsonObject o = v.toObject();
+        const int codigo = codigoDe(o.value(QLatin1String("id")));
+        const QString nome = textoDe(o, "nome");
+        if (codigo == 0 || nome.isEmpty())
+            continue;
+        auto item = std::make_unique<T>();
+        preencher(*item, o, codigo, nome);
+        novos.push_back(std::move(item));
+    }
+    for (auto &item : novos)
+        lista.Add(std::move(item));
+}
+
 // Numbers of the cache file, "." as the decimal sign whatever the locale.
 QString textoArea(double area)
 {
@@ -125,25 +147,14 @@ int TDERiRIZOUFs::BuscarCodigo(int ACodigo)
 
 void TDERiRIZOUFs::CarregarJSON(const QString &AJSon)
 {
-    const QJsonArray lista = arrayDaResposta(AJSon);
-    std::vector<std::unique_ptr<TDERiRIZOUF>> novas;
-    for (const QJsonValue &v : lista) {
-        const QJsonObject o = v.toObject();
-        const int codigo = codigoDe(o.value(QLatin1String("id")));
-        const QString nome = textoDe(o, "nome");
-        if (codigo == 0 || nome.isEmpty())
-            continue;
-        auto uf = std::make_unique<TDERiRIZOUF>();
-        uf->CodigoUF = codigo;
-        uf->NomeUF = nome;
-        uf->SiglaUF = textoDe(o, "sigla");
+    carregarItens(*this, AJSon, [](TDERiRIZOUF &uf, const QJsonObject &o, int codigo, const QString &nome) {
+        uf.CodigoUF = codigo;
+        uf.NomeUF = nome;
+        uf.SiglaUF = textoDe(o, "sigla");
         const QJsonObject regiao = o.value(QLatin1String("regiao")).toObject();
-        uf->SiglaRegiao = textoDe(regiao, "sigla");
-        uf->NomeRegiao = textoDe(regiao, "nome");
-        novas.push_back(std::move(uf));
-    }
-    for (auto &uf : novas)
-        Add(std::move(uf));
+        uf.SiglaRegiao = textoDe(regiao, "sigla");
+        uf.NomeRegiao = textoDe(regiao, "nome");
+    });
 }
 
 void TDERiRIZOCidades::SortByCodigo()
@@ -162,32 +173,22 @@ void TDERiRIZOCidades::SortByChaveBusca()
 
 void TDERiRIZOCidades::CarregarJSON(const QString &AJSon)
 {
-    const QJsonArray lista = arrayDaResposta(AJSon);
-    std::vector<std::unique_ptr<TDERiRIZOCidade>> novas;
-    for (const QJsonValue &v : lista) {
-        const QJsonObject o = v.toObject();
-        const int codigo = codigoDe(o.value(QLatin1String("id")));
-        const QString nome = textoDe(o, "nome");
-        if (codigo == 0 || nome.isEmpty())
-            continue;
-        auto cidade = std::make_unique<TDERiRIZOCidade>();
-        cidade->CodigoMunicipio = codigo;
-        cidade->NomeMunicipio = nome;
-        // Some municipalities come without a micro-region (null): their
-        // state stays unknown rather than failing the whole answer.
-        const QJsonObject uf = o.value(QLatin1String("microrregiao"))
-                                   .toObject()
-                                   .value(QLatin1String("mesorregiao"))
-                                   .toObject()
-                                   .value(QLatin1String("UF"))
-                                   .toObject();
-        cidade->CodigoUF = codigoDe(uf.value(QLatin1String("id")));
-        cidade->SiglaUF = textoDe(uf, "sigla");
-        cidade->ChaveBusca = m_owner->ChaveDe(nome);
-        novas.push_back(std::move(cidade));
-    }
-    for (auto &c : novas)
-        Add(std::move(c));
+    carregarItens(*this, AJSon,
+                  [this](TDERiRIZOCidade &cidade, const QJsonObject &o, int codigo, const QString &nome) {
+                      cidade.CodigoMunicipio = codigo;
+                      cidade.NomeMunicipio = nome;
+                      // Some municipalities come without a micro-region (null): their
+                      // state stays unknown rather than failing the whole answer.
+                      const QJsonObject uf = o.value(QLatin1String("microrregiao"))
+                                                 .toObject()
+                                                 .value(QLatin1String("mesorregiao"))
+                                                 .toObject()
+                                                 .value(QLatin1String("UF"))
+                                                 .toObject();
+                      cidade.CodigoUF = codigoDe(uf.value(QLatin1String("id")));
+                      cidade.SiglaUF = textoDe(uf, "sigla");
+                      cidade.ChaveBusca = m_owner->ChaveDe(nome);
+                  });
 }
 
 // ---- Component ---------------------------------------------------------------

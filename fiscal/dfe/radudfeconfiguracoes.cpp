@@ -35,6 +35,18 @@ constexpr PresetSSL kPresetsSSL[] = {
     {libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
 };
 
+// Keeps a new proxy setting and hands it on to the SSL component of the
+// configurations, when there is one.
+void atribuirProxy(QString &campo, const QString &valor, const TConfiguracoes *configuracoes,
+                   QString TDFeSSL::*noSSL)
+{
+    if (valor == campo)
+        return;
+    campo = valor;
+    if (TDFeSSL *ssl = configuracoes->SSL())
+        ssl->*noSSL = valor;
+}
+
 QString comBarraFinal(const QString &pasta)
 {
     QString p = pasta.trimmed();
@@ -204,38 +216,22 @@ void TWebServicesConf::setUF(const QString &valor)
 
 void TWebServicesConf::setProxyHost(const QString &valor)
 {
-    if (valor == m_proxyHost)
-        return;
-    m_proxyHost = valor;
-    if (TDFeSSL *ssl = m_configuracoes->SSL())
-        ssl->ProxyHost = valor;
+    atribuirProxy(m_proxyHost, valor, m_configuracoes, &TDFeSSL::ProxyHost);
 }
 
 void TWebServicesConf::setProxyPort(const QString &valor)
 {
-    if (valor == m_proxyPort)
-        return;
-    m_proxyPort = valor;
-    if (TDFeSSL *ssl = m_configuracoes->SSL())
-        ssl->ProxyPort = valor;
+    atribuirProxy(m_proxyPort, valor, m_configuracoes, &TDFeSSL::ProxyPort);
 }
 
 void TWebServicesConf::setProxyUser(const QString &valor)
 {
-    if (valor == m_proxyUser)
-        return;
-    m_proxyUser = valor;
-    if (TDFeSSL *ssl = m_configuracoes->SSL())
-        ssl->ProxyUser = valor;
+    atribuirProxy(m_proxyUser, valor, m_configuracoes, &TDFeSSL::ProxyUser);
 }
 
 void TWebServicesConf::setProxyPass(const QString &valor)
 {
-    if (valor == m_proxyPass)
-        return;
-    m_proxyPass = valor;
-    if (TDFeSSL *ssl = m_configuracoes->SSL())
-        ssl->ProxyPass = valor;
+    atribuirProxy(m_proxyPass, valor, m_configuracoes, &TDFeSSL::ProxyPass);
 }
 
 void TWebServicesConf::setTentativas(int32_t valor)
