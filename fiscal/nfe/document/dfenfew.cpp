@@ -19,29 +19,59 @@ using dfenfecomum::emBranco;
 using dfenfecomum::kInvalido;
 using dfenfecomum::kNenhumValor;
 using dfenfecomum::moeda;
+using dfenfecomum::textoXML;
 
 const QString kMaximo = QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ");
 const QString kNomeHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 constexpr int kBrasil = 1058;
 constexpr int kMunicipioExterior = 9999999;
 
-// Text of the protocol, which is appended as literal XML: the reader decoded
-// the entities of these texts, so they are escaped again here.
-QString textoXML(const QString &s)
+// How the address groups differ: the letter of their field IDs and the
+// number of the xLgr one, the least sizes of xBairro and xPais, whether the
+// CEP is required, and whether the country is the one given (and checked) or
+// always Brazil.
+struct FormaEndereco
 {
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        if (c == QLatin1Char('&'))
-            r += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
-            r += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            r += QLatin1String("&gt;");
-        else
-            r += c;
+    QChar letra;
+    int idLogradouro;
+    int minBairro;
+    int ocorrenciaCEP;
+    bool paisInformado;
+    int minXPais;
+};
+
+// The address elements from xLgr to fone, the municipality and the state as
+// the municipality rule left them.
+template <typename E>
+void escreverEndereco(TGerador &g, const E &e, const FormaEndereco &f, int cMun, const QString &xMun,
+                      const QString &UF)
+{
+    const auto id = [&f](int n) {
+        return QString(f.letra) + QString::number(f.idLogradouro + n).rightJustified(2, QLatin1Char('0'));
+    };
+    g.wCampo(tcStr, id(0), QStringLiteral("xLgr"), 2, 60, 1, e.xLgr, QStringLiteral("Logradouro"));
+    g.wCampo(tcStr, id(1), QStringLiteral("nro"), 1, 60, 1, e.nro, QStringLiteral("Número do Logradouro"));
+    g.wCampo(tcStr, id(2), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl, QStringLiteral("Complemento"));
+    g.wCampo(tcStr, id(3), QStringLiteral("xBairro"), f.minBairro, 60, 1, e.xBairro,
+             QStringLiteral("Bairro"));
+    g.wCampo(tcInt, id(4), QStringLiteral("cMun"), 1, 7, 1, cMun, QStringLiteral("Código IBGE do município"));
+    if (!ValidarMunicipio(cMun))
+        g.wAlerta(id(4), QStringLiteral("cMun"), QStringLiteral("Código IBGE do município"), kInvalido);
+    g.wCampo(tcStr, id(5), QStringLiteral("xMun"), 2, 60, 1, xMun, QStringLiteral("Nome do município"));
+    g.wCampo(tcStr, id(6), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF"));
+    if (!ValidarUF(UF))
+        g.wAlerta(id(6), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kInvalido);
+    g.wCampo(tcInt, id(7), QStringLiteral("CEP"), 8, 8, f.ocorrenciaCEP, e.CEP, QStringLiteral("CEP"));
+    if (f.paisInformado) {
+        g.wCampo(tcInt, id(8), QStringLiteral("cPais"), 2, 4, 0, e.cPais, QStringLiteral("Código do País"));
+        if (e.cPais > 0 && ValidarCodigoPais(e.cPais) != 1)
+            g.wAlerta(id(8), QStringLiteral("cPais"), QStringLiteral("Código do País"), kInvalido);
+    } else {
+        g.wCampo(tcInt, id(8), QStringLiteral("cPais"), 4, 4, 0, kBrasil, QStringLiteral("Código do País"));
     }
-    return r;
+    g.wCampo(tcStr, id(9), QStringLiteral("xPais"), f.minXPais, 60, 0, e.xPais,
+             QStringLiteral("Nome do País"));
+    g.wCampo(tcStr, id(10), QStringLiteral("fone"), 6, 14, 0, digitos(e.fone), QStringLiteral("Telefone"));
 }
 
 } // namespace
@@ -464,31 +494,7 @@ void TNFeW::GerarEmitEnderEmit()
     AjustarMunicipioUF(e.cMun, e.UF, e.xMun, kBrasil, cMun, xMun, UF);
 
     g.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
-    g.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, 1, e.xLgr,
-             QStringLiteral("Logradouro"));
-    g.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, 1, e.nro,
-             QStringLiteral("Número do Logradouro"));
-    g.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
-             QStringLiteral("Complemento"));
-    g.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, 1, e.xBairro,
-             QStringLiteral("Bairro"));
-    g.wCampo(tcInt, QStringLiteral("C10"), QStringLiteral("cMun"), 1, 7, 1, cMun,
-             QStringLiteral("Código IBGE do município"));
-    if (!ValidarMunicipio(cMun))
-        g.wAlerta(QStringLiteral("C10"), QStringLiteral("cMun"), QStringLiteral("Código IBGE do município"),
-                  kInvalido);
-    g.wCampo(tcStr, QStringLiteral("C11"), QStringLiteral("xMun"), 2, 60, 1, xMun,
-             QStringLiteral("Nome do município"));
-    g.wCampo(tcStr, QStringLiteral("C12"), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF"));
-    if (!ValidarUF(UF))
-        g.wAlerta(QStringLiteral("C12"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kInvalido);
-    g.wCampo(tcInt, QStringLiteral("C13"), QStringLiteral("CEP"), 8, 8, 1, e.CEP, QStringLiteral("CEP"));
-    g.wCampo(tcInt, QStringLiteral("C14"), QStringLiteral("cPais"), 4, 4, 0, kBrasil,
-             QStringLiteral("Código do País"));
-    g.wCampo(tcStr, QStringLiteral("C15"), QStringLiteral("xPais"), 1, 60, 0, e.xPais,
-             QStringLiteral("Nome do País"));
-    g.wCampo(tcStr, QStringLiteral("C16"), QStringLiteral("fone"), 6, 14, 0, digitos(e.fone),
-             QStringLiteral("Telefone"));
+    escreverEndereco(g, e, {QLatin1Char('C'), 6, 2, 1, false, 1}, cMun, xMun, UF);
     g.wGrupo(QStringLiteral("/enderEmit"));
 }
 
@@ -586,34 +592,7 @@ QString TNFeW::GerarDestEnderDest()
     AjustarMunicipioUF(e.cMun, e.UF, e.xMun, e.cPais, cMun, xMun, UF);
 
     g.wGrupo(QStringLiteral("enderDest"), QStringLiteral("E05"));
-    g.wCampo(tcStr, QStringLiteral("E06"), QStringLiteral("xLgr"), 2, 60, 1, e.xLgr,
-             QStringLiteral("Logradouro"));
-    g.wCampo(tcStr, QStringLiteral("E07"), QStringLiteral("nro"), 1, 60, 1, e.nro,
-             QStringLiteral("Número do Logradouro"));
-    g.wCampo(tcStr, QStringLiteral("E08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
-             QStringLiteral("Complemento"));
-    g.wCampo(tcStr, QStringLiteral("E09"), QStringLiteral("xBairro"), 1, 60, 1, e.xBairro,
-             QStringLiteral("Bairro"));
-    g.wCampo(tcInt, QStringLiteral("E10"), QStringLiteral("cMun"), 1, 7, 1, cMun,
-             QStringLiteral("Código IBGE do município"));
-    if (!ValidarMunicipio(cMun))
-        g.wAlerta(QStringLiteral("E10"), QStringLiteral("cMun"), QStringLiteral("Código IBGE do município"),
-                  kInvalido);
-    g.wCampo(tcStr, QStringLiteral("E11"), QStringLiteral("xMun"), 2, 60, 1, xMun,
-             QStringLiteral("Nome do município"));
-    g.wCampo(tcStr, QStringLiteral("E12"), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF"));
-    if (!ValidarUF(UF))
-        g.wAlerta(QStringLiteral("E12"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kInvalido);
-    g.wCampo(tcInt, QStringLiteral("E13"), QStringLiteral("CEP"), 8, 8, 0, e.CEP, QStringLiteral("CEP"));
-    g.wCampo(tcInt, QStringLiteral("E14"), QStringLiteral("cPais"), 2, 4, 0, e.cPais,
-             QStringLiteral("Código do País"));
-    if (e.cPais > 0 && ValidarCodigoPais(e.cPais) != 1)
-        g.wAlerta(QStringLiteral("E14"), QStringLiteral("cPais"), QStringLiteral("Código do País"),
-                  kInvalido);
-    g.wCampo(tcStr, QStringLiteral("E15"), QStringLiteral("xPais"), 2, 60, 0, e.xPais,
-             QStringLiteral("Nome do País"));
-    g.wCampo(tcStr, QStringLiteral("E16"), QStringLiteral("fone"), 6, 14, 0, digitos(e.fone),
-             QStringLiteral("Telefone"));
+    escreverEndereco(g, e, {QLatin1Char('E'), 6, 1, 0, true, 2}, cMun, xMun, UF);
     g.wGrupo(QStringLiteral("/enderDest"));
     return UF;
 }
@@ -645,24 +624,7 @@ void TNFeW::GerarLocal(const TRetirada &l, const QString &tag, QChar letra, int 
     g.wCampoCNPJCPF(id("02"), id("02a"), l.CNPJCPF, true, false);
     g.wCampo(tcStr, id("02b"), QStringLiteral("xNome"), 2, 60, 0, l.xNome,
              QStringLiteral("Razão social ou Nome"));
-    g.wCampo(tcStr, id("03"), QStringLiteral("xLgr"), 2, 60, 1, l.xLgr, QStringLiteral("Logradouro"));
-    g.wCampo(tcStr, id("04"), QStringLiteral("nro"), 1, 60, 1, l.nro, QStringLiteral("Número do Logradouro"));
-    g.wCampo(tcStr, id("05"), QStringLiteral("xCpl"), 1, 60, 0, l.xCpl, QStringLiteral("Complemento"));
-    g.wCampo(tcStr, id("06"), QStringLiteral("xBairro"), 1, 60, 1, l.xBairro, QStringLiteral("Bairro"));
-    g.wCampo(tcInt, id("07"), QStringLiteral("cMun"), 1, 7, 1, cMun,
-             QStringLiteral("Código IBGE do município"));
-    if (!ValidarMunicipio(cMun))
-        g.wAlerta(id("07"), QStringLiteral("cMun"), QStringLiteral("Código IBGE do município"), kInvalido);
-    g.wCampo(tcStr, id("08"), QStringLiteral("xMun"), 2, 60, 1, xMun, QStringLiteral("Nome do município"));
-    g.wCampo(tcStr, id("09"), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF"));
-    if (!ValidarUF(UF))
-        g.wAlerta(id("09"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"), kInvalido);
-    g.wCampo(tcInt, id("10"), QStringLiteral("CEP"), 8, 8, 0, l.CEP, QStringLiteral("CEP"));
-    g.wCampo(tcInt, id("11"), QStringLiteral("cPais"), 2, 4, 0, l.cPais, QStringLiteral("Código do País"));
-    if (l.cPais > 0 && ValidarCodigoPais(l.cPais) != 1)
-        g.wAlerta(id("11"), QStringLiteral("cPais"), QStringLiteral("Código do País"), kInvalido);
-    g.wCampo(tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, l.xPais, QStringLiteral("Nome do País"));
-    g.wCampo(tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, digitos(l.fone), QStringLiteral("Telefone"));
+    escreverEndereco(g, l, {letra, 3, 1, 0, true, 2}, cMun, xMun, UF);
     g.wCampo(tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, l.email,
              QStringLiteral("Endereço de E-mail"));
     if (l.IE == QLatin1String("ISENTO"))

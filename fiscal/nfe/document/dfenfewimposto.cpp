@@ -14,8 +14,10 @@
 namespace {
 
 using dfenfecomum::atributoXML;
+using dfenfecomum::escreverValores;
 using dfenfecomum::kInvalido;
 using dfenfecomum::kNenhumValor;
+using dfenfecomum::LinhaValor;
 using dfenfecomum::moeda;
 
 QString idImposto(const char *s)
@@ -164,7 +166,8 @@ constexpr const char16_t *dVICMSMono = u"Valor do ICMS próprio";
 constexpr M mNenhum = nullptr;
 
 // Every row of every ICMS child, in writing order after orig and CST (or
-// CSOSN). The rows of one variant lie in one run of the table.
+// CSOSN): a variant writes the rows of its mask in table order, so the
+// children that share a run of rows hold it once.
 // clang-format off
 constexpr LinhaICMS kLinhasICMS[] = {
     // ICMS00
@@ -195,37 +198,33 @@ constexpr LinhaICMS kLinhasICMS[] = {
     {k10s, "N23d", "vFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vFCPST, X::kNenhum, dVFCPST},
     {kV10Part, "N25", "pBCOp", T::kPct, 0, 0, O::kObrigatoria, C::kPartilha, 0, kSemLimite, &TICMS::pBCOp, X::kNenhum, dPBCOp},
     {kV10Part, "N24", "UFST", T::kStr, 2, 2, O::kObrigatoria, C::kPartilha, 0, kSemLimite, mNenhum, X::kUFST, dUFST},
-    {kV10, "N33a", "vICMSSTDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, &TICMS::vICMSSTDeson, X::kNenhum, dVICMSSTDeson},
-    {kV10, "N33b", "motDesICMSST", T::kStr, 1, 2, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, mNenhum, X::kMotDesICMSST, dMotDesICMSST},
 
-    // ICMS20
-    {kV20, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
-    {kV20, "N14", "pRedBC", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
-    {kV20, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
-    {kV20, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
-    {kV20, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
-    {kV20, "N17a", "vBCFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vBCFCP, X::kNenhum, dVBCFCP},
-    {kV20, "N17b", "pFCP", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::pFCP, X::kNenhum, dPFCP},
-    {kV20, "N17c", "vFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vFCP, X::kNenhum, dVFCP},
-    {kV20, "N27a", "vICMSDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kDeson, 310, kSemLimite, &TICMS::vICMSDeson, X::kNenhum, dVICMSDeson},
-    {kV20, "N28", "motDesICMS", T::kStr, 1, 2, O::kObrigatoria, C::kDeson, 310, kSemLimite, mNenhum, X::kMotDesICMS, dMotDesICMS},
-    {kV20, "N28b", "indDeduzDeson", T::kStr, 1, 1, O::kOpcional, C::kDeson, 400, kSemLimite, mNenhum, X::kIndDeduzDeson, dIndDeduzDeson},
+    // ICMS20 and ICMS70: their own ICMS
+    {kV20 | kV70, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
+    {kV20 | kV70, "N14", "pRedBC", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
+    {kV20 | kV70, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
+    {kV20 | kV70, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
+    {kV20 | kV70, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
+    {kV20 | kV70, "N17a", "vBCFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vBCFCP, X::kNenhum, dVBCFCP},
+    {kV20 | kV70, "N17b", "pFCP", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::pFCP, X::kNenhum, dPFCP},
+    {kV20 | kV70, "N17c", "vFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vFCP, X::kNenhum, dVFCP},
 
-    // ICMS30, ICMSSN201 and ICMSSN202: the ST rows
-    {kV30 | kSNST, "N18", "modBCST", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBCST, dModBCST},
-    {kV30 | kSNST, "N19", "pMVAST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pMVAST, X::kNenhum, dPMVAST},
-    {kV30 | kSNST, "N20", "pRedBCST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pRedBCST, X::kNenhum, dPRedBCST},
-    {kV30 | kSNST, "N21", "vBCST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBCST, X::kNenhum, dVBCST},
-    {kV30 | kSNST, "N22", "pICMSST", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMSST, X::kNenhum, dPICMSST},
-    {kV30 | kSNST, "N23", "vICMSST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMSST, X::kNenhum, dVICMSST},
-    {kV30 | kSNST, "N23a", "vBCFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vBCFCPST, X::kNenhum, dVBCFCPST},
-    {kV30 | kSNST, "N23b", "pFCPST", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::pFCPST, X::kNenhum, dPFCPST},
-    {kV30 | kSNST, "N23d", "vFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vFCPST, X::kNenhum, dVFCPST},
-    {kV30, "N27a", "vICMSDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kDeson, 310, kSemLimite, &TICMS::vICMSDeson, X::kNenhum, dVICMSDeson},
-    {kV30, "N28", "motDesICMS", T::kStr, 1, 2, O::kObrigatoria, C::kDeson, 310, kSemLimite, mNenhum, X::kMotDesICMS, dMotDesICMS},
-    {kV30, "N28b", "indDeduzDeson", T::kStr, 1, 1, O::kOpcional, C::kDeson, 400, kSemLimite, mNenhum, X::kIndDeduzDeson, dIndDeduzDeson},
-    {kSN201, "N29", "pCredSN", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pCredSN, X::kNenhum, dPCredSN},
-    {kSN201, "N30", "vCredICMSSN", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vCredICMSSN, X::kNenhum, dVCredICMSSN},
+    // The ST rows of ICMS30, ICMS70, ICMSSN201 and ICMSSN202, the exemption of
+    // ICMS20 and ICMS30, the credit of ICMSSN101 and ICMSSN201
+    {kV30 | kSNST | kV70, "N18", "modBCST", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBCST, dModBCST},
+    {kV30 | kSNST | kV70, "N19", "pMVAST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pMVAST, X::kNenhum, dPMVAST},
+    {kV30 | kSNST | kV70, "N20", "pRedBCST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pRedBCST, X::kNenhum, dPRedBCST},
+    {kV30 | kSNST | kV70, "N21", "vBCST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBCST, X::kNenhum, dVBCST},
+    {kV30 | kSNST | kV70, "N22", "pICMSST", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMSST, X::kNenhum, dPICMSST},
+    {kV30 | kSNST | kV70, "N23", "vICMSST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMSST, X::kNenhum, dVICMSST},
+    {kV30 | kSNST | kV70, "N23a", "vBCFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vBCFCPST, X::kNenhum, dVBCFCPST},
+    {kV30 | kSNST | kV70, "N23b", "pFCPST", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::pFCPST, X::kNenhum, dPFCPST},
+    {kV30 | kSNST | kV70, "N23d", "vFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vFCPST, X::kNenhum, dVFCPST},
+    {kV30 | kV20, "N27a", "vICMSDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kDeson, 310, kSemLimite, &TICMS::vICMSDeson, X::kNenhum, dVICMSDeson},
+    {kV30 | kV20, "N28", "motDesICMS", T::kStr, 1, 2, O::kObrigatoria, C::kDeson, 310, kSemLimite, mNenhum, X::kMotDesICMS, dMotDesICMS},
+    {kV30 | kV20, "N28b", "indDeduzDeson", T::kStr, 1, 1, O::kOpcional, C::kDeson, 400, kSemLimite, mNenhum, X::kIndDeduzDeson, dIndDeduzDeson},
+    {kSN201 | kSN101, "N29", "pCredSN", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pCredSN, X::kNenhum, dPCredSN},
+    {kSN201 | kSN101, "N30", "vCredICMSSN", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vCredICMSSN, X::kNenhum, dVCredICMSSN},
 
     // ICMS40 (cst40, cst41, cst50)
     {kV40, "N17", "vICMS", T::kDe2, 1, 15, O::kOpcional, C::kSempre, 0, 310, &TICMS::vICMS, X::kNenhum, dVICMS},
@@ -255,52 +254,25 @@ constexpr LinhaICMS kLinhasICMS[] = {
     {kV51, "N17f", "vFCPEfet", T::kDe2, 1, 15, O::kOpcional, C::kFCPDif, 400, kSemLimite, &TICMS::vFCPEfet, X::kNenhum,
      u"Valor efetivo do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"},
 
-    // ICMS60
+    // ICMS60 (its FCP and effective rows stand with ICMSSN500)
     {kV60, "N21", "vBCST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, 200, &TICMS::vBCST, X::kNenhum, dVBCST},
     {kV60, "N23", "vICMSST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, 200, &TICMS::vICMSST, X::kNenhum, dVICMSST},
     {kV60, "N26", "vBCSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kRetOuF938, 200, kSemLimite, &TICMS::vBCSTRet, X::kNenhum, dVBCSTRet},
     {kV60, "N26a", "pST", T::kPct, 0, 0, O::kObrigatoria, C::kRetOuF938, 400, kSemLimite, &TICMS::pST, X::kNenhum, dPST},
     {kV60, "N26b", "vICMSSubstituto", T::kDe2, 1, 15, O::kF938, C::kRetOuF938, 400, kSemLimite, &TICMS::vICMSSubstituto, X::kNenhum, dVICMSSubstituto},
     {kV60, "N27", "vICMSSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kRetOuF938, 200, kSemLimite, &TICMS::vICMSSTRet, X::kNenhum, dVICMSSTRet},
-    {kV60, "N27a", "vBCFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vBCFCPSTRet, X::kNenhum, dVBCFCPST},
-    {kV60, "N27b", "pFCPSTRet", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::pFCPSTRet, X::kNenhum, dPFCPSTRet},
-    {kV60, "N27d", "vFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vFCPSTRet, X::kNenhum, dVFCPST},
-    {kV60, "N34", "pRedBCEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pRedBCEfet, X::kNenhum, dPRedBCEfet},
-    {kV60, "N35", "vBCEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vBCEfet, X::kNenhum, dVBCEfet},
-    {kV60, "N36", "pICMSEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pICMSEfet, X::kNenhum, dPICMSEfet},
-    {kV60, "N37", "vICMSEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vICMSEfet, X::kNenhum, dVICMSEfet},
 
-    // ICMS70
-    {kV70, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
-    {kV70, "N14", "pRedBC", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
-    {kV70, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
-    {kV70, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
-    {kV70, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
-    {kV70, "N17a", "vBCFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vBCFCP, X::kNenhum, dVBCFCP},
-    {kV70, "N17b", "pFCP", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::pFCP, X::kNenhum, dPFCP},
-    {kV70, "N17c", "vFCP", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCP, 400, kSemLimite, &TICMS::vFCP, X::kNenhum, dVFCP},
-    {kV70, "N18", "modBCST", T::kStr, 1, 1, O::kObrigatoria, C::kSempre, 0, kSemLimite, mNenhum, X::kModBCST, dModBCST},
-    {kV70, "N19", "pMVAST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pMVAST, X::kNenhum, dPMVAST},
-    {kV70, "N20", "pRedBCST", T::kPct, 0, 0, O::kOpcional, C::kSempre, 0, kSemLimite, &TICMS::pRedBCST, X::kNenhum, dPRedBCST},
-    {kV70, "N21", "vBCST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBCST, X::kNenhum, dVBCST},
-    {kV70, "N22", "pICMSST", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pICMSST, X::kNenhum, dPICMSST},
-    {kV70, "N23", "vICMSST", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMSST, X::kNenhum, dVICMSST},
-    {kV70, "N23a", "vBCFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vBCFCPST, X::kNenhum, dVBCFCPST},
-    {kV70, "N23b", "pFCPST", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::pFCPST, X::kNenhum, dPFCPST},
-    {kV70, "N23d", "vFCPST", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPST, 400, kSemLimite, &TICMS::vFCPST, X::kNenhum, dVFCPST},
-    // ICMS70 took the exemption in 3.00 already, the others in 3.10.
+    // ICMS70: its exemption, which it took in 3.00 already, the others in 3.10
     {kV70, "N27a", "vICMSDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kDeson, 300, kSemLimite, &TICMS::vICMSDeson, X::kNenhum, dVICMSDeson},
     {kV70, "N28", "motDesICMS", T::kStr, 1, 2, O::kObrigatoria, C::kDeson, 300, kSemLimite, mNenhum, X::kMotDesICMS, dMotDesICMS},
     {kV70, "N28b", "indDeduzDeson", T::kStr, 1, 1, O::kOpcional, C::kDeson, 400, kSemLimite, mNenhum, X::kIndDeduzDeson, dIndDeduzDeson},
-    {kV70, "N33a", "vICMSSTDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, &TICMS::vICMSSTDeson, X::kNenhum, dVICMSSTDeson},
-    {kV70, "N33b", "motDesICMSST", T::kStr, 1, 2, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, mNenhum, X::kMotDesICMSST, dMotDesICMSST},
 
-    // ICMS90 and ICMSPart of cst90part
-    {k90s, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
-    {k90s, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
-    {k90s, "N14", "pRedBC", T::kPct, 0, 0, O::kOpcional, C::kBaseICMS, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
-    {k90s, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
-    {k90s, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
+    // ICMS90, ICMSPart of cst90part and the own ICMS of ICMSSN900
+    {k90s | kSN900, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
+    {k90s | kSN900, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
+    {k90s | kSN900, "N14", "pRedBC", T::kPct, 0, 0, O::kOpcional, C::kBaseICMS, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
+    {k90s | kSN900, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
+    {k90s | kSN900, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
     {kV90, "N17a", "vBCFCP", T::kDe2, 1, 15, O::kOpcional, C::kTrioFCP, 400, kSemLimite, &TICMS::vBCFCP, X::kNenhum, dVBCFCP},
     {kV90, "N17b", "pFCP", T::kPct, 0, 0, O::kOpcional, C::kTrioFCP, 400, kSemLimite, &TICMS::pFCP, X::kNenhum, dPFCP},
     {kV90, "N17c", "vFCP", T::kDe2, 1, 15, O::kOpcional, C::kTrioFCP, 400, kSemLimite, &TICMS::vFCP, X::kNenhum, dVFCP},
@@ -319,8 +291,8 @@ constexpr LinhaICMS kLinhasICMS[] = {
     {kV90, "N28b", "indDeduzDeson", T::kStr, 1, 1, O::kOpcional, C::kDeson, 400, kSemLimite, mNenhum, X::kIndDeduzDeson, dIndDeduzDeson},
     {kV90Part, "N25", "pBCOp", T::kPct, 0, 0, O::kObrigatoria, C::kPartilha, 0, kSemLimite, &TICMS::pBCOp, X::kNenhum, dPBCOp},
     {kV90Part, "N24", "UFST", T::kStr, 2, 2, O::kObrigatoria, C::kPartilha, 0, kSemLimite, mNenhum, X::kUFST, dUFST},
-    {kV90, "N33a", "vICMSSTDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, &TICMS::vICMSSTDeson, X::kNenhum, dVICMSSTDeson},
-    {kV90, "N33b", "motDesICMSST", T::kStr, 1, 2, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, mNenhum, X::kMotDesICMSST, dMotDesICMSST},
+    {kV90 | kV10 | kV70, "N33a", "vICMSSTDeson", T::kDe2, 1, 15, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, &TICMS::vICMSSTDeson, X::kNenhum, dVICMSSTDeson},
+    {kV90 | kV10 | kV70, "N33b", "motDesICMSST", T::kStr, 1, 2, O::kObrigatoria, C::kSTDeson, 400, kSemLimite, mNenhum, X::kMotDesICMSST, dMotDesICMSST},
 
     // ICMSST (cst41rep, cst60rep)
     {kVST, "N26", "vBCSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vBCSTRet, X::kNenhum, u"BC do ICMS ST retido"},
@@ -370,29 +342,20 @@ constexpr LinhaICMS kLinhasICMS[] = {
     {kV61, "N17", "vICMSMonoRet", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vICMSMonoRet, X::kNenhum,
      u"Valor do ICMS retido anteriormente"},
 
-    // ICMSSN101
-    {kSN101, "N29", "pCredSN", T::kPct, 0, 0, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::pCredSN, X::kNenhum, dPCredSN},
-    {kSN101, "N30", "vCredICMSSN", T::kDe2, 1, 15, O::kObrigatoria, C::kSempre, 0, kSemLimite, &TICMS::vCredICMSSN, X::kNenhum, dVCredICMSSN},
-
-    // ICMSSN500
+    // ICMSSN500, and the last rows of ICMS60
     {kSN500, "N26", "vBCSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kRetOuF938, 0, kSemLimite, &TICMS::vBCSTRet, X::kNenhum, dVBCSTRet},
     {kSN500, "N26.1", "pST", T::kPct, 0, 0, O::kObrigatoria, C::kRetOuF938, 400, kSemLimite, &TICMS::pST, X::kNenhum, dPST},
     {kSN500, "N26b", "vICMSSubstituto", T::kDe2, 1, 15, O::kF938, C::kRetOuF938, 400, kSemLimite, &TICMS::vICMSSubstituto, X::kNenhum, dVICMSSubstituto},
     {kSN500, "N27", "vICMSSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kRetOuF938, 0, kSemLimite, &TICMS::vICMSSTRet, X::kNenhum, dVICMSSTRet},
-    {kSN500, "N27a", "vBCFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vBCFCPSTRet, X::kNenhum, dVBCFCPST},
-    {kSN500, "N27b", "pFCPSTRet", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::pFCPSTRet, X::kNenhum, dPFCPSTRet},
-    {kSN500, "N27d", "vFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vFCPSTRet, X::kNenhum, dVFCPST},
-    {kSN500, "N34", "pRedBCEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pRedBCEfet, X::kNenhum, dPRedBCEfet},
-    {kSN500, "N35", "vBCEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vBCEfet, X::kNenhum, dVBCEfet},
-    {kSN500, "N36", "pICMSEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pICMSEfet, X::kNenhum, dPICMSEfet},
-    {kSN500, "N37", "vICMSEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vICMSEfet, X::kNenhum, dVICMSEfet},
+    {kSN500 | kV60, "N27a", "vBCFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vBCFCPSTRet, X::kNenhum, dVBCFCPST},
+    {kSN500 | kV60, "N27b", "pFCPSTRet", T::kPct, 0, 0, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::pFCPSTRet, X::kNenhum, dPFCPSTRet},
+    {kSN500 | kV60, "N27d", "vFCPSTRet", T::kDe2, 1, 15, O::kObrigatoria, C::kTrioFCPSTRet, 400, kSemLimite, &TICMS::vFCPSTRet, X::kNenhum, dVFCPST},
+    {kSN500 | kV60, "N34", "pRedBCEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pRedBCEfet, X::kNenhum, dPRedBCEfet},
+    {kSN500 | kV60, "N35", "vBCEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vBCEfet, X::kNenhum, dVBCEfet},
+    {kSN500 | kV60, "N36", "pICMSEfet", T::kPct, 0, 0, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::pICMSEfet, X::kNenhum, dPICMSEfet},
+    {kSN500 | kV60, "N37", "vICMSEfet", T::kDe2, 1, 15, O::kObrigatoria, C::kEfetOuF906, 400, kSemLimite, &TICMS::vICMSEfet, X::kNenhum, dVICMSEfet},
 
     // ICMSSN900
-    {kSN900, "N13", "modBC", T::kStr, 1, 1, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, mNenhum, X::kModBC, dModBC},
-    {kSN900, "N15", "vBC", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vBC, X::kNenhum, dVBC},
-    {kSN900, "N14", "pRedBC", T::kPct, 0, 0, O::kOpcional, C::kBaseICMS, 0, kSemLimite, &TICMS::pRedBC, X::kNenhum, dPRedBC},
-    {kSN900, "N16", "pICMS", T::kPct, 0, 0, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::pICMS, X::kNenhum, dPICMS},
-    {kSN900, "N17", "vICMS", T::kDe2, 1, 15, O::kObrigatoria, C::kBaseICMS, 0, kSemLimite, &TICMS::vICMS, X::kNenhum, dVICMS},
     {kSN900, "N18", "modBCST", T::kStr, 1, 1, O::kObrigatoria, C::kBaseST, 0, kSemLimite, mNenhum, X::kModBCST, dModBCST},
     {kSN900, "N19", "pMVAST", T::kPct, 0, 0, O::kOpcional, C::kBaseST, 0, kSemLimite, &TICMS::pMVAST, X::kNenhum, dPMVAST},
     {kSN900, "N20", "pRedBCST", T::kPct, 0, 0, O::kOpcional, C::kBaseST, 0, kSemLimite, &TICMS::pRedBCST, X::kNenhum, dPRedBCST},
@@ -516,6 +479,15 @@ bool algumPositivo(std::initializer_list<rtl::Currency> valores)
     return false;
 }
 
+// The suffix of the ICMS child's tag ("ICMS" + suffix); cst60rep has its
+// own group only from layout 4.00 on. The situations left out have none.
+constexpr QStringView kSufixoGrupoICMS[] = {u"00",   u"10", u"20", u"30", u"40", u"40", u"40",
+                                            u"51",   u"60", u"70", u"80", u"81", u"90", u"Part",
+                                            u"Part", u"ST", u"ST", u"02", u"15", u"53", u"61"};
+constexpr TdfeCSTICMS kValSufixoGrupoICMS[] = {cst00,     cst10,    cst20,    cst30, cst40, cst41, cst50,
+                                               cst51,     cst60,    cst70,    cst80, cst81, cst90, cst10part,
+                                               cst90part, cst41rep, cst60rep, cst02, cst15, cst53, cst61};
+
 // ---- the other taxes -------------------------------------------------------
 
 const QString kCST = QStringLiteral("CST");
@@ -525,33 +497,6 @@ const QString kDescVBC = QStringLiteral("Valor da BC do ICMS");
 int versaoCentesimos(double versao)
 {
     return qRound(versao * 100);
-}
-
-// A value element of a group written whatever its value: its ID, tag, form
-// (money in two places, or the writer's percentage), the largest size of a
-// money value, the version that brought it and the member it writes.
-template <typename G> struct LinhaValor
-{
-    const char *id;
-    const char *tag;
-    TipoLinhaICMS tipo; // kDe2 or kPct
-    uint8_t max;
-    int versaoMin;
-    rtl::Currency G::*valor;
-    const char16_t *descricao;
-};
-
-template <typename G, std::size_t N>
-void escreverValores(TGerador &g, const G &grupo, const LinhaValor<G> (&linhas)[N], int versao,
-                     TdfeTipoCampo tipoPercentual, int tamanhoPercentual)
-{
-    for (const LinhaValor<G> &l : linhas) {
-        if (versao < l.versaoMin)
-            continue;
-        const bool pct = l.tipo == TipoLinhaICMS::kPct;
-        g.wCampo(pct ? tipoPercentual : tcDe2, QString::fromLatin1(l.id), QString::fromLatin1(l.tag), 1,
-                 pct ? tamanhoPercentual : l.max, 1, moeda(grupo.*l.valor), QString::fromUtf16(l.descricao));
-    }
 }
 
 } // namespace
@@ -573,53 +518,9 @@ struct TNFeW::TContribuicao
 
 QString TNFeW::SufixoGrupoICMS(TdfeCSTICMS CST) const
 {
-    switch (CST) {
-    case cst00:
-        return QStringLiteral("00");
-    case cst10:
-        return QStringLiteral("10");
-    case cst20:
-        return QStringLiteral("20");
-    case cst30:
-        return QStringLiteral("30");
-    case cst40:
-    case cst41:
-    case cst50:
-        return QStringLiteral("40");
-    case cst51:
-        return QStringLiteral("51");
-    case cst60:
+    if (CST == cst60rep && NFe.InfNFe.GetVersao() < 4)
         return QStringLiteral("60");
-    case cst70:
-        return QStringLiteral("70");
-    case cst80:
-        return QStringLiteral("80");
-    case cst81:
-        return QStringLiteral("81");
-    case cst90:
-        return QStringLiteral("90");
-    case cst10part:
-    case cst90part:
-        return QStringLiteral("Part");
-    case cst41rep:
-        return QStringLiteral("ST");
-    case cst60rep:
-        return NFe.InfNFe.GetVersao() >= 4 ? QStringLiteral("ST") : QStringLiteral("60");
-    case cst02:
-        return QStringLiteral("02");
-    case cst15:
-        return QStringLiteral("15");
-    case cst53:
-        return QStringLiteral("53");
-    case cst61:
-        return QStringLiteral("61");
-    case cst45:
-    case cstVazio:
-    case cst91:
-    case cstSN:
-        break;
-    }
-    return QString();
+    return EnumeradoToStr(CST, kSufixoGrupoICMS, kValSufixoGrupoICMS);
 }
 
 void TNFeW::GerarDetImpostoICMS(TDetCollectionItem &det)
@@ -803,10 +704,10 @@ void TNFeW::GerarDetImpostoII(TDetCollectionItem &det)
         return;
     // clang-format off
     static constexpr LinhaValor<TII> kLinhas[] = {
-        {"P02", "vBC", T::kDe2, 15, 0, &TII::vBC, u"Valor da BC do ICMS"},
-        {"P03", "vDespAdu", T::kDe2, 15, 0, &TII::vDespAdu, u"Valor das despesas aduaneiras"},
-        {"P04", "vII", T::kDe2, 15, 0, &TII::vII, u"Valor do Imposto de Importação"},
-        {"P05", "vIOF", T::kDe2, 15, 0, &TII::vIOF, u"Valor do Imposto sobre operações Financeiras"},
+        {"P02", "vBC", false, 15, 0, 1, &TII::vBC, u"Valor da BC do ICMS"},
+        {"P03", "vDespAdu", false, 15, 0, 1, &TII::vDespAdu, u"Valor das despesas aduaneiras"},
+        {"P04", "vII", false, 15, 0, 1, &TII::vII, u"Valor do Imposto de Importação"},
+        {"P05", "vIOF", false, 15, 0, 1, &TII::vIOF, u"Valor do Imposto sobre operações Financeiras"},
     };
     // clang-format on
     TGerador &g = Gerador;
@@ -1116,15 +1017,15 @@ void TNFeW::GerarDetImpostoICMSUFDest(TDetCollectionItem &det)
 {
     // clang-format off
     static constexpr LinhaValor<TICMSUFDest> kLinhas[] = {
-        {"NA03", "vBCUFDest", T::kDe2, 15, 0, &TICMSUFDest::vBCUFDest, u"Valor da BC do ICMS na UF do destinatário"},
-        {"NA04", "vBCFCPUFDest", T::kDe2, 15, 400, &TICMSUFDest::vBCFCPUFDest, u"Valor da BC do ICMS na UF do destinatário"},
-        {"NA05", "pFCPUFDest", T::kPct, 0, 0, &TICMSUFDest::pFCPUFDest, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"},
-        {"NA07", "pICMSUFDest", T::kPct, 0, 0, &TICMSUFDest::pICMSUFDest, u"Alíquota interna da UF do destinatário"},
-        {"NA09", "pICMSInter", T::kDe2, 5, 0, &TICMSUFDest::pICMSInter, u"Alíquota interestadual das UF envolvidas"},
-        {"NA11", "pICMSInterPart", T::kPct, 0, 0, &TICMSUFDest::pICMSInterPart, u"Percentual provisório de partilha entre os Estados"},
-        {"NA13", "vFCPUFDest", T::kDe2, 15, 0, &TICMSUFDest::vFCPUFDest, u"Valor do ICMS realtivo ao Fundo de Combate à Pobreza"},
-        {"NA15", "vICMSUFDest", T::kDe2, 15, 0, &TICMSUFDest::vICMSUFDest, u"Valor do ICMS de partilha para a UF do destinatário"},
-        {"NA17", "vICMSUFRemet", T::kDe2, 15, 0, &TICMSUFDest::vICMSUFRemet, u"Valor do ICMS de partilha para a UF do remetente"},
+        {"NA03", "vBCUFDest", false, 15, 0, 1, &TICMSUFDest::vBCUFDest, u"Valor da BC do ICMS na UF do destinatário"},
+        {"NA04", "vBCFCPUFDest", false, 15, 400, 1, &TICMSUFDest::vBCFCPUFDest, u"Valor da BC do ICMS na UF do destinatário"},
+        {"NA05", "pFCPUFDest", true, 0, 0, 1, &TICMSUFDest::pFCPUFDest, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"},
+        {"NA07", "pICMSUFDest", true, 0, 0, 1, &TICMSUFDest::pICMSUFDest, u"Alíquota interna da UF do destinatário"},
+        {"NA09", "pICMSInter", false, 5, 0, 1, &TICMSUFDest::pICMSInter, u"Alíquota interestadual das UF envolvidas"},
+        {"NA11", "pICMSInterPart", true, 0, 0, 1, &TICMSUFDest::pICMSInterPart, u"Percentual provisório de partilha entre os Estados"},
+        {"NA13", "vFCPUFDest", false, 15, 0, 1, &TICMSUFDest::vFCPUFDest, u"Valor do ICMS realtivo ao Fundo de Combate à Pobreza"},
+        {"NA15", "vICMSUFDest", false, 15, 0, 1, &TICMSUFDest::vICMSUFDest, u"Valor do ICMS de partilha para a UF do destinatário"},
+        {"NA17", "vICMSUFRemet", false, 15, 0, 1, &TICMSUFDest::vICMSUFRemet, u"Valor do ICMS de partilha para a UF do remetente"},
     };
     // clang-format on
     TGerador &g = Gerador;

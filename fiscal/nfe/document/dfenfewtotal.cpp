@@ -14,7 +14,9 @@ namespace {
 
 using dfenfecomum::digitos;
 using dfenfecomum::emBranco;
+using dfenfecomum::escreverValores;
 using dfenfecomum::kInvalido;
+using dfenfecomum::LinhaValor;
 using dfenfecomum::moeda;
 
 QString idTotal(const char *s)
@@ -57,69 +59,44 @@ void TNFeW::GerarTotalICMSTotal()
 {
     const TICMSTot &t = NFe.Total.ICMSTot;
     const int versao = versaoTotal(NFe.InfNFe.GetVersao());
-    const int v310 = versao >= 310 ? 1 : -1; // a negative occurrence skips the row
-    const int v4 = versao >= 400 ? 1 : -1;
-    const auto opcional = [](int o) { return o > 0 ? 0 : o; };
     TGerador &g = Gerador;
-    const QString descICMS = QStringLiteral("Valor do ICMS");
-    const QString descFCPST = QStringLiteral("Valor do FCP retido por Substituição Tributária");
 
     g.wGrupo(QStringLiteral("ICMSTot"), idTotal("W02"));
-    g.wCampo(tcDe2, idTotal("W03"), idTotal("vBC"), 1, 15, 1, moeda(t.vBC),
-             QStringLiteral("Valor da BC do ICMS"));
-    g.wCampo(tcDe2, idTotal("W04"), idTotal("vICMS"), 1, 15, 1, moeda(t.vICMS), descICMS);
-    g.wCampo(tcDe2, idTotal("W04a"), idTotal("vICMSDeson"), 1, 15, v310, moeda(t.vICMSDeson),
-             QStringLiteral("Valor do ICMS Desoneração"));
-    g.wCampo(tcDe2, idTotal("W04c"), idTotal("vFCPUFDest"), 1, 15, opcional(v310), moeda(t.vFCPUFDest),
-             descICMS);
-    g.wCampo(tcDe2, idTotal("W04e"), idTotal("vICMSUFDest"), 1, 15, opcional(v310), moeda(t.vICMSUFDest),
-             descICMS);
-    g.wCampo(tcDe2, idTotal("W04g"), idTotal("vICMSUFRemet"), 1, 15, opcional(v310), moeda(t.vICMSUFRemet),
-             descICMS);
-    g.wCampo(tcDe2, idTotal("W04h"), idTotal("vFCP"), 1, 15, v4, moeda(t.vFCP),
-             QStringLiteral("Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
-    g.wCampo(tcDe2, idTotal("W05"), idTotal("vBCST"), 1, 15, 1, moeda(t.vBCST),
-             QStringLiteral("Valor da BC do ICMS ST"));
-    g.wCampo(tcDe2, idTotal("W06"), idTotal("vST"), 1, 15, 1, moeda(t.vST),
-             QStringLiteral("Valor TOTAL Icms substituição Tributária"));
-    g.wCampo(tcDe2, idTotal("W06a"), idTotal("vFCPST"), 1, 15, v4, moeda(t.vFCPST), descFCPST);
-    g.wCampo(tcDe2, idTotal("W06b"), idTotal("vFCPSTRet"), 1, 15, v4, moeda(t.vFCPSTRet), descFCPST);
-    // The single-phase quantities go with two places, as the values.
-    g.wCampo(tcDe2, idTotal("W06b1"), idTotal("qBCMono"), 1, 15, opcional(v4), moeda(t.qBCMono),
-             QStringLiteral("Quantidade tributada"));
-    g.wCampo(tcDe2, idTotal("W06c"), idTotal("vICMSMono"), 1, 15, opcional(v4), moeda(t.vICMSMono),
-             QStringLiteral("Valor do ICMS próprio"));
-    g.wCampo(tcDe2, idTotal("W06c1"), idTotal("qBCMonoReten"), 1, 15, opcional(v4), moeda(t.qBCMonoReten),
-             QStringLiteral("Quantidade tributada sujeita a retenção"));
-    g.wCampo(tcDe2, idTotal("W06d"), idTotal("vICMSMonoReten"), 1, 15, opcional(v4), moeda(t.vICMSMonoReten),
-             QStringLiteral("Valor do ICMS com retenção"));
-    g.wCampo(tcDe2, idTotal("W06d1"), idTotal("qBCMonoRet"), 1, 15, opcional(v4), moeda(t.qBCMonoRet),
-             QStringLiteral("Quantidade tributada retida anteriormente"));
-    g.wCampo(tcDe2, idTotal("W06e"), idTotal("vICMSMonoRet"), 1, 15, opcional(v4), moeda(t.vICMSMonoRet),
-             QStringLiteral("Valor do ICMS retido anteriormente"));
-    g.wCampo(tcDe2, idTotal("W07"), idTotal("vProd"), 1, 15, 1, moeda(t.vProd),
-             QStringLiteral("Valor Total Bruto dos Produtos ou Serviços"));
-    g.wCampo(tcDe2, idTotal("W08"), idTotal("vFrete"), 1, 15, 1, moeda(t.vFrete),
-             QStringLiteral("Valor Total do Frete"));
-    g.wCampo(tcDe2, idTotal("W09"), idTotal("vSeg"), 1, 15, 1, moeda(t.vSeg),
-             QStringLiteral("Valor Total do Seguro"));
-    g.wCampo(tcDe2, idTotal("W10"), idTotal("vDesc"), 1, 15, 1, moeda(t.vDesc),
-             QStringLiteral("Valor do desconto"));
-    g.wCampo(tcDe2, idTotal("W11"), idTotal("vII"), 1, 15, 1, moeda(t.vII),
-             QStringLiteral("Valor do Imposto de Importação"));
-    g.wCampo(tcDe2, idTotal("W12"), idTotal("vIPI"), 1, 15, 1, moeda(t.vIPI),
-             QStringLiteral("Valor do Imposto sobre Produtos Industrializados"));
-    g.wCampo(tcDe2, idTotal("W12a"), idTotal("vIPIDevol"), 1, 15, v4, moeda(t.vIPIDevol),
-             QStringLiteral("Valor do IPI Devolvido"));
-    g.wCampo(tcDe2, idTotal("W13"), idTotal("vPIS"), 1, 15, 1, moeda(t.vPIS), QStringLiteral("Valor do PIS"));
-    g.wCampo(tcDe2, idTotal("W14"), idTotal("vCOFINS"), 1, 15, 1, moeda(t.vCOFINS),
-             QStringLiteral("Valor do COFINS"));
-    g.wCampo(tcDe2, idTotal("W15"), idTotal("vOutro"), 1, 15, 1, moeda(t.vOutro),
-             QStringLiteral("Outras Despesas Acessórias"));
-    g.wCampo(tcDe2, idTotal("W16"), idTotal("vNF"), 1, 15, 1, moeda(t.vNF),
-             QStringLiteral("Valor Total do DF-e"));
-    g.wCampo(tcDe2, idTotal("W16a"), idTotal("vTotTrib"), 1, 15, 0, moeda(t.vTotTrib),
-             QStringLiteral("Valor Aproximado Total de Tributos"));
+    // clang-format off
+    static constexpr LinhaValor<TICMSTot> kLinhas[] = {
+        {"W03", "vBC", false, 15, 0, 1, &TICMSTot::vBC, u"Valor da BC do ICMS"},
+        {"W04", "vICMS", false, 15, 0, 1, &TICMSTot::vICMS, u"Valor do ICMS"},
+        {"W04a", "vICMSDeson", false, 15, 310, 1, &TICMSTot::vICMSDeson, u"Valor do ICMS Desoneração"},
+        {"W04c", "vFCPUFDest", false, 15, 310, 0, &TICMSTot::vFCPUFDest, u"Valor do ICMS"},
+        {"W04e", "vICMSUFDest", false, 15, 310, 0, &TICMSTot::vICMSUFDest, u"Valor do ICMS"},
+        {"W04g", "vICMSUFRemet", false, 15, 310, 0, &TICMSTot::vICMSUFRemet, u"Valor do ICMS"},
+        {"W04h", "vFCP", false, 15, 400, 1, &TICMSTot::vFCP, u"Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"},
+        {"W05", "vBCST", false, 15, 0, 1, &TICMSTot::vBCST, u"Valor da BC do ICMS ST"},
+        {"W06", "vST", false, 15, 0, 1, &TICMSTot::vST, u"Valor TOTAL Icms substituição Tributária"},
+        {"W06a", "vFCPST", false, 15, 400, 1, &TICMSTot::vFCPST, u"Valor do FCP retido por Substituição Tributária"},
+        {"W06b", "vFCPSTRet", false, 15, 400, 1, &TICMSTot::vFCPSTRet, u"Valor do FCP retido por Substituição Tributária"},
+        // The single-phase quantities go with two places, as the values.
+        {"W06b1", "qBCMono", false, 15, 400, 0, &TICMSTot::qBCMono, u"Quantidade tributada"},
+        {"W06c", "vICMSMono", false, 15, 400, 0, &TICMSTot::vICMSMono, u"Valor do ICMS próprio"},
+        {"W06c1", "qBCMonoReten", false, 15, 400, 0, &TICMSTot::qBCMonoReten, u"Quantidade tributada sujeita a retenção"},
+        {"W06d", "vICMSMonoReten", false, 15, 400, 0, &TICMSTot::vICMSMonoReten, u"Valor do ICMS com retenção"},
+        {"W06d1", "qBCMonoRet", false, 15, 400, 0, &TICMSTot::qBCMonoRet, u"Quantidade tributada retida anteriormente"},
+        {"W06e", "vICMSMonoRet", false, 15, 400, 0, &TICMSTot::vICMSMonoRet, u"Valor do ICMS retido anteriormente"},
+        {"W07", "vProd", false, 15, 0, 1, &TICMSTot::vProd, u"Valor Total Bruto dos Produtos ou Serviços"},
+        {"W08", "vFrete", false, 15, 0, 1, &TICMSTot::vFrete, u"Valor Total do Frete"},
+        {"W09", "vSeg", false, 15, 0, 1, &TICMSTot::vSeg, u"Valor Total do Seguro"},
+        {"W10", "vDesc", false, 15, 0, 1, &TICMSTot::vDesc, u"Valor do desconto"},
+        {"W11", "vII", false, 15, 0, 1, &TICMSTot::vII, u"Valor do Imposto de Importação"},
+        {"W12", "vIPI", false, 15, 0, 1, &TICMSTot::vIPI, u"Valor do Imposto sobre Produtos Industrializados"},
+        {"W12a", "vIPIDevol", false, 15, 400, 1, &TICMSTot::vIPIDevol, u"Valor do IPI Devolvido"},
+        {"W13", "vPIS", false, 15, 0, 1, &TICMSTot::vPIS, u"Valor do PIS"},
+        {"W14", "vCOFINS", false, 15, 0, 1, &TICMSTot::vCOFINS, u"Valor do COFINS"},
+        {"W15", "vOutro", false, 15, 0, 1, &TICMSTot::vOutro, u"Outras Despesas Acessórias"},
+        {"W16", "vNF", false, 15, 0, 1, &TICMSTot::vNF, u"Valor Total do DF-e"},
+        {"W16a", "vTotTrib", false, 15, 0, 0, &TICMSTot::vTotTrib, u"Valor Aproximado Total de Tributos"},
+    };
+    // clang-format on
+    escreverValores(g, t, kLinhas, versao, TipoPercentual(), TamanhoPercentual());
     g.wGrupo(QStringLiteral("/ICMSTot"));
 }
 
@@ -128,33 +105,32 @@ void TNFeW::GerarTotalISSQNtot()
     const TISSQNtot &t = NFe.Total.ISSQNtot;
     if (!algumTotalPositivo({t.vServ, t.vBC, t.vISS, t.vPIS, t.vCOFINS}))
         return;
-    const bool v310 = versaoTotal(NFe.InfNFe.GetVersao()) >= 310;
+    const int versao = versaoTotal(NFe.InfNFe.GetVersao());
+    const bool v310 = versao >= 310;
     TGerador &g = Gerador;
+    // clang-format off
+    static constexpr LinhaValor<TISSQNtot> kLinhas[] = {
+        {"W18", "vServ", false, 15, 0, 0, &TISSQNtot::vServ, u"Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço"},
+        {"W19", "vBC", false, 15, 0, 0, &TISSQNtot::vBC, u"Valor da BC do ICMS"},
+        {"W20", "vISS", false, 15, 0, 0, &TISSQNtot::vISS, u"Valor do Imposto sobre Serviço"},
+        {"W21", "vPIS", false, 15, 0, 0, &TISSQNtot::vPIS, u"Valor do PIS"},
+        {"W22", "vCOFINS", false, 15, 0, 0, &TISSQNtot::vCOFINS, u"Valor do COFINS"},
+    };
+    static constexpr LinhaValor<TISSQNtot> kLinhas310[] = {
+        {"W22b", "vDeducao", false, 15, 310, 0, &TISSQNtot::vDeducao, u"Valor da Dedução"},
+        {"W22c", "vOutro", false, 15, 310, 0, &TISSQNtot::vOutro, u"Valor Outras Deduções"},
+        {"W22d", "vDescIncond", false, 15, 310, 0, &TISSQNtot::vDescIncond, u"Valor Desconto Incondicionado"},
+        {"W22e", "vDescCond", false, 15, 310, 0, &TISSQNtot::vDescCond, u"Valor Desconto Condicionado"},
+        {"W22f", "vISSRet", false, 15, 310, 0, &TISSQNtot::vISSRet, u"Valor Retenção ISS"},
+    };
+    // clang-format on
 
     g.wGrupo(QStringLiteral("ISSQNtot"), idTotal("W17"));
-    g.wCampo(tcDe2, idTotal("W18"), idTotal("vServ"), 1, 15, 0, moeda(t.vServ),
-             QStringLiteral("Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / "
-                            "Valor do Serviço"));
-    g.wCampo(tcDe2, idTotal("W19"), idTotal("vBC"), 1, 15, 0, moeda(t.vBC),
-             QStringLiteral("Valor da BC do ICMS"));
-    g.wCampo(tcDe2, idTotal("W20"), idTotal("vISS"), 1, 15, 0, moeda(t.vISS),
-             QStringLiteral("Valor do Imposto sobre Serviço"));
-    g.wCampo(tcDe2, idTotal("W21"), idTotal("vPIS"), 1, 15, 0, moeda(t.vPIS), QStringLiteral("Valor do PIS"));
-    g.wCampo(tcDe2, idTotal("W22"), idTotal("vCOFINS"), 1, 15, 0, moeda(t.vCOFINS),
-             QStringLiteral("Valor do COFINS"));
+    escreverValores(g, t, kLinhas, versao, TipoPercentual(), TamanhoPercentual());
     if (v310) {
         g.wCampo(tcDat, idTotal("W22a"), idTotal("dCompet"), 10, 10, 1, t.dCompet,
                  QStringLiteral("Data da Prestação do Serviço"));
-        g.wCampo(tcDe2, idTotal("W22b"), idTotal("vDeducao"), 1, 15, 0, moeda(t.vDeducao),
-                 QStringLiteral("Valor da Dedução"));
-        g.wCampo(tcDe2, idTotal("W22c"), idTotal("vOutro"), 1, 15, 0, moeda(t.vOutro),
-                 QStringLiteral("Valor Outras Deduções"));
-        g.wCampo(tcDe2, idTotal("W22d"), idTotal("vDescIncond"), 1, 15, 0, moeda(t.vDescIncond),
-                 QStringLiteral("Valor Desconto Incondicionado"));
-        g.wCampo(tcDe2, idTotal("W22e"), idTotal("vDescCond"), 1, 15, 0, moeda(t.vDescCond),
-                 QStringLiteral("Valor Desconto Condicionado"));
-        g.wCampo(tcDe2, idTotal("W22f"), idTotal("vISSRet"), 1, 15, 0, moeda(t.vISSRet),
-                 QStringLiteral("Valor Retenção ISS"));
+        escreverValores(g, t, kLinhas310, versao, TipoPercentual(), TamanhoPercentual());
         if (t.cRegTrib != RTISSNenhum)
             g.wCampo(tcStr, idTotal("W22g"), idTotal("cRegTrib"), 1, 1, 0, RegTribISSQNToStr(t.cRegTrib),
                      QStringLiteral("Código do Regime Especial de Tributação"));
@@ -168,22 +144,21 @@ void TNFeW::GerarTotalretTrib()
     if (!algumTotalPositivo(
             {r.vRetPIS, r.vRetCOFINS, r.vRetCSLL, r.vBCIRRF, r.vIRRF, r.vBCRetPrev, r.vRetPrev}))
         return;
+    // clang-format off
+    static constexpr LinhaValor<TretTrib> kLinhas[] = {
+        {"W24", "vRetPIS", false, 15, 0, 0, &TretTrib::vRetPIS, u"Valor Retido do PIS"},
+        {"W25", "vRetCOFINS", false, 15, 0, 0, &TretTrib::vRetCOFINS, u"Valor Retido do COFINS"},
+        {"W26", "vRetCSLL", false, 15, 0, 0, &TretTrib::vRetCSLL, u"Valor Retido da CONTRIBUIÇÃO SOCIAL SOBRE O LUCRO LÍQUIDO"},
+        {"W27", "vBCIRRF", false, 15, 0, 0, &TretTrib::vBCIRRF, u"Base de Cálculo do IRRF"},
+        {"W28", "vIRRF", false, 15, 0, 0, &TretTrib::vIRRF, u"Valor do Imposto de Renda Retido na Fonte"},
+        {"W29", "vBCRetPrev", false, 15, 0, 0, &TretTrib::vBCRetPrev, u"Base de Cálculo da Retenção da Previdência Social"},
+        {"W30", "vRetPrev", false, 15, 0, 0, &TretTrib::vRetPrev, u"Valor da Retenção da Previdência Social"},
+    };
+    // clang-format on
     TGerador &g = Gerador;
     g.wGrupo(QStringLiteral("retTrib"), idTotal("W23"));
-    g.wCampo(tcDe2, idTotal("W24"), idTotal("vRetPIS"), 1, 15, 0, moeda(r.vRetPIS),
-             QStringLiteral("Valor Retido do PIS"));
-    g.wCampo(tcDe2, idTotal("W25"), idTotal("vRetCOFINS"), 1, 15, 0, moeda(r.vRetCOFINS),
-             QStringLiteral("Valor Retido do COFINS"));
-    g.wCampo(tcDe2, idTotal("W26"), idTotal("vRetCSLL"), 1, 15, 0, moeda(r.vRetCSLL),
-             QStringLiteral("Valor Retido da CONTRIBUIÇÃO SOCIAL SOBRE O LUCRO LÍQUIDO"));
-    g.wCampo(tcDe2, idTotal("W27"), idTotal("vBCIRRF"), 1, 15, 0, moeda(r.vBCIRRF),
-             QStringLiteral("Base de Cálculo do IRRF"));
-    g.wCampo(tcDe2, idTotal("W28"), idTotal("vIRRF"), 1, 15, 0, moeda(r.vIRRF),
-             QStringLiteral("Valor do Imposto de Renda Retido na Fonte"));
-    g.wCampo(tcDe2, idTotal("W29"), idTotal("vBCRetPrev"), 1, 15, 0, moeda(r.vBCRetPrev),
-             QStringLiteral("Base de Cálculo da Retenção da Previdência Social"));
-    g.wCampo(tcDe2, idTotal("W30"), idTotal("vRetPrev"), 1, 15, 0, moeda(r.vRetPrev),
-             QStringLiteral("Valor da Retenção da Previdência Social"));
+    escreverValores(g, r, kLinhas, versaoTotal(NFe.InfNFe.GetVersao()), TipoPercentual(),
+                    TamanhoPercentual());
     g.wGrupo(QStringLiteral("/retTrib"));
 }
 
