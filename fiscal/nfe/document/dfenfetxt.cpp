@@ -117,6 +117,69 @@ constexpr TLinhaLayout kTransporte[] = {
     {},
 };
 
+// Import declaration and its additions, in every version.
+constexpr TLinhaLayout kItemImportacao[] = {
+    {u"I18", u"I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
+    {u"I25", u"I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
+    {},
+};
+
+// The bill and its instalments, in every version.
+constexpr TLinhaLayout kCobranca[] = {
+    {u"Y01", u"Y"},
+    {u"Y02", u"Y02|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
+    {u"Y07", u"Y07|NDup¨|DVenc¨|VDup¨"},
+    {},
+};
+
+// Vehicle and medicine groups of the two oldest layouts.
+constexpr TLinhaLayout kVeiculoMedicamento110[] = {
+    {u"J01", u"J|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|cilin¨|pesoL¨|pesoB¨|nSerie¨|tpComb¨|nMotor¨|CMT¨|dist¨|anoMod¨|anoFab¨|tpPint¨|tpVeic¨|espVeic¨|VIN¨|condVeic¨|cMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
+    {u"K01", u"K|nLote¨|qLote¨|dFab¨|dVal¨|vPMC¨"},
+    {},
+};
+
+// Totals of the two oldest layouts.
+constexpr TLinhaLayout kTotais110[] = {
+    {u"W01", u"W"},
+    {u"W02", u"W02|vBC¨|vICMS¨|vBCST¨|vST¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨"},
+    {u"W17", u"W17|vServ¨|vBC¨|vISS¨|vPIS¨|vCOFINS¨"},
+    {},
+};
+
+// The recipient's identification of the two oldest layouts.
+constexpr TLinhaLayout kDestinatario110[] = {
+    {u"E01", u"E|xNome¨|IE¨|ISUF¨|email¨"},
+    {u"E01", u"E02|CNPJ¨"},
+    {u"E01", u"E03|CPF¨"},
+    {},
+};
+
+// The recipient's identification from layout 3.10 on.
+constexpr TLinhaLayout kDestinatario310[] = {
+    {u"E01", u"E|XNome¨|indIEDest¨|IE¨|ISUF¨|IM¨|EMAIL¨"},
+    {u"E01", u"E02|CNPJ¨"},
+    {u"E01", u"E03|CPF¨"},
+    {u"E01", u"E03a|idEstrangeiro¨"},
+    {},
+};
+
+// Additional information, from layout 2.00 on.
+constexpr TLinhaLayout kObservacoes[] = {
+    {u"Z01", u"Z|InfAdFisco¨|InfCpl¨"},
+    {u"Z04", u"Z04|XCampo¨|XTexto¨"},
+    {u"Z07", u"Z07|XCampo¨|XTexto¨"},
+    {u"Z10", u"Z10|NProc¨|IndProc¨"},
+    {},
+};
+
+// ISSQN and the returned share, from layout 3.10 on.
+constexpr TLinhaLayout kISSQNDevolucao[] = {
+    {u"U01", u"U|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨|VDeducao¨|VOutro¨|VDescIncond¨|VDescCond¨|VISSRet¨|IndISS¨|CServico¨|CMun¨|CPais¨|NProcesso¨|IndIncentivo¨"},
+    {u"U50", u"UA|PDevol¨"},
+    {},
+};
+
 // "4.00" is the published layout. The older ones follow the writer's own
 // groups of each version: the group ID as marker and the tags in writing
 // order.
@@ -128,16 +191,12 @@ constexpr TLinhaLayout kLayout110[] = {
     {u"B14", u"B14|cUF¨|AAMM¨|CNPJ¨|mod¨|serie¨|nNF¨"},
     {u"C01", u"C|XNome¨|XFant¨|IE¨|IEST¨|CNAE¨"},
     trecho(kDocumentoEmitente),
-    {u"E01", u"E|xNome¨|IE¨|ISUF¨|email¨"},
-    {u"E01", u"E02|CNPJ¨"},
-    {u"E01", u"E03|CPF¨"},
+    trecho(kDestinatario110),
     trecho(kEnderecos),
     {u"H01", u"H|NItem¨|InfAdProd¨"},
     {u"I01", u"I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨"},
-    {u"I18", u"I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
-    {u"I25", u"I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
-    {u"J01", u"J|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|cilin¨|pesoL¨|pesoB¨|nSerie¨|tpComb¨|nMotor¨|CMT¨|dist¨|anoMod¨|anoFab¨|tpPint¨|tpVeic¨|espVeic¨|VIN¨|condVeic¨|cMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
-    {u"K01", u"K|nLote¨|qLote¨|dFab¨|dVal¨|vPMC¨"},
+    trecho(kItemImportacao),
+    trecho(kVeiculoMedicamento110),
     {u"L01", u"L01|cProdANP¨|CODIF¨|qTemp¨|UFCons¨"},
     {u"L109", u"L109|vBCICMS¨|vICMS¨|vBCICMSST¨|vICMSST¨"},
     {u"L114", u"L114|vBCICMSSTDest¨|vICMSSTDest¨"},
@@ -150,15 +209,11 @@ constexpr TLinhaLayout kLayout110[] = {
     trecho(kICMSNormal2),
     trecho(kIPIaCOFINS),
     {u"U01", u"U|vBC¨|vAliq¨|vISSQN¨|cMunFG¨|cListServ¨"},
-    {u"W01", u"W"},
-    {u"W02", u"W02|vBC¨|vICMS¨|vBCST¨|vST¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨"},
-    {u"W17", u"W17|vServ¨|vBC¨|vISS¨|vPIS¨|vCOFINS¨"},
+    trecho(kTotais110),
     trecho(kTransporte),
     {u"X26", u"X26|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
     {u"X33", u"X33|NLacre¨"},
-    {u"Y01", u"Y"},
-    {u"Y02", u"Y02|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
-    {u"Y07", u"Y07|NDup¨|DVenc¨|VDup¨"},
+    trecho(kCobranca),
     {u"Z01", u"Z|InfAdFisco¨|InfCpl¨"},
     {u"Z04", u"Z04|XCampo¨|XTexto¨"},
     {u"Z10", u"Z10|NProc¨|IndProc¨"},
@@ -180,16 +235,12 @@ constexpr TLinhaLayout kLayout200[] = {
     {u"B20j", u"B20j|mod¨|nECF¨|nCOO¨"},
     {u"C01", u"C|XNome¨|XFant¨|IE¨|IEST¨|CNAE¨|CRT¨"},
     trecho(kDocumentoEmitente),
-    {u"E01", u"E|xNome¨|IE¨|ISUF¨|email¨"},
-    {u"E01", u"E02|CNPJ¨"},
-    {u"E01", u"E03|CPF¨"},
+    trecho(kDestinatario110),
     trecho(kEnderecos),
     {u"H01", u"H|NItem¨|InfAdProd¨"},
     {u"I01", u"I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨"},
-    {u"I18", u"I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
-    {u"I25", u"I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
-    {u"J01", u"J|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|cilin¨|pesoL¨|pesoB¨|nSerie¨|tpComb¨|nMotor¨|CMT¨|dist¨|anoMod¨|anoFab¨|tpPint¨|tpVeic¨|espVeic¨|VIN¨|condVeic¨|cMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
-    {u"K01", u"K|nLote¨|qLote¨|dFab¨|dVal¨|vPMC¨"},
+    trecho(kItemImportacao),
+    trecho(kVeiculoMedicamento110),
     {u"L01", u"L|TpArma¨|NSerie¨|NCano¨|Descr¨"},
     {u"L01", u"L01|cProdANP¨|CODIF¨|qTemp¨|UFCons¨"},
     {u"L105", u"L105|qBCProd¨|vAliqProd¨|vCIDE¨"},
@@ -201,19 +252,12 @@ constexpr TLinhaLayout kLayout200[] = {
     trecho(kICMSPartilhaSimples),
     trecho(kIPIaCOFINS),
     {u"U01", u"U|vBC¨|vAliq¨|vISSQN¨|cMunFG¨|cListServ¨|cSitTrib¨"},
-    {u"W01", u"W"},
-    {u"W02", u"W02|vBC¨|vICMS¨|vBCST¨|vST¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨"},
-    {u"W17", u"W17|vServ¨|vBC¨|vISS¨|vPIS¨|vCOFINS¨"},
+    trecho(kTotais110),
     trecho(kTransporte),
     {u"X26", u"X26|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
     {u"X33", u"X33|NLacre¨"},
-    {u"Y01", u"Y"},
-    {u"Y02", u"Y02|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
-    {u"Y07", u"Y07|NDup¨|DVenc¨|VDup¨"},
-    {u"Z01", u"Z|InfAdFisco¨|InfCpl¨"},
-    {u"Z04", u"Z04|XCampo¨|XTexto¨"},
-    {u"Z07", u"Z07|XCampo¨|XTexto¨"},
-    {u"Z10", u"Z10|NProc¨|IndProc¨"},
+    trecho(kCobranca),
+    trecho(kObservacoes),
     {u"ZA01", u"ZA|UFEmbarq¨|xLocEmbarq¨"},
     {u"ZB01", u"ZB|XNEmp¨|XPed¨|XCont¨"},
     {},
@@ -232,10 +276,7 @@ constexpr TLinhaLayout kLayout310[] = {
     {u"B20j", u"BA20|mod¨|nECF¨|nCOO¨"},
     {u"C01", u"C|XNome¨|XFant¨|IE¨|IEST¨|IM¨|CNAE¨|CRT¨"},
     trecho(kDocumentoEmitente),
-    {u"E01", u"E|XNome¨|indIEDest¨|IE¨|ISUF¨|IM¨|EMAIL¨"},
-    {u"E01", u"E02|CNPJ¨"},
-    {u"E01", u"E03|CPF¨"},
-    {u"E01", u"E03a|idEstrangeiro¨"},
+    trecho(kDestinatario310),
     trecho(kEnderecos),
     {u"G50", u"GA02|CNPJ¨"},
     {u"G50", u"GA03|CPF¨"},
@@ -243,8 +284,7 @@ constexpr TLinhaLayout kLayout310[] = {
     {u"I01", u"I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨"},
     {u"I01", u"I05a|NVE¨"},
     {u"I01", u"I05c|CEST¨"},
-    {u"I18", u"I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
-    {u"I25", u"I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
+    trecho(kItemImportacao),
     {u"I50", u"I50|nDraw¨"},
     {u"I52", u"I52|nRE¨|chNFe¨|qExport¨"},
     {u"J01", u"JA|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|Cilin¨|pesoL¨|pesoB¨|NSerie¨|TpComb¨|NMotor¨|CMT¨|Dist¨|AnoMod¨|AnoFab¨|TpPint¨|TpVeic¨|EspVeic¨|VIN¨|CondVeic¨|CMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
@@ -260,8 +300,7 @@ constexpr TLinhaLayout kLayout310[] = {
     trecho(kICMSPartilhaSimples),
     {u"NA01", u"NA|vBCUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
     trecho(kIPIaCOFINS),
-    {u"U01", u"U|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨|VDeducao¨|VOutro¨|VDescIncond¨|VDescCond¨|VISSRet¨|IndISS¨|CServico¨|CMun¨|CPais¨|NProcesso¨|IndIncentivo¨"},
-    {u"U50", u"UA|PDevol¨"},
+    trecho(kISSQNDevolucao),
     {u"W01", u"W"},
     {u"W02", u"W02|vBC¨|vICMS¨|vICMSDeson¨|vBCST¨|vST¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨|vTotTrib¨"},
     {u"W02", u"W04c|vFCPUFDest¨"},
@@ -271,15 +310,10 @@ constexpr TLinhaLayout kLayout310[] = {
     trecho(kTransporte),
     {u"X26", u"X26|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
     {u"X33", u"X33|NLacre¨"},
-    {u"Y01", u"Y"},
-    {u"Y02", u"Y02|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
-    {u"Y07", u"Y07|NDup¨|DVenc¨|VDup¨"},
+    trecho(kCobranca),
     {u"YA01", u"YA|tPag¨|vPag¨"},
     {u"YA04", u"YA04|CNPJ¨|tBand¨|cAut¨"},
-    {u"Z01", u"Z|InfAdFisco¨|InfCpl¨"},
-    {u"Z04", u"Z04|XCampo¨|XTexto¨"},
-    {u"Z07", u"Z07|XCampo¨|XTexto¨"},
-    {u"Z10", u"Z10|NProc¨|IndProc¨"},
+    trecho(kObservacoes),
     {u"ZA01", u"ZA|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
     {u"ZB01", u"ZB|XNEmp¨|XPed¨|XCont¨"},
     {u"ZC01", u"ZB|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
@@ -300,10 +334,7 @@ constexpr TLinhaLayout kLayout400[] = {
     {u"BA20", u"BA20|mod¨|nECF¨|nCOO¨"},
     {u"C01", u"C|XNome¨|XFant¨|IE¨|IEST¨|IM¨|CNAE¨|CRT¨"},
     trecho(kDocumentoEmitente),
-    {u"E01", u"E|XNome¨|indIEDest¨|IE¨|ISUF¨|IM¨|EMAIL¨"},
-    {u"E01", u"E02|CNPJ¨"},
-    {u"E01", u"E03|CPF¨"},
-    {u"E01", u"E03a|idEstrangeiro¨"},
+    trecho(kDestinatario310),
     trecho(kEnderecos),
     {u"G01", u"GA02|CNPJ¨"},
     {u"G01", u"GA03|CPF¨"},
@@ -311,8 +342,7 @@ constexpr TLinhaLayout kLayout400[] = {
     {u"I01", u"I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨|indEscala¨|CNPJFab¨|cBenef¨"},
     {u"I05A", u"I05a|NVE¨"},
     {u"I05c", u"I05c|CEST¨"},
-    {u"I18", u"I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|tpViaTransp¨|vAFRMM¨|tpIntermedio¨|CNPJ¨|UFTerceiro¨|CExportador¨"},
-    {u"I25", u"I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨|nDraw¨"},
+    trecho(kItemImportacao),
     {u"I50", u"I50|nDraw¨"},
     {u"I52", u"I52|nRE¨|chNFe¨|qExport¨"},
     {u"I80", u"I80|nLote¨|qLote¨|dFab¨|dVal¨|cAgreg¨"},
@@ -344,8 +374,7 @@ constexpr TLinhaLayout kLayout400[] = {
     {u"N10h", u"N10h|Orig¨|CSOSN¨|modBC¨|vBC¨|pRedBC¨|pICMS¨|vICMS¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|vBCFCPST¨|pFCPST¨|vFCPST¨|pCredSN¨|vCredICMSSN¨"},
     {u"NA", u"NA|vBCUFDest¨|vBCFCPUFDest¨|pFCPUFDest¨|pICMSUFDest¨|pICMSInter¨|pICMSInterPart¨|vFCPUFDest¨|vICMSUFDest¨|vICMSUFRemet¨"},
     trecho(kIPIaCOFINS),
-    {u"U01", u"U|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨|VDeducao¨|VOutro¨|VDescIncond¨|VDescCond¨|VISSRet¨|IndISS¨|CServico¨|CMun¨|CPais¨|NProcesso¨|IndIncentivo¨"},
-    {u"U50", u"UA|PDevol¨"},
+    trecho(kISSQNDevolucao),
     {u"U60", u"UA3|vIPIDevol¨"},
     {u"W01", u"W"},
     {u"W02", u"W02|vBC¨|vICMS¨|vICMSDeson¨|vFCP¨|vBCST¨|vST¨|vFCPST¨|vFCPSTRet¨|vProd¨|vFrete¨|vSeg¨|vDesc¨|vII¨|vIPI¨|vIPIDevol¨|vPIS¨|vCOFINS¨|vOutro¨|vNF¨|vTotTrib¨"},
@@ -358,17 +387,12 @@ constexpr TLinhaLayout kLayout400[] = {
     {u"X25b", u"X25b|Balsa¨"},
     {u"X26", u"X26|QVol¨|Esp¨|Marca¨|NVol¨|PesoL¨|PesoB¨"},
     {u"X26", u"X33|NLacre¨"},
-    {u"Y01", u"Y"},
-    {u"Y02", u"Y02|NFat¨|VOrig¨|VDesc¨|VLiq¨"},
-    {u"Y07", u"Y07|NDup¨|DVenc¨|VDup¨"},
+    trecho(kCobranca),
     {u"YA01", u"YA"},
     {u"YA01a", u"YA01|indPag¨|tPag¨|vPag¨"},
     {u"YA04", u"YA04|CNPJ¨|tBand¨|cAut¨"},
     {u"YA09", u"YA09|vTroco¨"},
-    {u"Z01", u"Z|InfAdFisco¨|InfCpl¨"},
-    {u"Z04", u"Z04|XCampo¨|XTexto¨"},
-    {u"Z07", u"Z07|XCampo¨|XTexto¨"},
-    {u"Z10", u"Z10|NProc¨|IndProc¨"},
+    trecho(kObservacoes),
     {u"ZA", u"ZA|UFSaidaPais¨|XLocExporta¨|XLocDespacho¨"},
     {u"ZB", u"ZB|XNEmp¨|XPed¨|XCont¨"},
     {u"ZC", u"ZB|Safra¨|Ref¨|QTotMes¨|QTotAnt¨|QTotGer¨|VFor¨|VTotDed¨|VLiqFor¨"},
