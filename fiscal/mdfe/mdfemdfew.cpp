@@ -194,25 +194,19 @@ void TMDFeW::GerarIde()
     if (!ValidarUF(ide.UFFim))
         g.wAlerta(QStringLiteral("#019"), QStringLiteral("UFFim"), descSigla, mdfew::kInvalido);
 
-    for (const TinfMunCarregaCollectionItem &m : ide.infMunCarrega) {
-        g.wGrupo(QStringLiteral("infMunCarrega"), QStringLiteral("#020"));
-        g.wCampo(tcInt, QStringLiteral("#021"), QStringLiteral("cMunCarrega"), 7, 7, 1, m.cMunCarrega,
-                 QStringLiteral("Código do Município de Carregamento"));
-        g.wCampo(tcStr, QStringLiteral("#022"), QStringLiteral("xMunCarrega"), 2, 60, 1, m.xMunCarrega,
-                 QStringLiteral("Nome do Município de Carregamento"));
-        g.wGrupo(QStringLiteral("/infMunCarrega"));
-    }
-    if (ide.infMunCarrega.Count() > 50)
-        AlertarOcorrencias(QStringLiteral("#020"), QStringLiteral("infMunCarrega"), QString(), 50);
+    mdfew::escreverGrupos(g, ide.infMunCarrega, {QStringLiteral("infMunCarrega"), QStringLiteral("#020"), 50},
+                          [&](const TinfMunCarregaCollectionItem &m) {
+                              g.wCampo(tcInt, QStringLiteral("#021"), QStringLiteral("cMunCarrega"), 7, 7, 1,
+                                       m.cMunCarrega, QStringLiteral("Código do Município de Carregamento"));
+                              g.wCampo(tcStr, QStringLiteral("#022"), QStringLiteral("xMunCarrega"), 2, 60, 1,
+                                       m.xMunCarrega, QStringLiteral("Nome do Município de Carregamento"));
+                          });
 
-    for (const TinfPercursoCollectionItem &p : ide.infPercurso) {
-        g.wGrupo(QStringLiteral("infPercurso"), QStringLiteral("#023"));
-        g.wCampo(tcStr, QStringLiteral("#024"), QStringLiteral("UFPer"), 2, 2, 1, p.UFPer,
-                 QStringLiteral("Sigla da UF do percurso do veículo"));
-        g.wGrupo(QStringLiteral("/infPercurso"));
-    }
-    if (ide.infPercurso.Count() > 25)
-        AlertarOcorrencias(QStringLiteral("#023"), QStringLiteral("infPercurso"), QString(), 25);
+    mdfew::escreverGrupos(g, ide.infPercurso, {QStringLiteral("infPercurso"), QStringLiteral("#023"), 25},
+                          [&](const TinfPercursoCollectionItem &p) {
+                              g.wCampo(tcStr, QStringLiteral("#024"), QStringLiteral("UFPer"), 2, 2, 1,
+                                       p.UFPer, QStringLiteral("Sigla da UF do percurso do veículo"));
+                          });
 
     if (mdfew::dataHoraInformada(ide.dhIniViagem)) {
         const QString desc = QStringLiteral("Data e Hora previstas de Inicio da Viagem");

@@ -73,23 +73,20 @@ void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         if (mun.infCTe.Count() > 20000)
             AlertarOcorrencias(QStringLiteral("#048"), QStringLiteral("infCTe"), QString(), 20000);
 
-        for (const TinfCTCollectionItem &d : mun.infCT) {
-            g.wGrupo(QStringLiteral("infCT"), QStringLiteral("#051"));
-            g.wCampo(tcStr, QStringLiteral("#052"), QStringLiteral("nCT"), 1, 20, 1, d.nCT,
-                     QStringLiteral("Número do CT"));
-            g.wCampo(tcInt, QStringLiteral("#053"), QStringLiteral("serie"), 1, 3, 1, d.serie,
-                     QStringLiteral("Série do Documento Fiscal"));
-            g.wCampo(tcInt, QStringLiteral("#054"), QStringLiteral("subser"), 1, 2, 1, d.subser,
-                     QStringLiteral("Subsérie do CT"));
-            g.wCampo(tcDat, QStringLiteral("#055"), QStringLiteral("dEmi"), 10, 10, 1, d.dEmi,
-                     QStringLiteral("Data de emissão"));
-            g.wCampo(tcDe2, QStringLiteral("#056"), QStringLiteral("vCarga"), 1, 15, 1, d.vCarga,
-                     QStringLiteral("Valor do documento"));
-            GerarInfUnidTransp(d.infUnidTransp);
-            g.wGrupo(QStringLiteral("/infCT"));
-        }
-        if (mun.infCT.Count() > 10000)
-            AlertarOcorrencias(QStringLiteral("#051"), QStringLiteral("infCT"), QString(), 10000);
+        mdfew::escreverGrupos(g, mun.infCT, {QStringLiteral("infCT"), QStringLiteral("#051"), 10000},
+                              [&](const TinfCTCollectionItem &d) {
+                                  g.wCampo(tcStr, QStringLiteral("#052"), QStringLiteral("nCT"), 1, 20, 1,
+                                           d.nCT, QStringLiteral("Número do CT"));
+                                  g.wCampo(tcInt, QStringLiteral("#053"), QStringLiteral("serie"), 1, 3, 1,
+                                           d.serie, QStringLiteral("Série do Documento Fiscal"));
+                                  g.wCampo(tcInt, QStringLiteral("#054"), QStringLiteral("subser"), 1, 2, 1,
+                                           d.subser, QStringLiteral("Subsérie do CT"));
+                                  g.wCampo(tcDat, QStringLiteral("#055"), QStringLiteral("dEmi"), 10, 10, 1,
+                                           d.dEmi, QStringLiteral("Data de emissão"));
+                                  g.wCampo(tcDe2, QStringLiteral("#056"), QStringLiteral("vCarga"), 1, 15, 1,
+                                           d.vCarga, QStringLiteral("Valor do documento"));
+                                  GerarInfUnidTransp(d.infUnidTransp);
+                              });
     } else {
         for (const TinfNFeCollectionItem &d : mun.infNFe)
             GerarDocumentoComChave(kNFe, d.chNFe, d.SegCodBarra, d.indReentrega, d.infUnidTransp, d.peri,
@@ -97,26 +94,24 @@ void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         if (mun.infNFe.Count() > 20000)
             AlertarOcorrencias(QStringLiteral("#057"), QStringLiteral("infNFe"), QString(), 20000);
 
-        for (const TinfNFCollectionItem &d : mun.infNF) {
-            g.wGrupo(QStringLiteral("infNF"), QStringLiteral("#060"));
-            g.wCampoCNPJ(QStringLiteral("#061"), d.CNPJ, mdfew::kBrasil, true);
-            g.wCampo(tcStr, QStringLiteral("#062"), QStringLiteral("UF"), 2, 2, 1, d.UF,
-                     QStringLiteral("Inscrição Estadual"));
-            g.wCampo(tcStr, QStringLiteral("#063"), QStringLiteral("nNF"), 1, 20, 1, QString::number(d.nNF),
-                     QStringLiteral("Numero do Documento Fiscal"));
-            g.wCampo(tcInt, QStringLiteral("#064"), QStringLiteral("serie"), 1, 3, 1, d.serie,
-                     QStringLiteral("Série do Documento Fiscal"));
-            g.wCampo(tcDat, QStringLiteral("#065"), QStringLiteral("dEmi"), 10, 10, 1, d.dEmi,
-                     QStringLiteral("Data de emissão"));
-            g.wCampo(tcDe2, QStringLiteral("#066"), QStringLiteral("vNF"), 1, 15, 1, d.vNF,
-                     QStringLiteral("Valor do documento"));
-            g.wCampo(tcInt, QStringLiteral("#067"), QStringLiteral("PIN"), 2, 9, 0, d.PIN,
-                     QStringLiteral("PIN SUFRAMA"));
-            GerarInfUnidTransp(d.infUnidTransp);
-            g.wGrupo(QStringLiteral("/infNF"));
-        }
-        if (mun.infNF.Count() > 10000)
-            AlertarOcorrencias(QStringLiteral("#060"), QStringLiteral("infNF"), QString(), 10000);
+        mdfew::escreverGrupos(g, mun.infNF, {QStringLiteral("infNF"), QStringLiteral("#060"), 10000},
+                              [&](const TinfNFCollectionItem &d) {
+                                  g.wCampoCNPJ(QStringLiteral("#061"), d.CNPJ, mdfew::kBrasil, true);
+                                  g.wCampo(tcStr, QStringLiteral("#062"), QStringLiteral("UF"), 2, 2, 1, d.UF,
+                                           QStringLiteral("Inscrição Estadual"));
+                                  g.wCampo(tcStr, QStringLiteral("#063"), QStringLiteral("nNF"), 1, 20, 1,
+                                           QString::number(d.nNF),
+                                           QStringLiteral("Numero do Documento Fiscal"));
+                                  g.wCampo(tcInt, QStringLiteral("#064"), QStringLiteral("serie"), 1, 3, 1,
+                                           d.serie, QStringLiteral("Série do Documento Fiscal"));
+                                  g.wCampo(tcDat, QStringLiteral("#065"), QStringLiteral("dEmi"), 10, 10, 1,
+                                           d.dEmi, QStringLiteral("Data de emissão"));
+                                  g.wCampo(tcDe2, QStringLiteral("#066"), QStringLiteral("vNF"), 1, 15, 1,
+                                           d.vNF, QStringLiteral("Valor do documento"));
+                                  g.wCampo(tcInt, QStringLiteral("#067"), QStringLiteral("PIN"), 2, 9, 0,
+                                           d.PIN, QStringLiteral("PIN SUFRAMA"));
+                                  GerarInfUnidTransp(d.infUnidTransp);
+                              });
     }
 
     if (MDFe.Ide.modal == moAquaviario) {
@@ -333,27 +328,23 @@ void TMDFeW::GerarTot()
 void TMDFeW::GerarLacres()
 {
     TGerador &g = Gerador;
-    for (const TlacresCollectionItem &l : MDFe.lacres) {
-        g.wGrupo(QStringLiteral("lacres"), QStringLiteral("#076"));
-        g.wCampo(tcStr, QStringLiteral("#077"), QStringLiteral("nLacre"), 1, 60, 1, l.nLacre,
-                 QStringLiteral("Número dos Lacres"));
-        g.wGrupo(QStringLiteral("/lacres"));
-    }
-    if (MDFe.lacres.Count() > 990)
-        AlertarOcorrencias(QStringLiteral("#076"), QStringLiteral("lacres"),
-                           QStringLiteral("Grupo de lacres"), 990);
+    mdfew::escreverGrupos(
+        g, MDFe.lacres,
+        {QStringLiteral("lacres"), QStringLiteral("#076"), 990, QString(), QStringLiteral("Grupo de lacres")},
+        [&](const TlacresCollectionItem &l) {
+            g.wCampo(tcStr, QStringLiteral("#077"), QStringLiteral("nLacre"), 1, 60, 1, l.nLacre,
+                     QStringLiteral("Número dos Lacres"));
+        });
 }
 
 void TMDFeW::GerarAutXML()
 {
     TGerador &g = Gerador;
-    for (const TautXMLCollectionItem &a : MDFe.autXML) {
-        g.wGrupo(QStringLiteral("autXML"), QStringLiteral("#140"));
-        g.wCampoCNPJCPF(QStringLiteral("#141"), QStringLiteral("#142"), a.CNPJCPF, true, true);
-        g.wGrupo(QStringLiteral("/autXML"));
-    }
-    if (MDFe.autXML.Count() > 10)
-        AlertarOcorrencias(QStringLiteral("#140"), QStringLiteral("autXML"), QString(), 10);
+    mdfew::escreverGrupos(g, MDFe.autXML, {QStringLiteral("autXML"), QStringLiteral("#140"), 10},
+                          [&](const TautXMLCollectionItem &a) {
+                              g.wCampoCNPJCPF(QStringLiteral("#141"), QStringLiteral("#142"), a.CNPJCPF, true,
+                                              true);
+                          });
 }
 
 void TMDFeW::GerarInfAdic()

@@ -227,14 +227,11 @@ void TMDFeW::GerarRodo()
     g.wCampo(tcStr, QStringLiteral("#45"), QStringLiteral("codAgPorto"), 1, 16, 0, r.codAgPorto,
              QStringLiteral("Código de Agendamento no Porto"));
     if (v3) {
-        for (const TlacresCollectionItem &l : r.lacRodo) {
-            g.wGrupo(QStringLiteral("lacRodo"), QStringLiteral("#57"));
-            g.wCampo(tcStr, QStringLiteral("#58"), QStringLiteral("nLacre"), 1, 20, 1, l.nLacre,
-                     QStringLiteral("Número dos Lacres"));
-            g.wGrupo(QStringLiteral("/lacRodo"));
-        }
-        if (r.lacRodo.Count() > 990)
-            AlertarOcorrencias(QStringLiteral("#57"), QStringLiteral("lacRodo"), QString(), 990);
+        mdfew::escreverGrupos(g, r.lacRodo, {QStringLiteral("lacRodo"), QStringLiteral("#57"), 990},
+                              [&](const TlacresCollectionItem &l) {
+                                  g.wCampo(tcStr, QStringLiteral("#58"), QStringLiteral("nLacre"), 1, 20, 1,
+                                           l.nLacre, QStringLiteral("Número dos Lacres"));
+                              });
     }
     g.wGrupo(QStringLiteral("/rodo"));
 }
@@ -290,62 +287,53 @@ void TMDFeW::GerarAquav()
                  QStringLiteral("Tipo de Navegação"));
     }
 
-    for (const TinfTermCarregCollectionItem &t : a.infTermCarreg) {
-        g.wGrupo(QStringLiteral("infTermCarreg"), QStringLiteral("#12"));
-        g.wCampo(tcStr, QStringLiteral("#13"), QStringLiteral("cTermCarreg"), 1, 8, 1, t.cTermCarreg,
-                 QStringLiteral("Código do Terminal de Carregamento"));
-        g.wCampo(tcStr, QStringLiteral("#13"), QStringLiteral("xTermCarreg"), 1, 60, 1, t.xTermCarreg,
-                 QStringLiteral("Nome do Terminal de Carregamento"));
-        g.wGrupo(QStringLiteral("/infTermCarreg"));
-    }
-    if (a.infTermCarreg.Count() > 5)
-        AlertarOcorrencias(QStringLiteral("#12"), QStringLiteral("infTermCarreg"), QString(), 5);
+    mdfew::escreverGrupos(g, a.infTermCarreg, {QStringLiteral("infTermCarreg"), QStringLiteral("#12"), 5},
+                          [&](const TinfTermCarregCollectionItem &t) {
+                              g.wCampo(tcStr, QStringLiteral("#13"), QStringLiteral("cTermCarreg"), 1, 8, 1,
+                                       t.cTermCarreg, QStringLiteral("Código do Terminal de Carregamento"));
+                              g.wCampo(tcStr, QStringLiteral("#13"), QStringLiteral("xTermCarreg"), 1, 60, 1,
+                                       t.xTermCarreg, QStringLiteral("Nome do Terminal de Carregamento"));
+                          });
 
-    for (const TinfTermDescarregCollectionItem &t : a.infTermDescarreg) {
-        g.wGrupo(QStringLiteral("infTermDescarreg"), QStringLiteral("#14"));
-        g.wCampo(tcStr, QStringLiteral("#15"), QStringLiteral("cTermDescarreg"), 1, 8, 1, t.cTermDescarreg,
-                 QStringLiteral("Código do Terminal de Descarregamento"));
-        g.wCampo(tcStr, QStringLiteral("#15"), QStringLiteral("xTermDescarreg"), 1, 60, 1, t.xTermDescarreg,
-                 QStringLiteral("Nome do Terminal de Descarregamento"));
-        g.wGrupo(QStringLiteral("/infTermDescarreg"));
-    }
-    if (a.infTermDescarreg.Count() > 5)
-        AlertarOcorrencias(QStringLiteral("#14"), QStringLiteral("infTermDescarreg"), QString(), 5);
+    mdfew::escreverGrupos(
+        g, a.infTermDescarreg, {QStringLiteral("infTermDescarreg"), QStringLiteral("#14"), 5},
+        [&](const TinfTermDescarregCollectionItem &t) {
+            g.wCampo(tcStr, QStringLiteral("#15"), QStringLiteral("cTermDescarreg"), 1, 8, 1,
+                     t.cTermDescarreg, QStringLiteral("Código do Terminal de Descarregamento"));
+            g.wCampo(tcStr, QStringLiteral("#15"), QStringLiteral("xTermDescarreg"), 1, 60, 1,
+                     t.xTermDescarreg, QStringLiteral("Nome do Terminal de Descarregamento"));
+        });
 
-    for (const TinfEmbCombCollectionItem &e : a.infEmbComb) {
-        g.wGrupo(QStringLiteral("infEmbComb"), QStringLiteral("#16"));
-        g.wCampo(tcStr, QStringLiteral("#17"), QStringLiteral("cEmbComb"), 1, 10, 1, e.cEmbComb,
-                 QStringLiteral("Código da Embarcação do comboio"));
-        if (v3)
-            g.wCampo(tcStr, QStringLiteral("#18"), QStringLiteral("xBalsa"), 1, 60, 1, e.xBalsa,
-                     QStringLiteral("Identificador da Balsa"));
-        g.wGrupo(QStringLiteral("/infEmbComb"));
-    }
-    if (a.infEmbComb.Count() > 30)
-        AlertarOcorrencias(QStringLiteral("#16"), QStringLiteral("infEmbComb"), QString(), 30);
+    mdfew::escreverGrupos(g, a.infEmbComb, {QStringLiteral("infEmbComb"), QStringLiteral("#16"), 30},
+                          [&](const TinfEmbCombCollectionItem &e) {
+                              g.wCampo(tcStr, QStringLiteral("#17"), QStringLiteral("cEmbComb"), 1, 10, 1,
+                                       e.cEmbComb, QStringLiteral("Código da Embarcação do comboio"));
+                              if (v3)
+                                  g.wCampo(tcStr, QStringLiteral("#18"), QStringLiteral("xBalsa"), 1, 60, 1,
+                                           e.xBalsa, QStringLiteral("Identificador da Balsa"));
+                          });
 
-    for (const TinfUnidCargaVaziaCollectionItem &u : a.infUnidCargaVazia) {
-        g.wGrupo(QStringLiteral("infUnidCargaVazia"), QStringLiteral("#019"));
-        g.wCampo(tcStr, QStringLiteral("#020"), QStringLiteral("idUnidCargaVazia"), 1, 20, 1,
-                 u.idUnidCargaVazia, QStringLiteral("Identificação da Unidade de Carga"));
-        g.wCampo(tcStr, QStringLiteral("#021"), QStringLiteral("tpUnidCargaVazia"), 1, 1, 1,
-                 TpUnidCargaToStr(u.tpUnidCargaVazia), QStringLiteral("Tipo de Unidade de Carga"));
-        g.wGrupo(QStringLiteral("/infUnidCargaVazia"));
-    }
-    if (a.infUnidCargaVazia.Count() > 999)
-        AlertarOcorrencias(QStringLiteral("#19"), QStringLiteral("infUnidCargaVazia"), QString(), 999);
+    mdfew::escreverGrupos(
+        g, a.infUnidCargaVazia,
+        {QStringLiteral("infUnidCargaVazia"), QStringLiteral("#019"), 999, QStringLiteral("#19")},
+        [&](const TinfUnidCargaVaziaCollectionItem &u) {
+            g.wCampo(tcStr, QStringLiteral("#020"), QStringLiteral("idUnidCargaVazia"), 1, 20, 1,
+                     u.idUnidCargaVazia, QStringLiteral("Identificação da Unidade de Carga"));
+            g.wCampo(tcStr, QStringLiteral("#021"), QStringLiteral("tpUnidCargaVazia"), 1, 1, 1,
+                     TpUnidCargaToStr(u.tpUnidCargaVazia), QStringLiteral("Tipo de Unidade de Carga"));
+        });
 
     if (v3) {
-        for (const TinfUnidTranspVaziaCollectionItem &u : a.infUnidTranspVazia) {
-            g.wGrupo(QStringLiteral("infUnidTranspVazia"), QStringLiteral("#022"));
-            g.wCampo(tcStr, QStringLiteral("#023"), QStringLiteral("idUnidTranspVazia"), 1, 20, 1,
-                     u.idUnidTranspVazia, QStringLiteral("Identificação da Unidade de Transporte"));
-            g.wCampo(tcStr, QStringLiteral("#024"), QStringLiteral("tpUnidTranspVazia"), 1, 1, 1,
-                     TpUnidTranspToStr(u.tpUnidTranspVazia), QStringLiteral("Tipo de Unidade de Transporte"));
-            g.wGrupo(QStringLiteral("/infUnidTranspVazia"));
-        }
-        if (a.infUnidTranspVazia.Count() > 999)
-            AlertarOcorrencias(QStringLiteral("#22"), QStringLiteral("infUnidTranspVazia"), QString(), 999);
+        mdfew::escreverGrupos(
+            g, a.infUnidTranspVazia,
+            {QStringLiteral("infUnidTranspVazia"), QStringLiteral("#022"), 999, QStringLiteral("#22")},
+            [&](const TinfUnidTranspVaziaCollectionItem &u) {
+                g.wCampo(tcStr, QStringLiteral("#023"), QStringLiteral("idUnidTranspVazia"), 1, 20, 1,
+                         u.idUnidTranspVazia, QStringLiteral("Identificação da Unidade de Transporte"));
+                g.wCampo(tcStr, QStringLiteral("#024"), QStringLiteral("tpUnidTranspVazia"), 1, 1, 1,
+                         TpUnidTranspToStr(u.tpUnidTranspVazia),
+                         QStringLiteral("Tipo de Unidade de Transporte"));
+            });
         g.wCampo(tcStr, QStringLiteral("#025"), QStringLiteral("MMSI"), 9, 9, 0, a.MMSI,
                  QStringLiteral("Maritime Mobile Service Identify"));
     }
