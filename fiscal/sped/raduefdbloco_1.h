@@ -328,14 +328,8 @@ class TRegistro1922List : public VUZEvEdidedUvuv<TRegistro1922>
 {
 };
 
-class TRegistro1923
+class TRegistro1923 : public TDocumentoAjusteEFD
 {
-  public:
-    QString COD_PART, COD_MOD, SER, SUB, NUM_DOC;
-    QDate DT_DOC;
-    QString COD_ITEM;
-    rtl::Currency VL_AJ_ITEM;
-    QString CHV_DOCe;
 };
 class TRegistro1923List : public VUZEvEdidedUvuv<TRegistro1923>
 {

@@ -48,13 +48,8 @@ class TRegistroE112List : public VUZEvEdidedUvuv<TRegistroE112>
 
 // Documents of an adjustment (E113), of a substitution adjustment (E240),
 // of a rate-difference adjustment (E313) and of an IPI adjustment (E531).
-class TRegistroE113
+class TRegistroE113 : public TDocumentoAjusteEFD
 {
-  public:
-    QString COD_PART, COD_MOD, SER, SUB, NUM_DOC;
-    QDate DT_DOC;
-    QString CHV_DOCe, COD_ITEM;
-    rtl::Currency VL_AJ_ITEM;
 };
 class TRegistroE113List : public VUZEvEdidedUvuv<TRegistroE113>
 {

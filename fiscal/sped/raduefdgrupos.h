@@ -5,6 +5,7 @@
 #include "currency.h"
 #include "raduefdleiaute.h"
 
+#include <QDate>
 #include <QString>
 
 // An observation of a document (C195, D195, D735).
@@ -36,6 +37,17 @@ class TAjusteApuracaoEFD
   public:
     QString COD_AJ_APUR, DESCR_COMPL_AJ;
     rtl::Currency VL_AJ_APUR;
+};
+
+// A document behind an adjustment of a settlement (E113, with E240 and E313,
+// and 1923).
+class TDocumentoAjusteEFD
+{
+  public:
+    QString COD_PART, COD_MOD, SER, SUB, NUM_DOC;
+    QDate DT_DOC;
+    QString CHV_DOCe, COD_ITEM;
+    rtl::Currency VL_AJ_ITEM;
 };
 
 // The short analytic summary of a document or of a day's coupons by CST,
