@@ -1,33 +1,18 @@
 #include "printing_controles.h"
 
 #include "vx_controls.h"
-#include "vx_theme.h"
-
-#include <QFont>
+#include "vx_form_titulada.h"
 
 namespace vximpressao {
 
 TVXPanel *painelTitulo(QWidget *parent, TVXTheme *theme, const QString &caption)
 {
-    auto *p = new TVXPanel(parent);
-    p->setObjectName(QStringLiteral("PnTitulo"));
-    p->setTheme(theme);
-    p->setCaption(caption);
-    QFont f(QStringLiteral("Arial"), 14);
-    f.setBold(true);
-    p->setFont(f);
-    p->setFixedHeight(34);
-    return p;
+    return VXPainelTitulo(parent, theme, caption);
 }
 
 TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QString &caption, int width)
 {
-    auto *b = new TVXButton(parent);
-    b->setObjectName(name);
-    b->setTheme(theme);
-    b->setCaption(caption);
-    b->setFixedSize(width, 33);
-    return b;
+    return VXBotaoTema(parent, theme, name, caption, width);
 }
 
 bool teclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes)
