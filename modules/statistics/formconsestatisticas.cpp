@@ -189,12 +189,12 @@ void AddCurvaFuncionarioProfissao(const QString &campo, const QString &tabela, c
     addCurva("FUN_PROFISSAO", "Funcionário - Profissão", campo, tabela, descricao, campoData, moeda);
 }
 
-TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
+TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmConsEstatisticas.Create"), kTraceConsEstat + QStringLiteral("1"));
     QVBoxLayout *layout =
-        vxestatisticas::moldura(this, QStringLiteral("FrmConsEstatisticas"),
-                                QStringLiteral("Estatísticas do Sistema"), 660, 740, Tema, PnTitulo);
+        Moldura(QStringLiteral("FrmConsEstatisticas"), QStringLiteral("Estatísticas do Sistema"), 660, 740,
+                vxestatisticas::kEstilo);
     PnTitulo->setCaption(QStringLiteral("Estatísticas"));
 
     PC = new QTabWidget(this);

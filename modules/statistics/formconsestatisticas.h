@@ -4,17 +4,11 @@
 // case. Before the ABC curve and the monthly evolution it fills their
 // definitions; when shown it writes the store's profit rule into the
 // cost/benefit statistics.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
-class QTabWidget;
-class TVXButton;
-class TVXDetailButton;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmConsEstatisticas : public ui::Form
+class TFrmConsEstatisticas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -22,8 +16,6 @@ class TFrmConsEstatisticas : public ui::Form
     explicit TFrmConsEstatisticas(QWidget *owner = nullptr);
     ~TFrmConsEstatisticas() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QTabWidget *PC;
     TVXDetailButton *BtnProducao;
     TVXDetailButton *BtnCustoMateria;

@@ -52,12 +52,12 @@ QString escolhaApura(const QComboBox *lista)
 
 } // namespace
 
-TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : ui::Form(owner)
+TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatApuraContabil.Create"), kTraceApura + QStringLiteral("1"));
-    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmEstatApuraContabil"),
-                                                  QStringLiteral("Apuração de Compras, Vendas e Estoque"),
-                                                  1100, 620, Tema, PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmEstatApuraContabil"),
+                QStringLiteral("Apuração de Compras, Vendas e Estoque"), 1100, 620, vxestatisticas::kEstilo);
 
     VXDbGrid1 = vxestatisticas::grade(this, Tema, &DMQuery->QESTCTB,
                                       {{"PRODUTO", "Produto", 260},

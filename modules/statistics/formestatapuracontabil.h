@@ -2,18 +2,9 @@
 // "Apuração de Compras, Vendas e Estoque": purchases, sales, profit and stock
 // product by product over a period (SP_ESTATCONTABIL in QESTCTB), chosen in
 // the search panel by movement, name, category, sector and maker.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatApuraContabil : public ui::Form
+class TFrmEstatApuraContabil : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -21,8 +12,6 @@ class TFrmEstatApuraContabil : public ui::Form
     explicit TFrmEstatApuraContabil(QWidget *owner = nullptr);
     ~TFrmEstatApuraContabil() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXDbGrid *VXDbGrid1;
     TVXButton *BtnPesquisar;
     TVXButton *BtnRelatorio;

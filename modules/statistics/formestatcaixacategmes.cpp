@@ -25,12 +25,12 @@ const QString kTraceCaixaCateg = QStringLiteral("FORMESTATCAIXACATEGMES");
 
 } // namespace
 
-TFrmEstatCaixaCategMes::TFrmEstatCaixaCategMes(QWidget *owner) : ui::Form(owner)
+TFrmEstatCaixaCategMes::TFrmEstatCaixaCategMes(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatCaixaCategMes.Create"), kTraceCaixaCateg + QStringLiteral("1"));
     QVBoxLayout *layout =
-        vxestatisticas::moldura(this, QStringLiteral("FrmEstatCaixaCategMes"),
-                                QStringLiteral("Caixa por Categoria Mês a Mês"), 460, 220, Tema, PnTitulo);
+        Moldura(QStringLiteral("FrmEstatCaixaCategMes"), QStringLiteral("Caixa por Categoria Mês a Mês"), 460,
+                220, vxestatisticas::kEstilo);
 
     const int atual = rtl::Date().year();
     const int pagamento = int(VXDBManager()->GetValueFloat(

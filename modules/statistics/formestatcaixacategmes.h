@@ -2,22 +2,15 @@
 // "Caixa por Categoria Mês a Mês": the cash book's totals by category month
 // by month of one year (SP_CAIXAMESCATEG in QCATMES), realised or
 // receivable/payable, printed as soon as they are searched.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QComboBox;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatCaixaCategMes : public ui::Form
+class TFrmEstatCaixaCategMes : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmEstatCaixaCategMes(QWidget *owner = nullptr);
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QComboBox *CbAno;  // "ANO:", the current year down to the cash book's earliest
     QComboBox *CbTipo; // "TIPO:"
     TVXButton *BtnPesquisar;

@@ -76,12 +76,11 @@ const QString kArgumentosCruza =
 
 } // namespace
 
-TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
+TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatCruzaVendas.Create"), kTraceCruza + QStringLiteral("1"));
-    QVBoxLayout *layout =
-        vxestatisticas::moldura(this, QStringLiteral("FrmEstatCruzaVendas"),
-                                QStringLiteral("Totalização de Vendas"), 900, 620, Tema, PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatCruzaVendas"),
+                                  QStringLiteral("Totalização de Vendas"), 900, 620, vxestatisticas::kEstilo);
 
     CbTotal = vxestatisticas::lista(this, QStringLiteral("CbTotal"), textosCruza(kTotaisCruza));
     CbFiltrar = vxestatisticas::lista(this, QStringLiteral("CbFiltrar"), textosCruza(kFiltrosCruza));

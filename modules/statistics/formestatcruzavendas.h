@@ -3,20 +3,11 @@
 // customer, product, employee and their groupings) over a period, paid,
 // quotes or both, optionally filtered by a customer, employee, product, state
 // or city (SP_CRUZAVENDAS in QCRUZAV), with the quantity and value summed.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatCruzaVendas : public ui::Form
+class TFrmEstatCruzaVendas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -24,8 +15,6 @@ class TFrmEstatCruzaVendas : public ui::Form
     explicit TFrmEstatCruzaVendas(QWidget *owner = nullptr);
     ~TFrmEstatCruzaVendas() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QComboBox *CbTotal;   // "TOTALIZAR"
     QComboBox *CbFiltrar; // "FILTRAR"
     QLineEdit *EdtFiltrar;

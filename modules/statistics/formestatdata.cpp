@@ -175,12 +175,11 @@ QWidget *abaPeriodo(QWidget *parent, const TLegendasPeriodo &legendas, TFrmEstat
 
 } // namespace
 
-TFrmEstatData::TFrmEstatData(QWidget *owner) : ui::Form(owner)
+TFrmEstatData::TFrmEstatData(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatData.Create"), kTraceEstatData + QStringLiteral("1"));
-    QVBoxLayout *layout =
-        vxestatisticas::moldura(this, QStringLiteral("FrmEstatData"),
-                                QStringLiteral("Estatística do Período"), 720, 520, Tema, PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatData"), QStringLiteral("Estatística do Período"),
+                                  720, 520, vxestatisticas::kEstilo);
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));

@@ -5,23 +5,15 @@
 // sales per card (QVENCAR) and the payment forms day by day (QVENFOR); printed
 // on A4 or on the receipt printer.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
 class QAction;
-class QLabel;
 class QMenu;
-class QTabWidget;
-class QWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmEstatData : public ui::Form
+class TFrmEstatData : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -37,8 +29,6 @@ class TFrmEstatData : public ui::Form
                *parcelado = nullptr, *desconto = nullptr;
     };
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *CbIni; // "Período de:"
     TVXControlEdit *CbFim; // "Até:"
     QTabWidget *PC;

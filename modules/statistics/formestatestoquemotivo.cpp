@@ -32,11 +32,11 @@ QLabel *rotuloEstoque(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : ui::Form(owner)
+TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatEstoqueMotivo.Create"), kTraceEstoqueMotivo + QStringLiteral("1"));
-    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmEstatEstoqueMotivo"),
-                                                  kTituloEstoqueMotivo, 860, 520, Tema, PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatEstoqueMotivo"), kTituloEstoqueMotivo, 860, 520,
+                                  vxestatisticas::kEstilo);
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));

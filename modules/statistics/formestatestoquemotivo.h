@@ -2,16 +2,9 @@
 // "Estoque por Categoria": the selected product's stock movement by category
 // over a period (SP_GETESTOQUEDET in QESTMOT), with the cost, sales and
 // profit summed and the profit percentage.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatEstoqueMotivo : public ui::Form
+class TFrmEstatEstoqueMotivo : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -19,8 +12,6 @@ class TFrmEstatEstoqueMotivo : public ui::Form
     explicit TFrmEstatEstoqueMotivo(QWidget *owner = nullptr);
     ~TFrmEstatEstoqueMotivo() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *CbIni;
     TVXControlEdit *CbFim;
     TVXDbGrid *VXDbGrid1;

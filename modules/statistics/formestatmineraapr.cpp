@@ -39,22 +39,12 @@ vxdb::MemDataSet &tblMinera()
 
 } // namespace
 
-TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
+TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatMineraApr.Create"), kTraceMinera + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatMineraApr"));
-    setWindowTitle(QStringLiteral("Mineração de Dados"));
-    setKeyPreview(true);
-    resize(980, 620);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo =
-        vximpressao::painelTitulo(this, Tema, QStringLiteral("Mineração de Dados - Suporte x Confiança"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatMineraApr"), QStringLiteral("Mineração de Dados"),
+                                  980, 620, vxestatisticas::kEstilo);
+    PnTitulo->setCaption(QStringLiteral("Mineração de Dados - Suporte x Confiança"));
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));

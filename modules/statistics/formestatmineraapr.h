@@ -5,7 +5,7 @@
 // gives one rule per product, with its support and confidence, in the
 // temporary module's TblMinera, largest support first.
 #include "estatminera_contagem.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QHash>
 #include <QList>
@@ -13,15 +13,7 @@
 
 #include <vector>
 
-class QLabel;
-class QProgressBar;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatMineraApr : public ui::Form
+class TFrmEstatMineraApr : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -29,8 +21,6 @@ class TFrmEstatMineraApr : public ui::Form
     explicit TFrmEstatMineraApr(QWidget *owner = nullptr);
     ~TFrmEstatMineraApr() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *CbIni;        // "Período de:"
     TVXControlEdit *CbFim;        // "Até:"
     TVXControlEdit *EdtSuporte;   // "Suporte Mínimo:", a percentage

@@ -57,12 +57,11 @@ double razao(rtl::Currency a, rtl::Currency b)
 
 } // namespace
 
-TFrmEstatPeriodo::TFrmEstatPeriodo(QWidget *owner) : ui::Form(owner)
+TFrmEstatPeriodo::TFrmEstatPeriodo(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatPeriodo.Create"), kTracePeriodo + QStringLiteral("1"));
-    QVBoxLayout *layout =
-        vxestatisticas::moldura(this, QStringLiteral("FrmEstatPeriodo"),
-                                QStringLiteral("Resultado do Período"), 620, 300, Tema, PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatPeriodo"), QStringLiteral("Resultado do Período"),
+                                  620, 300, vxestatisticas::kEstilo);
 
     CbAno = new QComboBox(this);
     CbAno->setObjectName(QStringLiteral("CbAno"));

@@ -6,19 +6,12 @@
 // previous year; and the year's sales per product month by month, in
 // quantities or in values.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
-class QComboBox;
-class QProgressBar;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatPeriodo : public ui::Form
+class TFrmEstatPeriodo : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -26,8 +19,6 @@ class TFrmEstatPeriodo : public ui::Form
     explicit TFrmEstatPeriodo(QWidget *owner = nullptr);
     ~TFrmEstatPeriodo() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QComboBox *CbAno;        // "Ano:"
     TVXControlEdit *EdtMeta; // "Meta de Resultado:", the yearly goal
     QProgressBar *PB;

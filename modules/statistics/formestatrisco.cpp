@@ -65,11 +65,11 @@ QCheckBox *caixaRisco(QWidget *pai, const char *nome, const QString &texto)
 
 } // namespace
 
-TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : ui::Form(owner)
+TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatRisco.Create"), kTraceRisco + QStringLiteral("1"));
-    QVBoxLayout *layout = vxestatisticas::moldura(
-        this, QStringLiteral("FrmEstatRisco"), QStringLiteral("Análise de Risco"), 900, 620, Tema, PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEstatRisco"), QStringLiteral("Análise de Risco"), 900,
+                                  620, vxestatisticas::kEstilo);
 
     auto *grupo = new QGroupBox(QStringLiteral("Condições de Análise"), this);
     CkEST = caixaRisco(grupo, "CkEST", QStringLiteral("Produtos vendidos abaixo do custo:"));

@@ -4,19 +4,11 @@
 // debt reaches a value, days on which the forecast balance of the accounts
 // turns negative), one sentence a row in the temporary module's RIS with its
 // kind and code, so that "Ir Para" opens the sale or the customer behind it.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
-class QCheckBox;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmEstatRisco : public ui::Form
+class TFrmEstatRisco : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,8 +20,6 @@ class TFrmEstatRisco : public ui::Form
     // Writes the settings of section RISCO.
     ~TFrmEstatRisco() override;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QCheckBox *CkEST;       // "Produtos vendidos abaixo do custo:"
     QCheckBox *CkDES;       // "Vendas com % de desconto superior a:"
     TVXControlEdit *EdtDES; // the percentage

@@ -1,6 +1,5 @@
 #include "vx_estatisticas_curvaabc.h"
 
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datetime.h"
@@ -38,26 +37,18 @@ QGroupBox *caixaCurva(QWidget *parent, const QString &titulo, QWidget *conteudo)
 
 } // namespace
 
-TFrmStatistic::TFrmStatistic(QWidget *owner) : ui::Form(owner)
+TFrmStatistic::TFrmStatistic(QWidget *owner) : TFrmTelaEstatistica(owner)
 {
     TraceExec(QStringLiteral("TFrmStatistic.Create"), kTraceCurvaAbc + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmStatistic"));
-    setWindowTitle(QStringLiteral("Gerador de Estatísticas (Curva ABC)"));
-    setKeyPreview(true);
-    resize(1000, 640);
-    Tema = new TVXTheme(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Gerador de Estatísticas (Curva ABC)"));
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmStatistic"), QStringLiteral("Gerador de Estatísticas (Curva ABC)"), 1000,
+                640, vxestatisticas::kEstilo);
     LblVersao = new QLabel(PnTitulo);
     LblVersao->setObjectName(QStringLiteral("LblVersao"));
     auto *titulo = new QHBoxLayout(PnTitulo);
     titulo->setContentsMargins(8, 0, 8, 0);
     titulo->addStretch();
     titulo->addWidget(LblVersao);
-    layout->addWidget(PnTitulo);
 
     CbGroup = new QComboBox(this);
     CbGroup->setObjectName(QStringLiteral("CbGroup"));
@@ -88,46 +79,11 @@ TFrmStatistic::TFrmStatistic(QWidget *owner) : ui::Form(owner)
     escolhas->addStretch();
     layout->addLayout(escolhas);
 
-    GridView = new TVXDbGrid(this);
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->setTheme(Tema);
-    layout->addWidget(GridView, 1);
+    Resultado(layout);
 
-    const vxestatisticas::Teclas botoes = vxestatisticas::botoesEstatistica(this, Tema, layout);
-    BtnPesquisar = botoes.pesquisar;
-    BtnRelatorio = botoes.relatorio;
-    BtnGrafico = botoes.grafico;
-    BtnFechar = botoes.fechar;
-
-    PnInfo = vxestatisticas::painelInfo(this, Tema);
-
-    BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
-    BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };
-    BtnGrafico->OnClick = [this] { BtnGraficoClick(); };
-    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
     connect(CbGroup, &QComboBox::currentIndexChanged, this, [this] { CbGroupChange(); });
     connect(CbStat, &QComboBox::currentIndexChanged, this, [this] { CbStatChange(); });
     connect(CbOrdem, &QComboBox::currentIndexChanged, this, [this] { CbStatChange(); });
-}
-
-TFrmStatistic::~TFrmStatistic()
-{
-    GridView->setDataSet(nullptr);
-}
-
-void TFrmStatistic::showEvent(QShowEvent *event)
-{
-    ui::Form::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void TFrmStatistic::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    vxestatisticas::centrarInfo(PnInfo);
 }
 
 void TFrmStatistic::FormShow()
@@ -261,12 +217,6 @@ void TFrmStatistic::BtnGraficoClick()
 {
     grafico_dataset(&TblDados, QStringLiteral("DAD_NOME"), QStringLiteral("DAD_VALOR"),
                     CbGroup->currentText() + QStringLiteral(" - ") + CbStat->currentText());
-}
-
-void TFrmStatistic::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    ui::Form::FormKeyDown(key, shift);
-    vxestatisticas::teclaEstatistica(key, {BtnPesquisar, BtnRelatorio, BtnGrafico, BtnFechar}, LastSQL);
 }
 
 void estatistica_curvaabc()

@@ -1,6 +1,5 @@
 #include "vx_estatisticas_mensal.h"
 
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
@@ -39,20 +38,11 @@ QString mesDoisDigitos(const QString &d)
 
 } // namespace
 
-TFrmStatisticMonth::TFrmStatisticMonth(QWidget *owner) : ui::Form(owner)
+TFrmStatisticMonth::TFrmStatisticMonth(QWidget *owner) : TFrmTelaEstatistica(owner)
 {
     TraceExec(QStringLiteral("TFrmStatisticMonth.Create"), kTraceMensal + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmStatisticMonth"));
-    setWindowTitle(QStringLiteral("Análise Mês a Mês"));
-    setKeyPreview(true);
-    resize(820, 600);
-    Tema = new TVXTheme(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Análise Mês a Mês"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmStatisticMonth"), QStringLiteral("Análise Mês a Mês"),
+                                  820, 600, vxestatisticas::kEstilo);
 
     CbGroup = new QComboBox(this);
     CbGroup->setObjectName(QStringLiteral("CbGroup"));
@@ -78,29 +68,8 @@ TFrmStatisticMonth::TFrmStatisticMonth(QWidget *owner) : ui::Form(owner)
     escolhas->addStretch();
     layout->addLayout(escolhas);
 
-    GridView = new TVXDbGrid(this);
-    GridView->setObjectName(QStringLiteral("GridView"));
-    GridView->setTheme(Tema);
-    layout->addWidget(GridView, 1);
-
-    const vxestatisticas::Teclas botoes = vxestatisticas::botoesEstatistica(this, Tema, layout);
-    BtnPesquisar = botoes.pesquisar;
-    BtnRelatorio = botoes.relatorio;
-    BtnGrafico = botoes.grafico;
-    BtnFechar = botoes.fechar;
-
-    PnInfo = vxestatisticas::painelInfo(this, Tema);
-
-    BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
-    BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };
-    BtnGrafico->OnClick = [this] { BtnGraficoClick(); };
-    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
+    Resultado(layout);
     EdtIni->installEventFilter(this);
-}
-
-TFrmStatisticMonth::~TFrmStatisticMonth()
-{
-    GridView->setDataSet(nullptr);
 }
 
 bool TFrmStatisticMonth::eventFilter(QObject *watched, QEvent *event)
@@ -108,27 +77,12 @@ bool TFrmStatisticMonth::eventFilter(QObject *watched, QEvent *event)
     // The edit reads its text into its value as it loses the focus: look after that.
     if (watched == EdtIni && event->type() == QEvent::FocusOut)
         QTimer::singleShot(0, this, [this] { EdtIniExit(); });
-    return ui::Form::eventFilter(watched, event);
+    return TFrmTelaEstatistica::eventFilter(watched, event);
 }
 
 void TFrmStatisticMonth::EdtIniExit()
 {
     CkAnterior->setEnabled(EdtIni->HasValue());
-}
-
-void TFrmStatisticMonth::showEvent(QShowEvent *event)
-{
-    ui::Form::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void TFrmStatisticMonth::resizeEvent(QResizeEvent *event)
-{
-    ui::Form::resizeEvent(event);
-    vxestatisticas::centrarInfo(PnInfo);
 }
 
 void TFrmStatisticMonth::FormShow()
@@ -221,12 +175,6 @@ void TFrmStatisticMonth::BtnGraficoClick()
 {
     grafico_dataset(&TblDados, QStringLiteral("DAD_MES"), QStringLiteral("DAD_PORCACUM"),
                     QStringLiteral("Evolução Mensal - ") + CbGroup->currentText());
-}
-
-void TFrmStatisticMonth::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    ui::Form::FormKeyDown(key, shift);
-    vxestatisticas::teclaEstatistica(key, {BtnPesquisar, BtnRelatorio, BtnGrafico, BtnFechar}, LastSQL);
 }
 
 void estatistica_mensal()

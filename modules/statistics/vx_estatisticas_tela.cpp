@@ -4,7 +4,6 @@
 #include "platform/db/memdataset.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_theme.h"
@@ -102,11 +101,10 @@ bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL)
 
 Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout)
 {
-    using vximpressao::botao;
-    const Teclas b{botao(form, theme, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2")),
-                   botao(form, theme, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3")),
-                   botao(form, theme, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4")),
-                   botao(form, theme, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"))};
+    const Teclas b{VXBotaoTema(form, theme, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2")),
+                   VXBotaoTema(form, theme, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3")),
+                   VXBotaoTema(form, theme, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4")),
+                   VXBotaoTema(form, theme, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"))};
     b.relatorio->setEnabled(false);
     b.grafico->setEnabled(false);
     auto *linha = new QHBoxLayout;
@@ -139,23 +137,6 @@ void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
         f.setDisplayFormat(QLatin1String(c.formato));
         grid->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
     }
-}
-
-QVBoxLayout *moldura(ui::Form *form, const QString &nome, const QString &titulo, int largura, int altura,
-                     TVXTheme *&tema, TVXPanel *&painel)
-{
-    form->setObjectName(nome);
-    form->setWindowTitle(titulo);
-    form->setKeyPreview(true);
-    form->resize(largura, altura);
-    tema = new TVXTheme(form);
-    tema->LoadTheme();
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    painel = vximpressao::painelTitulo(form, tema, titulo);
-    layout->addWidget(painel);
-    return layout;
 }
 
 TVXDbGrid *grade(QWidget *parent, TVXTheme *theme, vxdb::DataSet *dados,
@@ -213,3 +194,54 @@ void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, c
 }
 
 } // namespace vxestatisticas
+
+TFrmTelaEstatistica::TFrmTelaEstatistica(QWidget *owner) : TVXFormTitulada(owner) {}
+
+TFrmTelaEstatistica::~TFrmTelaEstatistica()
+{
+    if (GridView)
+        GridView->setDataSet(nullptr);
+}
+
+void TFrmTelaEstatistica::Resultado(QVBoxLayout *layout)
+{
+    GridView = new TVXDbGrid(this);
+    GridView->setObjectName(QStringLiteral("GridView"));
+    GridView->setTheme(Tema);
+    layout->addWidget(GridView, 1);
+
+    const vxestatisticas::Teclas botoes = vxestatisticas::botoesEstatistica(this, Tema, layout);
+    BtnPesquisar = botoes.pesquisar;
+    BtnRelatorio = botoes.relatorio;
+    BtnGrafico = botoes.grafico;
+    BtnFechar = botoes.fechar;
+
+    PnInfo = vxestatisticas::painelInfo(this, Tema);
+
+    BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
+    BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };
+    BtnGrafico->OnClick = [this] { BtnGraficoClick(); };
+    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
+}
+
+void TFrmTelaEstatistica::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    TVXFormTitulada::FormKeyDown(key, shift);
+    vxestatisticas::teclaEstatistica(key, {BtnPesquisar, BtnRelatorio, BtnGrafico, BtnFechar}, LastSQL);
+}
+
+void TFrmTelaEstatistica::showEvent(QShowEvent *event)
+{
+    TVXFormTitulada::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void TFrmTelaEstatistica::resizeEvent(QResizeEvent *event)
+{
+    TVXFormTitulada::resizeEvent(event);
+    if (PnInfo)
+        vxestatisticas::centrarInfo(PnInfo);
+}

@@ -1,15 +1,14 @@
 #pragma once
 // What the two statistics screens share: their date edits, the hint panel
 // over an empty result, the function keys and the last SQL text on F5.
+#include "platform/db/memdataset.h"
+#include "vx_form_titulada.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
-
-namespace ui {
-class Form;
-}
 
 namespace vxdb {
 class DataSet;
@@ -17,14 +16,6 @@ class MemDataSet;
 } // namespace vxdb
 
 class QBoxLayout;
-class QComboBox;
-class QVBoxLayout;
-class QWidget;
-class TVXButton;
-class TVXDbGrid;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
 
 namespace vxestatisticas {
 
@@ -61,10 +52,8 @@ struct ColunaResultado
 void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
                     std::initializer_list<ColunaResultado> colunas);
 
-// A screen's frame: its name, caption and size, the key preview, its own
-// theme and the title panel on top; the layout below the title.
-QVBoxLayout *moldura(ui::Form *form, const QString &nome, const QString &titulo, int largura, int altura,
-                     TVXTheme *&tema, TVXPanel *&painel);
+// The screens' frame: the printing windows' title, the column's parts 6 px apart.
+inline const TVXEstiloTitulo kEstilo{.espacamento = 6};
 
 // A grid on the dataset with its columns (field, caption, width).
 struct ColunaGrade
@@ -90,3 +79,42 @@ void formatar(vxdb::DataSet &dados, std::initializer_list<const char *> campos, 
 void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao);
 
 } // namespace vxestatisticas
+
+// A statistics screen: under the choices it lays out, the result grid
+// ("GridView") on TblDados with the button row (botoesEstatistica), the hint
+// over an empty result, its keys (teclaEstatistica) and FormShow on the first
+// showing.
+class TFrmTelaEstatistica : public TVXFormTitulada
+{
+    Q_OBJECT
+
+  public:
+    explicit TFrmTelaEstatistica(QWidget *owner = nullptr);
+    ~TFrmTelaEstatistica() override;
+
+    TVXDbGrid *GridView = nullptr;
+    TVXButton *BtnPesquisar = nullptr;
+    TVXButton *BtnRelatorio = nullptr;
+    TVXButton *BtnGrafico = nullptr;
+    TVXButton *BtnFechar = nullptr;
+    TVXPanel *PnInfo = nullptr;
+
+    // The result the grid shows.
+    vxdb::MemDataSet TblDados;
+    // The text of the last search.
+    QString LastSQL;
+
+    virtual void FormShow() = 0;
+    virtual void BtnPesquisarClick() = 0;
+    virtual void BtnRelatorioClick() = 0;
+    virtual void BtnGraficoClick() = 0;
+
+  protected:
+    // The grid, the buttons and the hint, after what the screen put in the layout.
+    void Resultado(QVBoxLayout *layout);
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    bool m_mostrado = false;
+};
