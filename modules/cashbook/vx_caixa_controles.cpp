@@ -35,16 +35,12 @@ TVXButton *botao(QWidget *parent, TVXTheme *tema, const QString &nome, const QSt
 
 TVXPanel *titulo(QWidget *parent, TVXTheme *tema, const QString &texto)
 {
-    auto *p = new TVXPanel(parent);
-    p->setObjectName(QStringLiteral("PnTitulo"));
-    p->setTheme(tema);
-    p->setCaption(texto);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(19);
-    f.setBold(true);
-    p->setFont(f);
-    p->setFixedHeight(32);
-    return p;
+    return VXPainelTitulo(parent, tema, texto, estiloTitulo(0));
+}
+
+TVXEstiloTitulo estiloTitulo(int margemInferior, int espacamento)
+{
+    return {.pixels = 19, .altura = 32, .margemInferior = margemInferior, .espacamento = espacamento};
 }
 
 TVXControlEdit *campo(QWidget *parent, TVXTheme *tema, const QString &nome, TVXEditStyles estilo)

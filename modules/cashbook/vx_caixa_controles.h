@@ -4,23 +4,20 @@
 // and the values read back from the fields.
 #include "platform/rtl/currency.h"
 #include "vx_const.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-class QWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
-
 namespace vxcaixactl {
 
 TVXButton *botao(QWidget *parent, TVXTheme *tema, const QString &nome, const QString &texto);
-// The title bar across the top of a dialog.
+// The title bar across the top of a dialog (Arial 19 px bold, 32 px high)
+// and, for the frame of a window (TVXFormTitulada::Moldura), the column under
+// it with that bottom margin and spacing.
 TVXPanel *titulo(QWidget *parent, TVXTheme *tema, const QString &texto);
+TVXEstiloTitulo estiloTitulo(int margemInferior, int espacamento = -1);
 TVXControlEdit *campo(QWidget *parent, TVXTheme *tema, const QString &nome, TVXEditStyles estilo);
 // A list the user picks from; an editable one also takes typed text.
 QComboBox *lista(QWidget *parent, const QString &nome, const QStringList &itens, bool editavel);

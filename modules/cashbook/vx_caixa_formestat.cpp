@@ -131,26 +131,17 @@ QString TFrmCaixaEstat::Subtitulo(const QDate &de, const QDate &ate)
     return QString();
 }
 
-TFrmCaixaEstat::TFrmCaixaEstat(QWidget *owner) : ui::Form(owner)
+TFrmCaixaEstat::TFrmCaixaEstat(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmCaixaEstat.Create"), kTraceCaixaFormestat + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCaixaEstat"));
-    setWindowTitle(QStringLiteral("Resultado do Período"));
-    setKeyPreview(true);
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPixelSize(12);
     fonte.setBold(true);
     setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmCaixaEstat"), QStringLiteral("Resultado do Período"), 0,
+                                  0, vxcaixactl::estiloTitulo(8, 6));
     QrEstat.setDatabase(VXDBManager()->Database);
     QrEstat.setTransaction(VXDBManager()->Transaction);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Resultado do Período"));
-    layout->addWidget(PnTitulo);
 
     auto *filtro = new QHBoxLayout;
     filtro->setContentsMargins(10, 0, 10, 0);

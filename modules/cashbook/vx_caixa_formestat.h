@@ -4,19 +4,11 @@
 // contact, paid or still open, with a printed list of the grid.
 #include "platform/db/query.h"
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 
-class QComboBox;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmCaixaEstat : public ui::Form
+class TFrmCaixaEstat : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -27,8 +19,6 @@ class TFrmCaixaEstat : public ui::Form
     // The grouped rows; the opener points it at the manager's connection.
     vxdb::Query QrEstat;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QComboBox *CbTipo;
     TVXControlEdit *EdtDe;  // "Período de:"
     TVXControlEdit *EdtAte; // "Até:"

@@ -12,24 +12,15 @@
 
 TFrmCaixaLancamento::TFrmCaixaLancamento(QWidget *owner, const QString &nome, const QString &titulo,
                                          const QString &tituloBarra)
-    : ui::Form(owner)
+    : TVXFormTitulada(owner)
 {
-    setObjectName(nome);
-    setWindowTitle(titulo);
-    setKeyPreview(true);
     setEnterAsTab(true);
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPixelSize(12);
     fonte.setBold(true);
     setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    m_coluna = new QVBoxLayout(this);
-    m_coluna->setContentsMargins(0, 0, 0, 8);
-    m_coluna->setSpacing(8);
-    PnTitulo = vxcaixactl::titulo(this, Tema, tituloBarra);
-    m_coluna->addWidget(PnTitulo);
+    m_coluna = Moldura(nome, tituloBarra, 0, 0, vxcaixactl::estiloTitulo(8, 8));
+    setWindowTitle(titulo);
 }
 
 void TFrmCaixaLancamento::AdicionarBotoes()

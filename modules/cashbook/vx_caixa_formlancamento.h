@@ -3,22 +3,15 @@
 // monthly fees): the title bar, the "Finalizar F2" and "Fechar ESC" row at
 // the bottom, F2 and ESC, the theme applied and the first field focused when
 // the dialog first shows.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <exception>
 
-class QVBoxLayout;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmCaixaLancamento : public ui::Form
+class TFrmCaixaLancamento : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXButton *BtnFinalizar = nullptr;
     TVXButton *BtnFechar = nullptr;
 

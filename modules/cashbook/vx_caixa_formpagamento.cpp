@@ -41,26 +41,18 @@ QWidget *linhaPagamento(QWidget *parent, QHBoxLayout *&layout)
 
 } // namespace
 
-TFrmCaixaPagamento::TFrmCaixaPagamento(QWidget *owner) : ui::Form(owner)
+TFrmCaixaPagamento::TFrmCaixaPagamento(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmCaixaPagamento.Create"), kTraceCaixaFormpagamento + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCaixaPagamento"));
-    setWindowTitle(QStringLiteral("Pagamento"));
-    setKeyPreview(true);
     setEnterAsTab(true);
     QFont fonte(QStringLiteral("Arial"));
     fonte.setPixelSize(12);
     fonte.setBold(true);
     setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmCaixaPagamento"), QStringLiteral("Pagamento Parcial"), 0,
+                                  0, vxcaixactl::estiloTitulo(8, 6));
+    setWindowTitle(QStringLiteral("Pagamento"));
     DataPagamento = rtl::Date();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Pagamento Parcial"));
-    layout->addWidget(PnTitulo);
 
     QHBoxLayout *l = nullptr;
     QWidget *linha = linhaPagamento(this, l);

@@ -5,19 +5,11 @@
 // amount leaves a new open entry for the rest, with the entry's due date and
 // notes.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 
-class QComboBox;
-class QLabel;
-class QWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmCaixaPagamento : public ui::Form
+class TFrmCaixaPagamento : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,8 +20,6 @@ class TFrmCaixaPagamento : public ui::Form
     QDate DataPagamento;   // today, or the date the user may not change
     bool DataFixa = false; // the date field is disabled
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *EdtData;
     TVXControlEdit *EdtValor;
     QWidget *PnConta;

@@ -111,23 +111,15 @@ QString dataSQLMovCaixa(const QDate &d)
 
 } // namespace
 
-TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
+TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmMovCaixa.FormCreate"), kTraceMovCaixa + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmMovCaixa"));
-    setWindowTitle(QStringLiteral("Abertura/Fechamento de Caixa Diário"));
-    setKeyPreview(true);
     setEnterAsTab(true);
     setFont(vxclientes::fonte(12, false));
-    resize(1000, 680);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmMovCaixa"), QStringLiteral("Abertura/Fechamento de Caixa Diário"), 1000,
+                680, vxcaixactl::estiloTitulo(8));
     vxdb::DataSet *pdv = DM ? static_cast<vxdb::DataSet *>(&DM->PDV) : nullptr;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Abertura/Fechamento de Caixa Diário")));
 
     // ---- search ----
     auto *busca = new QHBoxLayout;

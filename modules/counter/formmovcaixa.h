@@ -4,26 +4,15 @@
 // their totals, and reaches the extracts, vouchers, products sold and the
 // sales of a register. Dates and times of opening and closing come from the
 // database server.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXEdit;
-class TVXLookup;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmMovCaixa : public ui::Form
+class TFrmMovCaixa : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -39,7 +28,6 @@ class TFrmMovCaixa : public ui::Form
     QTime HoraServidor;
 
     // ---- controls ----
-    TVXTheme *Tema;
     TVXDbGrid *DBGrid;
     QWidget *PnTotais;
     TVXControlEdit *EdtIni;

@@ -41,21 +41,12 @@ bool temLinhaEntregas(vxdb::DataSet &ds, const char *chave)
 
 } // namespace
 
-TFrmMovEntregas::TFrmMovEntregas(int romaneio, QWidget *owner) : ui::Form(owner), m_romaneio(romaneio)
+TFrmMovEntregas::TFrmMovEntregas(int romaneio, QWidget *owner) : TVXFormTitulada(owner), m_romaneio(romaneio)
 {
     TraceExec(QStringLiteral("TFrmMovEntregas.FormCreate"), kTraceMovEntregas + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmMovEntregas"));
-    setWindowTitle(QStringLiteral("Entregas"));
-    setKeyPreview(true);
     setFont(vxclientes::fonte(10, true));
-    resize(960, 640);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Entregas")));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmMovEntregas"), QStringLiteral("Entregas"), 960, 640,
+                                  vxcaixactl::estiloTitulo(10));
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 6, 10, 6);

@@ -1,17 +1,11 @@
 #pragma once
 // "Entregas": builds a delivery manifest from the products still to deliver
 // (kind 3), wholly or in part, on TDM's ENT (pending) and ENG (manifest rows).
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
-class QComboBox;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXTheme;
-
-class TFrmMovEntregas : public ui::Form
+class TFrmMovEntregas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -19,7 +13,6 @@ class TFrmMovEntregas : public ui::Form
     TFrmMovEntregas(int romaneio, QWidget *owner = nullptr);
     ~TFrmMovEntregas() override;
 
-    TVXTheme *Tema;
     TVXControlEdit *EdtCliente;
     QComboBox *CbPeriodo;
     TVXDbGrid *DBGPendentes;

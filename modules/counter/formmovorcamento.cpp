@@ -82,22 +82,13 @@ rtl::Currency somaPercentualOrcamento(const vxdb::DataSet *orcConst, double perc
 
 } // namespace
 
-TFrmMovOrcamento::TFrmMovOrcamento(QWidget *owner) : ui::Form(owner)
+TFrmMovOrcamento::TFrmMovOrcamento(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmMovOrcamento.FormCreate"), kTraceOrcamento + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmMovOrcamento"));
-    setWindowTitle(QStringLiteral("Orçamento Expresso"));
-    setKeyPreview(true);
     setEnterAsTab(true);
     setFont(vxclientes::fonte(11, true));
-    resize(1000, 680);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Orçamento Expresso")));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmMovOrcamento"), QStringLiteral("Orçamento Expresso"),
+                                  1000, 680, vxcaixactl::estiloTitulo(10));
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 6, 10, 6);

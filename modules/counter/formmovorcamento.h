@@ -4,19 +4,12 @@
 // or surcharge. It can be printed as it stands, or finished into a sale row
 // that is a quote, with its items, opened in the sale's record window.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
-class QFrame;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXTheme;
-
-class TFrmMovOrcamento : public ui::Form
+class TFrmMovOrcamento : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -24,7 +17,6 @@ class TFrmMovOrcamento : public ui::Form
     explicit TFrmMovOrcamento(QWidget *owner = nullptr);
     ~TFrmMovOrcamento() override;
 
-    TVXTheme *Tema;
     TVXDbGrid *DBGItens;
     QLabel *LblVlOriginal;
     QLabel *LblTotal;

@@ -40,21 +40,13 @@ int entregadorPDV()
 
 } // namespace
 
-TFrmPDVEntregas::TFrmPDVEntregas(QWidget *owner, bool queryAberta) : ui::Form(owner), m_queryAberta(queryAberta)
+TFrmPDVEntregas::TFrmPDVEntregas(QWidget *owner, bool queryAberta)
+    : TVXFormTitulada(owner), m_queryAberta(queryAberta)
 {
     TraceExec(QStringLiteral("TFrmPDVEntregas.FormCreate"), kTracePDVEntregas + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmPDVEntregas"));
-    setWindowTitle(QStringLiteral("Entregas Pendentes"));
-    setKeyPreview(true);
     setFont(vxclientes::fonte(10, true));
-    resize(900, 520);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Entregas Pendentes")));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmPDVEntregas"), QStringLiteral("Entregas Pendentes"), 900,
+                                  520, vxcaixactl::estiloTitulo(10));
 
     DBGEntregas = new TVXDbGrid(this);
     DBGEntregas->setObjectName(QStringLiteral("DBGEntregas"));

@@ -1,15 +1,9 @@
 #pragma once
 // "Entregas Pendentes": marks pending deliveries as done, one sale item or a
 // whole sale at once, optionally naming the employee who delivered.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QLabel;
-class TVXButton;
-class TVXDbGrid;
-class TVXLookup;
-class TVXTheme;
-
-class TFrmPDVEntregas : public ui::Form
+class TFrmPDVEntregas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -18,7 +12,6 @@ class TFrmPDVEntregas : public ui::Form
     explicit TFrmPDVEntregas(QWidget *owner = nullptr, bool queryAberta = false);
     ~TFrmPDVEntregas() override;
 
-    TVXTheme *Tema;
     TVXDbGrid *DBGEntregas;
     TVXLookup *CbEntregador;
     TVXButton *BtnProduto;

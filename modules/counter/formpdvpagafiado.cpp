@@ -46,22 +46,13 @@ void pintarCampoFiado(QWidget *campo, const QColor &fundo, const QColor &fonte)
 
 } // namespace
 
-TFrmPDVPagaFiado::TFrmPDVPagaFiado(QWidget *owner) : ui::Form(owner)
+TFrmPDVPagaFiado::TFrmPDVPagaFiado(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmPDVPagaFiado.FormCreate"), kTracePagaFiado + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmPDVPagaFiado"));
-    setWindowTitle(QStringLiteral("Pagamento Fiado"));
-    setKeyPreview(true);
     setEnterAsTab(true);
     setFont(vxclientes::fonte(13, true));
-    resize(520, 400);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Pagamento Fiado")));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmPDVPagaFiado"), QStringLiteral("Pagamento Fiado"), 520,
+                                  400, vxcaixactl::estiloTitulo(10));
 
     auto *g = new QGridLayout;
     g->setContentsMargins(14, 8, 14, 8);

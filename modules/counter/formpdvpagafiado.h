@@ -4,20 +4,12 @@
 // row and the cash-book entries are written by RecebeFiado after it closes
 // with "CONFIRMAR F2".
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXLookup;
-class TVXTheme;
-
-class TFrmPDVPagaFiado : public ui::Form
+class TFrmPDVPagaFiado : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,7 +20,6 @@ class TFrmPDVPagaFiado : public ui::Form
     explicit TFrmPDVPagaFiado(QWidget *owner = nullptr);
     ~TFrmPDVPagaFiado() override;
 
-    TVXTheme *Tema;
     TVXControlEdit *EdtSaldo;
     TVXControlEdit *EdtRecebido;
     QLabel *LblTroco;

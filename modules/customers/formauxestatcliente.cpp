@@ -42,30 +42,21 @@ QString lucroEstat(rtl::Currency receita, rtl::Currency custos)
 
 } // namespace
 
-TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
+TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : TFrmJanelaHistorico(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxEstatCliente.Create"), kTraceEstatCliente + QStringLiteral("1"));
-    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
-        this, QStringLiteral("FrmAuxEstatCliente"), QStringLiteral("Estatísticas do Cliente"), 760, 620);
-    Tema = moldura.tema;
-    PnTitulo = moldura.titulo;
-    QVBoxLayout *layout = moldura.coluna;
+    QVBoxLayout *layout = MolduraHistorico(QStringLiteral("FrmAuxEstatCliente"),
+                                           QStringLiteral("Estatísticas do Cliente"), 760, 620);
 
     auto botao = [this](const QString &nome, const QString &texto) {
         return vxhistorico::botao(this, Tema, nome, texto, 120);
     };
     EdtDataIni = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataIni"));
     EdtDataFim = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataFim"));
-    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, EdtDataIni, EdtDataFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
-    filtro->addWidget(BtnPesquisar);
-    filtro->addStretch();
     BtnFechar = botao(QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    BtnFechar->setCancel(true);
-    BtnFechar->setModalResult(ui::mrCancel);
-    filtro->addWidget(BtnFechar);
-    layout->addLayout(filtro);
+    vxhistorico::linhaFiltro(layout, this, EdtDataIni, EdtDataFim, {BtnPesquisar}, BtnFechar);
 
     PgPaginas = new QTabWidget(this);
     PgPaginas->setObjectName(QStringLiteral("PgPaginas"));

@@ -4,25 +4,18 @@
 // ticket, the most bought products and the list of products bought, for a
 // period or for all time.
 #include "clientes.h"
+#include "historico_janela.h"
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
 
 #include <QString>
 
 #include <memory>
 
-class QLabel;
-class QTabWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 namespace vxdb {
 class Query;
 }
 
-class TFrmAuxEstatCliente : public ui::Form
+class TFrmAuxEstatCliente : public TFrmJanelaHistorico
 {
     Q_OBJECT
 
@@ -39,8 +32,6 @@ class TFrmAuxEstatCliente : public ui::Form
     int NumeroVendas = 0;
 
     // ---- controls ----
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *EdtDataIni;
     TVXControlEdit *EdtDataFim;
     TVXButton *BtnPesquisar;

@@ -42,35 +42,25 @@ constexpr ColunaPagamentoHist kColunasPagamentoHist[] = {
 
 } // namespace
 
-TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
+TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : TFrmJanelaHistorico(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.Create"), kTraceHistoricoCli + QStringLiteral("1"));
-    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
-        this, QStringLiteral("FrmAuxHistoricoCli"), QStringLiteral("Histórico do Cliente"), 900, 600);
-    Tema = moldura.tema;
-    PnTitulo = moldura.titulo;
-    QVBoxLayout *layout = moldura.coluna;
+    QVBoxLayout *layout = MolduraHistorico(QStringLiteral("FrmAuxHistoricoCli"),
+                                           QStringLiteral("Histórico do Cliente"), 900, 600);
 
     auto botao = [this](const QString &nome, const QString &texto) {
         return vxhistorico::botao(this, Tema, nome, texto, 130);
     };
     EdtDataIni = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataIni"));
     EdtDataFim = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataFim"));
-    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, EdtDataIni, EdtDataFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
-    filtro->addWidget(BtnPesquisar);
     BtnRelatorio = botao(QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    filtro->addWidget(BtnRelatorio);
     BtnImprimeVenda = botao(QStringLiteral("BtnImprimeVenda"), QStringLiteral("Imprime Venda F8"));
     BtnImprimeVenda->OnClick = [this] { ImprimeVenda(); };
-    filtro->addWidget(BtnImprimeVenda);
-    filtro->addStretch();
     BtnFechar = botao(QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    BtnFechar->setCancel(true);
-    BtnFechar->setModalResult(ui::mrCancel);
-    filtro->addWidget(BtnFechar);
-    layout->addLayout(filtro);
+    vxhistorico::linhaFiltro(layout, this, EdtDataIni, EdtDataFim,
+                             {BtnPesquisar, BtnRelatorio, BtnImprimeVenda}, BtnFechar);
 
     ChkCompleto =
         new QCheckBox(QStringLiteral("(F7) Modelo completo, inclui detalhes além das contas FIADO na "

@@ -4,24 +4,16 @@
 // the sales paid by other means when the complete model is ticked, the sales
 // of the period and the printed statements. The detail lines go to the
 // temporary data module's HIS table.
+#include "historico_janela.h"
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
 
 #include <QDate>
 #include <QString>
 
 class QAction;
-class QCheckBox;
-class QLabel;
 class QMenu;
-class QTabWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAuxHistoricoCli : public ui::Form
+class TFrmAuxHistoricoCli : public TFrmJanelaHistorico
 {
     Q_OBJECT
 
@@ -36,8 +28,6 @@ class TFrmAuxHistoricoCli : public ui::Form
     rtl::Currency SaldoAtual;    // S0, the customer's CON_SALDO
 
     // ---- controls ----
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *EdtDataIni;
     TVXControlEdit *EdtDataFim;
     QCheckBox *ChkCompleto;

@@ -2,6 +2,7 @@
 
 #include "clientes.h"
 #include "dm.h"
+#include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
@@ -23,27 +24,13 @@ const QString kTraceTrocaPontos = QStringLiteral("FORMMOVTROCAPONTOS");
 
 } // namespace
 
-TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
+TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmMovTrocaPontos.Create"), kTraceTrocaPontos + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmMovTrocaPontos"));
-    setWindowTitle(QStringLiteral("Produtos para Troca"));
-    setKeyPreview(true);
-    resize(720, 480);
     setFont(vxclientes::fonte(12, true));
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmMovTrocaPontos"), QStringLiteral("Produtos para Troca"),
+                                  720, 480, vxcaixactl::estiloTitulo(6));
     PnTitulo->setCaption(QStringLiteral("Troca de Produtos"));
-    PnTitulo->setFont(vxclientes::fonte(19, true));
-    PnTitulo->setFixedHeight(32);
-    layout->addWidget(PnTitulo);
 
     LvProdutos = new QTreeWidget(this);
     LvProdutos->setObjectName(QStringLiteral("LvProdutos"));

@@ -3,15 +3,11 @@
 // list holds the active products that can be had for points and that the
 // customer's balance can pay for; the clerk ticks several, the sum is checked
 // against the balance and one points debit per ticked product is recorded.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QLabel;
 class QTreeWidget;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmMovTrocaPontos : public ui::Form
+class TFrmMovTrocaPontos : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -24,8 +20,6 @@ class TFrmMovTrocaPontos : public ui::Form
     // Points of the ticked products.
     int PontosTroca = 0;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     // Check-box list: "Código", "Cód. Barras", "Produto", "Pontos".
     QTreeWidget *LvProdutos;
     QLabel *LblDisponiveis;

@@ -2,6 +2,7 @@
 
 #include "clientes.h"
 #include "dmtemp.h"
+#include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_theme.h"
@@ -15,34 +16,6 @@
 #include <QVBoxLayout>
 
 namespace vxhistorico {
-
-Moldura Preparar(ui::Form *janela, const QString &nome, const QString &titulo, int largura, int altura)
-{
-    janela->setObjectName(nome);
-    janela->setWindowTitle(titulo);
-    janela->setKeyPreview(true);
-    janela->resize(largura, altura);
-    janela->setFont(vxclientes::fonte(12, true));
-    Moldura m;
-    m.tema = new TVXTheme(janela);
-    m.tema->LoadTheme();
-    m.coluna = new QVBoxLayout(janela);
-    m.coluna->setContentsMargins(0, 0, 0, 6);
-    m.titulo = vxhistorico::titulo(janela, m.tema, titulo);
-    m.coluna->addWidget(m.titulo);
-    return m;
-}
-
-TVXPanel *titulo(QWidget *dono, TVXTheme *tema, const QString &texto)
-{
-    auto *p = new TVXPanel(dono);
-    p->setObjectName(QStringLiteral("PnTitulo"));
-    p->setTheme(tema);
-    p->setCaption(texto);
-    p->setFont(vxclientes::fonte(19, true));
-    p->setFixedHeight(32);
-    return p;
-}
 
 TVXButton *botao(QWidget *dono, TVXTheme *tema, const QString &nome, const QString &texto, int largura)
 {
@@ -67,7 +40,8 @@ TVXControlEdit *campoData(QWidget *dono, TVXTheme *tema, const QString &nome)
     return e;
 }
 
-QHBoxLayout *filtroPeriodo(QWidget *dono, TVXControlEdit *inicio, TVXControlEdit *fim)
+void linhaFiltro(QVBoxLayout *coluna, QWidget *dono, TVXControlEdit *inicio, TVXControlEdit *fim,
+                 std::initializer_list<TVXButton *> botoes, TVXButton *fechar)
 {
     auto *filtro = new QHBoxLayout;
     filtro->setContentsMargins(8, 0, 8, 0);
@@ -75,7 +49,13 @@ QHBoxLayout *filtroPeriodo(QWidget *dono, TVXControlEdit *inicio, TVXControlEdit
     filtro->addWidget(inicio);
     filtro->addWidget(new QLabel(QStringLiteral("Até:"), dono));
     filtro->addWidget(fim);
-    return filtro;
+    for (TVXButton *b : botoes)
+        filtro->addWidget(b);
+    filtro->addStretch();
+    fechar->setCancel(true);
+    fechar->setModalResult(ui::mrCancel);
+    filtro->addWidget(fechar);
+    coluna->addLayout(filtro);
 }
 
 Resumo::Resumo(QWidget *pagina, QGridLayout *grade, int tamanhoFonte)
@@ -186,3 +166,12 @@ QString TextoPeriodo(const QDate &inicio, const QDate &fim)
 }
 
 } // namespace vxhistorico
+
+TFrmJanelaHistorico::TFrmJanelaHistorico(QWidget *owner) : TVXFormTitulada(owner) {}
+
+QVBoxLayout *TFrmJanelaHistorico::MolduraHistorico(const QString &nome, const QString &titulo, int largura,
+                                                   int altura)
+{
+    setFont(vxclientes::fonte(12, true));
+    return Moldura(nome, titulo, largura, altura, vxcaixactl::estiloTitulo(6));
+}

@@ -5,52 +5,30 @@
 // lines of the temporary HIS table, those lines themselves and the period
 // text the printed statements carry.
 #include "platform/rtl/currency.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QTabWidget;
-class QVBoxLayout;
-class QWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-namespace ui {
-class Form;
-}
 namespace vxdb {
 class DataSet;
 }
 
 namespace vxhistorico {
 
-// The frame of such a window: named and titled, of that size, with key
-// preview and the windows' bold font, its theme loaded, and the column its
-// parts stand in, the title bar (the window's title) first.
-struct Moldura
-{
-    TVXTheme *tema;
-    TVXPanel *titulo;
-    QVBoxLayout *coluna;
-};
-Moldura Preparar(ui::Form *janela, const QString &nome, const QString &titulo, int largura, int altura);
-
-// The title bar across the top ("PnTitulo").
-TVXPanel *titulo(QWidget *dono, TVXTheme *tema, const QString &texto);
 // A button of the filter row.
 TVXButton *botao(QWidget *dono, TVXTheme *tema, const QString &nome, const QString &texto, int largura);
 // A date field of the filter ("dd/mm/yyyy").
 TVXControlEdit *campoData(QWidget *dono, TVXTheme *tema, const QString &nome);
-// The filter row: "Período de:" first date "Até:" second date; the caller
-// adds its buttons after them.
-QHBoxLayout *filtroPeriodo(QWidget *dono, TVXControlEdit *inicio, TVXControlEdit *fim);
+// The filter row under the title: "Período de:" first date "Até:" second
+// date, the buttons, then the closing button alone on the right, which
+// cancels the window (Esc).
+void linhaFiltro(QVBoxLayout *coluna, QWidget *dono, TVXControlEdit *inicio, TVXControlEdit *fim,
+                 std::initializer_list<TVXButton *> botoes, TVXButton *fechar);
 
 // The rows of a summary page: a caption and its amount to the right, one
 // row under the other, in a bold font of that size.
@@ -102,3 +80,16 @@ bool Teclas(int &key, TVXButton *fechar, TVXButton *pesquisar, TVXButton *relato
 QString TextoPeriodo(const QDate &inicio, const QDate &fim);
 
 } // namespace vxhistorico
+
+// A history window: the windows' bold font and the history title bar.
+class TFrmJanelaHistorico : public TVXFormTitulada
+{
+    Q_OBJECT
+
+  public:
+    explicit TFrmJanelaHistorico(QWidget *owner = nullptr);
+
+  protected:
+    // The frame (Moldura) in the windows' font and title style; the column.
+    QVBoxLayout *MolduraHistorico(const QString &nome, const QString &titulo, int largura, int altura);
+};

@@ -26,14 +26,11 @@ const QString kTraceHistoricoFun = QStringLiteral("FORMAUXHISTORICOFUN");
 
 } // namespace
 
-TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
+TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : TFrmJanelaHistorico(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoFun.Create"), kTraceHistoricoFun + QStringLiteral("1"));
-    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
-        this, QStringLiteral("FrmAuxHistoricoFun"), QStringLiteral("Histórico do Funcionário"), 760, 560);
-    Tema = moldura.tema;
-    PnTitulo = moldura.titulo;
-    QVBoxLayout *layout = moldura.coluna;
+    QVBoxLayout *layout = MolduraHistorico(QStringLiteral("FrmAuxHistoricoFun"),
+                                           QStringLiteral("Histórico do Funcionário"), 760, 560);
 
     auto data = [this](const QString &nome) {
         TVXControlEdit *e = vxcaixactl::campo(this, Tema, nome, esDate);
@@ -49,19 +46,12 @@ TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
     };
     CbIni = data(QStringLiteral("CbIni"));
     CbFim = data(QStringLiteral("CbFim"));
-    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, CbIni, CbFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
-    filtro->addWidget(BtnPesquisar);
     BtnRelatorio = botao(QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
     BtnRelatorio->OnClick = [this] { Relatorio(); };
-    filtro->addWidget(BtnRelatorio);
-    filtro->addStretch();
     BtnFechar = botao(QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    BtnFechar->setCancel(true);
-    BtnFechar->setModalResult(ui::mrCancel);
-    filtro->addWidget(BtnFechar);
-    layout->addLayout(filtro);
+    vxhistorico::linhaFiltro(layout, this, CbIni, CbFim, {BtnPesquisar, BtnRelatorio}, BtnFechar);
 
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));

@@ -4,20 +4,12 @@
 // debits line by line with their totals, and a result that adds the fixed
 // salary and takes off the fixed deductions. The lines go to the temporary
 // data module's HIS table, which the printed statement lists.
+#include "historico_janela.h"
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
 
 #include <QString>
 
-class QLabel;
-class QTabWidget;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxHistoricoFun : public ui::Form
+class TFrmAuxHistoricoFun : public TFrmJanelaHistorico
 {
     Q_OBJECT
 
@@ -32,8 +24,6 @@ class TFrmAuxHistoricoFun : public ui::Form
     rtl::Currency Pagar;
 
     // ---- controls ----
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *CbIni;
     TVXControlEdit *CbFim;
     TVXButton *BtnPesquisar;

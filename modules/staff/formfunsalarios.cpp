@@ -39,23 +39,13 @@ void valorMoeda(TVXControlEdit *campo, rtl::Currency valor)
 
 } // namespace
 
-TFrmFunSalarios::TFrmFunSalarios(QWidget *owner) : ui::Form(owner)
+TFrmFunSalarios::TFrmFunSalarios(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmFunSalarios.Create"), kTraceFunSalarios + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmFunSalarios"));
-    setWindowTitle(QStringLiteral("Pagamento de Salários"));
-    setKeyPreview(true);
     setEnterAsTab(true);
     setFont(vxclientes::fonte(12, true));
-    resize(560, 470);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Pagamento de Salários"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmFunSalarios"), QStringLiteral("Pagamento de Salários"),
+                                  560, 470, vxcaixactl::estiloTitulo(8));
 
     auto *g = new QGridLayout;
     g->setContentsMargins(12, 6, 12, 6);

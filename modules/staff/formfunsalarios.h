@@ -5,19 +5,14 @@
 // of the cash book under the origin "FUN" + code + month, so paying the same
 // month again replaces it and the reversal finds it.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 
 class QToolButton;
-class TVXButton;
-class TVXControlEdit;
-class TVXLookup;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmFunSalarios : public ui::Form
+class TFrmFunSalarios : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -31,8 +26,6 @@ class TFrmFunSalarios : public ui::Form
     rtl::Currency DebitosPagar;  // debits of the period in those modes
 
     // ---- controls ----
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXLookup *CbFun;
     TVXControlEdit *EdtIni;
     TVXControlEdit *EdtFim;
