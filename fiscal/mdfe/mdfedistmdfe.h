@@ -9,6 +9,7 @@
 #include "dfedistdfeint.h"
 #include "dfegerador.h"
 #include "dfeleitor.h"
+#include "dferetornows.h"
 #include "vuzevedideduvuv.h"
 
 #include <QString>
@@ -48,19 +49,9 @@ class TDocDistMDFeCollection : public VUZEvEdidedUvuv<TDocDistMDFeItem>
 {
 };
 
-class TRetDistMDFe
+class TRetDistMDFe : public TDFeRetornoLido
 {
   public:
-    TRetDistMDFe() = default;
-    TRetDistMDFe(const TRetDistMDFe &) = delete;
-    TRetDistMDFe &operator=(const TRetDistMDFe &) = delete;
-
-    TLeitor Leitor; // the caller puts the answer into Leitor.Arquivo
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     QString ultNSU;
     QString XML;  // the whole answer
     QString Lote; // the lot as read (unpacked when it came compressed)

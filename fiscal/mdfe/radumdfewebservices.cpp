@@ -292,17 +292,7 @@ void TMDFeStatusServico::Clear()
     Layout = LayMDFeStatusServico;
     ArqEnv = QStringLiteral("ped-sta");
     ArqResp = QStringLiteral("sta");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = QDateTime();
-    tMed = 0;
-    dhRetorno = QDateTime();
-    xObs.clear();
-    const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
+    LimparRetorno(ConfiguracoesMDFe().WebServices());
 }
 
 void TMDFeStatusServico::DefinirServicoEAction()
@@ -327,34 +317,14 @@ bool TMDFeStatusServico::TratarResposta()
     if (!ret.LerXml())
         RespostaIlegivel(RetWS);
 
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    dhRecbto = ret.dhRecbto;
-    tMed = ret.tMed;
-    dhRetorno = ret.dhRetorno;
-    xObs = ret.xObs;
-    Msg = xMotivo + QStringLiteral("\r\n") + xObs;
-
-    TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    if (ws.AjustaAguardaConsultaRet)
-        ws.AguardarConsultaRet = uint32_t(std::max(tMed, 0)) * 1000u;
-    return cStat == 107;
+    LerRetorno(ret);
+    Msg = MensagemStatus();
+    return AplicarStatus(ConfiguracoesMDFe().WebServices());
 }
 
 QString TMDFeStatusServico::GerarMsgLog()
 {
-    // Joined piece by piece: an answer's text may hold "%1" itself.
-    return QStringLiteral("Versão Layout: ") + versao + QStringLiteral(" \r\nAmbiente: ") +
-           TpAmbToStr(tpAmb) + QStringLiteral("\r\nVersão Aplicativo: ") + verAplic +
-           QStringLiteral(" \r\nStatus Código: ") + QString::number(cStat) +
-           QStringLiteral("\r\nStatus Descrição: ") + xMotivo + QStringLiteral("\r\nUF: ") + CUFtoUF(cUF) +
-           QStringLiteral("\r\nRecebimento: ") + DataHoraLog(dhRecbto) + QStringLiteral("\r\nTempo Médio: ") +
-           QString::number(tMed) + QStringLiteral("\r\nRetorno: ") + DataHoraLog(dhRetorno) +
-           QStringLiteral("\r\nObservação: ") + xObs + QStringLiteral("\r\n");
+    return TextoLogStatus(CUFtoUF(cUF));
 }
 
 QString TMDFeStatusServico::GerarMsgErro(const std::exception &E)
@@ -381,18 +351,10 @@ void TMDFeRecepcao::Clear()
     Layout = LayMDFeRecepcao;
     ArqEnv = QStringLiteral("env-lot");
     ArqResp = QStringLiteral("rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = QDateTime();
-    tMed = 0;
+    LimparRetorno(ConfiguracoesMDFe().WebServices());
     m_recibo.clear();
     Protocolo.clear();
     MsgUnZip.clear();
-    const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
     m_retornoSincrono = std::make_unique<TRetConsSitMDFe>();
     m_retorno = std::make_unique<TretEnvMDFe>();
 }
@@ -452,14 +414,9 @@ bool TMDFeRecepcao::TratarResposta()
         r.Leitor.Arquivo = texto;
         if (!r.LerXml())
             RespostaIlegivel(RetWS);
-        versao = r.versao;
-        tpAmb = r.tpAmb;
-        verAplic = r.verAplic;
-        cStat = r.cStat;
-        xMotivo = r.xMotivo;
+        LerRetorno(r);
         dhRecbto = r.InfRec.dhRecbto;
         tMed = r.InfRec.tMed;
-        cUF = r.cUF;
         Msg = xMotivo;
         m_recibo = r.InfRec.nRec;
         return cStat == 103;
@@ -555,15 +512,7 @@ void TMDFeConsultaRecibo::Clear()
     Layout = LayMDFeRetRecepcao;
     ArqEnv = QStringLiteral("ped-rec");
     ArqResp = QStringLiteral("pro-rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    cMsg = 0;
-    xMsg.clear();
-    const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
+    LimparRetorno(ConfiguracoesMDFe().WebServices());
     m_retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
 }
 
@@ -602,14 +551,7 @@ void TMDFeConsultaRecibo::LerRespostaRecibo()
     r.Leitor.Arquivo = LerResultado({"mdfeRetRecepcaoResult"});
     if (!r.LerXml())
         RespostaIlegivel(RetWS);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    cUF = r.cUF;
-    xMotivo = r.xMotivo;
-    cMsg = r.cMsg;
-    xMsg = r.xMsg;
+    LerRetorno(r);
     Msg = xMotivo;
 }
 
@@ -658,16 +600,7 @@ bool TMDFeRetRecepcao::Executar()
     TRADuMDFe &owner = *MDFeOwner();
     owner.SetStatus(stRetRecepcao);
     try {
-        const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-        owner.Relogio.Aguardar(int(ws.AguardarConsultaRet));
-        const int intervalo = int(std::max<uint32_t>(ws.IntervaloTentativas(), 1000));
-
-        bool emProcessamento = TMDFeWebService::Executar();
-        for (int novas = 0; emProcessamento && novas < ws.Tentativas(); ++novas) {
-            owner.Relogio.Aguardar(intervalo);
-            emProcessamento = TMDFeWebService::Executar();
-        }
-
+        ExecutarEnquantoEmProcessamento(*this, owner.Relogio, ConfiguracoesMDFe().WebServices());
         bool resultado = false;
         if (cStat == 104) {
             try {

@@ -12,6 +12,7 @@
 // in radumdfewseventos.h), the send with its polling and the query of the
 // manifests not closed. Every wait goes through the component's clock.
 #include "dfeconsrecidfe.h"
+#include "dferetornows.h"
 #include "mdfeconversao.h"
 #include "mdfemensagens.h"
 #include "radudfewebservice.h"
@@ -73,24 +74,13 @@ class TMDFeWebService : public TDFeWebService
 };
 
 // The service status ("MDFeStatusServico"): true for 107 (in operation).
-class TMDFeStatusServico : public TMDFeWebService
+class TMDFeStatusServico : public TMDFeWebService, public TDFeRetornoStatusServicoWS
 {
   public:
     explicit TMDFeStatusServico(TRADuMDFe *AOwner);
 
     QString ClassName() const override { return QStringLiteral("TMDFeStatusServico"); }
     void Clear() override;
-
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
-    int tMed = 0; // seconds
-    QDateTime dhRetorno;
-    QString xObs;
 
   protected:
     void DefinirServicoEAction() override;
@@ -106,7 +96,7 @@ class TMDFeStatusServico : public TMDFeWebService
 // as Base64 of gzip; the answer carries the protocol) or as a batch
 // (enviMDFe; the answer carries a receipt). True for an authorised
 // synchronous manifest or a received batch (103).
-class TMDFeRecepcao : public TMDFeWebService
+class TMDFeRecepcao : public TMDFeWebService, public TDFeRetornoRecebimentoWS
 {
   public:
     TMDFeRecepcao(TRADuMDFe *AOwner, TManifestos &AManifestos);
@@ -124,14 +114,6 @@ class TMDFeRecepcao : public TMDFeWebService
 
     bool Sincrono = false;
     TVersaoMDFe VersaoDF = ve300;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int tMed = 0;
     QString Protocolo; // nProt of an authorised synchronous manifest
     QString MsgUnZip;  // the synchronous message before it was packed
 
@@ -161,7 +143,7 @@ class TMDFeRecepcao : public TMDFeWebService
 
 // What the two receipt queries share: the input, the answer's fields, the
 // address, action and message and the reading of the answer.
-class TMDFeConsultaRecibo : public TMDFeWebService
+class TMDFeConsultaRecibo : public TMDFeWebService, public TDFeRetornoReciboWS
 {
   public:
     TMDFeConsultaRecibo(TRADuMDFe *AOwner, TManifestos &AManifestos);
@@ -175,14 +157,6 @@ class TMDFeConsultaRecibo : public TMDFeWebService
     TManifestos &Manifestos() const { return m_manifestos; }
 
     TVersaoMDFe VersaoDF = ve300;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
 
     TRetConsReciDFe &MDFeRetorno() { return *m_retorno; }
 

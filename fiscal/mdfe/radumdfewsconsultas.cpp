@@ -60,16 +60,10 @@ void TMDFeConsulta::Clear()
     Layout = LayMDFeConsulta;
     ArqEnv = QStringLiteral("ped-sit");
     ArqResp = QStringLiteral("sit");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    LimparRetorno(ConfiguracoesMDFe().WebServices());
     Protocolo.clear();
     DhRecbto = QDateTime();
     RetMDFeDFe.clear();
-    const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
     m_retorno = std::make_unique<TRetConsSitMDFe>();
 }
 
@@ -135,12 +129,7 @@ bool TMDFeConsulta::TratarResposta()
     if (!r.LerXml())
         RespostaIlegivel(RetWS);
 
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
+    LerRetorno(r);
     Msg = xMotivo;
 
     // The protocol of the cancellation or of the closure, when the answer
@@ -314,13 +303,7 @@ void TMDFeConsultaMDFeNaoEnc::Clear()
     Layout = LayMDFeConsNaoEnc;
     ArqEnv = QStringLiteral("ped-cons");
     ArqResp = QStringLiteral("cons");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    const TWebServicesConf &ws = ConfiguracoesMDFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
+    LimparRetorno(ConfiguracoesMDFe().WebServices());
     m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
     m_retorno = std::make_unique<TRetConsMDFeNaoEnc>();
 }
@@ -355,12 +338,7 @@ bool TMDFeConsultaMDFeNaoEnc::TratarResposta()
     r.Leitor.Arquivo = LerResultado({"mdfeConsNaoEncResult"});
     if (!r.LerXml())
         RespostaIlegivel(RetWS);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
+    LerRetorno(r);
     Msg = xMotivo;
     for (int i = 0; i < r.InfMDFe->Count(); ++i)
         *m_infMDFe->Add() = *r.InfMDFe->Items(i);
@@ -533,7 +511,7 @@ QString TDistribuicaoDFe::GerarMsgErro(const std::exception &E)
 // ===========================================================================
 // TMDFeEnvioWebService
 
-TMDFeEnvioWebService::TMDFeEnvioWebService(TRADuMDFe *AOwner) : TMDFeWebService(AOwner)
+TMDFeEnvioWebService::TMDFeEnvioWebService(TRADuMDFe *AOwner) : TDFeEnvioLivreWS<TMDFeWebService>(AOwner)
 {
     TMDFeEnvioWebService::Clear();
 }
@@ -547,41 +525,14 @@ void TMDFeEnvioWebService::Clear()
     Versao.clear();
 }
 
-void TMDFeEnvioWebService::DefinirURL()
-{
-    URL = URLEnvio;
-}
-
-void TMDFeEnvioWebService::DefinirServicoEAction()
-{
-    Servico = SoapAction;
-}
-
 void TMDFeEnvioWebService::DefinirDadosMsg()
 {
-    TLeitor l;
-    l.Arquivo = XMLEnvio;
-    l.Grupo = XMLEnvio;
-    Versao = l.rAtributo(QStringLiteral("versao")).toString();
-    DadosMsg = XMLEnvio;
+    Versao = DefinirDadosEnvio();
 }
 
 QString TMDFeEnvioWebService::GerarVersaoDadosSoap()
 {
-    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
-}
-
-bool TMDFeEnvioWebService::TratarResposta()
-{
-    RetWS = radunfedistribuicao::CorpoSoap(RetornoWS);
-    VerificarSemResposta();
-    return true;
-}
-
-QString TMDFeEnvioWebService::GerarMsgErro(const std::exception &E)
-{
-    Q_UNUSED(E);
-    return QStringLiteral("WebService: ") + Servico + Inoperante();
+    return VersaoDadosEnvio(Versao);
 }
 
 } // namespace mdfe

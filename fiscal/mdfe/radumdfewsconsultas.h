@@ -5,6 +5,7 @@
 // of the issuer's manifests not yet closed, the distribution of manifests
 // and events by the authority on its own layout, and the send of a message
 // the caller made to an address the caller gives.
+#include "dfeenviolivre.h"
 #include "mdfedistmdfe.h"
 #include "mdfemensagens.h"
 #include "radumdfewebservices.h"
@@ -19,7 +20,7 @@ namespace mdfe {
 
 // The query by key ("MDFeConsultaProtocolo"). True for a processed,
 // cancelled or closed (132) manifest.
-class TMDFeConsulta : public TMDFeWebService
+class TMDFeConsulta : public TMDFeWebService, public TDFeRetornoWS
 {
   public:
     TMDFeConsulta(TRADuMDFe *AOwner, TManifestos &AManifestos);
@@ -40,12 +41,6 @@ class TMDFeConsulta : public TMDFeWebService
     // Saves the events that come with the answer, each in its type's folder.
     bool ExtrairEventos = false;
 
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     // The manifest's protocol, or that of its cancellation or closure.
     QString Protocolo;
     QDateTime DhRecbto;
@@ -95,7 +90,7 @@ class TMDFeConsulta : public TMDFeWebService
 
 // The manifests of a CNPJ or CPF not yet closed ("MDFeConsNaoEnc"). True for
 // 111 (some found) or 112 (none).
-class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService, public TDFeRetornoWS
 {
   public:
     explicit TMDFeConsultaMDFeNaoEnc(TRADuMDFe *AOwner);
@@ -105,12 +100,6 @@ class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService
     void Clear() override;
 
     QString CNPJCPF;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
 
     TRetInfMDFeCollection &InfMDFe() { return *m_infMDFe; }
     TRetConsMDFeNaoEnc &RetConsMDFeNaoEnc() { return *m_retorno; }
@@ -176,7 +165,7 @@ class TDistribuicaoDFe : public TMDFeWebService
 // Sends XMLEnvio, unchanged, to URLEnvio with the SOAP action SoapAction set
 // by the caller. True whenever an answer came; RetWS holds its SOAP body. No
 // file is saved.
-class TMDFeEnvioWebService : public TMDFeWebService
+class TMDFeEnvioWebService : public TDFeEnvioLivreWS<TMDFeWebService>
 {
   public:
     explicit TMDFeEnvioWebService(TRADuMDFe *AOwner);
@@ -185,17 +174,11 @@ class TMDFeEnvioWebService : public TMDFeWebService
     void Clear() override;
     bool Executar() override { return TMDFeWebService::Executar(); }
 
-    QString XMLEnvio;
-    QString URLEnvio;
     QString Versao; // the first versao attribute of XMLEnvio
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QString GerarVersaoDadosSoap() override;
-    bool TratarResposta() override;
-    QString GerarMsgErro(const std::exception &E) override;
 };
 
 } // namespace mdfe

@@ -8,6 +8,7 @@
 #include "dfegerador.h"
 #include "dfeleitor.h"
 #include "dfeprocnfe.h"
+#include "dferetornows.h"
 #include "vuzevedideduvuv.h"
 
 #include <QDateTime>
@@ -49,19 +50,9 @@ class TRetEventoNFeCollection : public VUZEvEdidedUvuv<TRetEventoNFeCollectionIt
 {
 };
 
-class TRetConsSitNFe
+class TRetConsSitNFe : public TDFeRetornoLido
 {
   public:
-    TRetConsSitNFe() = default;
-    TRetConsSitNFe(const TRetConsSitNFe &) = delete;
-    TRetConsSitNFe &operator=(const TRetConsSitNFe &) = delete;
-
-    TLeitor Leitor; // the caller puts the answer into Leitor.Arquivo
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     int cUF = 0;
     QDateTime dhRecbto;
     QString chNFe;

@@ -105,16 +105,10 @@ void TNFeConsulta::Clear()
     Layout = lnNfeConsultaProtocolo;
     ArqEnv = QStringLiteral("ped-sit");
     ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    LimparRetorno(ConfiguracoesNFe().WebServices());
     Protocolo.clear();
     DhRecbto = QDateTime();
-    versao.clear();
     RetNFeDFe.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
     m_protNFe = std::make_unique<TProcNFe>();
     m_retCancNFe = std::make_unique<TRetCancNFe>();
     m_procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
@@ -150,32 +144,16 @@ void TNFeConsulta::DefinirURL()
 void TNFeConsulta::DefinirServicoEAction()
 {
     const TGeralConfNFe &geral = ConfiguracoesNFe().Geral();
-    const QString W = GetUrlWsd();
-    if (geral.VersaoDF() < ve400) {
-        if (ConfiguracoesNFe().WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
-            geral.VersaoDF() == ve310 && geral.FormaEmissao == teNormal)
-            Servico = W + QStringLiteral("NfeConsulta");
-        else
-            Servico = W + QStringLiteral("NfeConsulta2");
-        SoapAction = Servico;
-        return;
-    }
-    if (Servico.isEmpty())
-        Servico = W + QStringLiteral("NFeConsultaProtocolo4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+    const bool bahia = ConfiguracoesNFe().WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
+                       geral.VersaoDF() == ve310 && geral.FormaEmissao == teNormal;
+    DefinirServicoNFe(geral.VersaoDF() < ve400,
+                      bahia ? QStringLiteral("NfeConsulta") : QStringLiteral("NfeConsulta2"),
+                      QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("/nfeConsultaNF"));
 }
 
 void TNFeConsulta::DefinirDadosIntegrador()
 {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeConsulta2Soap12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+    DefinirDadosIntegradorNFe(QStringLiteral("NfeConsulta2Soap12"));
 }
 
 void TNFeConsulta::DefinirDadosMsg()
@@ -214,12 +192,7 @@ bool TNFeConsulta::TratarResposta()
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
                                 dfeutil::TrechoParaMensagem(RetWS));
 
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
+    LerRetorno(r);
     Msg = xMotivo;
     bool cancelada = false;
 

@@ -15,7 +15,7 @@
 
 class TNotasFiscais;
 
-class TNFeConsulta : public TNFeWebService
+class TNFeConsulta : public TNFeWebService, public TDFeRetornoWS
 {
   public:
     TNFeConsulta(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
@@ -38,13 +38,7 @@ class TNFeConsulta : public TNFeWebService
 
     QString Protocolo;  // of the cancellation when there is one, else of the authorisation
     QDateTime DhRecbto; // belonging to Protocolo
-    QString xMotivo;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString RetNFeDFe; // the document-and-events text of the last call
+    QString RetNFeDFe;  // the document-and-events text of the last call
 
     TProcNFe &ProtNFe() { return *m_protNFe; }
     TRetCancNFe &RetCancNFe() { return *m_retCancNFe; }

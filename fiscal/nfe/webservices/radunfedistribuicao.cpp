@@ -36,22 +36,6 @@ bool documentoDistribuicao(const QString &cnpjcpf)
 
 } // namespace
 
-namespace radunfedistribuicao {
-QString CorpoSoap(const QString &resposta)
-{
-    static const QRegularExpression inicio(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)body(?=[\\s/>])[^>]*>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = inicio.match(resposta);
-    if (!m.hasMatch() || m.captured(0).endsWith(QLatin1String("/>")))
-        return QString();
-    const QString fim = QStringLiteral("</") + m.captured(1) + QStringLiteral("body>");
-    const qsizetype p = resposta.indexOf(fim, m.capturedEnd(0), Qt::CaseInsensitive);
-    if (p < 0)
-        return QString();
-    return resposta.mid(m.capturedEnd(0), p - m.capturedEnd(0)).trimmed();
-}
-} // namespace radunfedistribuicao
-
 // ---------------------------------------------------------------------------
 // TDistribuicaoDFe
 
@@ -246,7 +230,7 @@ QString TDistribuicaoDFe::GerarMsgErro(const std::exception &E)
 // ---------------------------------------------------------------------------
 // TNFeEnvioWebService
 
-TNFeEnvioWebService::TNFeEnvioWebService(TRADuNFe *AOwner) : TNFeWebService(AOwner)
+TNFeEnvioWebService::TNFeEnvioWebService(TRADuNFe *AOwner) : TDFeEnvioLivreWS<TNFeWebService>(AOwner)
 {
     TNFeEnvioWebService::Clear();
 }
@@ -258,39 +242,12 @@ void TNFeEnvioWebService::Clear()
     Status = stEnvioWebService;
 }
 
-void TNFeEnvioWebService::DefinirURL()
-{
-    URL = URLEnvio;
-}
-
-void TNFeEnvioWebService::DefinirServicoEAction()
-{
-    Servico = SoapAction;
-}
-
 void TNFeEnvioWebService::DefinirDadosMsg()
 {
-    TLeitor leitor;
-    leitor.Arquivo = XMLEnvio;
-    leitor.Grupo = XMLEnvio;
-    VersaoDados = leitor.rAtributo(QStringLiteral("versao")).toString();
-    DadosMsg = XMLEnvio;
+    VersaoDados = DefinirDadosEnvio();
 }
 
 QString TNFeEnvioWebService::GerarVersaoDadosSoap()
 {
-    return QStringLiteral("<versaoDados>") + VersaoDados + QStringLiteral("</versaoDados>");
-}
-
-bool TNFeEnvioWebService::TratarResposta()
-{
-    RetWS = radunfedistribuicao::CorpoSoap(RetornoWS);
-    VerificarSemResposta();
-    return true;
-}
-
-QString TNFeEnvioWebService::GerarMsgErro(const std::exception &E)
-{
-    Q_UNUSED(E);
-    return QStringLiteral("WebService: ") + Servico + kTextoInoperanteDistribuicao;
+    return VersaoDadosEnvio(VersaoDados);
 }

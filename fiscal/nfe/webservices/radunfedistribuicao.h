@@ -5,6 +5,7 @@
 // generic send of a message already prepared by the caller to a given
 // address and SOAP action.
 #include "dfedistdfeint.h"
+#include "dfeenviolivre.h"
 #include "radunfewebservices.h"
 
 #include <QString>
@@ -59,7 +60,7 @@ class TDistribuicaoDFe : public TNFeWebService
 // Sends XMLEnvio, unchanged, to URLEnvio with the action SoapAction set by
 // the caller. Executar is true whenever an answer came; RetWS holds the SOAP
 // body of the answer.
-class TNFeEnvioWebService : public TNFeWebService
+class TNFeEnvioWebService : public TDFeEnvioLivreWS<TNFeWebService>
 {
   public:
     explicit TNFeEnvioWebService(TRADuNFe *AOwner);
@@ -67,21 +68,13 @@ class TNFeEnvioWebService : public TNFeWebService
     QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
     void Clear() override;
 
-    QString XMLEnvio;
-    QString URLEnvio;
     QString VersaoDados; // the versao attribute of the message's root
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QString GerarVersaoDadosSoap() override;
-    bool TratarResposta() override;
-    QString GerarMsgErro(const std::exception &E) override;
 };
 
 namespace radunfedistribuicao {
-// The content of the SOAP body of an answer: the first Body element with
-// any namespace prefix, its name compared without case; empty when none.
-QString CorpoSoap(const QString &resposta);
+using dfeenviolivre::CorpoSoap;
 } // namespace radunfedistribuicao

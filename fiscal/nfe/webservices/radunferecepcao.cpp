@@ -250,17 +250,9 @@ void TNFeRecepcao::Clear()
     Layout = lnNfeRecepcao;
     ArqEnv = QStringLiteral("env-lot");
     ArqResp = QStringLiteral("rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = QDateTime();
-    tMed = 0;
+    LimparRetorno(ConfiguracoesNFe().WebServices());
     m_recibo.clear();
     Protocolo.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
     m_retornoSincrono = std::make_unique<TRetConsSitNFe>();
     m_retorno = std::make_unique<TretEnvNFe>();
 }
@@ -294,19 +286,10 @@ void TNFeRecepcao::DefinirURL()
 
 void TNFeRecepcao::DefinirServicoEAction()
 {
-    const QString W = GetUrlWsd();
-    if (Layout == lnNfeRecepcao) {
-        Servico = W + QStringLiteral("NfeRecepcao2");
-        SoapAction = Servico;
-    } else if (VersaoDF < ve400) {
-        Servico = W + QStringLiteral("NfeAutorizacao");
-        SoapAction = Servico;
-    } else {
-        if (Servico.isEmpty())
-            Servico = W + QStringLiteral("NFeAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeAutorizacaoLote");
-    }
+    const bool recepcao = Layout == lnNfeRecepcao;
+    DefinirServicoNFe(recepcao || VersaoDF < ve400,
+                      recepcao ? QStringLiteral("NfeRecepcao2") : QStringLiteral("NfeAutorizacao"),
+                      QStringLiteral("NFeAutorizacao4"), QStringLiteral("/nfeAutorizacaoLote"));
     if (Zipado) {
         SoapAction += VersaoDF < ve400 ? QStringLiteral("LoteZip") : QStringLiteral("ZIP");
         BodyElement = QStringLiteral("nfeDadosMsgZip");
@@ -383,14 +366,9 @@ bool TNFeRecepcao::TratarResposta()
         r.Leitor.Arquivo = texto;
         if (!r.LerXml())
             respostaIlegivelRecepcao(RetWS);
-        versao = r.versao;
-        tpAmb = r.tpAmb;
-        verAplic = r.verAplic;
-        cStat = r.cStat;
-        xMotivo = r.xMotivo;
+        LerRetorno(r);
         dhRecbto = r.InfREC.dhRecbto;
         tMed = r.InfREC.tMed;
-        cUF = r.cUF;
         Msg = xMotivo;
         m_recibo = r.InfREC.nRec;
         return cStat == 103;
@@ -492,15 +470,7 @@ void TNFeConsultaRecibo::Clear()
     Layout = lnNfeRetRecepcao;
     ArqEnv = QStringLiteral("ped-rec");
     ArqResp = QStringLiteral("pro-rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    cMsg = 0;
-    xMsg.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
+    LimparRetorno(ConfiguracoesNFe().WebServices());
     m_retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
@@ -519,31 +489,15 @@ void TNFeConsultaRecibo::DefinirURL()
 
 void TNFeConsultaRecibo::DefinirServicoEAction()
 {
-    const QString W = GetUrlWsd();
-    if (Layout == lnNfeRetRecepcao) {
-        Servico = W + QStringLiteral("NfeRetRecepcao2");
-        SoapAction = Servico;
-    } else if (VersaoDF < ve400) {
-        Servico = W + QStringLiteral("NfeRetAutorizacao");
-        SoapAction = Servico;
-    } else {
-        if (Servico.isEmpty())
-            Servico = W + QStringLiteral("NFeRetAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
-    }
+    const bool retRecepcao = Layout == lnNfeRetRecepcao;
+    DefinirServicoNFe(retRecepcao || VersaoDF < ve400,
+                      retRecepcao ? QStringLiteral("NfeRetRecepcao2") : QStringLiteral("NfeRetAutorizacao"),
+                      QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("/nfeRetAutorizacaoLote"));
 }
 
 void TNFeConsultaRecibo::DefinirDadosIntegrador()
 {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+    DefinirDadosIntegradorNFe(QStringLiteral("NfeRetAutorizacaoLote12"));
 }
 
 void TNFeConsultaRecibo::DefinirDadosMsg()
@@ -568,14 +522,7 @@ void TNFeConsultaRecibo::LerRespostaRecibo()
     radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
     if (!r.LerXml())
         respostaIlegivelRecepcao(RetWS);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    cUF = r.cUF;
-    xMotivo = r.xMotivo;
-    cMsg = r.cMsg;
-    xMsg = r.xMsg;
+    LerRetorno(r);
     Msg = xMotivo;
 }
 
@@ -624,15 +571,7 @@ bool TNFeRetRecepcao::Executar()
     TRADuNFe &owner = *NFeOwner();
     owner.SetStatus(stNFeRetRecepcao);
     try {
-        const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-        owner.Relogio.Aguardar(int(ws.AguardarConsultaRet));
-        const int intervalo = int(std::max<uint32_t>(ws.IntervaloTentativas(), 1000));
-
-        bool emProcessamento = TNFeWebService::Executar();
-        for (int novas = 0; emProcessamento && novas < ws.Tentativas(); ++novas) {
-            owner.Relogio.Aguardar(intervalo);
-            emProcessamento = TNFeWebService::Executar();
-        }
+        ExecutarEnquantoEmProcessamento(*this, owner.Relogio, ConfiguracoesNFe().WebServices());
         const bool resultado = cStat == 104 ? TratarProtocolos() : false;
         owner.SetStatus(stIdle);
         return resultado;

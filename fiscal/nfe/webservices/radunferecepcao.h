@@ -8,6 +8,7 @@
 #include "dfeconsrecidfe.h"
 #include "dfeconssitnfe.h"
 #include "dferetenvnfe.h"
+#include "dferetornows.h"
 #include "radunfewebservices.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ class TProtDFeCollectionItem;
 // The batch send ("NfeAutorizacao", or "NfeRecepcao" before the authorisation
 // layouts). Executar is true for an asynchronous batch received (103) or a
 // synchronous one whose note was authorised.
-class TNFeRecepcao : public TNFeWebService
+class TNFeRecepcao : public TNFeWebService, public TDFeRetornoRecebimentoWS
 {
   public:
     TNFeRecepcao(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
@@ -40,14 +41,6 @@ class TNFeRecepcao : public TNFeWebService
     QString Recibo() const { return m_recibo.trimmed(); }
     TNotasFiscais &NotasFiscais() const { return m_notasFiscais; }
 
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int tMed = 0;
     QString Protocolo;     // nProt of the synchronous protocol
     bool Sincrono = false; // forced on for NFC-e
     bool Zipado = false;   // Base64 of gzip in nfeDadosMsgZip
@@ -81,7 +74,7 @@ class TNFeRecepcao : public TNFeWebService
 // What the two queries of a receipt ("NfeRetAutorizacao") share: the input,
 // the answer's fields, the address, action and message, and the reading of
 // the answer. They differ in what they make of it.
-class TNFeConsultaRecibo : public TNFeWebService
+class TNFeConsultaRecibo : public TNFeWebService, public TDFeRetornoReciboWS
 {
   public:
     TNFeConsultaRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
@@ -95,14 +88,6 @@ class TNFeConsultaRecibo : public TNFeWebService
     void setRecibo(const QString &valor) { m_recibo = valor; }
     TNotasFiscais &NotasFiscais() const { return m_notasFiscais; }
 
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
     TdfeVersaoDF VersaoDF = ve400;
 
     TRetConsReciDFe &NFeRetorno() { return *m_retorno; }

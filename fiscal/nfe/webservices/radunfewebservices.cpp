@@ -14,11 +14,6 @@ namespace {
 // The host of the SVRS authoriser's addresses.
 const QString kHostSVRS = QStringLiteral("svrs.rs.gov.br");
 
-QString dataHoraDoLogNFeWS(const QDateTime &dh)
-{
-    return dh.isValid() ? dh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
 // A result element that holds the answer escaped (no element of its own)
 // is decoded first; an answer of elements is read as it is, since decoding
 // its "&amp;" would make it unreadable.
@@ -123,6 +118,32 @@ QString TNFeWebService::GerarVersaoDadosSoap()
     return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
 }
 
+void TNFeWebService::DefinirServicoNFe(bool Anterior, const QString &Legado, const QString &Servico4,
+                                       const QString &Acao4)
+{
+    const QString W = GetUrlWsd();
+    if (Anterior) {
+        Servico = W + Legado;
+        SoapAction = Servico;
+        return;
+    }
+    if (Servico.isEmpty())
+        Servico = W + Servico4;
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + Acao4;
+}
+
+void TNFeWebService::DefinirDadosIntegradorNFe(const QString &Metodo)
+{
+    TNFeWebService::DefinirDadosIntegrador();
+    if (!UsaIntegrador())
+        return;
+    TRADuIntegrador &integrador = *m_nfeOwner->Integrador();
+    integrador.setParametro(QStringLiteral("versaoDados"),
+                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+    integrador.SetNomeMetodo(Metodo, ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+}
+
 TdfeModeloDF TNFeWebService::ObterModeloDaChave(const QString &AChave)
 {
     if (!AChave.trimmed().isEmpty()) {
@@ -149,38 +170,20 @@ void TNFeStatusServico::Clear()
     Layout = lnNfeStatusServico;
     ArqEnv = QStringLiteral("ped-sta");
     ArqResp = QStringLiteral("sta");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = QDateTime();
-    tMed = 0;
-    dhRetorno = QDateTime();
-    xObs.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
+    LimparRetorno(ConfiguracoesNFe().WebServices());
 }
 
 void TNFeStatusServico::DefinirServicoEAction()
 {
     const TGeralConfNFe &geral = ConfiguracoesNFe().Geral();
-    const QString W = GetUrlWsd();
-    if (geral.VersaoDF() < ve400) {
-        if (ConfiguracoesNFe().WebServices().UFCodigo() == 29 && geral.ModeloDF() == moNFe &&
-            geral.VersaoDF() == ve310 && geral.FormaEmissao == teNormal) {
-            Servico = W + QStringLiteral("NfeStatusServico");
-            SoapAction = Servico + QStringLiteral("/NfeStatusServicoNF");
-        } else {
-            Servico = W + QStringLiteral("NfeStatusServico2");
-            SoapAction = Servico;
-        }
+    if (geral.VersaoDF() < ve400 && ConfiguracoesNFe().WebServices().UFCodigo() == 29 &&
+        geral.ModeloDF() == moNFe && geral.VersaoDF() == ve310 && geral.FormaEmissao == teNormal) {
+        Servico = GetUrlWsd() + QStringLiteral("NfeStatusServico");
+        SoapAction = Servico + QStringLiteral("/NfeStatusServicoNF");
         return;
     }
-    if (Servico.isEmpty())
-        Servico = W + QStringLiteral("NFeStatusServico4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/nfeStatusServicoNF");
+    DefinirServicoNFe(geral.VersaoDF() < ve400, QStringLiteral("NfeStatusServico2"),
+                      QStringLiteral("NFeStatusServico4"), QStringLiteral("/nfeStatusServicoNF"));
 }
 
 void TNFeStatusServico::DefinirDadosMsg()
@@ -196,14 +199,7 @@ void TNFeStatusServico::DefinirDadosMsg()
 
 void TNFeStatusServico::DefinirDadosIntegrador()
 {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeStatusServico2Soap12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+    DefinirDadosIntegradorNFe(QStringLiteral("NfeStatusServico2Soap12"));
 }
 
 bool TNFeStatusServico::TratarResposta()
@@ -224,36 +220,16 @@ bool TNFeStatusServico::TratarResposta()
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
                                 dfeutil::TrechoParaMensagem(RetWS));
 
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    LerRetorno(ret);
     dhRecbto = radunfewebservices::AjustarDataHoraRecebimento(URL, ret.dhRecbto, NFeOwner()->Relogio.Agora(),
                                                               CodigoParaUF(ret.cUF));
-    tMed = ret.tMed;
-    dhRetorno = ret.dhRetorno;
-    xObs = ret.xObs;
-    Msg = xMotivo + QStringLiteral("\r\n") + xObs;
-
-    TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    if (ws.AjustaAguardaConsultaRet)
-        ws.AguardarConsultaRet = uint32_t(std::max(tMed, 0)) * 1000u;
-
-    return cStat == 107;
+    Msg = MensagemStatus();
+    return AplicarStatus(ConfiguracoesNFe().WebServices());
 }
 
 QString TNFeStatusServico::GerarMsgLog()
 {
-    // Joined piece by piece: an answer's text may hold "%1" itself.
-    return QStringLiteral("Versão Layout: ") + versao + QStringLiteral(" \r\nAmbiente: ") +
-           TpAmbToStr(tpAmb) + QStringLiteral("\r\nVersão Aplicativo: ") + verAplic +
-           QStringLiteral(" \r\nStatus Código: ") + QString::number(cStat) +
-           QStringLiteral("\r\nStatus Descrição: ") + xMotivo + QStringLiteral("\r\nUF: ") +
-           CodigoParaUF(cUF) + QStringLiteral("\r\nRecebimento: ") + dataHoraDoLogNFeWS(dhRecbto) +
-           QStringLiteral("\r\nTempo Médio: ") + QString::number(tMed) + QStringLiteral("\r\nRetorno: ") +
-           dataHoraDoLogNFeWS(dhRetorno) + QStringLiteral("\r\nObservação: ") + xObs + QStringLiteral("\r\n");
+    return TextoLogStatus(CodigoParaUF(cUF));
 }
 
 QString TNFeStatusServico::GerarMsgErro(const std::exception &E)

@@ -7,6 +7,7 @@
 // integrator (only NFC-e go through it) and puts back what it changed when
 // the call ends, whatever happened.
 #include "dfeconversaonfe.h"
+#include "dferetornows.h"
 #include "radudfewebservice.h"
 #include "radunfe.h"
 #include "radunfeconfiguracoes.h"
@@ -42,30 +43,28 @@ class TNFeWebService : public TDFeWebService
     void FinalizarServico() override;
     QString GerarVersaoDadosSoap() override;
 
+    // The service and action of a call: before the 4.00 layouts (Anterior)
+    // the service Legado, its own action; from them the table's service,
+    // else Servico4, and the table's action, else the service + Acao4.
+    void DefinirServicoNFe(bool Anterior, const QString &Legado, const QString &Servico4,
+                           const QString &Acao4);
+    // The integrator's data of a call that gives it the configured layout
+    // version ("versaoDados") and its method.
+    void DefinirDadosIntegradorNFe(const QString &Metodo);
+
   private:
     TRADuNFe *m_nfeOwner;
 };
 
 // The service-status query ("NfeStatusServico"). Executar is true when the
 // service answers 107 (running).
-class TNFeStatusServico : public TNFeWebService
+class TNFeStatusServico : public TNFeWebService, public TDFeRetornoStatusServicoWS
 {
   public:
     explicit TNFeStatusServico(TRADuNFe *AOwner);
 
     QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
     void Clear() override;
-
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
-    int tMed = 0; // seconds
-    QDateTime dhRetorno;
-    QString xObs;
 
   protected:
     void DefinirServicoEAction() override;

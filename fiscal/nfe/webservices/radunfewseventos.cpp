@@ -345,16 +345,8 @@ void TNFeEnvEvento::DefinirURL()
 
 void TNFeEnvEvento::DefinirServicoEAction()
 {
-    const QString W = GetUrlWsd();
-    if (ConfiguracoesNFe().Geral().VersaoDF() < ve400) {
-        Servico = W + QStringLiteral("RecepcaoEvento");
-        SoapAction = Servico;
-        return;
-    }
-    if (Servico.isEmpty())
-        Servico = W + QStringLiteral("NFeRecepcaoEvento4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/nfeRecepcaoEvento");
+    DefinirServicoNFe(ConfiguracoesNFe().Geral().VersaoDF() < ve400, QStringLiteral("RecepcaoEvento"),
+                      QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("/nfeRecepcaoEvento"));
 }
 
 void TNFeEnvEvento::DefinirDadosMsg()
@@ -587,16 +579,10 @@ void TNFeInutilizacao::Clear()
     Layout = lnNfeInutilizacao;
     ArqEnv = QStringLiteral("ped-inu");
     ArqResp = QStringLiteral("inu");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    versao.clear();
+    LimparRetorno(ConfiguracoesNFe().WebServices());
     dhRecbto = QDateTime();
     Protocolo.clear();
     XMLProcInutNFe.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
 }
 
 void TNFeInutilizacao::SetJustificativa(const QString &AValue)
@@ -682,14 +668,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
 
 void TNFeInutilizacao::DefinirDadosIntegrador()
 {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeInutilizacao2Soap12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+    DefinirDadosIntegradorNFe(QStringLiteral("NfeInutilizacao2Soap12"));
 }
 
 bool TNFeInutilizacao::TratarResposta()
@@ -703,12 +682,7 @@ bool TNFeInutilizacao::TratarResposta()
     ret.Leitor.Arquivo = RetWS;
     ret.LerXml();
 
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    LerRetorno(ret);
     dhRecbto = ret.dhRecbto;
     Protocolo = ret.nProt;
     Msg = xMotivo;
@@ -819,16 +793,8 @@ void TNFeConsultaCadastro::DefinirURL()
 
 void TNFeConsultaCadastro::DefinirServicoEAction()
 {
-    const QString W = GetUrlWsd();
-    if (ConfiguracoesNFe().Geral().VersaoDF() < ve400) {
-        Servico = W + QStringLiteral("CadConsultaCadastro2");
-        SoapAction = Servico;
-        return;
-    }
-    if (Servico.isEmpty())
-        Servico = W + QStringLiteral("CadConsultaCadastro4");
-    if (SoapAction.isEmpty())
-        SoapAction = Servico + QStringLiteral("/consultaCadastro");
+    DefinirServicoNFe(ConfiguracoesNFe().Geral().VersaoDF() < ve400, QStringLiteral("CadConsultaCadastro2"),
+                      QStringLiteral("CadConsultaCadastro4"), QStringLiteral("/consultaCadastro"));
 }
 
 void TNFeConsultaCadastro::DefinirDadosMsg()
@@ -846,14 +812,7 @@ void TNFeConsultaCadastro::DefinirDadosMsg()
 
 void TNFeConsultaCadastro::DefinirDadosIntegrador()
 {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("CadConsultaCadastro2Soap12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+    DefinirDadosIntegradorNFe(QStringLiteral("CadConsultaCadastro2Soap12"));
 }
 
 QString TNFeConsultaCadastro::GerarUFSoap()

@@ -50,7 +50,7 @@ class TNFeEnvEvento : public TNFeWebService
 // Number skipping ("NfeInutilizacao"). Executar is true when the service
 // skipped the range (102); a request already made (563) is stored all the
 // same and reported as a failure.
-class TNFeInutilizacao : public TNFeWebService
+class TNFeInutilizacao : public TNFeWebService, public TDFeRetornoWS
 {
   public:
     explicit TNFeInutilizacao(TRADuNFe *AOwner);
@@ -72,12 +72,6 @@ class TNFeInutilizacao : public TNFeWebService
     int Ano = 0;
     int NumeroInicial = 0;
     int NumeroFinal = 0;
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QDateTime dhRecbto;
     QString NomeArquivo;
     QString XMLProcInutNFe;
