@@ -286,6 +286,33 @@ TNFSeWebService::TNFSeWebService(TRADuNFSe *AOwner) : TDFeWebService(AOwner), m_
 
 TNFSeWebService::~TNFSeWebService() = default;
 
+TNFSeOperacaoWS::TNFSeOperacaoWS(TRADuNFSe *AOwner, const TDescricao &ADescricao)
+    : TNFSeWebService(AOwner), m_descricao(ADescricao)
+{
+}
+
+void TNFSeOperacaoWS::Clear()
+{
+    TNFSeWebService::Clear();
+    LimparOperacao(*this, m_descricao.Status, m_descricao.Metodo, QString::fromLatin1(m_descricao.ArqEnv),
+                   QString::fromLatin1(m_descricao.ArqResp));
+    if (m_descricao.LimpaProtocolo)
+        Protocolo.clear();
+}
+
+void TNFSeOperacaoWS::DefinirURL()
+{
+    Metodo = m_descricao.Metodo;
+    TNFSeWebService::DefinirURL();
+}
+
+void TNFSeOperacaoWS::DefinirServicoEAction()
+{
+    Servico = QString::fromLatin1(m_descricao.Servico);
+    SoapAction = Configuracoes().Geral().ConfigSoapAction().*m_descricao.Acao;
+    TNFSeWebService::DefinirServicoEAction();
+}
+
 TConfiguracoesNFSe &TNFSeWebService::Configuracoes() const
 {
     return m_nfseOwner->Configuracoes();

@@ -26,6 +26,7 @@
 class TNFSeG;
 class TRetornoNFSe;
 class TConfiguracoesNFSe;
+struct TConfigSoapAction;
 
 class TNFSeWebService : public TDFeWebService
 {
@@ -165,6 +166,36 @@ class TNFSeWebService : public TDFeWebService
 
     TRADuNFSe *m_nfseOwner;
     QString m_fronteira;
+};
+
+// An operation named by a fixed description: its Clear sets the status, the
+// method and the base names of the saved request and answer (and, for a
+// send, empties the protocol); its address is that of the method and its
+// action the provider's for it, under the service name.
+class TNFSeOperacaoWS : public TNFSeWebService
+{
+  public:
+    struct TDescricao
+    {
+        TStatusNFSe Status;
+        MetodoNFSe Metodo;
+        const char *ArqEnv;
+        const char *ArqResp;
+        const char *Servico;
+        QString TConfigSoapAction::*Acao;
+        bool LimpaProtocolo = false;
+    };
+
+    TNFSeOperacaoWS(TRADuNFSe *AOwner, const TDescricao &ADescricao);
+
+    void Clear() override;
+
+  protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+
+  private:
+    const TDescricao &m_descricao;
 };
 
 namespace radunfsewebservices {

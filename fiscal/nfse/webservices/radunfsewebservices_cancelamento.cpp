@@ -87,29 +87,29 @@ using namespace radunfsewebservices;
 // ===========================================================================
 // Cancellation
 
-TNFSeCancelarNFSe::TNFSeCancelarNFSe(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+namespace {
+
+// The operations of this file.
+const TNFSeOperacaoWS::TDescricao kCancelarNFSe{
+    stNFSeCancelamento, mnCancelaNfse, "ped-can", "can", "NFSeCancNfse", &TConfigSoapAction::Cancelar};
+const TNFSeOperacaoWS::TDescricao kSubstituirNFSe{
+    stNFSeSubstituicao, mnSubstituiNfse, "ped-sub", "sub", "NFSeSubNfse", &TConfigSoapAction::Substituir};
+const TNFSeOperacaoWS::TDescricao kAbrirSessao{
+    stNFSeAbrirSessao, mnAbrirSessao, "abr-ses", "sesA", "NFSeAbrirSessao", &TConfigSoapAction::AbrirSessao};
+const TNFSeOperacaoWS::TDescricao kFecharSessao{stNFSeFecharSessao, mnFecharSessao,
+                                                "fec-ses",          "sesF",
+                                                "NFSeFecharSessao", &TConfigSoapAction::FecharSessao};
+
+} // namespace
+
+TNFSeCancelarNFSe::TNFSeCancelarNFSe(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kCancelarNFSe) {}
 
 TNFSeCancelarNFSe::~TNFSeCancelarNFSe() = default;
 
 void TNFSeCancelarNFSe::Clear()
 {
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeCancelamento, mnCancelaNfse, QStringLiteral("ped-can"),
-                   QStringLiteral("can"));
+    TNFSeOperacaoWS::Clear();
     DataHora = QDateTime();
-}
-
-void TNFSeCancelarNFSe::DefinirURL()
-{
-    Metodo = mnCancelaNfse;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeCancelarNFSe::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeCancNfse");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().Cancelar;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 QString TNFSeCancelarNFSe::GerarPrefixoArquivo()
@@ -382,29 +382,9 @@ void TNFSeCancelarNFSe::SalvarResposta()
 // ===========================================================================
 // Substitution
 
-TNFSeSubstituirNFSe::TNFSeSubstituirNFSe(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeSubstituirNFSe::TNFSeSubstituirNFSe(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kSubstituirNFSe) {}
 
 TNFSeSubstituirNFSe::~TNFSeSubstituirNFSe() = default;
-
-void TNFSeSubstituirNFSe::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeSubstituicao, mnSubstituiNfse, QStringLiteral("ped-sub"),
-                   QStringLiteral("sub"));
-}
-
-void TNFSeSubstituirNFSe::DefinirURL()
-{
-    Metodo = mnSubstituiNfse;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeSubstituirNFSe::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeSubNfse");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().Substituir;
-    TNFSeWebService::DefinirServicoEAction();
-}
 
 QString TNFSeSubstituirNFSe::GerarPrefixoArquivo()
 {
@@ -550,47 +530,44 @@ void MontarSessao(TNFSeWebService &ws, const TParamEnvelope &env, const QString 
 
 } // namespace
 
-TNFSeAbrirSessao::TNFSeAbrirSessao(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeSessaoWS::TNFSeSessaoWS(TRADuNFSe *AOwner, const TDescricao &ADescricao, bool AFechar)
+    : TNFSeOperacaoWS(AOwner, ADescricao), m_fechar(AFechar)
+{
+}
+
+QString TNFSeSessaoWS::GerarPrefixoArquivo()
+{
+    return radunfse::NomeSeguroDeArquivo(NumeroLote);
+}
+
+void TNFSeSessaoWS::DefinirDadosMsg()
+{
+    TGeralConfNFSe &geral = Configuracoes().Geral();
+    const TParamEnvelope &env =
+        m_fechar ? geral.ConfigEnvelope().FecharSessao : geral.ConfigEnvelope().AbrirSessao;
+    MontarSessao(*this, env,
+                 m_fechar ? geral.ConfigSchemas().ServicoFecharSessao
+                          : geral.ConfigSchemas().ServicoAbrirSessao,
+                 m_fechar);
+    const QString operacao = m_fechar ? QStringLiteral("Fechar Sessão") : QStringLiteral("Abrir Sessão");
+    const bool assinar = m_fechar ? geral.ConfigAssinar().FecharSessao : geral.ConfigAssinar().AbrirSessao;
+    if (assinar && !DadosMsg.isEmpty())
+        AssinarXML(DadosMsg, TagGrupo, QString(),
+                   QStringLiteral("Falha ao Assinar - ") + operacao + QStringLiteral(": "));
+    AjustarEncodingDados(env.IncluiEncodingDados);
+    DadosEnvelope = env.Envelope;
+    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
+        GerarException(NaoDisponibilizada(operacao, geral.xProvedor()));
+}
+
+TNFSeAbrirSessao::TNFSeAbrirSessao(TRADuNFSe *AOwner) : TNFSeSessaoWS(AOwner, kAbrirSessao, false) {}
 
 TNFSeAbrirSessao::~TNFSeAbrirSessao() = default;
 
 void TNFSeAbrirSessao::Clear()
 {
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeAbrirSessao, mnAbrirSessao, QStringLiteral("abr-ses"),
-                   QStringLiteral("sesA"));
+    TNFSeOperacaoWS::Clear();
     HashIdentificador.clear();
-}
-
-void TNFSeAbrirSessao::DefinirURL()
-{
-    Metodo = mnAbrirSessao;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeAbrirSessao::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeAbrirSessao");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().AbrirSessao;
-    TNFSeWebService::DefinirServicoEAction();
-}
-
-QString TNFSeAbrirSessao::GerarPrefixoArquivo()
-{
-    return radunfse::NomeSeguroDeArquivo(NumeroLote);
-}
-
-void TNFSeAbrirSessao::DefinirDadosMsg()
-{
-    TGeralConfNFSe &geral = Configuracoes().Geral();
-    const TParamEnvelope &env = geral.ConfigEnvelope().AbrirSessao;
-    MontarSessao(*this, env, geral.ConfigSchemas().ServicoAbrirSessao, false);
-    if (geral.ConfigAssinar().AbrirSessao && !DadosMsg.isEmpty())
-        AssinarXML(DadosMsg, TagGrupo, QString(), QStringLiteral("Falha ao Assinar - Abrir Sessão: "));
-    AjustarEncodingDados(env.IncluiEncodingDados);
-    DadosEnvelope = env.Envelope;
-    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
-        GerarException(NaoDisponibilizada(QStringLiteral("Abrir Sessão"), geral.xProvedor()));
 }
 
 bool TNFSeAbrirSessao::TratarResposta()
@@ -608,47 +585,9 @@ bool TNFSeAbrirSessao::TratarResposta()
     return Msg.isEmpty();
 }
 
-TNFSeFecharSessao::TNFSeFecharSessao(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeFecharSessao::TNFSeFecharSessao(TRADuNFSe *AOwner) : TNFSeSessaoWS(AOwner, kFecharSessao, true) {}
 
 TNFSeFecharSessao::~TNFSeFecharSessao() = default;
-
-void TNFSeFecharSessao::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeFecharSessao, mnFecharSessao, QStringLiteral("fec-ses"),
-                   QStringLiteral("sesF"));
-}
-
-void TNFSeFecharSessao::DefinirURL()
-{
-    Metodo = mnFecharSessao;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeFecharSessao::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeFecharSessao");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().FecharSessao;
-    TNFSeWebService::DefinirServicoEAction();
-}
-
-QString TNFSeFecharSessao::GerarPrefixoArquivo()
-{
-    return radunfse::NomeSeguroDeArquivo(NumeroLote);
-}
-
-void TNFSeFecharSessao::DefinirDadosMsg()
-{
-    TGeralConfNFSe &geral = Configuracoes().Geral();
-    const TParamEnvelope &env = geral.ConfigEnvelope().FecharSessao;
-    MontarSessao(*this, env, geral.ConfigSchemas().ServicoFecharSessao, true);
-    if (geral.ConfigAssinar().FecharSessao && !DadosMsg.isEmpty())
-        AssinarXML(DadosMsg, TagGrupo, QString(), QStringLiteral("Falha ao Assinar - Fechar Sessão: "));
-    AjustarEncodingDados(env.IncluiEncodingDados);
-    DadosEnvelope = env.Envelope;
-    if (DadosMsg.isEmpty() || DadosEnvelope.isEmpty())
-        GerarException(NaoDisponibilizada(QStringLiteral("Fechar Sessão"), geral.xProvedor()));
-}
 
 bool TNFSeFecharSessao::TratarResposta()
 {

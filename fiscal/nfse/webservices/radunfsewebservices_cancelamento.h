@@ -12,7 +12,7 @@
 #include <QString>
 #include <memory>
 
-class TNFSeCancelarNFSe : public TNFSeWebService
+class TNFSeCancelarNFSe : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeCancelarNFSe(TRADuNFSe *AOwner);
@@ -34,8 +34,6 @@ class TNFSeCancelarNFSe : public TNFSeWebService
     double ValorNFSe = 0;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // True when the answer brings a cancellation date or tells of success;
     // the provider's messages go to Msg either way.
@@ -45,14 +43,13 @@ class TNFSeCancelarNFSe : public TNFSeWebService
     void SalvarResposta() override;
 };
 
-class TNFSeSubstituirNFSe : public TNFSeWebService
+class TNFSeSubstituirNFSe : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeSubstituirNFSe(TRADuNFSe *AOwner);
     ~TNFSeSubstituirNFSe() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeSubstituirNFSe"); }
-    void Clear() override;
 
     QString NumeroNFSe;
     QString CodigoCancelamento;
@@ -60,14 +57,30 @@ class TNFSeSubstituirNFSe : public TNFSeWebService
     QString NumeroRps;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeAbrirSessao : public TNFSeWebService
+// What opening and closing a session share: the batch number that names
+// the saved copies and the data message (the closing one carries the
+// session hash).
+class TNFSeSessaoWS : public TNFSeOperacaoWS
+{
+  public:
+    QString NumeroLote;
+
+  protected:
+    TNFSeSessaoWS(TRADuNFSe *AOwner, const TDescricao &ADescricao, bool AFechar);
+
+    void DefinirDadosMsg() override;
+    QString GerarPrefixoArquivo() override;
+
+  private:
+    bool m_fechar;
+};
+
+class TNFSeAbrirSessao : public TNFSeSessaoWS
 {
   public:
     explicit TNFSeAbrirSessao(TRADuNFSe *AOwner);
@@ -76,33 +89,20 @@ class TNFSeAbrirSessao : public TNFSeWebService
     QString ClassName() const override { return QStringLiteral("TNFSeAbrirSessao"); }
     void Clear() override;
 
-    QString NumeroLote;
-
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
     // The session hash into HashIdentificador; true without messages.
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeFecharSessao : public TNFSeWebService
+class TNFSeFecharSessao : public TNFSeSessaoWS
 {
   public:
     explicit TNFSeFecharSessao(TRADuNFSe *AOwner);
     ~TNFSeFecharSessao() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeFecharSessao"); }
-    void Clear() override;
-
-    QString NumeroLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
     // Always true: the answer is not read further.
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override;
 };

@@ -64,29 +64,36 @@ using namespace radunfsewebservices;
 // ===========================================================================
 // Batch situation
 
-TNFSeConsultarSituacaoLoteRPS::TNFSeConsultarSituacaoLoteRPS(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+namespace {
+
+// The operations of this file.
+const TNFSeOperacaoWS::TDescricao kConsultarSituacaoLoteRPS{
+    stNFSeConsultaSituacao, mnConsultaSitLoteRps,       "con-sit", "sit",
+    "NFSeConsSitLoteRPS",   &TConfigSoapAction::ConsSit};
+const TNFSeOperacaoWS::TDescricao kConsultarLoteRPS{
+    stNFSeConsulta, mnConsultaLote, "con-lot", "lista-nfse", "NFSeConsLote", &TConfigSoapAction::ConsLote};
+const TNFSeOperacaoWS::TDescricao kConsultarNFSeRPS{stNFSeConsulta,    mnConsultaNfseRps,
+                                                    "con-nfse-rps",    "comp-nfse",
+                                                    "NFSeConsNfseRPS", &TConfigSoapAction::ConsNFSeRps};
+const TNFSeOperacaoWS::TDescricao kConsultarNFSe{
+    stNFSeConsulta, mnConsultaNfse, "con-nfse", "lista-nfse", "NFSeConsNfse", &TConfigSoapAction::ConsNFSe};
+// Cleared as the query by number; the address is the view address's (its DefinirURL).
+const TNFSeOperacaoWS::TDescricao kConsultarURL{stNFSeConsulta, mnConsultaNfse, "cons-url-nfse",
+                                                "url",          "NFSeConsURL",  &TConfigSoapAction::ConsURL};
+
+} // namespace
+
+TNFSeConsultarSituacaoLoteRPS::TNFSeConsultarSituacaoLoteRPS(TRADuNFSe *AOwner)
+    : TNFSeOperacaoWS(AOwner, kConsultarSituacaoLoteRPS)
+{
+}
 
 TNFSeConsultarSituacaoLoteRPS::~TNFSeConsultarSituacaoLoteRPS() = default;
 
 void TNFSeConsultarSituacaoLoteRPS::Clear()
 {
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeConsultaSituacao, mnConsultaSitLoteRps, QStringLiteral("con-sit"),
-                   QStringLiteral("sit"));
+    TNFSeOperacaoWS::Clear();
     Situacao.clear();
-}
-
-void TNFSeConsultarSituacaoLoteRPS::DefinirURL()
-{
-    Metodo = mnConsultaSitLoteRps;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeConsultarSituacaoLoteRPS::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeConsSitLoteRPS");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().ConsSit;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 QString TNFSeConsultarSituacaoLoteRPS::GerarPrefixoArquivo()
@@ -203,31 +210,18 @@ bool TNFSeConsultarSituacaoLoteRPS::Avaliar()
 // ===========================================================================
 // Batch
 
-TNFSeConsultarLoteRPS::TNFSeConsultarLoteRPS(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeConsultarLoteRPS::TNFSeConsultarLoteRPS(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kConsultarLoteRPS)
+{
+}
 
 TNFSeConsultarLoteRPS::~TNFSeConsultarLoteRPS() = default;
 
 void TNFSeConsultarLoteRPS::Clear()
 {
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeConsulta, mnConsultaLote, QStringLiteral("con-lot"),
-                   QStringLiteral("lista-nfse"));
+    TNFSeOperacaoWS::Clear();
     // Each answer tells whether the batch is still being processed; one
     // without NFS-e must not inherit the verdict of an earlier batch.
     Processando = false;
-}
-
-void TNFSeConsultarLoteRPS::DefinirURL()
-{
-    Metodo = mnConsultaLote;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeConsultarLoteRPS::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeConsLote");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().ConsLote;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 QString TNFSeConsultarLoteRPS::GerarPrefixoArquivo()
@@ -283,29 +277,11 @@ bool TNFSeConsultarLoteRPS::TratarResposta()
 // ===========================================================================
 // NFS-e by RPS
 
-TNFSeConsultarNFSeRPS::TNFSeConsultarNFSeRPS(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeConsultarNFSeRPS::TNFSeConsultarNFSeRPS(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kConsultarNFSeRPS)
+{
+}
 
 TNFSeConsultarNFSeRPS::~TNFSeConsultarNFSeRPS() = default;
-
-void TNFSeConsultarNFSeRPS::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfseRps, QStringLiteral("con-nfse-rps"),
-                   QStringLiteral("comp-nfse"));
-}
-
-void TNFSeConsultarNFSeRPS::DefinirURL()
-{
-    Metodo = mnConsultaNfseRps;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeConsultarNFSeRPS::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeConsNfseRPS");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().ConsNFSeRps;
-    TNFSeWebService::DefinirServicoEAction();
-}
 
 QString TNFSeConsultarNFSeRPS::GerarPrefixoArquivo()
 {
@@ -439,29 +415,9 @@ bool TNFSeConsultarNFSeRPS::TratarResposta()
 // ===========================================================================
 // NFS-e
 
-TNFSeConsultarNFSe::TNFSeConsultarNFSe(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeConsultarNFSe::TNFSeConsultarNFSe(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kConsultarNFSe) {}
 
 TNFSeConsultarNFSe::~TNFSeConsultarNFSe() = default;
-
-void TNFSeConsultarNFSe::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfse, QStringLiteral("con-nfse"),
-                   QStringLiteral("lista-nfse"));
-}
-
-void TNFSeConsultarNFSe::DefinirURL()
-{
-    Metodo = mnConsultaNfse;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeConsultarNFSe::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeConsNfse");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().ConsNFSe;
-    TNFSeWebService::DefinirServicoEAction();
-}
 
 QString TNFSeConsultarNFSe::GerarPrefixoArquivo()
 {
@@ -528,28 +484,14 @@ bool TNFSeConsultarNFSe::TratarResposta()
 // ===========================================================================
 // View address
 
-TNFSeConsultarURL::TNFSeConsultarURL(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeConsultarURL::TNFSeConsultarURL(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kConsultarURL) {}
 
 TNFSeConsultarURL::~TNFSeConsultarURL() = default;
-
-void TNFSeConsultarURL::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfse, QStringLiteral("cons-url-nfse"),
-                   QStringLiteral("url"));
-}
 
 void TNFSeConsultarURL::DefinirURL()
 {
     Metodo = mnConsultaURL;
     TNFSeWebService::DefinirURL();
-}
-
-void TNFSeConsultarURL::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeConsURL");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().ConsURL;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 QString TNFSeConsultarURL::GerarPrefixoArquivo()

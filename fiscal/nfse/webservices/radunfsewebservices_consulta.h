@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-class TNFSeConsultarSituacaoLoteRPS : public TNFSeWebService
+class TNFSeConsultarSituacaoLoteRPS : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeConsultarSituacaoLoteRPS(TRADuNFSe *AOwner);
@@ -32,8 +32,6 @@ class TNFSeConsultarSituacaoLoteRPS : public TNFSeWebService
     std::unique_ptr<TretSitLote> RetSitLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // True while the batch waits: situation "1" for proEquiplano and proEL,
     // "2" for every other provider.
@@ -45,7 +43,7 @@ class TNFSeConsultarSituacaoLoteRPS : public TNFSeWebService
     bool Avaliar();
 };
 
-class TNFSeConsultarLoteRPS : public TNFSeWebService
+class TNFSeConsultarLoteRPS : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeConsultarLoteRPS(TRADuNFSe *AOwner);
@@ -58,8 +56,6 @@ class TNFSeConsultarLoteRPS : public TNFSeWebService
     QString NumeroLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     // The protocol without blanks, "(", ")", ",", "-", "." and "/"; of what
@@ -67,14 +63,13 @@ class TNFSeConsultarLoteRPS : public TNFSeWebService
     QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeConsultarNFSeRPS : public TNFSeWebService
+class TNFSeConsultarNFSeRPS : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeConsultarNFSeRPS(TRADuNFSe *AOwner);
     ~TNFSeConsultarNFSeRPS() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeConsultarNFSeRPS"); }
-    void Clear() override;
 
     QString NumeroRps;
     QString SerieRps;
@@ -83,21 +78,18 @@ class TNFSeConsultarNFSeRPS : public TNFSeWebService
     int32_t CodMunicipioTomador = 0;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeConsultarNFSe : public TNFSeWebService
+class TNFSeConsultarNFSe : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeConsultarNFSe(TRADuNFSe *AOwner);
     ~TNFSeConsultarNFSe() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeConsultarNFSe"); }
-    void Clear() override;
 
     QDateTime DataInicial; // invalid: the empty date
     QDateTime DataFinal;
@@ -112,22 +104,19 @@ class TNFSeConsultarNFSe : public TNFSeWebService
     QString NumeroLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     // The two dates as "yyyymmdd", joined.
     QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeConsultarURL : public TNFSeWebService
+class TNFSeConsultarURL : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeConsultarURL(TRADuNFSe *AOwner);
     ~TNFSeConsultarURL() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeConsultarURL"); }
-    void Clear() override;
 
     QString NumeroLote;
     QString NumeroNFSe;
@@ -137,7 +126,6 @@ class TNFSeConsultarURL : public TNFSeWebService
 
   protected:
     void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // True when the answer names a view address.
     bool TratarResposta() override;

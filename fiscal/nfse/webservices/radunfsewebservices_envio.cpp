@@ -82,13 +82,6 @@ QString ExcedidoEnvio(qsizetype maximo, qsizetype quantidade)
            QString::number(quantidade);
 }
 
-// What every send clears at the start of a call.
-void LimparEnvio(TNFSeWebService &ws, MetodoNFSe metodo, const QString &arqEnv, const QString &arqResp)
-{
-    radunfsewebservices::LimparOperacao(ws, stNFSeRecepcao, metodo, arqEnv, arqResp);
-    ws.Protocolo.clear();
-}
-
 // Every RPS of the collection into the batch list, in order: signed or as
 // generated.
 void IncluirListaRps(TNFSeWebService &ws, bool assinado)
@@ -155,32 +148,27 @@ QString ErroTamanhoDadosMsg(qsizetype tamanho)
 // ===========================================================================
 // Asynchronous batch
 
-TNFSeEnviarLoteRPS::TNFSeEnviarLoteRPS(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+namespace {
+
+// The sends of this file; each starts without a protocol.
+const TNFSeOperacaoWS::TDescricao kEnviarLoteRPS{
+    stNFSeRecepcao, mnRecepcaoLote, "env-lot", "rec", "EnviarLoteRPS", &TConfigSoapAction::Recepcionar, true};
+const TNFSeOperacaoWS::TDescricao kEnviarSincrono{
+    stNFSeRecepcao,       mnRecepcaoLoteSincrono,          "env-lotS", "recS",
+    "NFSeEnviarSincrono", &TConfigSoapAction::RecSincrono, true};
+// One provider names its homologation action apart (its DefinirServicoEAction).
+const TNFSeOperacaoWS::TDescricao kGerarNFSe{
+    stNFSeRecepcao, mnGerar, "ger-nfse", "lista-nfse", "NFSeGerarNFSe", &TConfigSoapAction::Gerar, true};
+
+} // namespace
+
+TNFSeEnviarLoteRPS::TNFSeEnviarLoteRPS(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kEnviarLoteRPS) {}
 
 TNFSeEnviarLoteRPS::~TNFSeEnviarLoteRPS() = default;
-
-void TNFSeEnviarLoteRPS::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparEnvio(*this, mnRecepcaoLote, QStringLiteral("env-lot"), QStringLiteral("rec"));
-}
 
 QString TNFSeEnviarLoteRPS::GerarPrefixoArquivo()
 {
     return radunfse::NomeSeguroDeArquivo(NumeroLote);
-}
-
-void TNFSeEnviarLoteRPS::DefinirURL()
-{
-    Metodo = mnRecepcaoLote;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeEnviarLoteRPS::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("EnviarLoteRPS");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().Recepcionar;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 void TNFSeEnviarLoteRPS::DefinirDadosMsg()
@@ -508,33 +496,19 @@ bool TNFSeTesteEnvioLoteRPS::TratarResposta()
 // ===========================================================================
 // Synchronous batch
 
-TNFSeEnviarSincrono::TNFSeEnviarSincrono(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeEnviarSincrono::TNFSeEnviarSincrono(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kEnviarSincrono) {}
 
 TNFSeEnviarSincrono::~TNFSeEnviarSincrono() = default;
 
 void TNFSeEnviarSincrono::Clear()
 {
-    TNFSeWebService::Clear();
-    LimparEnvio(*this, mnRecepcaoLoteSincrono, QStringLiteral("env-lotS"), QStringLiteral("recS"));
+    TNFSeOperacaoWS::Clear();
     ContemNFSe = false;
 }
 
 QString TNFSeEnviarSincrono::GerarPrefixoArquivo()
 {
     return radunfse::NomeSeguroDeArquivo(NumeroLote);
-}
-
-void TNFSeEnviarSincrono::DefinirURL()
-{
-    Metodo = mnRecepcaoLoteSincrono;
-    TNFSeWebService::DefinirURL();
-}
-
-void TNFSeEnviarSincrono::DefinirServicoEAction()
-{
-    Servico = QStringLiteral("NFSeEnviarSincrono");
-    SoapAction = Configuracoes().Geral().ConfigSoapAction().RecSincrono;
-    TNFSeWebService::DefinirServicoEAction();
 }
 
 void TNFSeEnviarSincrono::DefinirDadosMsg()
@@ -623,25 +597,13 @@ bool TNFSeEnviarSincrono::TratarResposta()
 // ===========================================================================
 // One RPS to an NFS-e
 
-TNFSeGerarNFSe::TNFSeGerarNFSe(TRADuNFSe *AOwner) : TNFSeWebService(AOwner) {}
+TNFSeGerarNFSe::TNFSeGerarNFSe(TRADuNFSe *AOwner) : TNFSeOperacaoWS(AOwner, kGerarNFSe) {}
 
 TNFSeGerarNFSe::~TNFSeGerarNFSe() = default;
-
-void TNFSeGerarNFSe::Clear()
-{
-    TNFSeWebService::Clear();
-    LimparEnvio(*this, mnGerar, QStringLiteral("ger-nfse"), QStringLiteral("lista-nfse"));
-}
 
 QString TNFSeGerarNFSe::GerarPrefixoArquivo()
 {
     return radunfse::NomeSeguroDeArquivo(NumeroRps);
-}
-
-void TNFSeGerarNFSe::DefinirURL()
-{
-    Metodo = mnGerar;
-    TNFSeWebService::DefinirURL();
 }
 
 void TNFSeGerarNFSe::DefinirServicoEAction()

@@ -15,22 +15,19 @@
 
 struct TParamEnvelope;
 
-class TNFSeEnviarLoteRPS : public TNFSeWebService
+class TNFSeEnviarLoteRPS : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeEnviarLoteRPS(TRADuNFSe *AOwner);
     ~TNFSeEnviarLoteRPS() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeEnviarLoteRPS"); }
-    void Clear() override;
 
     QString NumeroLote;
     int32_t MaxRps = 50; // the largest batch the provider takes
     std::unique_ptr<TretEnvLote> RetEnvLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     // The batch number, which the answer may have set: only its letters,
@@ -84,7 +81,7 @@ class TNFSeTesteEnvioLoteRPS : public TNFSeEnviarLoteRPS
     bool TratarResposta() override;
 };
 
-class TNFSeEnviarSincrono : public TNFSeWebService
+class TNFSeEnviarSincrono : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeEnviarSincrono(TRADuNFSe *AOwner);
@@ -98,28 +95,24 @@ class TNFSeEnviarSincrono : public TNFSeWebService
     std::unique_ptr<TretEnvLote> RetEnvLote;
 
   protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     // The batch number, cleaned as the asynchronous send's.
     QString GerarPrefixoArquivo() override;
 };
 
-class TNFSeGerarNFSe : public TNFSeWebService
+class TNFSeGerarNFSe : public TNFSeOperacaoWS
 {
   public:
     explicit TNFSeGerarNFSe(TRADuNFSe *AOwner);
     ~TNFSeGerarNFSe() override;
 
     QString ClassName() const override { return QStringLiteral("TNFSeGerarNFSe"); }
-    void Clear() override;
 
     QString NumeroRps;
     QString NumeroLote;
 
   protected:
-    void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
