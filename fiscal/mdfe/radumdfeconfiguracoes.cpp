@@ -82,31 +82,11 @@ QString TArquivosConfMDFe::GetPathEvento(TdfeTpEvento tipoEvento, const QString 
 // ===========================================================================
 // TConfiguracoesMDFe
 
-TConfiguracoesMDFe::TConfiguracoesMDFe(QObject *AOwner) : TConfiguracoes(AOwner)
+TConfiguracoesMDFe::TConfiguracoesMDFe(QObject *AOwner) : TConfiguracoesDe(AOwner)
 {
     SessaoIni = QStringLiteral("MDFe");
     // The groups are made here, through this class's slots.
     WebServices().ResourceName = QStringLiteral("RADuMDFeServicos");
-}
-
-TGeralConfMDFe &TConfiguracoesMDFe::Geral()
-{
-    return static_cast<TGeralConfMDFe &>(TConfiguracoes::Geral());
-}
-
-TArquivosConfMDFe &TConfiguracoesMDFe::Arquivos()
-{
-    return static_cast<TArquivosConfMDFe &>(TConfiguracoes::Arquivos());
-}
-
-std::unique_ptr<TGeralConf> TConfiguracoesMDFe::CreateGeralConf()
-{
-    return std::make_unique<TGeralConfMDFe>(this);
-}
-
-std::unique_ptr<TArquivosConf> TConfiguracoesMDFe::CreateArquivosConf()
-{
-    return std::make_unique<TArquivosConfMDFe>(this);
 }
 
 } // namespace mdfe

@@ -5,7 +5,7 @@
 // the built-in resource "RADuMDFeServicos" or the file of that name beside
 // the program.
 #include "mdfeconversao.h"
-#include "radudfeconfiguracoes.h"
+#include "radudfeconfiguracoesde.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,17 +57,10 @@ class TArquivosConfMDFe : public TArquivosConf
     QString PathArquivoMunicipios;
 };
 
-class TConfiguracoesMDFe : public TConfiguracoes
+class TConfiguracoesMDFe : public TConfiguracoesDe<TGeralConfMDFe, TArquivosConfMDFe>
 {
   public:
     explicit TConfiguracoesMDFe(QObject *AOwner = nullptr);
-
-    TGeralConfMDFe &Geral();
-    TArquivosConfMDFe &Arquivos();
-
-  protected:
-    std::unique_ptr<TGeralConf> CreateGeralConf() override;
-    std::unique_ptr<TArquivosConf> CreateArquivosConf() override;
 };
 
 } // namespace mdfe

@@ -151,29 +151,9 @@ QString TArquivosConfNFe::GetPathEvento(TdfeTpEvento tipoEvento, const QString &
 // ===========================================================================
 // TConfiguracoesNFe
 
-TConfiguracoesNFe::TConfiguracoesNFe(QObject *AOwner) : TConfiguracoes(AOwner)
+TConfiguracoesNFe::TConfiguracoesNFe(QObject *AOwner) : TConfiguracoesDe(AOwner)
 {
     SessaoIni = QStringLiteral("NFe");
     // The groups are made here, through this class's slots.
     WebServices().ResourceName = QStringLiteral("DIReVUdUvizeduz");
-}
-
-TGeralConfNFe &TConfiguracoesNFe::Geral()
-{
-    return static_cast<TGeralConfNFe &>(TConfiguracoes::Geral());
-}
-
-TArquivosConfNFe &TConfiguracoesNFe::Arquivos()
-{
-    return static_cast<TArquivosConfNFe &>(TConfiguracoes::Arquivos());
-}
-
-std::unique_ptr<TGeralConf> TConfiguracoesNFe::CreateGeralConf()
-{
-    return std::make_unique<TGeralConfNFe>(this);
-}
-
-std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CreateArquivosConf()
-{
-    return std::make_unique<TArquivosConfNFe>(this);
 }

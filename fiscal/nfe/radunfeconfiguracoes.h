@@ -6,7 +6,7 @@
 // before every fiscal operation; GravarIni/LerIni keep the same properties
 // in section "NFe".
 #include "dfeconversaonfe.h"
-#include "radudfeconfiguracoes.h"
+#include "radudfeconfiguracoesde.h"
 
 #include <QDateTime>
 #include <QString>
@@ -81,15 +81,8 @@ class TArquivosConfNFe : public TArquivosConf
 };
 
 // Section "NFe", service table "DIReVUdUvizeduz".
-class TConfiguracoesNFe : public TConfiguracoes
+class TConfiguracoesNFe : public TConfiguracoesDe<TGeralConfNFe, TArquivosConfNFe>
 {
   public:
     explicit TConfiguracoesNFe(QObject *AOwner = nullptr);
-
-    TGeralConfNFe &Geral();
-    TArquivosConfNFe &Arquivos();
-
-  protected:
-    std::unique_ptr<TGeralConf> CreateGeralConf() override;
-    std::unique_ptr<TArquivosConf> CreateArquivosConf() override;
 };

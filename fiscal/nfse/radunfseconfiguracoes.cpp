@@ -444,28 +444,8 @@ QString TArquivosConfNFSe::GetPathNFSe(const QString &CNPJ, const QString &IE, c
 // ===========================================================================
 // TConfiguracoesNFSe
 
-TConfiguracoesNFSe::TConfiguracoesNFSe(QObject *AOwner) : TConfiguracoes(AOwner)
+TConfiguracoesNFSe::TConfiguracoesNFSe(QObject *AOwner) : TConfiguracoesDe(AOwner)
 {
     // The groups are made here, through this class's slots.
     WebServices().ResourceName = QStringLiteral("RADuNFSeServicos");
-}
-
-TGeralConfNFSe &TConfiguracoesNFSe::Geral()
-{
-    return static_cast<TGeralConfNFSe &>(TConfiguracoes::Geral());
-}
-
-TArquivosConfNFSe &TConfiguracoesNFSe::Arquivos()
-{
-    return static_cast<TArquivosConfNFSe &>(TConfiguracoes::Arquivos());
-}
-
-std::unique_ptr<TGeralConf> TConfiguracoesNFSe::CreateGeralConf()
-{
-    return std::make_unique<TGeralConfNFSe>(this);
-}
-
-std::unique_ptr<TArquivosConf> TConfiguracoesNFSe::CreateArquivosConf()
-{
-    return std::make_unique<TArquivosConfNFSe>(this);
 }

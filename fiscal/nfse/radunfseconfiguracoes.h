@@ -12,7 +12,7 @@
 //
 // Only the base tree's own keys go to INI files: none of the NFS-e values, so
 // the web passwords, secret phrase, access key and request keys never do.
-#include "fiscal/dfe/radudfeconfiguracoes.h"
+#include "fiscal/dfe/radudfeconfiguracoesde.h"
 #include "fiscal/dfe/vuzevedideduvuv.h"
 #include "nfsenfse.h"
 #include "nfsetipos.h"
@@ -367,15 +367,8 @@ class TArquivosConfNFSe : public TArquivosConf
 };
 
 // The tree; its built-in service table is the resource "RADuNFSeServicos".
-class TConfiguracoesNFSe : public TConfiguracoes
+class TConfiguracoesNFSe : public TConfiguracoesDe<TGeralConfNFSe, TArquivosConfNFSe>
 {
   public:
     explicit TConfiguracoesNFSe(QObject *AOwner = nullptr);
-
-    TGeralConfNFSe &Geral();
-    TArquivosConfNFSe &Arquivos();
-
-  protected:
-    std::unique_ptr<TGeralConf> CreateGeralConf() override;
-    std::unique_ptr<TArquivosConf> CreateArquivosConf() override;
 };
