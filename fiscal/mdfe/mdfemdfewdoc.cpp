@@ -204,24 +204,21 @@ void TMDFeW::GerarInfUnidTransp(const TinfUnidTranspCTeCollection &lista)
 void TMDFeW::GerarPeri(const TPeriCTeCollection &lista, const QString &IDLimite)
 {
     TGerador &g = Gerador;
-    for (const TPeriCollectionItem &p : lista) {
-        g.wGrupo(QStringLiteral("peri"), QStringLiteral("#89"));
-        g.wCampo(tcStr, QStringLiteral("#90"), QStringLiteral("nONU"), 1, 4, 1, p.nONU,
-                 QStringLiteral("Número ONU/UN"));
-        g.wCampo(tcStr, QStringLiteral("#91"), QStringLiteral("xNomeAE"), 1, 150, 1, p.xNomeAE,
-                 QStringLiteral("Nome apropriado para embarque do produto"));
-        g.wCampo(tcStr, QStringLiteral("#92"), QStringLiteral("xClaRisco"), 1, 40, 1, p.xClaRisco,
-                 QStringLiteral("Classe e Risco secundário"));
-        g.wCampo(tcStr, QStringLiteral("#93"), QStringLiteral("grEmb"), 1, 6, 0, p.grEmb,
-                 QStringLiteral("Grupo de Embalagem"));
-        g.wCampo(tcStr, QStringLiteral("#94"), QStringLiteral("qTotProd"), 1, 20, 1, p.qTotProd,
-                 QStringLiteral("Quantidade total por produto"));
-        g.wCampo(tcStr, QStringLiteral("#95"), QStringLiteral("qVolTipo"), 1, 60, 0, p.qVolTipo,
-                 QStringLiteral("Quantidade e tipo de volumes"));
-        g.wGrupo(QStringLiteral("/peri"));
-    }
-    if (lista.Count() > 990)
-        AlertarOcorrencias(IDLimite, QStringLiteral("peri"), QString(), 990);
+    mdfew::escreverGrupos(g, lista, {QStringLiteral("peri"), QStringLiteral("#89"), 990, IDLimite},
+                          [&](const TPeriCollectionItem &p) {
+                              g.wCampo(tcStr, QStringLiteral("#90"), QStringLiteral("nONU"), 1, 4, 1, p.nONU,
+                                       QStringLiteral("Número ONU/UN"));
+                              g.wCampo(tcStr, QStringLiteral("#91"), QStringLiteral("xNomeAE"), 1, 150, 1,
+                                       p.xNomeAE, QStringLiteral("Nome apropriado para embarque do produto"));
+                              g.wCampo(tcStr, QStringLiteral("#92"), QStringLiteral("xClaRisco"), 1, 40, 1,
+                                       p.xClaRisco, QStringLiteral("Classe e Risco secundário"));
+                              g.wCampo(tcStr, QStringLiteral("#93"), QStringLiteral("grEmb"), 1, 6, 0,
+                                       p.grEmb, QStringLiteral("Grupo de Embalagem"));
+                              g.wCampo(tcStr, QStringLiteral("#94"), QStringLiteral("qTotProd"), 1, 20, 1,
+                                       p.qTotProd, QStringLiteral("Quantidade total por produto"));
+                              g.wCampo(tcStr, QStringLiteral("#95"), QStringLiteral("qVolTipo"), 1, 60, 0,
+                                       p.qVolTipo, QStringLiteral("Quantidade e tipo de volumes"));
+                          });
 }
 
 // ---- seg and prodPred --------------------------------------------------------------
