@@ -1,7 +1,6 @@
 #include "formauxetiqbalanca.h"
 
 #include "dm.h"
-#include "lookups_comum.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "vx_controls.h"
@@ -42,20 +41,12 @@ bool emEdicaoEtiqueta(const vxdb::DataSet *ds)
 
 } // namespace
 
-TFrmAuxEtiqBalanca::TFrmAuxEtiqBalanca(QWidget *owner) : ui::Form(owner)
+TFrmAuxEtiqBalanca::TFrmAuxEtiqBalanca(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxEtiqBalanca.FormCreate"), kTraceEtiqBalanca + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxEtiqBalanca"));
-    setWindowTitle(QStringLiteral("Edição de leitura de etiquetas"));
-    setKeyPreview(true);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxEtiqBalanca"), QStringLiteral("Edição de leitura de etiquetas"));
     Configuracao = &DM->CFG;
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Edição de leitura de etiquetas"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(12, 8, 12, 8);
@@ -100,8 +91,8 @@ TFrmAuxEtiqBalanca::TFrmAuxEtiqBalanca(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(12, 0, 12, 0);
-    BtnSalvar = vxlookups::botao(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addStretch();

@@ -3,19 +3,13 @@
 // letters of the mask explained, a test that reads a typed label with the
 // mask and finds its product, and "Salvar F2" into CFG_PDV_BALANCA of the
 // configuration row under edit (the configuration window posts it).
-#include "platform/ui/form.h"
-
-class QLabel;
-class QLineEdit;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
+#include "vx_form_titulada.h"
 
 namespace vxdb {
 class DataSet;
 }
 
-class TFrmAuxEtiqBalanca : public ui::Form
+class TFrmAuxEtiqBalanca : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -25,8 +19,6 @@ class TFrmAuxEtiqBalanca : public ui::Form
     // The configuration row; DM->CFG unless the caller says otherwise.
     vxdb::DataSet *Configuracao = nullptr;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblLetras = nullptr;
     QLineEdit *EdtMascara = nullptr;
     QLineEdit *EdtTeste = nullptr;

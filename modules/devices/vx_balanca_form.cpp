@@ -1,6 +1,5 @@
 #include "vx_balanca_form.h"
 
-#include "lookups_comum.h"
 #include "platform/rtl/exceptions.h"
 #include "radubal.h"
 #include "vx_controls.h"
@@ -54,22 +53,13 @@ void posicaoBalanca(QComboBox *c, const QVariant &valor)
 
 } // namespace
 
-TFrmBalForm::TFrmBalForm(QWidget *owner) : ui::Form(owner)
+TFrmBalForm::TFrmBalForm(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmBalForm.FormCreate"), kTraceBalForm + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmBalForm"));
-    setWindowTitle(QStringLiteral("Configurar Integração com Balança"));
-    setKeyPreview(true);
-
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmBalForm"), QStringLiteral("Configurar Integração com Balança"));
     m_balanca = std::make_unique<TRADuBAL>();
     m_balanca->OnLePeso = [this](const QString &resposta, double peso) { RADuBALLePeso(resposta, peso); };
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Configurar Integração com Balança"));
-    layout->addWidget(PnTitulo);
 
     cmbBalanca = listaBalanca(this, QStringLiteral("cmbBalanca"), RADuBALModelos());
     cmbPortaSerial = listaBalanca(this, QStringLiteral("cmbPortaSerial"), vxserial::portasDisponiveis());
@@ -126,7 +116,7 @@ TFrmBalForm::TFrmBalForm(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(12, 0, 12, 0);
-    BtnLerPeso = vxlookups::botao(this, Tema, QStringLiteral("BtnLerPeso"), QStringLiteral("Ler Peso F2"));
+    BtnLerPeso = VXBotaoTema(this, Tema, QStringLiteral("BtnLerPeso"), QStringLiteral("Ler Peso F2"));
     BtnLerPeso->OnClick = [this] { BtnLerPesoClick(); };
     botoes->addStretch();
     botoes->addWidget(BtnLerPeso);

@@ -3,17 +3,11 @@
 // and one reading from the scale, with the window shown (configuration) or
 // hidden (a sale). The outcome of the last reading stays in UltimoPeso,
 // UltimaResposta and UltimoStatus for the caller.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class TRADuBAL;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
 // The weight of the last reading (0 before any), the scale's last answer in
 // readable form and "Leitura OK !" or the reason of the failure.
@@ -21,7 +15,7 @@ extern double UltimoPeso;
 extern QString UltimaResposta;
 extern QString UltimoStatus;
 
-class TFrmBalForm : public ui::Form
+class TFrmBalForm : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -29,8 +23,6 @@ class TFrmBalForm : public ui::Form
     explicit TFrmBalForm(QWidget *owner = nullptr);
     ~TFrmBalForm() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *cmbBalanca = nullptr;
     QComboBox *cmbPortaSerial = nullptr;
     QComboBox *cmbBaudRate = nullptr;

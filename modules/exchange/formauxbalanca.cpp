@@ -177,22 +177,13 @@ QString LinhaUrano(const TProdutoBalanca &p)
 
 using namespace vxbalanca;
 
-TFrmAuxBalanca::TFrmAuxBalanca(QWidget *owner) : ui::Form(owner)
+TFrmAuxBalanca::TFrmAuxBalanca(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmAuxBalanca.FormCreate", kTraceAuxBalanca, 1);
-    setObjectName(QStringLiteral("FrmAuxBalanca"));
-    setWindowTitle(QStringLiteral("Gerador de Arquivos de Importação"));
-    setKeyPreview(true);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxBalanca"), QStringLiteral("Gerador de Arquivos de Importação"), 0, 0,
+                {.espacamento = 6});
     setEnterAsTab(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Gerador de Arquivos de Importação"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 0, 10, 0);
@@ -245,8 +236,8 @@ TFrmAuxBalanca::TFrmAuxBalanca(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnGerar = vximpressao::botao(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnGerar = VXBotaoTema(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
     botoes->addStretch();

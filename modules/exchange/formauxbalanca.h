@@ -3,19 +3,12 @@
 // programs (Filizola, Toledo, Urano) import, from the products marked for the
 // scale. It writes files into a folder; it never talks to a scale.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QToolButton;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
 namespace vxbalanca {
 
@@ -53,15 +46,13 @@ QString LinhaUrano(const TProdutoBalanca &p);
 
 } // namespace vxbalanca
 
-class TFrmAuxBalanca : public ui::Form
+class TFrmAuxBalanca : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmAuxBalanca(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *CbBalanca = nullptr;
     QLineEdit *EdtLocal = nullptr;
     QToolButton *SpeedButton1 = nullptr;

@@ -119,22 +119,13 @@ enum ColunaSIS { colData, colCliente, colStatus, colTotal, colForma, colCartao }
 
 } // namespace
 
-TFrmAuxImportaSISeCommerce::TFrmAuxImportaSISeCommerce(QWidget *owner) : ui::Form(owner)
+TFrmAuxImportaSISeCommerce::TFrmAuxImportaSISeCommerce(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmAuxImportaSISeCommerce.FormCreate", kTraceSISeCommerce, 1);
-    setObjectName(QStringLiteral("FrmAuxImportaSISeCommerce"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxImportaSISeCommerce"),
+                                  QStringLiteral("Importação de vendas do SIS eCommerce da SoluçõesNET"), 0,
+                                  0, {.espacamento = 6});
     setWindowTitle(QStringLiteral("Importação de vendas do SIS eCommerce"));
-    setKeyPreview(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(
-        this, Tema, QStringLiteral("Importação de vendas do SIS eCommerce da SoluçõesNET"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 0, 10, 0);
@@ -184,16 +175,13 @@ TFrmAuxImportaSISeCommerce::TFrmAuxImportaSISeCommerce(QWidget *owner) : ui::For
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnAnalisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnAnalisar"), QStringLiteral("ANALISAR F2"));
+    BtnAnalisar = VXBotaoTema(this, Tema, QStringLiteral("BtnAnalisar"), QStringLiteral("ANALISAR F2"));
     BtnAnalisar->OnClick = [this] { BtnAnalisarClick(); };
-    BtnConfirmar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("CONFIRMAR F3"));
+    BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("CONFIRMAR F3"));
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
-    BtnDetalhes =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnDetalhes"), QStringLiteral("DETALHES F4"));
+    BtnDetalhes = VXBotaoTema(this, Tema, QStringLiteral("BtnDetalhes"), QStringLiteral("DETALHES F4"));
     BtnDetalhes->OnClick = [this] { BtnDetalhesClick(); };
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
     botoes->addWidget(BtnAnalisar);
     botoes->addWidget(BtnConfirmar);

@@ -4,26 +4,20 @@
 // and the payment the clerk chooses, and turns them into closed sales,
 // registering the customers the store does not know yet. The analysis lives
 // in TDMTemp's EC_VEN (orders), EC_CLI (customers) and EC_VEI (items).
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-class QCheckBox;
 class QColor;
-class QFrame;
-class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 namespace vxdb {
 class Field;
 }
 
-class TFrmAuxImportaSISeCommerce : public ui::Form
+class TFrmAuxImportaSISeCommerce : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -31,8 +25,6 @@ class TFrmAuxImportaSISeCommerce : public ui::Form
     explicit TFrmAuxImportaSISeCommerce(QWidget *owner = nullptr);
     ~TFrmAuxImportaSISeCommerce() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QCheckBox *CkDataHoje = nullptr;
     // The orders: "DATA", "CLIENTE", "STATUS", "TOTAL", "FORMA", "CARTÃO".
     QTableWidget *Grid = nullptr;

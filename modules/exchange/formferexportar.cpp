@@ -78,24 +78,15 @@ const TFrmFerExportar::Escolha TFrmFerExportar::Escolhas[6] = {
     {"CLIENTES E FORNECEDORES ATIVOS", "CON", "WHERE CON_TIPO <= 3 AND CON_ATIVO = 0"},
 };
 
-TFrmFerExportar::TFrmFerExportar(QWidget *owner) : ui::Form(owner)
+TFrmFerExportar::TFrmFerExportar(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmFerExportar.FormCreate", kTraceExportar, 1);
-    setObjectName(QStringLiteral("FrmFerExportar"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmFerExportar"),
+                                  QStringLiteral("Exportar Informações ..."), 0, 0, {.espacamento = 6});
     setWindowTitle(QStringLiteral("Exportar ..."));
-    setKeyPreview(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Exportar Informações ..."));
-    layout->addWidget(PnTitulo);
 
     auto botao = [this](const QString &nome, const QString &texto) {
-        return vximpressao::botao(this, Tema, nome, texto);
+        return VXBotaoTema(this, Tema, nome, texto);
     };
 
     PageControl = new QTabWidget(this);

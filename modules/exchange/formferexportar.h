@@ -5,27 +5,20 @@
 // can change the database), previews it and writes its rows. No header, no
 // quoting: every value is followed by the separator, lines end in CR LF, in
 // Windows-1252; the import reads that form back.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
 #include <memory>
 
-class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
-class QProgressBar;
-class QTabWidget;
 class TFieldMetric;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 namespace vxdb {
 class Transaction;
 }
 
-class TFrmFerExportar : public ui::Form
+class TFrmFerExportar : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -33,8 +26,6 @@ class TFrmFerExportar : public ui::Form
     explicit TFrmFerExportar(QWidget *owner = nullptr);
     ~TFrmFerExportar() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QTabWidget *PageControl = nullptr;
     QComboBox *CbTabela = nullptr;
     QListWidget *CbCampos = nullptr;

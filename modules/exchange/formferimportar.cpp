@@ -115,22 +115,12 @@ vxdb::Field &imp(const char *campo)
 
 } // namespace
 
-TFrmFerImportar::TFrmFerImportar(QWidget *owner) : ui::Form(owner)
+TFrmFerImportar::TFrmFerImportar(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmFerImportar.FormCreate", kTraceImportar, 1);
-    setObjectName(QStringLiteral("FrmFerImportar"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmFerImportar"),
+                                  QStringLiteral("Importar Informações ..."), 0, 0, {.espacamento = 6});
     setWindowTitle(QStringLiteral("Importação ..."));
-    setKeyPreview(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Importar Informações ..."));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QGridLayout;
     corpo->setContentsMargins(10, 0, 10, 0);
@@ -193,10 +183,9 @@ TFrmFerImportar::TFrmFerImportar(QWidget *owner) : ui::Form(owner)
     corpo->addWidget(PB, linha++, 0, 1, 2);
 
     auto *botoes = new QHBoxLayout;
-    BtnSalvar = vximpressao::botao(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"), 140);
+    BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"), 140);
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
-    BtnCancelar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 140);
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 140);
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addStretch();
     botoes->addWidget(BtnSalvar);

@@ -5,26 +5,19 @@
 // a line updates, and lines whose key is not found insert a new record, all
 // through the same data cases and table rules as the record screens. The
 // mapping and the choices persist in the INI section IMPORTAR.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
 class QTableWidget;
 class QToolButton;
 class TFormMetric;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 namespace vxdb {
 class MemDataSet;
 }
 
-class TFrmFerImportar : public ui::Form
+class TFrmFerImportar : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -32,8 +25,6 @@ class TFrmFerImportar : public ui::Form
     explicit TFrmFerImportar(QWidget *owner = nullptr);
     ~TFrmFerImportar() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *CbTabela = nullptr;
     QLineEdit *EdtArquivo = nullptr;
     QToolButton *SpeedButton1 = nullptr;

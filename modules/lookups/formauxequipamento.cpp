@@ -1,7 +1,6 @@
 #include "formauxequipamento.h"
 
 #include "dm.h"
-#include "lookups_comum.h"
 #include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -42,20 +41,11 @@ QStringList atributosDaLoja()
 
 } // namespace
 
-TFrmAuxEquipamento::TFrmAuxEquipamento(QWidget *owner) : ui::Form(owner)
+TFrmAuxEquipamento::TFrmAuxEquipamento(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxEquipamento.FormCreate"), kTraceAuxEquipamento + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxEquipamento"));
-    setWindowTitle(QStringLiteral("Detalhes do Equipamento"));
-    setKeyPreview(true);
-    resize(560, 480);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Detalhes do Equipamento"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxEquipamento"), QStringLiteral("Detalhes do Equipamento"), 560, 480);
     PnDados = new QWidget(this);
     PnDados->setObjectName(QStringLiteral("PnDados"));
     auto *dados = new QVBoxLayout(PnDados);
@@ -76,8 +66,8 @@ TFrmAuxEquipamento::TFrmAuxEquipamento(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
-    BtnSalvar = vxlookups::botao(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addStretch();

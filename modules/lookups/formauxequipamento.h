@@ -4,17 +4,13 @@
 // per attribute of the store's list (CFG_EQUIPAMENTO) and a last
 // "Detalhes Adicionais". The text is a list of "NAME: value" items joined
 // by "; ", blank values left out.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QStringList>
 
 class QScrollArea;
-class QWidget;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAuxEquipamento : public ui::Form
+class TFrmAuxEquipamento : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -28,8 +24,6 @@ class TFrmAuxEquipamento : public ui::Form
     QStringList Atributos;
     bool AtributosDefinidos = false;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QWidget *PnDados = nullptr;
     QScrollArea *SB = nullptr;
     TVXButton *BtnSalvar = nullptr;

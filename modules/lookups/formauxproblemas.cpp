@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "dmquery.h"
-#include "lookups_comum.h"
 #include "platform/rtl/strutils.h"
 #include "printing_controles.h"
 #include "vx_controls.h"
@@ -35,21 +34,12 @@ bool emEdicao(const vxdb::DataSet *ds)
 
 } // namespace
 
-TFrmAuxProblemas::TFrmAuxProblemas(QWidget *owner) : ui::Form(owner)
+TFrmAuxProblemas::TFrmAuxProblemas(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxProblemas.FormCreate"), kTraceAuxProblemas + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxProblemas"));
-    setWindowTitle(QStringLiteral("Consulta de Problemas e Soluções"));
-    setKeyPreview(true);
-    resize(820, 640);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxProblemas"),
+                                  QStringLiteral("Consulta de Problemas e Soluções"), 820, 640);
     Item = &DM->OSI;
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Consulta de Problemas e Soluções"));
-    layout->addWidget(PnTitulo);
 
     auto *busca = new QVBoxLayout;
     busca->setContentsMargins(8, 4, 8, 4);
@@ -93,11 +83,11 @@ TFrmAuxProblemas::TFrmAuxProblemas(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 4, 8, 0);
-    BtnProblema = vxlookups::botao(this, Tema, QStringLiteral("BtnProblema"),
-                                   QStringLiteral("Selecionar Problema F2"), 180);
+    BtnProblema =
+        VXBotaoTema(this, Tema, QStringLiteral("BtnProblema"), QStringLiteral("Selecionar Problema F2"), 180);
     BtnAmbos =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnAmbos"), QStringLiteral("Selecionar Ambos F3"), 180);
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+        VXBotaoTema(this, Tema, QStringLiteral("BtnAmbos"), QStringLiteral("Selecionar Ambos F3"), 180);
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnProblema->OnClick = [this] { BtnProblemaClick(); };
     BtnAmbos->OnClick = [this] { BtnAmbosClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };

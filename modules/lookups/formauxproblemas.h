@@ -3,23 +3,17 @@
 // finds earlier items with a similar reported problem (each distinct pair of
 // problem and solution texts once, the most frequent first) and copies the
 // problem, or problem and solution, into the item.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <array>
 
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QFrame;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
 namespace vxdb {
 class DataSet;
 } // namespace vxdb
 
-class TFrmAuxProblemas : public ui::Form
+class TFrmAuxProblemas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -39,8 +33,6 @@ class TFrmAuxProblemas : public ui::Form
     QString Problemas;
     QString Servicos;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblPesquisa = nullptr;
     QLineEdit *EdtPesquisa = nullptr;
     TVXButton *BtnProblema = nullptr;

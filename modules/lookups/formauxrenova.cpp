@@ -1,7 +1,6 @@
 #include "formauxrenova.h"
 
 #include "dm.h"
-#include "lookups_comum.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
@@ -45,20 +44,11 @@ QDate dataDe(const TVXControlEdit *e)
 
 } // namespace
 
-TFrmAuxRenova::TFrmAuxRenova(QWidget *owner) : ui::Form(owner)
+TFrmAuxRenova::TFrmAuxRenova(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxRenova.FormCreate"), kTraceAuxRenova + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxRenova"));
-    setWindowTitle(QStringLiteral("Renovação"));
-    setKeyPreview(true);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxRenova"), QStringLiteral("Renovação"));
     setFixedSize(460, 470);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Renovação"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 4, 8, 4);
@@ -113,9 +103,8 @@ TFrmAuxRenova::TFrmAuxRenova(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
-    BtnConfirmar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addStretch();

@@ -3,18 +3,12 @@
 // the day the current period ends, the new due date and whether the renewal
 // opens a new contract. It writes nothing; the renewal commands read it
 // after it closed with OK (the current row of LOP, the two dates, the choice).
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 class QButtonGroup;
 class QGroupBox;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAuxRenova : public ui::Form
+class TFrmAuxRenova : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -22,8 +16,6 @@ class TFrmAuxRenova : public ui::Form
     explicit TFrmAuxRenova(QWidget *owner = nullptr);
     ~TFrmAuxRenova() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXDbGrid *VXDbGrid1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label1 = nullptr;

@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "dmquery.h"
-#include "lookups_comum.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 #include "printing_controles.h"
@@ -43,20 +42,11 @@ QString dataSQLRMA(const TVXControlEdit *e)
 
 } // namespace
 
-TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : ui::Form(owner)
+TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxRMAItens.FormCreate"), kTraceAuxRMAItens + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxRMAItens"));
-    setWindowTitle(QStringLiteral("Produtos Vendidos"));
-    setKeyPreview(true);
-    resize(860, 520);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Produtos Vendidos"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxRMAItens"), QStringLiteral("Produtos Vendidos"), 860, 520);
 
     auto *periodo = new QHBoxLayout;
     periodo->setContentsMargins(8, 4, 8, 4);
@@ -92,11 +82,9 @@ TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 4, 8, 0);
-    BtnPesquisar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnSelecionar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnSelecionar"), QStringLiteral("Selecionar F3"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnSelecionar = VXBotaoTema(this, Tema, QStringLiteral("BtnSelecionar"), QStringLiteral("Selecionar F3"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnSelecionar->OnClick = [this] { BtnSelecionarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };

@@ -2,16 +2,9 @@
 // "Produtos Vendidos": while a return (RMA) is edited, picks the sold item
 // being returned among the documents of a period, limited to the return's
 // customer and product when the opener names them.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxRMAItens : public ui::Form
+class TFrmAuxRMAItens : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -23,8 +16,6 @@ class TFrmAuxRMAItens : public ui::Form
     int Cliente = 0;
     int Produto = 0;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblPeriodo = nullptr;
     TVXControlEdit *EdtIni = nullptr;
     TVXControlEdit *EdtFim = nullptr;

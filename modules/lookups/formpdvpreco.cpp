@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "entrypoints.h"
-#include "lookups_comum.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
@@ -80,23 +79,13 @@ QLabel *rotuloPDVPreco(QWidget *parent, const QString &name, const QString &text
 
 } // namespace
 
-TFrmPDVPreco::TFrmPDVPreco(QWidget *owner) : ui::Form(owner)
+TFrmPDVPreco::TFrmPDVPreco(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmPDVPreco.FormCreate"), kTracePDVPreco + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmPDVPreco"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmPDVPreco"), QStringLiteral("Consultar Preço de Produto"),
+                                  1000, 640, {.margemInferior = 0, .espacamento = 4});
     setWindowTitle(QStringLiteral("Consulta de Preço"));
-    setKeyPreview(true);
-    resize(1000, 640);
     setWindowState(windowState() | Qt::WindowMaximized);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Consultar Preço de Produto"));
-    layout->addWidget(PnTitulo);
 
     auto *busca = new QWidget(this);
     auto *buscaLayout = new QGridLayout(busca);
@@ -179,11 +168,11 @@ TFrmPDVPreco::TFrmPDVPreco(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 4, 8, 8);
-    BtnOK = vxlookups::botao(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
-    BtnDividir = vxlookups::botao(this, Tema, QStringLiteral("BtnDividir"), QStringLiteral("Dividir F3"));
-    BtnQtde = vxlookups::botao(this, Tema, QStringLiteral("BtnQtde"), QStringLiteral("Quantidade F4"));
-    BtnPeso = vxlookups::botao(this, Tema, QStringLiteral("BtnPeso"), QStringLiteral("Peso F5"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnOK = VXBotaoTema(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
+    BtnDividir = VXBotaoTema(this, Tema, QStringLiteral("BtnDividir"), QStringLiteral("Dividir F3"));
+    BtnQtde = VXBotaoTema(this, Tema, QStringLiteral("BtnQtde"), QStringLiteral("Quantidade F4"));
+    BtnPeso = VXBotaoTema(this, Tema, QStringLiteral("BtnPeso"), QStringLiteral("Peso F5"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnOK->OnClick = [this] { BtnOKClick(); };
     BtnDividir->OnClick = [this] { BtnDividirClick(); };
     BtnQtde->OnClick = [this] { BtnQtdeClick(); };

@@ -5,17 +5,9 @@
 // PRO, which the search leaves open; the caller reads it, and Preco, after
 // the form closed with OK.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmPDVPreco : public ui::Form
+class TFrmPDVPreco : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -38,8 +30,6 @@ class TFrmPDVPreco : public ui::Form
     // Quantity typed with F4; 1 when the form is shown.
     double QtdeDigitada = 1;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblBusca = nullptr;
     QLineEdit *EdtBusca = nullptr;
     QComboBox *CbOrdem = nullptr;

@@ -52,20 +52,11 @@ constexpr DestinoSerial kDestinosSerial[] = {
 
 } // namespace
 
-TFrmServSerial::TFrmServSerial(QWidget *owner) : ui::Form(owner)
+TFrmServSerial::TFrmServSerial(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmServSerial.FormCreate"), kTraceServSerial + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmServSerial"));
-    setWindowTitle(QStringLiteral("Pesquisa de Serial"));
-    setKeyPreview(true);
-    resize(880, 560);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Pesquisa de Serial"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmServSerial"), QStringLiteral("Pesquisa de Serial"), 880, 560);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 4, 8, 4);
@@ -109,11 +100,10 @@ TFrmServSerial::TFrmServSerial(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 4, 8, 0);
-    BtnPesquisar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnIrPara = vxlookups::botao(this, Tema, QStringLiteral("BtnIrPara"),
-                                 QStringLiteral("Ir Para Movimento F3"), 170);
-    BtnFechar = vxlookups::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnIrPara =
+        VXBotaoTema(this, Tema, QStringLiteral("BtnIrPara"), QStringLiteral("Ir Para Movimento F3"), 170);
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnIrPara->OnClick = [this] { BtnIrParaClick(); };
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };

@@ -2,17 +2,11 @@
 // "Pesquisa de Serial": every movement (sale, service order, purchase, stock
 // adjustment, return, loan) whose serial list holds the typed text, and a
 // jump to the chosen movement's list screen.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmServSerial : public ui::Form
+class TFrmServSerial : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -20,8 +14,6 @@ class TFrmServSerial : public ui::Form
     explicit TFrmServSerial(QWidget *owner = nullptr);
     ~TFrmServSerial() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblSerial = nullptr;
     QLineEdit *EdtSerial = nullptr;
     TVXDbGrid *DBG = nullptr;

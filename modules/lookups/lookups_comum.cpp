@@ -1,19 +1,14 @@
 #include "lookups_comum.h"
 
 #include "entrypoints.h"
-#include "printing_controles.h"
+#include "vx_form_titulada.h"
 
 namespace vxlookups {
 
-// The printing windows' own, so that every window's title and buttons look alike.
-TVXPanel *painelTitulo(QWidget *parent, TVXTheme *theme, const QString &caption)
-{
-    return vximpressao::painelTitulo(parent, theme, caption);
-}
-
+// The tool windows' own, so that every window's buttons look alike.
 TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QString &caption, int width)
 {
-    return vximpressao::botao(parent, theme, name, caption, width);
+    return VXBotaoTema(parent, theme, name, caption, width);
 }
 
 void atualizarAlertas()

@@ -37,19 +37,11 @@ const struct
 
 } // namespace
 
-TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : ui::Form(owner)
+TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxCalculoCustoMedio.FormCreate"), QStringLiteral("CUSMED1"));
-    setObjectName(QStringLiteral("FrmAuxCalculoCustoMedio"));
-    setWindowTitle(QStringLiteral("Cálculo de Custo Médio"));
-    setKeyPreview(true);
-    resize(720, 520);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Cálculo de Custo Médio"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxCalculoCustoMedio"),
+                                  QStringLiteral("Cálculo de Custo Médio"), 720, 520);
 
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(14, 8, 14, 8);
@@ -124,7 +116,7 @@ TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : ui::Form(ow
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
     botoes->addStretch();
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
     botoes->addWidget(BtnFechar);
     layout->addLayout(botoes);

@@ -1,24 +1,17 @@
 #pragma once
 // "Cálculo de Custo Médio": explains how a purchase changes a product's
 // average cost. It shows only what its caller writes into its labels.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QMap>
 
-class QLabel;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxCalculoCustoMedio : public ui::Form
+class TFrmAuxCalculoCustoMedio : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmAuxCalculoCustoMedio(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXButton *BtnFechar = nullptr;
     // The labels the caller fills, by name: quantities LblQ1 to LblQ5,
     // values LblV1 to LblV3, totals LblT1 to LblT6.

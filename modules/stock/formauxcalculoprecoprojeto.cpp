@@ -47,20 +47,11 @@ QLabel *rotuloTotal(QWidget *parent, const char *nome, const QString &texto)
 
 } // namespace
 
-TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::Form(owner)
+TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : TVXFormTitulada(owner)
 {
     tracePrecoProjeto("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmAuxCalculoPrecoProjeto"));
-    setWindowTitle(QStringLiteral("Montagem de Projeto - Cálculo de Preço"));
-    setKeyPreview(true);
-    resize(900, 560);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo =
-        vximpressao::painelTitulo(this, Tema, QStringLiteral("Montagem de Projeto - Cálculo de Preço"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxCalculoPrecoProjeto"),
+                                  QStringLiteral("Montagem de Projeto - Cálculo de Preço"), 900, 560);
 
     auto *topo = new QHBoxLayout;
     topo->setContentsMargins(10, 4, 10, 4);
@@ -109,11 +100,9 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::For
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnKits = vximpressao::botao(this, Tema, QStringLiteral("BtnKits"), QStringLiteral("KITS F3"));
-    BtnConfirmar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
-    BtnCancelar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnKits = VXBotaoTema(this, Tema, QStringLiteral("BtnKits"), QStringLiteral("KITS F3"));
+    BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnKits->OnClick = [this] { BtnKitsClick(); };
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };

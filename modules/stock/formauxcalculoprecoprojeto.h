@@ -5,16 +5,9 @@
 // (the temporary module's KIT) shows costs and prices with the totals and the
 // profit, and confirming gives the total price to the caller.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QComboBox;
-class QLabel;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxCalculoPrecoProjeto : public ui::Form
+class TFrmAuxCalculoPrecoProjeto : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -29,8 +22,6 @@ class TFrmAuxCalculoPrecoProjeto : public ui::Form
     // The kit's total price, read by the caller after OK.
     rtl::Currency Preco;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *CbProjeto = nullptr;
     TVXDbGrid *DBG = nullptr;
     QLabel *LblCusto = nullptr;

@@ -195,23 +195,13 @@ bool TReceitaModelo::setData(const QModelIndex &index, const QVariant &value, in
 
 // ---- the dialog -------------------------------------------------------------------
 
-TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : ui::Form(owner)
+TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : TVXFormTitulada(owner)
 {
     traceComposicao("FormCreate", 1);
-    setObjectName(QStringLiteral("FrmAux_Composicao"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAux_Composicao"), QStringLiteral("Produto: "), 960, 620);
     setWindowTitle(QStringLiteral("Composição/Receita do Produto"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(960, 620);
     criaTabelas();
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Produto: "));
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    layout->addWidget(PnTitulo);
 
     auto campo = [this](const char *nome, std::function<void()> saida) {
         auto *e = new TEdtReceita(this);
@@ -315,7 +305,7 @@ TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : ui::Form(owner)
         {&TFrmAux_Composicao::BtnFechar, "BtnFechar", "Fechar ESC", &TFrmAux_Composicao::BtnFecharClick},
     };
     for (const auto &b : kBotoes) {
-        TVXButton *btn = vximpressao::botao(this, Tema, QLatin1String(b.nome), QLatin1String(b.legenda));
+        TVXButton *btn = VXBotaoTema(this, Tema, QLatin1String(b.nome), QLatin1String(b.legenda));
         btn->OnClick = [this, acao = b.acao] { (this->*acao)(); };
         this->*b.botao = btn;
         if (b.botao == &TFrmAux_Composicao::BtnFechar)

@@ -7,19 +7,15 @@
 // row) and on its recipe dataset MAT.
 #include "platform/db/memdataset.h"
 #include "platform/db/sqlcursor.h"
-#include "platform/ui/form.h"
 #include "vx_controls.h"
+#include "vx_form_titulada.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <array>
 #include <vector>
 
-class QLabel;
 class QMenu;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 class TReceitaModelo;
 
 // A numeric field of the dialog that tells when the user leaves it.
@@ -39,7 +35,7 @@ class TEdtReceita : public TVXControlEdit
     void focusOutEvent(QFocusEvent *event) override;
 };
 
-class TFrmAux_Composicao : public ui::Form
+class TFrmAux_Composicao : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -53,8 +49,6 @@ class TFrmAux_Composicao : public ui::Form
     vxdb::MemDataSet TblReceita;
     vxdb::MemDataSet TblExcluidos;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QTableView *DBG = nullptr;
     QMenu *PopGrade = nullptr;
     TEdtReceita *EdtPeso = nullptr;

@@ -3,7 +3,6 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "dmtemp.h"
-#include "lookups_comum.h"
 #include "platform/rtl/formatting.h"
 #include "printing_controles.h"
 #include "stock_compras.h"
@@ -75,28 +74,19 @@ void postarPrev()
 
 } // namespace
 
-TFrmAuxCompraPrevisao::TFrmAuxCompraPrevisao(QWidget *owner) : ui::Form(owner)
+TFrmAuxCompraPrevisao::TFrmAuxCompraPrevisao(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmAuxCompraPrevisao.FormCreate", kTraceCompraPrevisao, 1);
-    setObjectName(QStringLiteral("FrmAuxCompraPrevisao"));
-    setWindowTitle(QStringLiteral("Comprar Produtos"));
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxCompraPrevisao"), QStringLiteral("Comprar Produtos"), 1000, 640);
     setWindowState(Qt::WindowMaximized);
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(1000, 640);
 
     TBFornecedor.setName(QStringLiteral("TBFornecedor"));
     TBFornecedor.AddFieldDef(QStringLiteral("CON_CODIGO"), vxdb::FieldType::Integer);
     TBFornecedor.CreateDataSet();
     TBFornecedor.Append();
     TBFornecedor.Post();
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Comprar Produtos"));
-    layout->addWidget(PnTitulo);
 
     auto *topo = new QGridLayout;
     topo->setContentsMargins(10, 4, 10, 4);
@@ -184,10 +174,10 @@ TFrmAuxCompraPrevisao::TFrmAuxCompraPrevisao(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnCalcular = vxlookups::botao(this, Tema, QStringLiteral("BtnCalcular"), QStringLiteral("CALCULAR F2"));
-    BtnExcluir = vxlookups::botao(this, Tema, QStringLiteral("BtnExcluir"), QStringLiteral("EXCLUI ITEM F3"));
-    BtnComprar = vxlookups::botao(this, Tema, QStringLiteral("BtnComprar"), QStringLiteral("COMPRAR F4"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
+    BtnCalcular = VXBotaoTema(this, Tema, QStringLiteral("BtnCalcular"), QStringLiteral("CALCULAR F2"));
+    BtnExcluir = VXBotaoTema(this, Tema, QStringLiteral("BtnExcluir"), QStringLiteral("EXCLUI ITEM F3"));
+    BtnComprar = VXBotaoTema(this, Tema, QStringLiteral("BtnComprar"), QStringLiteral("COMPRAR F4"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     BtnCalcular->OnClick = [this] { BtnCalcularClick(); };
     BtnExcluir->OnClick = [this] { BtnExcluirClick(); };
     BtnComprar->OnClick = [this] { BtnComprarClick(); };

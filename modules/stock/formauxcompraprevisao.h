@@ -4,18 +4,9 @@
 // margin and rounded to whole packs or units; the list, corrected by the
 // user, becomes one purchase from one supplier, written in one unit of work.
 #include "platform/db/memdataset.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class QCheckBox;
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXLookup;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxCompraPrevisao : public ui::Form
+class TFrmAuxCompraPrevisao : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -23,8 +14,6 @@ class TFrmAuxCompraPrevisao : public ui::Form
     explicit TFrmAuxCompraPrevisao(QWidget *owner = nullptr);
     ~TFrmAuxCompraPrevisao() override;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     // The chosen supplier (CON_CODIGO), one row.
     vxdb::MemDataSet TBFornecedor;
     TVXLookup *CbFornecedor = nullptr;

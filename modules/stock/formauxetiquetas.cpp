@@ -3,7 +3,6 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
-#include "lookups_comum.h"
 #include "platform/rtl/rtlmath.h"
 #include "printing_controles.h"
 #include "vx_controls.h"
@@ -127,24 +126,15 @@ QLineEdit *campoInteiro(QWidget *parent, const char *nome, int valor)
 
 } // namespace
 
-TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : ui::Form(owner)
+TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAux_Etiquetas.FormCreate"), kTraceAuxEtiquetas + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAux_Etiquetas"));
-    setWindowTitle(QStringLiteral("Impressão de Etiquetas"));
-    setKeyPreview(true);
-    resize(900, 600);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Impressão de Etiquetas"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAux_Etiquetas"), QStringLiteral("Impressão de Etiquetas"), 900, 600);
 
     auto *topo = new QHBoxLayout;
     topo->setContentsMargins(10, 4, 10, 4);
-    BtnProduto = vxlookups::botao(this, Tema, QStringLiteral("BtnProduto"), QStringLiteral("PRODUTO (F2)"));
+    BtnProduto = VXBotaoTema(this, Tema, QStringLiteral("BtnProduto"), QStringLiteral("PRODUTO (F2)"));
     BtnProduto->OnClick = [this] { BtnProdutoClick(); };
     EdtQtde = campoInteiro(this, "EdtQtde", 1);
     EdtPula = campoInteiro(this, "EdtPula", 0);
@@ -189,8 +179,7 @@ TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : ui::Form(owner)
     auto *campos = new QGroupBox(QStringLiteral("INSERIR CAMPOS"), personalizada);
     auto *lc = new QVBoxLayout(campos);
     for (const auto &b : kBotoesCampos) {
-        TVXButton *btn =
-            vxlookups::botao(campos, Tema, QLatin1String(b.nome), QString::fromUtf8(b.legenda), 240);
+        TVXButton *btn = VXBotaoTema(campos, Tema, QLatin1String(b.nome), QString::fromUtf8(b.legenda), 240);
         const QString tag = QLatin1String(b.tag);
         btn->OnClick = [this, tag] { InsereTexto(tag); };
         lc->addWidget(btn);
@@ -198,8 +187,8 @@ TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : ui::Form(owner)
     }
     POPCAMPO = new QMenu(this);
     POPCAMPO->setObjectName(QStringLiteral("POPCAMPO"));
-    TVXButton *outro = vxlookups::botao(campos, Tema, QStringLiteral("BtnOutroCampo"),
-                                        QStringLiteral("INSERIR OUTRO CAMPO"), 240);
+    TVXButton *outro = VXBotaoTema(campos, Tema, QStringLiteral("BtnOutroCampo"),
+                                   QStringLiteral("INSERIR OUTRO CAMPO"), 240);
     outro->setDropDownMenu(POPCAMPO);
     outro->OnClick = [] {};
     lc->addWidget(outro);
@@ -213,7 +202,7 @@ TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : ui::Form(owner)
     auto *lf = new QVBoxLayout(formatacao);
     for (const auto &b : kBotoesFormatacao) {
         TVXButton *btn =
-            vxlookups::botao(formatacao, Tema, QLatin1String(b.nome), QString::fromUtf8(b.legenda), 230);
+            VXBotaoTema(formatacao, Tema, QLatin1String(b.nome), QString::fromUtf8(b.legenda), 230);
         if (b.tag) {
             const QString tag = QLatin1String(b.tag);
             btn->OnClick = [this, tag] { InsereFormato(tag); };
@@ -232,11 +221,10 @@ TFrmAux_Etiquetas::TFrmAux_Etiquetas(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnExcluir = vxlookups::botao(this, Tema, QStringLiteral("BtnExcluir"), QStringLiteral("Excluir F3"));
-    BtnLimpar = vxlookups::botao(this, Tema, QStringLiteral("BtnLimpar"), QStringLiteral("Limpar F4"));
-    BtnEtiquetas =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnEtiquetas"), QStringLiteral("Etiquetas F5"));
-    BtnFechar = vxlookups::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnExcluir = VXBotaoTema(this, Tema, QStringLiteral("BtnExcluir"), QStringLiteral("Excluir F3"));
+    BtnLimpar = VXBotaoTema(this, Tema, QStringLiteral("BtnLimpar"), QStringLiteral("Limpar F4"));
+    BtnEtiquetas = VXBotaoTema(this, Tema, QStringLiteral("BtnEtiquetas"), QStringLiteral("Etiquetas F5"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnExcluir->OnClick = [this] { BtnExcluirClick(); };
     BtnLimpar->OnClick = [this] { BtnLimparClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };

@@ -4,26 +4,17 @@
 // layouts or with the store's custom template (CFG_MODELOETIQ), which the
 // second tab edits with buttons that insert the layout tags.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QList>
 #include <QStringList>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QTabWidget;
 class TFieldMetric;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAux_Etiquetas : public ui::Form
+class TFrmAux_Etiquetas : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -33,8 +24,6 @@ class TFrmAux_Etiquetas : public ui::Form
     // The custom print takes the first model without the model dialog.
     bool ImprimirDireto = false;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXButton *BtnProduto = nullptr;
     QLineEdit *EdtQtde = nullptr;
     QLineEdit *EdtPula = nullptr;

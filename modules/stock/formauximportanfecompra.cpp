@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "dmtemp.h"
-#include "lookups_comum.h"
 #include "platform/ui/form.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
@@ -153,24 +152,15 @@ TDBEdit *editorImporta(QWidget *pai, vxdb::DataSet *ds, const QString &coluna)
 
 } // namespace
 
-TFrmAuxImportaNFECompra::TFrmAuxImportaNFECompra(TRADuNFe &NFe, QWidget *owner) : ui::Form(owner), m_nfe(NFe)
+TFrmAuxImportaNFECompra::TFrmAuxImportaNFECompra(TRADuNFe &NFe, QWidget *owner)
+    : TVXFormTitulada(owner), m_nfe(NFe)
 {
     TraceExec("TFrmAuxImportaNFECompra.FormCreate", "NFECOMPRA", 1);
-    setObjectName(QStringLiteral("FrmAuxImportaNFECompra"));
-    setWindowTitle(QStringLiteral("Importar NF-e de compra"));
-    setKeyPreview(true);
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAuxImportaNFECompra"), QStringLiteral("Importar NF-e de compra"), 1100,
+                720, {.margemInferior = 0, .espacamento = 4});
     setEnterAsTab(true);
-    resize(1100, 720);
     setWindowState(windowState() | Qt::WindowMaximized);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Importar NF-e de compra"));
-    layout->addWidget(PnTitulo);
     criarCabecalho(this);
 
     PC = new QTabWidget(this);
@@ -296,10 +286,10 @@ void TFrmAuxImportaNFECompra::criarPaginaLista()
     }
     v->addWidget(DBG, 1);
     auto *botoes = new QHBoxLayout;
-    BtnAlterar = vxlookups::botao(TsLista, Tema, QStringLiteral("BtnAlterar"),
-                                  QStringLiteral("ALTERAR PRODUTO SELECIONADO F3"), 280);
-    BtnExcluir = vxlookups::botao(TsLista, Tema, QStringLiteral("BtnExcluir"),
-                                  QStringLiteral("EXCLUIR PRODUTO SELECIONADO F4"), 280);
+    BtnAlterar = VXBotaoTema(TsLista, Tema, QStringLiteral("BtnAlterar"),
+                             QStringLiteral("ALTERAR PRODUTO SELECIONADO F3"), 280);
+    BtnExcluir = VXBotaoTema(TsLista, Tema, QStringLiteral("BtnExcluir"),
+                             QStringLiteral("EXCLUIR PRODUTO SELECIONADO F4"), 280);
     BtnAlterar->OnClick = [this] { BtnAlterarClick(); };
     BtnExcluir->OnClick = [this] { BtnExcluirClick(); };
     botoes->addWidget(BtnAlterar);
@@ -337,7 +327,7 @@ void TFrmAuxImportaNFECompra::criarPaginaAlterar()
     CbProduto->DataLink()->setDataSource(ds);
     CbProduto->DataLink()->setDataField(QStringLiteral("PRO_CODIGO"));
     CbProduto->installEventFilter(this);
-    SpeedButton1 = vxlookups::botao(GbProduto, Tema, QStringLiteral("SpeedButton1"), QStringLiteral("..."), 40);
+    SpeedButton1 = VXBotaoTema(GbProduto, Tema, QStringLiteral("SpeedButton1"), QStringLiteral("..."), 40);
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     g->addWidget(CbProduto, linha, 0, 1, 3);
     g->addWidget(SpeedButton1, linha++, 3);
@@ -486,9 +476,9 @@ void TFrmAuxImportaNFECompra::criarPaginaAlterar()
     v->addStretch();
     PnBotoesAlterar = new QWidget(TsAlterar);
     auto *botoes = new QHBoxLayout(PnBotoesAlterar);
-    BtnSalvar = vxlookups::botao(PnBotoesAlterar, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("SALVAR F5"));
-    BtnCancelar2 = vxlookups::botao(PnBotoesAlterar, Tema, QStringLiteral("BtnCancelar2"),
-                                    QStringLiteral("CANCELAR F6"));
+    BtnSalvar = VXBotaoTema(PnBotoesAlterar, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("SALVAR F5"));
+    BtnCancelar2 =
+        VXBotaoTema(PnBotoesAlterar, Tema, QStringLiteral("BtnCancelar2"), QStringLiteral("CANCELAR F6"));
     BtnSalvar->setFocusPolicy(Qt::StrongFocus);
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar2->OnClick = [this] { BtnCancelar2Click(); };
@@ -525,8 +515,8 @@ void TFrmAuxImportaNFECompra::criarPaginaConfig()
         v->addWidget(ck);
     }
     auto *botoes = new QHBoxLayout;
-    BtnSalvar3 = vxlookups::botao(TsConfig, Tema, QStringLiteral("BtnSalvar3"), QStringLiteral("SALVAR F7"));
-    BtnCancelar3 = vxlookups::botao(TsConfig, Tema, QStringLiteral("BtnCancelar3"), QStringLiteral("CANCELAR F8"));
+    BtnSalvar3 = VXBotaoTema(TsConfig, Tema, QStringLiteral("BtnSalvar3"), QStringLiteral("SALVAR F7"));
+    BtnCancelar3 = VXBotaoTema(TsConfig, Tema, QStringLiteral("BtnCancelar3"), QStringLiteral("CANCELAR F8"));
     BtnSalvar3->OnClick = [this] { BtnSalvar3Click(); };
     BtnCancelar3->OnClick = [this] { BtnCancelar3Click(); };
     botoes->addWidget(BtnSalvar3);
@@ -548,8 +538,8 @@ void TFrmAuxImportaNFECompra::criarBarra()
     h->setContentsMargins(8, 4, 8, 8);
     CkProdFor = new QCheckBox(QStringLiteral("Importar apenas o Fornecedor e os Produtos"), PnBotoes);
     CkProdFor->setObjectName(QStringLiteral("CkProdFor"));
-    BtnImportar = vxlookups::botao(PnBotoes, Tema, QStringLiteral("BtnImportar"), QStringLiteral("IMPORTAR F2"));
-    BtnCancelar = vxlookups::botao(PnBotoes, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
+    BtnImportar = VXBotaoTema(PnBotoes, Tema, QStringLiteral("BtnImportar"), QStringLiteral("IMPORTAR F2"));
+    BtnCancelar = VXBotaoTema(PnBotoes, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     // A failed import reaches the program's error handler; the window stays open.
     BtnImportar->OnClick = [this] { BtnImportarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };

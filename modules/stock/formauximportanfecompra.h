@@ -5,34 +5,22 @@
 // charges over the items as unit surcharges, lets the user correct each row
 // of the review list (DMTemp's IMPNTF) and writes supplier, products, bar
 // codes, the purchase with its items and its payables in one unit of work.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
 #include <map>
 
-class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
-class QLabel;
-class QTabWidget;
-class QWidget;
-class TDBEdit;
-class TDBMemo;
 class TDetCollectionItem;
 class TNFe;
 class TRADuNFe;
-class TVXButton;
-class TVXDbGrid;
-class TVXLookup;
-class TVXPanel;
-class TVXTheme;
 namespace vxdb {
 class DataSet;
 }
 
-class TFrmAuxImportaNFECompra : public ui::Form
+class TFrmAuxImportaNFECompra : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -90,8 +78,6 @@ class TFrmAuxImportaNFECompra : public ui::Form
     // the memo).
     TDBEdit *Editor(const QString &Coluna) const;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLabel *LblNumero = nullptr;
     QLabel *LblEmissao = nullptr;
     QLabel *LblTotal = nullptr;

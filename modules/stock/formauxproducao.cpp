@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "dmquery.h"
-#include "lookups_comum.h"
 #include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
@@ -28,21 +27,14 @@ vxdb::Query &listaProducao()
 
 } // namespace
 
-TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner) : ui::Form(owner), DiaSemana(diaSemana)
+TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner)
+    : TVXFormTitulada(owner), DiaSemana(diaSemana)
 {
     TraceExec("TFrmAux_Producao.FormCreate", kTraceProducao, 1);
-    setObjectName(QStringLiteral("FrmAux_Producao"));
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAux_Producao"), QStringLiteral("Lista de Pedidos a Gerar"), 680, 480);
     setWindowTitle(QStringLiteral("Produção e Separação Diária"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(680, 480);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Lista de Pedidos a Gerar"));
-    layout->addWidget(PnTitulo);
 
     DBG = new TVXDbGrid(this);
     DBG->setObjectName(QStringLiteral("DBG"));
@@ -74,8 +66,8 @@ TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner) : ui::Form(own
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnGerar = vxlookups::botao(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
-    BtnFechar = vxlookups::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnGerar = VXBotaoTema(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
     botoes->addWidget(BtnGerar);

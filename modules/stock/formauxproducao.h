@@ -2,18 +2,11 @@
 // "Produção e Separação Diária": the customers whose scheduled orders of a
 // weekday will be generated (QPRL), and the generation itself, for a
 // delivery date, by the stored procedure SP_PRODUZIRCLIENTE.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QDate>
 
-class QLabel;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAux_Producao : public ui::Form
+class TFrmAux_Producao : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -21,8 +14,6 @@ class TFrmAux_Producao : public ui::Form
     // The weekday searched in the scheduled-production grid.
     explicit TFrmAux_Producao(int diaSemana, QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXDbGrid *DBG = nullptr;
     TVXControlEdit *EdtEntrega = nullptr;
     QLabel *LblAviso = nullptr;

@@ -1,7 +1,6 @@
 #include "formauxreajuste.h"
 
 #include "dm.h"
-#include "lookups_comum.h"
 #include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
@@ -33,21 +32,13 @@ const char *const kOperacoes[] = {"1 - NÃO FAZER NADA", "2 - REAJUSTAR O PREÇO
 
 } // namespace
 
-TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : ui::Form(owner)
+TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmAuxReajuste.FormCreate", kTraceReajuste, 1);
-    setObjectName(QStringLiteral("FrmAuxReajuste"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmAuxReajuste"),
+                                  QStringLiteral("Reajuste/Acerto de Múltiplos Preços"), 720, 470);
     setWindowTitle(QStringLiteral("Reajuste/Acerto de Preços"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(720, 470);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Reajuste/Acerto de Múltiplos Preços"));
-    layout->addWidget(PnTitulo);
 
     auto *grupos = new QGridLayout;
     grupos->setContentsMargins(10, 6, 10, 6);
@@ -75,8 +66,8 @@ TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnOK = vxlookups::botao(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnOK = VXBotaoTema(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnOK->OnClick = [this] { BtnOKClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     Progresso = new QProgressBar(this);

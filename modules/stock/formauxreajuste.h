@@ -4,18 +4,11 @@
 // by a percentage, or set from the cost with a profit percentage. Every
 // margin is then the markup of its price on the current cost.
 #include "platform/rtl/currency.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <array>
 
-class QComboBox;
-class QProgressBar;
-class TVXButton;
-class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
-
-class TFrmAuxReajuste : public ui::Form
+class TFrmAuxReajuste : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -27,8 +20,6 @@ class TFrmAuxReajuste : public ui::Form
     // Tables 1 to 5 and the promotion (6).
     static constexpr int kTabelas = 6;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     std::array<QComboBox *, kTabelas> CbOperacao{};
     std::array<TVXControlEdit *, kTabelas> EdtPercentual{};
     QProgressBar *Progresso = nullptr;

@@ -3,7 +3,6 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
-#include "lookups_comum.h"
 #include "printing_controles.h"
 #include "vx_caixa_controles.h"
 #include "vx_charcase.h"
@@ -74,21 +73,12 @@ const TFrmProdEstoque::TCondicao TFrmProdEstoque::Condicoes[8] = {
      "WHERE PRO_ATIVO = 0 AND PRO_TIPO = 2 AND PRO_ESTOQUE <> 0"},
 };
 
-TFrmProdEstoque::TFrmProdEstoque(QWidget *owner) : ui::Form(owner)
+TFrmProdEstoque::TFrmProdEstoque(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec("TFrmProdEstoque.FormCreate", kTraceProdEstoque, 1);
-    setObjectName(QStringLiteral("FrmProdEstoque"));
-    setWindowTitle(QStringLiteral("Acerto Rápido / Contagem de Estoque"));
-    setKeyPreview(true);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmProdEstoque"),
+                                  QStringLiteral("Acerto Rápido / Contagem de Estoque"), 860, 560);
     setEnterAsTab(true);
-    resize(860, 560);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Acerto Rápido / Contagem de Estoque"));
-    layout->addWidget(PnTitulo);
 
     auto *topo = new QHBoxLayout;
     topo->setContentsMargins(10, 4, 10, 4);
@@ -145,16 +135,15 @@ TFrmProdEstoque::TFrmProdEstoque(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnAdicionar = vxlookups::botao(this, Tema, QStringLiteral("BtnAdicionar"),
-                                    QStringLiteral("Adicionar Produto F2"), 160);
+    BtnAdicionar =
+        VXBotaoTema(this, Tema, QStringLiteral("BtnAdicionar"), QStringLiteral("Adicionar Produto F2"), 160);
     BtnVarios =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnVarios"), QStringLiteral("Adicionar Vários F3"), 160);
+        VXBotaoTema(this, Tema, QStringLiteral("BtnVarios"), QStringLiteral("Adicionar Vários F3"), 160);
     BtnRemover =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnRemover"), QStringLiteral("Remover Produto F4"), 160);
+        VXBotaoTema(this, Tema, QStringLiteral("BtnRemover"), QStringLiteral("Remover Produto F4"), 160);
     BtnConfirmar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F5"), 130);
-    BtnCancelar =
-        vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 130);
+        VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F5"), 130);
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 130);
     BtnAdicionar->OnClick = [this] { BtnAdicionarClick(); };
     BtnRemover->OnClick = [this] { BtnRemoverClick(); };
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };

@@ -4,20 +4,13 @@
 // stock and confirms with a date, a time and a reason; every product whose
 // count differs gets one stock adjustment (ESTOQUE) for the difference, all
 // of them in one unit of work.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
-class QLabel;
-class QLineEdit;
 class QMenu;
-class TVXButton;
-class TVXControlEdit;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmProdEstoque : public ui::Form
+class TFrmProdEstoque : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -33,8 +26,6 @@ class TFrmProdEstoque : public ui::Form
     };
     static const TCondicao Condicoes[8];
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXControlEdit *EdtData = nullptr;
     TVXControlEdit *EdtHora = nullptr;
     QLineEdit *EdtMotivo = nullptr;
