@@ -253,7 +253,7 @@ bool TBloco_1::gravaGIAF() const
 
 void TBloco_1::write1100(const TRegistro1100 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("1100"),
         [&](TLinhaEFD &l) {
@@ -298,7 +298,7 @@ void TBloco_1::write1100(const TRegistro1100 &r)
 
 void TBloco_1::write1300(const TRegistro1300 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("1300"),
         [&](TLinhaEFD &l) {
@@ -335,7 +335,7 @@ void TBloco_1::write1300(const TRegistro1300 &r)
 
 void TBloco_1::write1500(const TRegistro1500 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("1500"),
         [&](TLinhaEFD &l) {
@@ -366,7 +366,7 @@ void TBloco_1::write1500(const TRegistro1500 &r)
 
 void TBloco_1::write1700(const TRegistro1700 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     VerificarFmt(
         numeracaoCorreta(r.NUM_DOC_INI),
         QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Inicial"),
@@ -406,7 +406,7 @@ void TBloco_1::write1700(const TRegistro1700 &r)
 
 void TBloco_1::write1920(const TRegistro1920 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("1920"),
         [&](TLinhaEFD &l) {
@@ -456,7 +456,7 @@ void TBloco_1::write1920(const TRegistro1920 &r)
 
 void TBloco_1::write1900(const TRegistro1900 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("1900"), [&](TLinhaEFD &l) { l.Texto(r.IND_APUR_ICMS).Texto(r.DESCR_COMPL_OUT_APUR); }, qtd);
     for (const TRegistro1910 &p : r.Registro1910) {
@@ -469,13 +469,10 @@ void TBloco_1::write1900(const TRegistro1900 &r)
 
 void TBloco_1::WriteRegistro1001()
 {
-    if (!m_abertura || !m_fechamento)
+    if (!gravarAberturaComDados())
         return;
-    int64_t &qtd = m_fechamento->QTD_LIN_1;
-    gravarAbertura(*m_abertura, qtd);
+    int64_t &qtd = qtdLin();
     const TRegistro1001 &a = *m_abertura;
-    if (a.IND_MOV != imComDados)
-        return;
 
     for (const TRegistro1010 &r : a.Registro1010)
         gravar(
@@ -646,5 +643,5 @@ void TBloco_1::WriteRegistro1001()
 void TBloco_1::WriteRegistro1990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_1);
+        gravarFechamento(qtdLin());
 }

@@ -472,7 +472,7 @@ class TRegistro1990
     int64_t QTD_LIN_1 = 0;
 };
 
-class TBloco_1 : public TBlocoEFDArvore<TRegistro1001, TRegistro1990>
+class TBloco_1 : public TBlocoEFDArvore<TRegistro1001, TRegistro1990, &TRegistro1990::QTD_LIN_1>
 {
   public:
     explicit TBloco_1(TBloco_0 *bloco0 = nullptr);

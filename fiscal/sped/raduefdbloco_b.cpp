@@ -100,8 +100,8 @@ void TBloco_B::WriteRegistroB001()
     // no data whatever the caller filled.
     if (!Bloco_0() || Bloco_0()->GetRegistro0000()->UF != QLatin1String("DF"))
         m_abertura->IND_MOV = imSemDados;
-    if (m_fechamento->QTD_LIN_B == 0)
-        gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_B);
+    if (qtdLin() == 0)
+        gravarAbertura(*m_abertura, qtdLin());
     if (m_abertura->IND_MOV == imComDados)
         writeLista();
 }
@@ -109,7 +109,7 @@ void TBloco_B::WriteRegistroB001()
 void TBloco_B::writeLista()
 {
     TRegistroB001 &a = *m_abertura;
-    int64_t &qtd = m_fechamento->QTD_LIN_B;
+    int64_t &qtd = qtdLin();
     for (const TRegistroB020 &r : a.RegistroB020) {
         gravar(
             leiaute("B020"),
@@ -217,5 +217,5 @@ void TBloco_B::writeLista()
 void TBloco_B::WriteRegistroB990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_B);
+        gravarFechamento(qtdLin());
 }

@@ -182,7 +182,7 @@ class TRegistroB990
     int64_t QTD_LIN_B = 0;
 };
 
-class TBloco_B : public TBlocoEFDArvore<TRegistroB001, TRegistroB990>
+class TBloco_B : public TBlocoEFDArvore<TRegistroB001, TRegistroB990, &TRegistroB990::QTD_LIN_B>
 {
   public:
     explicit TBloco_B(TBloco_0 *bloco0 = nullptr);

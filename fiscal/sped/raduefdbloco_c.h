@@ -349,7 +349,7 @@ class TRegistroC990
 
 class TEventsBloco_C;
 
-class TBloco_C : public TBlocoEFDArvore<TRegistroC001, TRegistroC990>
+class TBloco_C : public TBlocoEFDArvore<TRegistroC001, TRegistroC990, &TRegistroC990::QTD_LIN_C>
 {
   public:
     // The component that owns the block (its hooks), and block 0.
@@ -447,7 +447,6 @@ class TBloco_C : public TBlocoEFDArvore<TRegistroC001, TRegistroC990>
   private:
     // The hooks of the owner, null without one.
     const TEventsBloco_C *eventos() const;
-    int64_t &qtdLin() { return m_fechamento->QTD_LIN_C; }
     // Whether register 0000 claims at least that layout version.
     bool versaoDesde(TRADuVersaoLeiaute minima) const;
 

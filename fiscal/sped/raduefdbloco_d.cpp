@@ -357,7 +357,7 @@ void TBloco_D::conferirPerfil(int quantidade, const char *registro)
 
 void TBloco_D::writeD100(const TRegistroD100 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     const bool freteNovo = kFreteDesdeJulho2012.contem(versao(), DataJanelaEFD(DT_INI()));
     gravar(
@@ -535,7 +535,7 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
 
 void TBloco_D::writeD300(const TRegistroD300 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D300"),
         [&](TLinhaEFD &l) {
@@ -559,7 +559,7 @@ void TBloco_D::writeD300(const TRegistroD300 &r)
 
 void TBloco_D::writeD350(const TRegistroD350 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D350"),
         [&](TLinhaEFD &l) { l.Texto(r.COD_MOD).Texto(r.ECF_MOD).Texto(r.ECF_FAB).Texto(r.ECF_CX); }, qtd);
@@ -617,7 +617,7 @@ void TBloco_D::writeD350(const TRegistroD350 &r)
 
 void TBloco_D::writeD400(const TRegistroD400 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D400"),
         [&](TLinhaEFD &l) {
@@ -662,7 +662,7 @@ void TBloco_D::writeD400(const TRegistroD400 &r)
 
 void TBloco_D::writeD500(const TRegistroD500 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     gravar(
         leiaute("D500"),
@@ -733,7 +733,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
 
 void TBloco_D::writeD600(const TRegistroD600 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D600"),
         [&](TLinhaEFD &l) {
@@ -777,7 +777,7 @@ void TBloco_D::writeD600(const TRegistroD600 &r)
 
 void TBloco_D::writeD695(const TRegistroD695 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D695"),
         [&](TLinhaEFD &l) {
@@ -804,7 +804,7 @@ void TBloco_D::writeD695(const TRegistroD695 &r)
 
 void TBloco_D::writeD700(const TRegistroD700 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     VerificarFmt(r.COD_MOD == QLatin1String("62"),
                  QStringLiteral(
                      "Registro D700: O código do modelo \"%s\" não está na lista de valores válidos \"%s\"!"),
@@ -853,7 +853,7 @@ void TBloco_D::writeD700(const TRegistroD700 &r)
 
 void TBloco_D::writeD750(const TRegistroD750 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_D;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("D750"),
         [&](TLinhaEFD &l) {
@@ -878,10 +878,7 @@ void TBloco_D::writeD750(const TRegistroD750 &r)
 
 void TBloco_D::WriteRegistroD001()
 {
-    if (!m_abertura || !m_fechamento)
-        return;
-    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_D);
-    if (m_abertura->IND_MOV != imComDados)
+    if (!gravarAberturaComDados())
         return;
     TRegistroD001 &a = *m_abertura;
 
@@ -921,5 +918,5 @@ void TBloco_D::WriteRegistroD001()
 void TBloco_D::WriteRegistroD990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_D);
+        gravarFechamento(qtdLin());
 }

@@ -685,7 +685,7 @@ class TRegistroD990
     int64_t QTD_LIN_D = 0;
 };
 
-class TBloco_D : public TBlocoEFDArvore<TRegistroD001, TRegistroD990>
+class TBloco_D : public TBlocoEFDArvore<TRegistroD001, TRegistroD990, &TRegistroD990::QTD_LIN_D>
 {
   public:
     explicit TBloco_D(TBloco_0 *bloco0 = nullptr);

@@ -201,7 +201,7 @@ TBloco_E::TBloco_E(TBloco_0 *bloco0)
 
 void TBloco_E::writeE100(const TRegistroE100 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_E;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("E100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     if (!r.RegistroE110)
@@ -251,7 +251,7 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
 
 void TBloco_E::writeE200(const TRegistroE200 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_E;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("E200"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE210 &a : r.RegistroE210) {
@@ -285,7 +285,7 @@ void TBloco_E::writeE200(const TRegistroE200 &r)
 
 void TBloco_E::writeE300(const TRegistroE300 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_E;
+    int64_t &qtd = qtdLin();
     // The table keeps the whole family out of versions before 010.
     if (!gravar(
             leiaute("E300"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd))
@@ -352,7 +352,7 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
 
 void TBloco_E::writeE500(const TRegistroE500 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_E;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("E500"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_APUR).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE510 &c : r.RegistroE510)
@@ -396,10 +396,7 @@ void TBloco_E::writeE500(const TRegistroE500 &r)
 
 void TBloco_E::WriteRegistroE001()
 {
-    if (!m_abertura || !m_fechamento)
-        return;
-    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_E);
-    if (m_abertura->IND_MOV != imComDados)
+    if (!gravarAberturaComDados())
         return;
     for (const TRegistroE100 &r : m_abertura->RegistroE100)
         writeE100(r);
@@ -414,6 +411,6 @@ void TBloco_E::WriteRegistroE001()
 void TBloco_E::WriteRegistroE990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_E, &OnBeforeWriteRegistroE990, &OnWriteRegistroE990,
+        gravarFechamento(qtdLin(), &OnBeforeWriteRegistroE990, &OnWriteRegistroE990,
                          &OnAfterWriteRegistroE990);
 }

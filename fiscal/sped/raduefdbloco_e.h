@@ -315,7 +315,7 @@ class TRegistroE990
     int64_t QTD_LIN_E = 0;
 };
 
-class TBloco_E : public TBlocoEFDArvore<TRegistroE001, TRegistroE990>
+class TBloco_E : public TBlocoEFDArvore<TRegistroE001, TRegistroE990, &TRegistroE990::QTD_LIN_E>
 {
   public:
     explicit TBloco_E(TBloco_0 *bloco0 = nullptr);

@@ -85,12 +85,9 @@ TBloco_G::TBloco_G(TBloco_0 *bloco0)
 
 void TBloco_G::WriteRegistroG001()
 {
-    if (!m_abertura || !m_fechamento)
+    if (!gravarAberturaComDados())
         return;
-    int64_t &qtd = m_fechamento->QTD_LIN_G;
-    gravarAbertura(*m_abertura, qtd);
-    if (m_abertura->IND_MOV != imComDados)
-        return;
+    int64_t &qtd = qtdLin();
     // A register without a line for the version counts nowhere, so block 9
     // matches the file; its children are written all the same.
     for (const TRegistroG110 &r : m_abertura->RegistroG110) {
@@ -110,7 +107,7 @@ void TBloco_G::WriteRegistroG001()
 
 void TBloco_G::writeRegistroG125(const TRegistroG125 &r)
 {
-    int64_t &qtd = m_fechamento->QTD_LIN_G;
+    int64_t &qtd = qtdLin();
     gravar(
         leiaute("G125"),
         [&](TLinhaEFD &l) {
@@ -161,5 +158,5 @@ void TBloco_G::writeRegistroG125(const TRegistroG125 &r)
 void TBloco_G::WriteRegistroG990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_G);
+        gravarFechamento(qtdLin());
 }

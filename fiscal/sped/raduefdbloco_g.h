@@ -127,7 +127,7 @@ class TRegistroG990
     int64_t QTD_LIN_G = 0;
 };
 
-class TBloco_G : public TBlocoEFDArvore<TRegistroG001, TRegistroG990>
+class TBloco_G : public TBlocoEFDArvore<TRegistroG001, TRegistroG990, &TRegistroG990::QTD_LIN_G>
 {
   public:
     explicit TBloco_G(TBloco_0 *bloco0 = nullptr);

@@ -81,7 +81,7 @@ TRegistroH010 *TBloco_H::RegistroH010New()
 
 bool TBloco_H::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos)
 {
-    return TBlocoEFDMoldura::gravar(registro, campos, m_fechamento->QTD_LIN_H);
+    return TBlocoEFDMoldura::gravar(registro, campos, qtdLin());
 }
 
 void TBloco_H::writeH005(const TRegistroH005 &r)
@@ -128,10 +128,7 @@ void TBloco_H::writeH010(const TRegistroH010 &r)
 
 void TBloco_H::WriteRegistroH001()
 {
-    if (!m_abertura || !m_fechamento)
-        return;
-    gravarAbertura(*m_abertura, m_fechamento->QTD_LIN_H);
-    if (m_abertura->IND_MOV != imComDados)
+    if (!gravarAberturaComDados())
         return;
     for (const TRegistroH005 &r : m_abertura->RegistroH005)
         writeH005(r);
@@ -140,5 +137,5 @@ void TBloco_H::WriteRegistroH001()
 void TBloco_H::WriteRegistroH990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_H);
+        gravarFechamento(qtdLin());
 }

@@ -102,7 +102,7 @@ class TRegistroH990
     int64_t QTD_LIN_H = 0;
 };
 
-class TBloco_H : public TBlocoEFDArvore<TRegistroH001, TRegistroH990>
+class TBloco_H : public TBlocoEFDArvore<TRegistroH001, TRegistroH990, &TRegistroH990::QTD_LIN_H>
 {
   public:
     explicit TBloco_H(TBloco_0 *bloco0 = nullptr);

@@ -164,17 +164,14 @@ bool TBloco_K::gravar(const TRegistroEFD &registro, const std::function<void(TLi
 {
     if (registro.soLeiauteCompleto && FormaReduzida())
         return false;
-    return TBlocoEFDMoldura::gravar(registro, campos, m_fechamento->QTD_LIN_K);
+    return TBlocoEFDMoldura::gravar(registro, campos, qtdLin());
 }
 
 void TBloco_K::WriteRegistroK001()
 {
-    if (!m_abertura || !m_fechamento)
+    if (!gravarAberturaComDados())
         return;
     const TRegistroK001 &r = *m_abertura;
-    gravarAbertura(r, m_fechamento->QTD_LIN_K);
-    if (r.IND_MOV != imComDados)
-        return;
     gravar(leiaute("K010"), [&](TLinhaEFD &l) { l.Inteiro(r.RegistroK010.IND_TIPO_LEIAUTE); });
     for (const TRegistroK100 &k100 : r.RegistroK100)
         writeK100(k100);
@@ -355,5 +352,5 @@ void TBloco_K::writeItens(const TRegistroEFD &registro, const TRegistroKItemQtdL
 void TBloco_K::WriteRegistroK990()
 {
     if (m_fechamento)
-        gravarFechamento(m_fechamento->QTD_LIN_K);
+        gravarFechamento(qtdLin());
 }

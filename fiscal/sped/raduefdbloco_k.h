@@ -258,7 +258,7 @@ class TRegistroK990
     int64_t QTD_LIN_K = 0;
 };
 
-class TBloco_K : public TBlocoEFDArvore<TRegistroK001, TRegistroK990>
+class TBloco_K : public TBlocoEFDArvore<TRegistroK001, TRegistroK990, &TRegistroK990::QTD_LIN_K>
 {
   public:
     explicit TBloco_K(TBloco_0 *bloco0 = nullptr);

@@ -85,10 +85,11 @@ class TBlocoEFDMoldura : public TRADuSPED
     }
 
 // A block whose register tree hangs from its opening register (X001), beside
-// the closing register (X990) that keeps the block's line count: both are
-// built with the block and built again, with the counters zeroed, for each
-// new tree.
-template <class TAbertura, class TFechamento> class TBlocoEFDArvore : public TBlocoEFDMoldura
+// the closing register (X990) that keeps the block's line count in its member
+// QtdLin: both are built with the block and built again, with the counters
+// zeroed, for each new tree.
+template <class TAbertura, class TFechamento, int64_t TFechamento::*QtdLin>
+class TBlocoEFDArvore : public TBlocoEFDMoldura
 {
   public:
     ~TBlocoEFDArvore() override { liberar(); }
@@ -102,6 +103,18 @@ template <class TAbertura, class TFechamento> class TBlocoEFDArvore : public TBl
         : TBlocoEFDMoldura(bloco0, letra, leiaute, contadores)
     {
         criar();
+    }
+
+    // The block's line count, in its closing register.
+    int64_t &qtdLin() { return (*m_fechamento).*QtdLin; }
+    // The opening line when both registers exist; whether the tree under it
+    // is to be written too (the block has data).
+    bool gravarAberturaComDados()
+    {
+        if (!m_abertura || !m_fechamento)
+            return false;
+        gravarAbertura(*m_abertura, qtdLin());
+        return m_abertura->IND_MOV == imComDados;
     }
 
     std::unique_ptr<TAbertura> m_abertura;
