@@ -450,10 +450,7 @@ void nfselerlistanfse::CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
     d.DataEmissao = s.DataEmissao;
     d.DataEmissaoRps = s.DataEmissaoRps;
 
-    d.ValoresNfse.BaseCalculo = s.ValoresNfse.BaseCalculo;
-    d.ValoresNfse.Aliquota = s.ValoresNfse.Aliquota;
-    d.ValoresNfse.ValorIss = s.ValoresNfse.ValorIss;
-    d.ValoresNfse.ValorLiquidoNfse = s.ValoresNfse.ValorLiquidoNfse;
+    d.ValoresNfse = s.ValoresNfse;
 
     const auto endereco = [](TEndereco &e, const TEndereco &de) {
         e.Endereco = de.Endereco;
@@ -475,9 +472,7 @@ void nfselerlistanfse::CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
     ps.Contato.Telefone = sps.Contato.Telefone;
     ps.Contato.Email = sps.Contato.Email;
 
-    d.IdentificacaoRps.Numero = s.IdentificacaoRps.Numero;
-    d.IdentificacaoRps.Serie = s.IdentificacaoRps.Serie;
-    d.IdentificacaoRps.Tipo = s.IdentificacaoRps.Tipo;
+    d.IdentificacaoRps = s.IdentificacaoRps;
 
     TDadosTomador &t = d.Tomador;
     const TDadosTomador &st = s.Tomador;
@@ -541,16 +536,13 @@ void TRetornoNFSe::CopiarNfse(TNFSe &n, const TNFSe &r, TnfseProvedor provedor, 
     n.OptanteMEISimei = r.OptanteMEISimei;
     n.IncentivadorCultural = r.IncentivadorCultural;
     n.ValorCredito = r.ValorCredito;
-    n.RpsSubstituido.Numero = r.RpsSubstituido.Numero;
-    n.RpsSubstituido.Serie = r.RpsSubstituido.Serie;
-    n.RpsSubstituido.Tipo = r.RpsSubstituido.Tipo;
+    n.RpsSubstituido = r.RpsSubstituido;
     n.Prestador.Cnpj = r.Prestador.Cnpj;
     n.Prestador.InscricaoMunicipal = r.Prestador.InscricaoMunicipal;
     n.IntermediarioServico.CpfCnpj = r.IntermediarioServico.CpfCnpj;
     n.IntermediarioServico.InscricaoMunicipal = r.IntermediarioServico.InscricaoMunicipal;
     n.IntermediarioServico.RazaoSocial = r.IntermediarioServico.RazaoSocial;
-    n.OrgaoGerador.CodigoMunicipio = r.OrgaoGerador.CodigoMunicipio;
-    n.OrgaoGerador.Uf = r.OrgaoGerador.Uf;
+    n.OrgaoGerador = r.OrgaoGerador;
     n.ConstrucaoCivil.CodigoObra = r.ConstrucaoCivil.CodigoObra;
     n.ConstrucaoCivil.Art = r.ConstrucaoCivil.Art;
     n.CondicaoPagamento.Condicao = r.CondicaoPagamento.Condicao;
