@@ -617,47 +617,30 @@ void TFrmAuxImportaNFECompra::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     const bool pagLista = TsLista->isEnabled();
     const bool pagAlterar = TsAlterar->isEnabled();
     const bool pagConfig = PC->currentWidget() == TsConfig;
-    std::function<void()> acao;
-    switch (key) {
-    case Qt::Key_Escape:
-        if (barra)
-            acao = [this] { BtnCancelarClick(); };
-        break;
-    case Qt::Key_F2:
-        if (barra && BtnImportar->isEnabled())
-            acao = [this] { BtnImportar->Click(); };
-        break;
-    case Qt::Key_F3:
-        if (pagLista)
-            acao = [this] { BtnAlterarClick(); };
-        break;
-    case Qt::Key_F4:
-        if (pagLista)
-            acao = [this] { BtnExcluirClick(); };
-        break;
-    case Qt::Key_F5:
-        if (pagAlterar)
-            acao = [this] { BtnSalvarClick(); };
-        break;
-    case Qt::Key_F6:
-        if (pagAlterar)
-            acao = [this] { BtnCancelar2Click(); };
-        break;
-    case Qt::Key_F7:
-        if (pagConfig)
-            acao = [this] { BtnSalvar3Click(); };
-        break;
-    case Qt::Key_F8:
-        if (pagConfig)
-            acao = [this] { BtnCancelar3Click(); };
-        break;
-    default:
-        return;
-    }
-    // The window's keys stop here, also where they are inert now.
-    key = 0;
-    if (acao)
-        acao();
+    // Each key of the window, whether its bar or page takes it now, and what it does then.
+    const struct
+    {
+        int tecla;
+        bool ativa;
+        std::function<void()> acao;
+    } teclas[] = {
+        {Qt::Key_Escape, barra, [this] { BtnCancelarClick(); }},
+        {Qt::Key_F2, barra && BtnImportar->isEnabled(), [this] { BtnImportar->Click(); }},
+        {Qt::Key_F3, pagLista, [this] { BtnAlterarClick(); }},
+        {Qt::Key_F4, pagLista, [this] { BtnExcluirClick(); }},
+        {Qt::Key_F5, pagAlterar, [this] { BtnSalvarClick(); }},
+        {Qt::Key_F6, pagAlterar, [this] { BtnCancelar2Click(); }},
+        {Qt::Key_F7, pagConfig, [this] { BtnSalvar3Click(); }},
+        {Qt::Key_F8, pagConfig, [this] { BtnCancelar3Click(); }},
+    };
+    for (const auto &t : teclas)
+        if (t.tecla == key) {
+            // The window's keys stop here, also where they are inert now.
+            key = 0;
+            if (t.ativa)
+                t.acao();
+            return;
+        }
 }
 
 void TFrmAuxImportaNFECompra::showEvent(QShowEvent *event)
