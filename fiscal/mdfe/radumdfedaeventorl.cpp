@@ -64,15 +64,10 @@ Band *eventoBanda(vxreport::Report &r, const char *nome, double altura)
 
 TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL()
 {
-    vxreport::Report &r = RLMDFeEvento.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    r.page.orientation = vxreport::Orientation::Portrait;
-    RLMDFeEvento.MostraProgresso = false;
+    PrepararRelatorio(RLMDFeEvento);
+    RLMDFeEvento.Relatorio.page.orientation = vxreport::Orientation::Portrait;
     RLPDFFilter1.MostraProgresso = false;
-    danferl::CreditosPDF(r);
 }
-
-TfrmMDFeDAEventoRL::~TfrmMDFeDAEventoRL() = default;
 
 void TfrmMDFeDAEventoRL::ConfigurarDocumentoPDF()
 {

@@ -16,16 +16,12 @@ class TMDFe;
 class TInfEventoCollectionItem;
 class TRADuMDFeDAMDFeRL;
 
-class TfrmMDFeDAEventoRL
+class TfrmMDFeDAEventoRL : public TDFeFormularioRL
 {
   public:
     TfrmMDFeDAEventoRL();
-    virtual ~TfrmMDFeDAEventoRL();
-    TfrmMDFeDAEventoRL(const TfrmMDFeDAEventoRL &) = delete;
-    TfrmMDFeDAEventoRL &operator=(const TfrmMDFeDAEventoRL &) = delete;
 
     TDFeRelatorio RLMDFeEvento;
-    TDFeFiltroPDF RLPDFFilter1;
     TMDFe *fpMDFe = nullptr;
     TRADuMDFeDAMDFeRL *fpDAMDFe = nullptr;
     TInfEventoCollectionItem *fpEvento = nullptr;

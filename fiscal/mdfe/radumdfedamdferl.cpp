@@ -13,14 +13,9 @@ namespace mdfe {
 
 TfrlDAMDFeRL::TfrlDAMDFeRL()
 {
-    vxreport::Report &r = RLMDFe.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    r.page.orientation = vxreport::Orientation::Portrait;
-    RLMDFe.MostraProgresso = false;
-    danferl::CreditosPDF(r);
+    PrepararRelatorio(RLMDFe);
+    RLMDFe.Relatorio.page.orientation = vxreport::Orientation::Portrait;
 }
-
-TfrlDAMDFeRL::~TfrlDAMDFeRL() = default;
 
 double TfrlDAMDFeRL::Escala() const
 {

@@ -16,16 +16,12 @@ namespace mdfe {
 class TMDFe;
 class TRADuMDFeDAMDFeRL;
 
-class TfrlDAMDFeRL
+class TfrlDAMDFeRL : public TDFeFormularioRL
 {
   public:
     TfrlDAMDFeRL();
-    virtual ~TfrlDAMDFeRL();
-    TfrlDAMDFeRL(const TfrlDAMDFeRL &) = delete;
-    TfrlDAMDFeRL &operator=(const TfrlDAMDFeRL &) = delete;
 
     TDFeRelatorio RLMDFe;
-    TDFeFiltroPDF RLPDFFilter1;
     TMDFe *fpMDFe = nullptr;
     TRADuMDFeDAMDFeRL *fpDAMDFe = nullptr;
 

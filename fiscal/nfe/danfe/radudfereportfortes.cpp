@@ -4,6 +4,7 @@
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
 #include "radudfereport.h"
+#include "radunfedanferl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,17 @@ void TDFeRelatorio::Imprimir()
 void TDFeFiltroPDF::Salvar(const vxreport::PreparedReport &APaginas) const
 {
     vxreport::savePdf(APaginas, NomeArquivo);
+}
+
+TDFeFormularioRL::TDFeFormularioRL() = default;
+
+TDFeFormularioRL::~TDFeFormularioRL() = default;
+
+void TDFeFormularioRL::PrepararRelatorio(TDFeRelatorio &ARelatorio)
+{
+    ARelatorio.Relatorio.page.paper = vxreport::PaperSize::A4;
+    ARelatorio.MostraProgresso = false;
+    danferl::CreditosPDF(ARelatorio.Relatorio);
 }
 
 // ---------------------------------------------------------------------------

@@ -46,6 +46,25 @@ class TDFeFiltroPDF
     void Salvar(const vxreport::PreparedReport &APaginas) const;
 };
 
+// Base of the report forms of the fiscal printers: a form is made for one
+// print job and never copied, and writes its report to PDF through
+// RLPDFFilter1. Each form keeps its own report and prepares it with
+// PrepararRelatorio when it is made.
+class TDFeFormularioRL
+{
+  public:
+    virtual ~TDFeFormularioRL();
+    TDFeFormularioRL(const TDFeFormularioRL &) = delete;
+    TDFeFormularioRL &operator=(const TDFeFormularioRL &) = delete;
+
+    TDFeFiltroPDF RLPDFFilter1;
+
+  protected:
+    TDFeFormularioRL();
+    // A4 paper, no progress window, and the author and creator of the PDF.
+    static void PrepararRelatorio(TDFeRelatorio &ARelatorio);
+};
+
 class TDFeReportFortes
 {
   public:

@@ -18,15 +18,10 @@ QString inutDataHora(const QDateTime &d)
 
 TfrmNFeDAInutRL::TfrmNFeDAInutRL()
 {
-    vxreport::Report &r = RLNFeInut.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    RLNFeInut.MostraProgresso = false;
+    PrepararRelatorio(RLNFeInut);
     RLNFeInut.MostraDialogoImpressao = false;
     RLPDFFilter1.MostraProgresso = false;
-    danferl::CreditosPDF(r);
 }
-
-TfrmNFeDAInutRL::~TfrmNFeDAInutRL() = default;
 
 std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRL::Criar(const TFabrica &AFabrica, TRADuNFeDANFeRL *ADANFe,
                                                         TinutNFe &AInutNFe, TNFe *ANFe)

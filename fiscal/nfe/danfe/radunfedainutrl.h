@@ -12,16 +12,12 @@ class TNFe;
 class TinutNFe;
 class TRADuNFeDANFeRL;
 
-class TfrmNFeDAInutRL
+class TfrmNFeDAInutRL : public TDFeFormularioRL
 {
   public:
     TfrmNFeDAInutRL();
-    virtual ~TfrmNFeDAInutRL();
-    TfrmNFeDAInutRL(const TfrmNFeDAInutRL &) = delete;
-    TfrmNFeDAInutRL &operator=(const TfrmNFeDAInutRL &) = delete;
 
     TDFeRelatorio RLNFeInut;
-    TDFeFiltroPDF RLPDFFilter1;
     TinutNFe *FInutNFe = nullptr;
     TNFe *FNFe = nullptr;
     TRADuNFeDANFeRL *FDANFeComponente = nullptr;

@@ -36,14 +36,9 @@ void eventoCabecalho(vxreport::Band *b, const QString &nome, const QString &text
 
 TfrlDANFeEventoRL::TfrlDANFeEventoRL()
 {
-    vxreport::Report &r = RLEvento.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    RLEvento.MostraProgresso = false;
+    PrepararRelatorio(RLEvento);
     RLPDFFilter1.MostraProgresso = false;
-    danferl::CreditosPDF(r);
 }
-
-TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
 
 std::unique_ptr<TfrlDANFeEventoRL> TfrlDANFeEventoRL::Criar(const TFabrica &AFabrica, TRADuNFeDANFeRL *ADANFe,
                                                             TInfEventoCollectionItem &AEvento, TNFe *ANFe)

@@ -13,16 +13,12 @@ class TNFe;
 class TInfEventoCollectionItem;
 class TRADuNFeDANFeRL;
 
-class TfrlDANFeEventoRL
+class TfrlDANFeEventoRL : public TDFeFormularioRL
 {
   public:
     TfrlDANFeEventoRL();
-    virtual ~TfrlDANFeEventoRL();
-    TfrlDANFeEventoRL(const TfrlDANFeEventoRL &) = delete;
-    TfrlDANFeEventoRL &operator=(const TfrlDANFeEventoRL &) = delete;
 
     TDFeRelatorio RLEvento;
-    TDFeFiltroPDF RLPDFFilter1;
     TNFe *FNFe = nullptr;
     TRADuNFeDANFeRL *FDANFeComponente = nullptr;
     TInfEventoCollectionItem *FEventoNFe = nullptr;

@@ -255,13 +255,8 @@ QString ChaveFormatada(const QString &AChave)
 
 TfrlDANFeRL::TfrlDANFeRL()
 {
-    vxreport::Report &r = RLNFe.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    RLNFe.MostraProgresso = false;
-    danferl::CreditosPDF(r);
+    PrepararRelatorio(RLNFe);
 }
-
-TfrlDANFeRL::~TfrlDANFeRL() = default;
 
 void TfrlDANFeRL::AjustarEscala()
 {

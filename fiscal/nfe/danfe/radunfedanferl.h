@@ -78,16 +78,12 @@ QString ChaveFormatada(const QString &AChave);
 constexpr double kLarguraLayout = 738;
 } // namespace danferl
 
-class TfrlDANFeRL
+class TfrlDANFeRL : public TDFeFormularioRL
 {
   public:
     TfrlDANFeRL();
-    virtual ~TfrlDANFeRL();
-    TfrlDANFeRL(const TfrlDANFeRL &) = delete;
-    TfrlDANFeRL &operator=(const TfrlDANFeRL &) = delete;
 
     TDFeRelatorio RLNFe;
-    TDFeFiltroPDF RLPDFFilter1;
     TNFe *NFeImpressa = nullptr;
     TRADuNFeDANFeRL *DANFeComponente = nullptr;
     // Background of the item areas.

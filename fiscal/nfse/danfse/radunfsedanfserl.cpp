@@ -21,16 +21,11 @@ std::function<void(QPrinter &)> &danfserlDestino()
 
 TfrlDANFSeRL::TfrlDANFSeRL()
 {
-    vxreport::Report &r = RLNFSe.Relatorio;
-    r.page.paper = vxreport::PaperSize::A4;
-    r.page.orientation = vxreport::Orientation::Portrait;
-    r.title = QStringLiteral("DANFe");
-    RLNFSe.MostraProgresso = false;
+    PrepararRelatorio(RLNFSe);
+    RLNFSe.Relatorio.page.orientation = vxreport::Orientation::Portrait;
+    RLNFSe.Relatorio.title = QStringLiteral("DANFe");
     RLPDFFilter1.MostraProgresso = false;
-    danferl::CreditosPDF(r);
 }
-
-TfrlDANFSeRL::~TfrlDANFSeRL() = default;
 
 void TfrlDANFSeRL::AjustarEscala()
 {

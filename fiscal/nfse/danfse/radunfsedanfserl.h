@@ -12,17 +12,13 @@
 class TNFSe;
 class TRADuNFSeDANFSeRL;
 
-class TfrlDANFSeRL
+class TfrlDANFSeRL : public TDFeFormularioRL
 {
   public:
     TfrlDANFSeRL();
-    virtual ~TfrlDANFSeRL();
-    TfrlDANFSeRL(const TfrlDANFSeRL &) = delete;
-    TfrlDANFSeRL &operator=(const TfrlDANFSeRL &) = delete;
 
     // A4 portrait, Arial 13 px by default; the preview's caption is its title.
     TDFeRelatorio RLNFSe;
-    TDFeFiltroPDF RLPDFFilter1;
     // The document printed and the printer whose settings apply; not owned.
     TNFSe *NFSe = nullptr;
     TRADuNFSeDANFSeRL *DANFSe = nullptr;
