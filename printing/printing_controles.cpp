@@ -17,13 +17,7 @@ TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QS
 
 bool teclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes)
 {
-    for (const auto &[tecla, botao] : botoes)
-        if (tecla == key && botao) {
-            key = 0;
-            botao->Click();
-            return true;
-        }
-    return false;
+    return VXTeclaBotao(key, botoes);
 }
 
 } // namespace vximpressao

@@ -35,6 +35,28 @@ TVXButton *VXBotaoTema(QWidget *pai, TVXTheme *tema, const QString &nome, const 
     return b;
 }
 
+bool VXTeclaAcao(int &key, std::initializer_list<std::pair<int, std::function<void()>>> acoes)
+{
+    for (const auto &[tecla, acao] : acoes)
+        if (tecla == key) {
+            key = 0;
+            acao();
+            return true;
+        }
+    return false;
+}
+
+bool VXTeclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes)
+{
+    for (const auto &[tecla, botao] : botoes)
+        if (tecla == key && botao) {
+            key = 0;
+            botao->Click();
+            return true;
+        }
+    return false;
+}
+
 TVXFormTitulada::TVXFormTitulada(QWidget *owner) : ui::Form(owner) {}
 
 QVBoxLayout *TVXFormTitulada::Moldura(const QString &nome, const QString &titulo, int largura, int altura,

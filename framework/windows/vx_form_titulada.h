@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 // How a family of windows draws its title panel and its outer column. The
 // defaults are the printing windows' look (Arial 14 pt bold, 34 px high,
 // bottom margin 8); each family passes its own where it differs.
@@ -25,6 +29,12 @@ struct TVXEstiloTitulo
 TVXPanel *VXPainelTitulo(QWidget *pai, TVXTheme *tema, const QString &titulo, const TVXEstiloTitulo &estilo = {});
 // A themed button of fixed size (width × 33).
 TVXButton *VXBotaoTema(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto, int largura = 130);
+
+// A window's function keys. The action of the key runs, or the button of the
+// key is clicked, and the key is swallowed (set to 0); false, with the key
+// untouched, for any other key and for a key whose button is null.
+bool VXTeclaAcao(int &key, std::initializer_list<std::pair<int, std::function<void()>>> acoes);
+bool VXTeclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes);
 
 class TVXFormTitulada : public ui::Form
 {
