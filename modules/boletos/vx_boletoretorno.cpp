@@ -243,15 +243,14 @@ QString DecodeNumero(const QString &Numero, const QString &Mascara)
 
 // ---- the window ------------------------------------------------------------------------
 
-TFrmRecebeRetorno::TFrmRecebeRetorno(QWidget *owner) : ui::Form(owner)
+TFrmRecebeRetorno::TFrmRecebeRetorno(QWidget *owner) : TVXFormTitulada(owner)
 {
     traceRetorno("TFrmRecebeRetorno.FormCreate", 100);
-    setObjectName(QStringLiteral("FrmRecebeRetorno"));
-    setWindowTitle(QStringLiteral("Processar arquivo de retorno bancário"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(900, 620);
     setFont(fonteRetorno(12, false));
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmRecebeRetorno"), QStringLiteral("Processar arquivo de retorno bancário"),
+                900, 620, {.pixels = 18, .altura = 32, .margemInferior = 6, .espacamento = 6});
 
     BOL.setName(QStringLiteral("BOL"));
     using vxdb::FieldType;
@@ -272,20 +271,6 @@ TFrmRecebeRetorno::TFrmRecebeRetorno(QWidget *owner) : ui::Form(owner)
     BOL.CreateDataSet();
     for (const char *c : {"BOL_VALOR", "BOL_VALOR1", "BOL_VALOR2"})
         BOL.FieldByName(QLatin1String(c)).setCurrency(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    layout->setSpacing(6);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Processar arquivo de retorno bancário"));
-    PnTitulo->setFont(fonteRetorno(18, true));
-    PnTitulo->setFixedHeight(32);
-    layout->addWidget(PnTitulo);
 
     auto botao = [this](const QString &nome, const QString &texto, int largura) {
         auto *b = new TVXButton(this);

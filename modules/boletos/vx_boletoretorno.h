@@ -6,20 +6,14 @@
 #include "raduboleto_tipos.h"
 
 #include "platform/db/vxdb.h"
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 
 #include <map>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 class TBolRetornoModelo;
 
 // The whole process: the configuration is chosen, loaded and the window shown
@@ -32,7 +26,7 @@ void bol_retorno(vxdb::SqlDataSet &DataSet, const QString &CampoDocumento, const
 // dropped; Numero unchanged when the lengths differ.
 QString DecodeNumero(const QString &Numero, const QString &Mascara);
 
-class TFrmRecebeRetorno : public ui::Form
+class TFrmRecebeRetorno : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -51,8 +45,6 @@ class TFrmRecebeRetorno : public ui::Form
     // The list of returned titles.
     vxdb::MemDataSet BOL;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QLineEdit *EdtArquivo;
     TVXButton *BtnAbrir;
     QLineEdit *EdtTexto;

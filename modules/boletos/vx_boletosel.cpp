@@ -31,31 +31,15 @@ QFont fonteBoletoSel(int pixels, bool negrito)
 
 } // namespace
 
-TFrmBoletoSel::TFrmBoletoSel(QWidget *owner) : ui::Form(owner)
+TFrmBoletoSel::TFrmBoletoSel(QWidget *owner) : TVXFormTitulada(owner)
 {
     traceBoletoSel("FormCreate", 20);
-    setObjectName(QStringLiteral("FrmBoletoSel"));
-    setWindowTitle(QStringLiteral("Selecione a Conta"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setKeyPreview(true);
     setEnterAsTab(true);
     setFixedSize(420, 330);
     setFont(fonteBoletoSel(12, false));
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    layout->setSpacing(6);
-
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Selecione a Conta"));
-    PnTitulo->setFont(fonteBoletoSel(18, true));
-    PnTitulo->setFixedHeight(32);
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmBoletoSel"), QStringLiteral("Selecione a Conta"), 0, 0,
+                                  {.pixels = 18, .altura = 32, .margemInferior = 6, .espacamento = 6});
 
     LbConta = new QListWidget(this);
     LbConta->setObjectName(QStringLiteral("LbConta"));

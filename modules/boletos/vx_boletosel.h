@@ -1,22 +1,17 @@
 #pragma once
 // "Selecione a Conta": the list of boleto configurations by description, from
 // which the user picks the one to issue with (F2) or gives up (Esc).
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 class QListWidget;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmBoletoSel : public ui::Form
+class TFrmBoletoSel : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmBoletoSel(QWidget *owner = nullptr);
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     QListWidget *LbConta;
     TVXButton *BtnSelecionar;
     TVXButton *BtnCancelar;

@@ -61,16 +61,6 @@ void TFrmCaixaLancamento::showEvent(QShowEvent *event)
 void TFrmCaixaLancamento::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Finalizar();
-        break;
-    case Qt::Key_Escape:
-        key = 0;
-        done(ui::mrCancel);
-        break;
-    default:
-        break;
-    }
+    VXTeclaAcao(key,
+                {{Qt::Key_F2, [this] { Finalizar(); }}, {Qt::Key_Escape, [this] { done(ui::mrCancel); }}});
 }

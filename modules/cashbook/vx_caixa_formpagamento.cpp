@@ -296,16 +296,5 @@ void TFrmCaixaPagamento::Pagar()
 void TFrmCaixaPagamento::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Pagar();
-        break;
-    case Qt::Key_Escape:
-        key = 0;
-        done(ui::mrCancel);
-        break;
-    default:
-        break;
-    }
+    VXTeclaAcao(key, {{Qt::Key_F2, [this] { Pagar(); }}, {Qt::Key_Escape, [this] { done(ui::mrCancel); }}});
 }

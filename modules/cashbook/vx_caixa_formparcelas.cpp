@@ -1088,44 +1088,29 @@ void TFrmCaixaParcelas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         return;
     }
     const bool naGrade = foco && (foco == DBGParcelas || DBGParcelas->isAncestorOf(foco));
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Finalizar();
-        return;
-    case Qt::Key_F3:
-        key = 0;
-        Cancelar();
-        return;
-    case Qt::Key_F4:
-        key = 0;
-        Excluir();
-        return;
-    case Qt::Key_F5:
-        key = 0;
-        MostrarDivisao();
-        return;
-    case Qt::Key_F6:
-        key = 0;
+    auto data = [this] {
         if (BtnData->isEnabled())
             PopData->popup(BtnData->mapToGlobal(QPoint(0, BtnData->height())));
-        return;
-    case Qt::Key_Escape:
-        key = 0;
+    };
+    auto fechar = [this, naGrade] {
         if (naGrade && static_cast<TCaixaParcelasGrid *>(DBGParcelas)->editando())
             return;
         if (BtnFechar->isEnabled())
             done(ui::mrCancel);
+    };
+    if (VXTeclaAcao(key, {{Qt::Key_F2, [this] { Finalizar(); }},
+                          {Qt::Key_F3, [this] { Cancelar(); }},
+                          {Qt::Key_F4, [this] { Excluir(); }},
+                          {Qt::Key_F5, [this] { MostrarDivisao(); }},
+                          {Qt::Key_F6, data},
+                          {Qt::Key_Escape, fechar}}))
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (naGrade) {
             key = 0;
             GridEnter();
         }
         return;
-    default:
-        break;
     }
     if (naGrade && !DigitacaoLivre) {
         // Accounts, forms and categories come from the pick lists only.

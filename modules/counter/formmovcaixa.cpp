@@ -896,44 +896,16 @@ bool TFrmMovCaixa::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovCaixa::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    TVXButton *botao = nullptr;
     if (Abrindo()) {
-        if (key == Qt::Key_F2)
-            botao = BtnConfirmar;
-        else if (key == Qt::Key_Escape)
-            botao = BtnCancelar;
-    } else {
-        switch (key) {
-        case Qt::Key_F2:
-            botao = BtnPesquisar;
-            break;
-        case Qt::Key_F3:
-            botao = BtnExtrato->isEnabled() ? BtnExtrato : nullptr;
-            break;
-        case Qt::Key_F4:
-            botao = BtnAbertura;
-            break;
-        case Qt::Key_F5:
-            botao = BtnFechamento->isEnabled() ? BtnFechamento : nullptr;
-            break;
-        case Qt::Key_F6:
-            botao = BtnAtualizar;
-            break;
-        case Qt::Key_F7:
-            botao = BtnPeriodo;
-            break;
-        case Qt::Key_F8:
-            botao = BtnVisualizar;
-            break;
-        case Qt::Key_Escape:
-            botao = BtnFechar;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!botao)
+        VXTeclaBotao(key, {{Qt::Key_F2, BtnConfirmar}, {Qt::Key_Escape, BtnCancelar}});
         return;
-    key = 0;
-    botao->Click();
+    }
+    VXTeclaBotao(key, {{Qt::Key_F2, BtnPesquisar},
+                       {Qt::Key_F3, BtnExtrato->isEnabled() ? BtnExtrato : nullptr},
+                       {Qt::Key_F4, BtnAbertura},
+                       {Qt::Key_F5, BtnFechamento->isEnabled() ? BtnFechamento : nullptr},
+                       {Qt::Key_F6, BtnAtualizar},
+                       {Qt::Key_F7, BtnPeriodo},
+                       {Qt::Key_F8, BtnVisualizar},
+                       {Qt::Key_Escape, BtnFechar}});
 }

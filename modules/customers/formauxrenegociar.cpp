@@ -2,14 +2,15 @@
 
 #include "clientes.h"
 #include "dm.h"
+#include "platform/rtl/formatting.h"
 #include "vx_caixa.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
-#include "platform/rtl/formatting.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -226,20 +227,7 @@ void TFrmAuxRenegociar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (shift != Qt::NoModifier && shift != Qt::KeypadModifier)
         return;
-    switch (key) {
-    case Qt::Key_Escape:
-        key = 0;
-        reject();
-        break;
-    case Qt::Key_F2:
-        key = 0;
-        Pesquisa();
-        break;
-    case Qt::Key_F3:
-        key = 0;
-        Renegociar();
-        break;
-    default:
-        break;
-    }
+    VXTeclaAcao(key, {{Qt::Key_Escape, [this] { reject(); }},
+                      {Qt::Key_F2, [this] { Pesquisa(); }},
+                      {Qt::Key_F3, [this] { Renegociar(); }}});
 }

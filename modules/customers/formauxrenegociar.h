@@ -5,15 +5,9 @@
 // comes as one change.
 #include "platform/rtl/currency.h"
 #include "platform/ui/form.h"
+#include "vx_controls_fwd.h"
 
 #include <QDate>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class TVXButton;
-class TVXDbGrid;
-class TVXTheme;
 
 class TFrmAuxRenegociar : public ui::Form
 {

@@ -5,13 +5,9 @@
 // contracts, the history and the other functions, one button and key each.
 // The list and its current customer survive every function.
 #include "platform/ui/form.h"
+#include "vx_controls_fwd.h"
 
 #include <QList>
-
-class QLineEdit;
-class TVXButton;
-class TVXDbGrid;
-class TVXTheme;
 
 class TFrmMovCentralCliente : public ui::Form
 {

@@ -9,6 +9,7 @@
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -488,38 +489,14 @@ void TFrmServPagamentos::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         return;
     }
     const int tecla = key;
-    switch (tecla) {
-    case Qt::Key_Escape:
-        key = 0;
-        reject();
+    if (VXTeclaAcao(key, {{Qt::Key_Escape, [this] { reject(); }},
+                          {Qt::Key_F2, [this] { Pesquisar(); }},
+                          {Qt::Key_F3, [this] { Atrasados(); }},
+                          {Qt::Key_F4, [this] { Hoje(); }},
+                          {Qt::Key_F5, [this] { Pagar(); }},
+                          {Qt::Key_F6, [this] { BtnEstornarClick(); }},
+                          {Qt::Key_F7, [this] { ConsPagos(); }}}))
         return;
-    case Qt::Key_F2:
-        key = 0;
-        Pesquisar();
-        return;
-    case Qt::Key_F3:
-        key = 0;
-        Atrasados();
-        return;
-    case Qt::Key_F4:
-        key = 0;
-        Hoje();
-        return;
-    case Qt::Key_F5:
-        key = 0;
-        Pagar();
-        return;
-    case Qt::Key_F6:
-        key = 0;
-        BtnEstornarClick();
-        return;
-    case Qt::Key_F7:
-        key = 0;
-        ConsPagos();
-        return;
-    default:
-        break;
-    }
     // A key typed in the grid opens the payment of the current contract.
     if (DBG->hasFocus() && contratoAtual() != 0 && tecla >= Qt::Key_Space && tecla <= Qt::Key_AsciiTilde) {
         key = 0;

@@ -6,16 +6,9 @@
 // contract's fees in the cash-book grid.
 #include "platform/rtl/currency.h"
 #include "platform/ui/form.h"
+#include "vx_controls_fwd.h"
 
 #include <QDate>
-
-class QComboBox;
-class QLineEdit;
-class QWidget;
-class TVXButton;
-class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
 class TFrmServPagamentos : public ui::Form
 {

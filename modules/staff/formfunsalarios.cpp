@@ -473,26 +473,9 @@ void TFrmFunSalarios::DetalheVales()
 void TFrmFunSalarios::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnFechar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnPesquisar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnPagar;
-        break;
-    case Qt::Key_F4:
-        botao = BtnEstornar;
-        break;
-    case Qt::Key_F5:
-        botao = BtnConsultar;
-        break;
-    default:
-        return;
-    }
-    key = 0;
-    botao->Click();
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                       {Qt::Key_F2, BtnPesquisar},
+                       {Qt::Key_F3, BtnPagar},
+                       {Qt::Key_F4, BtnEstornar},
+                       {Qt::Key_F5, BtnConsultar}});
 }
