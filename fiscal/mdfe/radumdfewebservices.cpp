@@ -215,6 +215,15 @@ void TMDFeWebService::DefinirURL()
     VersaoServico = QString::number(versao, 'f', 2);
 }
 
+void TMDFeWebService::NomearServico(TStatusMDFe AStatus, TLayOutMDFe ALayout, const QString &AArqEnv,
+                                    const QString &AArqResp)
+{
+    Status = AStatus;
+    Layout = ALayout;
+    ArqEnv = AArqEnv;
+    ArqResp = AArqResp;
+}
+
 void TMDFeWebService::DefinirURLDe(const QString &UF, double Versao)
 {
     VersaoServico.clear();
@@ -288,10 +297,7 @@ TMDFeStatusServico::TMDFeStatusServico(TRADuMDFe *AOwner) : TMDFeWebService(AOwn
 void TMDFeStatusServico::Clear()
 {
     TMDFeWebService::Clear();
-    Status = stStatusServico;
-    Layout = LayMDFeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
+    NomearServico(stStatusServico, LayMDFeStatusServico, QStringLiteral("ped-sta"), QStringLiteral("sta"));
     LimparRetorno(ConfiguracoesMDFe().WebServices());
 }
 
@@ -347,10 +353,7 @@ TMDFeRecepcao::~TMDFeRecepcao() = default;
 void TMDFeRecepcao::Clear()
 {
     TMDFeWebService::Clear();
-    Status = stRecepcao;
-    Layout = LayMDFeRecepcao;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
+    NomearServico(stRecepcao, LayMDFeRecepcao, QStringLiteral("env-lot"), QStringLiteral("rec"));
     LimparRetorno(ConfiguracoesMDFe().WebServices());
     m_recibo.clear();
     Protocolo.clear();

@@ -55,6 +55,10 @@ class TMDFeWebService : public TDFeWebService
     void FinalizarServico() override;
     QString GerarVersaoDadosSoap() override;
 
+    // What a call's Clear names: its status, its layout and the base names
+    // of its saved request and answer.
+    void NomearServico(TStatusMDFe AStatus, TLayOutMDFe ALayout, const QString &AArqEnv,
+                       const QString &AArqResp);
     // Address and version of Layout for a state and a starting version.
     void DefinirURLDe(const QString &UF, double Versao);
     // The address for the first manifest's state (the configured one without

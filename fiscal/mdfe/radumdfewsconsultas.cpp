@@ -56,10 +56,7 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 void TMDFeConsulta::Clear()
 {
     TMDFeWebService::Clear();
-    Status = stConsulta;
-    Layout = LayMDFeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    NomearServico(stConsulta, LayMDFeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     LimparRetorno(ConfiguracoesMDFe().WebServices());
     Protocolo.clear();
     DhRecbto = QDateTime();
@@ -299,10 +296,7 @@ TMDFeConsultaMDFeNaoEnc::~TMDFeConsultaMDFeNaoEnc() = default;
 void TMDFeConsultaMDFeNaoEnc::Clear()
 {
     TMDFeWebService::Clear();
-    Status = stConsulta;
-    Layout = LayMDFeConsNaoEnc;
-    ArqEnv = QStringLiteral("ped-cons");
-    ArqResp = QStringLiteral("cons");
+    NomearServico(stConsulta, LayMDFeConsNaoEnc, QStringLiteral("ped-cons"), QStringLiteral("cons"));
     LimparRetorno(ConfiguracoesMDFe().WebServices());
     m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
     m_retorno = std::make_unique<TRetConsMDFeNaoEnc>();
@@ -372,10 +366,7 @@ TDistribuicaoDFe::~TDistribuicaoDFe() = default;
 void TDistribuicaoDFe::Clear()
 {
     TMDFeWebService::Clear();
-    Status = stDistDFe;
-    Layout = LayMDFeDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    NomearServico(stDistDFe, LayMDFeDistDFeInt, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
     NomeArq.clear();
     m_listaArqs.clear();
     m_retorno = std::make_unique<TRetDistMDFe>();

@@ -101,10 +101,7 @@ void TNFeConsulta::setNFeChave(const QString &valor)
 void TNFeConsulta::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeConsulta;
-    Layout = lnNfeConsultaProtocolo;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    NomearServico(stNFeConsulta, lnNfeConsultaProtocolo, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     LimparRetorno(ConfiguracoesNFe().WebServices());
     Protocolo.clear();
     DhRecbto = QDateTime();

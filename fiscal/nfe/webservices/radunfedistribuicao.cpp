@@ -49,10 +49,8 @@ TDistribuicaoDFe::~TDistribuicaoDFe() = default;
 void TDistribuicaoDFe::Clear()
 {
     TNFeWebService::Clear();
-    Status = stDistDFeInt;
-    Layout = lnNFeDistribuicaoDFe;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    NomearServico(stDistDFeInt, lnNFeDistribuicaoDFe, QStringLiteral("con-dist-dfe"),
+                  QStringLiteral("dist-dfe"));
     BodyElement = QStringLiteral("nfeDistDFeInteresse");
     HeaderElement.clear();
     m_retDistDFeInt = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));

@@ -246,10 +246,7 @@ TNFeRecepcao::~TNFeRecepcao() = default;
 void TNFeRecepcao::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeRecepcao;
-    Layout = lnNfeRecepcao;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
+    NomearServico(stNFeRecepcao, lnNfeRecepcao, QStringLiteral("env-lot"), QStringLiteral("rec"));
     LimparRetorno(ConfiguracoesNFe().WebServices());
     m_recibo.clear();
     Protocolo.clear();

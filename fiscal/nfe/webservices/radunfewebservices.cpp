@@ -118,6 +118,15 @@ QString TNFeWebService::GerarVersaoDadosSoap()
     return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
 }
 
+void TNFeWebService::NomearServico(TStatusNFe AStatus, TLayOutNFe ALayout, const QString &AArqEnv,
+                                   const QString &AArqResp)
+{
+    Status = AStatus;
+    Layout = ALayout;
+    ArqEnv = AArqEnv;
+    ArqResp = AArqResp;
+}
+
 void TNFeWebService::DefinirServicoNFe(bool Anterior, const QString &Legado, const QString &Servico4,
                                        const QString &Acao4)
 {
@@ -166,10 +175,7 @@ TNFeStatusServico::TNFeStatusServico(TRADuNFe *AOwner) : TNFeWebService(AOwner)
 void TNFeStatusServico::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeStatusServico;
-    Layout = lnNfeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
+    NomearServico(stNFeStatusServico, lnNfeStatusServico, QStringLiteral("ped-sta"), QStringLiteral("sta"));
     LimparRetorno(ConfiguracoesNFe().WebServices());
 }
 

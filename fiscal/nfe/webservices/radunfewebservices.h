@@ -43,6 +43,10 @@ class TNFeWebService : public TDFeWebService
     void FinalizarServico() override;
     QString GerarVersaoDadosSoap() override;
 
+    // What a service's Clear names: its status, its layout and the base
+    // names of its saved request and answer.
+    void NomearServico(TStatusNFe AStatus, TLayOutNFe ALayout, const QString &AArqEnv,
+                       const QString &AArqResp);
     // The service and action of a call: before the 4.00 layouts (Anterior)
     // the service Legado, its own action; from them the table's service,
     // else Servico4, and the table's action, else the service + Acao4.

@@ -282,10 +282,7 @@ TNFeEnvEvento::TNFeEnvEvento(TRADuNFe *AOwner, TEventoNFe &AEvento) : TNFeWebSer
 void TNFeEnvEvento::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeEvento;
-    Layout = lnRecepcaoEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
+    NomearServico(stNFeEvento, lnRecepcaoEvento, QStringLiteral("ped-eve"), QStringLiteral("eve"));
     cStat = 0;
     xMotivo.clear();
     CNPJ.clear();
@@ -575,10 +572,7 @@ TNFeInutilizacao::TNFeInutilizacao(TRADuNFe *AOwner) : TNFeWebService(AOwner)
 void TNFeInutilizacao::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeInutilizacao;
-    Layout = lnNfeInutilizacao;
-    ArqEnv = QStringLiteral("ped-inu");
-    ArqResp = QStringLiteral("inu");
+    NomearServico(stNFeInutilizacao, lnNfeInutilizacao, QStringLiteral("ped-inu"), QStringLiteral("inu"));
     LimparRetorno(ConfiguracoesNFe().WebServices());
     dhRecbto = QDateTime();
     Protocolo.clear();
@@ -731,10 +725,7 @@ TNFeConsultaCadastro::TNFeConsultaCadastro(TRADuNFe *AOwner) : TNFeWebService(AO
 void TNFeConsultaCadastro::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeCadastro;
-    Layout = lnNfeConsultaCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
+    NomearServico(stNFeCadastro, lnNfeConsultaCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
     verAplic.clear();
     cStat = 0;
     xMotivo.clear();
@@ -859,10 +850,7 @@ TAdministrarCSCNFCe::TAdministrarCSCNFCe(TRADuNFe *AOwner) : TNFeWebService(AOwn
 void TAdministrarCSCNFCe::Clear()
 {
     TNFeWebService::Clear();
-    Status = stAdmCSCNFCe;
-    Layout = lnAdministrarCSCNFCe;
-    ArqEnv = QStringLiteral("ped-csc");
-    ArqResp = QStringLiteral("csc");
+    NomearServico(stAdmCSCNFCe, lnAdministrarCSCNFCe, QStringLiteral("ped-csc"), QStringLiteral("csc"));
     m_retAdmCSCNFCe = std::make_unique<TRetAdmCSCNFCe>();
 }
 
@@ -899,37 +887,36 @@ bool TAdministrarCSCNFCe::TratarResposta()
     return ret.cStat >= 150 && ret.cStat <= 153;
 }
 
+namespace {
+
+// Runs passo with both texts masked and puts them back whatever happens.
+template <class TPasso> void comCSCMascarado(QString &um, QString &outro, TPasso passo)
+{
+    const QString originalUm = um, originalOutro = outro;
+    um = radunfewseventos::MascararCSC(originalUm);
+    outro = radunfewseventos::MascararCSC(originalOutro);
+    try {
+        passo();
+    } catch (...) {
+        um = originalUm;
+        outro = originalOutro;
+        throw;
+    }
+    um = originalUm;
+    outro = originalOutro;
+}
+
+} // namespace
+
 void TAdministrarCSCNFCe::SalvarEnvio()
 {
     // The codes are secrets: the saved files carry them masked.
-    const QString dados = DadosMsg, envelope = DadosEnvelopeSoap;
-    DadosMsg = radunfewseventos::MascararCSC(dados);
-    DadosEnvelopeSoap = radunfewseventos::MascararCSC(envelope);
-    try {
-        TNFeWebService::SalvarEnvio();
-    } catch (...) {
-        DadosMsg = dados;
-        DadosEnvelopeSoap = envelope;
-        throw;
-    }
-    DadosMsg = dados;
-    DadosEnvelopeSoap = envelope;
+    comCSCMascarado(DadosMsg, DadosEnvelopeSoap, [this] { TNFeWebService::SalvarEnvio(); });
 }
 
 void TAdministrarCSCNFCe::SalvarResposta()
 {
-    const QString ret = RetWS, retorno = RetornoWS;
-    RetWS = radunfewseventos::MascararCSC(ret);
-    RetornoWS = radunfewseventos::MascararCSC(retorno);
-    try {
-        TNFeWebService::SalvarResposta();
-    } catch (...) {
-        RetWS = ret;
-        RetornoWS = retorno;
-        throw;
-    }
-    RetWS = ret;
-    RetornoWS = retorno;
+    comCSCMascarado(RetWS, RetornoWS, [this] { TNFeWebService::SalvarResposta(); });
 }
 
 void TAdministrarCSCNFCe::FazerLog(const QString &AMsg, bool Exibir)
