@@ -492,19 +492,32 @@ void TfrlDANFeRLPaisagem::CriarFatura()
         c[i].Legenda->name = nomes[i];
 }
 
-void TfrlDANFeRLPaisagem::CriarDuplicatas()
+namespace {
+
+// The frame, the rotated title and the grey strip behind the headings of a
+// band of five columns (duplicates, payments); the width of a column.
+double paisagemCincoColunas(Band *b, vxreport::Draw *&quadro, const QString &nomeQuadro, vxreport::Label *&titulo,
+                            const QString &nomeTitulo, const QString &textoTitulo)
 {
-    Band *b = rlbFatura = RLNFe.Relatorio.addBand(BandType::Title, 28);
-    b->name = QStringLiteral("rlbFatura");
-    quadroFatura = paisagemQuadro(b, paisagemX0, 0, paisagemLargura - paisagemX0, 27);
-    quadroFatura->name = QStringLiteral("quadroFatura");
-    rllFatura = paisagemTituloGirado(b, QStringLiteral("rllFatura"), QStringLiteral("DUPLICATA"), 8, 0, 28);
-    const double passo = (paisagemLargura - paisagemX0) / 5;
+    quadro = paisagemQuadro(b, paisagemX0, 0, paisagemLargura - paisagemX0, 27);
+    quadro->name = nomeQuadro;
+    titulo = paisagemTituloGirado(b, nomeTitulo, textoTitulo, 8, 0, 28);
     auto *cinza = paisagemRotulo(b, QString(), QString(), paisagemX0 + 1, 1, paisagemLargura - paisagemX0 - 2, 5,
                                  false, 0);
     cinza->transparent = false;
     cinza->background = QColor(0xE5, 0xE5, 0xE5);
     cinza->height = 10;
+    return (paisagemLargura - paisagemX0) / 5;
+}
+
+} // namespace
+
+void TfrlDANFeRLPaisagem::CriarDuplicatas()
+{
+    Band *b = rlbFatura = RLNFe.Relatorio.addBand(BandType::Title, 28);
+    b->name = QStringLiteral("rlbFatura");
+    const double passo = paisagemCincoColunas(b, quadroFatura, QStringLiteral("quadroFatura"), rllFatura,
+                                              QStringLiteral("rllFatura"), QStringLiteral("DUPLICATA"));
     for (int c = 0; c < 5; ++c) {
         const double x = paisagemX0 + c * passo;
         paisagemRotulo(b, QString(), QStringLiteral("NÚMERO"), x + 3, 2, 70, 5, true, paisagemClasseLegenda);
@@ -527,15 +540,8 @@ void TfrlDANFeRLPaisagem::CriarPagamentos()
 {
     Band *b = rlbPagamentoReal = RLNFe.Relatorio.addBand(BandType::Title, 28);
     b->name = QStringLiteral("rlbPagamentoReal");
-    quadroPagamento = paisagemQuadro(b, paisagemX0, 0, paisagemLargura - paisagemX0, 27);
-    quadroPagamento->name = QStringLiteral("quadroPagamento");
-    rllPagamento = paisagemTituloGirado(b, QStringLiteral("rllPagamento"), QStringLiteral("PAGAMENTO"), 8, 0, 28);
-    const double passo = (paisagemLargura - paisagemX0) / 5;
-    auto *cinza = paisagemRotulo(b, QString(), QString(), paisagemX0 + 1, 1, paisagemLargura - paisagemX0 - 2, 5,
-                                 false, 0);
-    cinza->transparent = false;
-    cinza->background = QColor(0xE5, 0xE5, 0xE5);
-    cinza->height = 10;
+    const double passo = paisagemCincoColunas(b, quadroPagamento, QStringLiteral("quadroPagamento"), rllPagamento,
+                                              QStringLiteral("rllPagamento"), QStringLiteral("PAGAMENTO"));
     for (int c = 0; c < 5; ++c) {
         const double x = paisagemX0 + c * passo;
         paisagemRotulo(b, QString(), QStringLiteral("DESCRIÇÃO"), x + 3, 2, 120, 5, true, paisagemClasseLegenda);
