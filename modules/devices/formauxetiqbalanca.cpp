@@ -5,6 +5,7 @@
 #include "platform/rtl/regional.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
+#include "vx_linha_botoes.h"
 #include "vx_string.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -89,16 +90,11 @@ TFrmAuxEtiqBalanca::TFrmAuxEtiqBalanca(QWidget *owner) : TVXFormTitulada(owner)
     corpo->addStretch();
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(12, 0, 12, 0);
     BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnSalvar);
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {12, 0, 12, 0}, {}, {BtnSalvar, BtnCancelar});
     resize(620, 560);
 }
 

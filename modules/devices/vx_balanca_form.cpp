@@ -5,6 +5,7 @@
 #include "vx_controls.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
+#include "vx_linha_botoes.h"
 #include "vx_serialport.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -114,13 +115,9 @@ TFrmBalForm::TFrmBalForm(QWidget *owner) : TVXFormTitulada(owner)
     grade->setColumnStretch(1, 1);
     layout->addLayout(grade, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(12, 0, 12, 0);
     BtnLerPeso = VXBotaoTema(this, Tema, QStringLiteral("BtnLerPeso"), QStringLiteral("Ler Peso F2"));
     BtnLerPeso->OnClick = [this] { BtnLerPesoClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnLerPeso);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {12, 0, 12, 0}, {}, {BtnLerPeso});
     resize(420, 420);
 
     lerConfiguracao();

@@ -7,6 +7,7 @@
 #include "vx_datacase.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
+#include "vx_linha_botoes.h"
 #include "vx_string.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -234,16 +235,11 @@ TFrmAuxBalanca::TFrmAuxBalanca(QWidget *owner) : TVXFormTitulada(owner)
     corpo->addWidget(LblObs);
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
     BtnGerar = VXBotaoTema(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
     BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnGerar);
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 0, 10, 0}, {}, {BtnGerar, BtnFechar});
     setMinimumWidth(560);
 
     connect(CbBalanca, &QComboBox::activated, this, [this] { CbBalancaChange(); });

@@ -10,6 +10,7 @@
 #include "vx_datacase.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -173,8 +174,6 @@ TFrmAuxImportaSISeCommerce::TFrmAuxImportaSISeCommerce(QWidget *owner) : TVXForm
     LblAjuda->setWordWrap(true);
     corpo->addWidget(LblAjuda);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
     BtnAnalisar = VXBotaoTema(this, Tema, QStringLiteral("BtnAnalisar"), QStringLiteral("ANALISAR F2"));
     BtnAnalisar->OnClick = [this] { BtnAnalisarClick(); };
     BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("CONFIRMAR F3"));
@@ -183,12 +182,7 @@ TFrmAuxImportaSISeCommerce::TFrmAuxImportaSISeCommerce(QWidget *owner) : TVXForm
     BtnDetalhes->OnClick = [this] { BtnDetalhesClick(); };
     BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
-    botoes->addWidget(BtnAnalisar);
-    botoes->addWidget(BtnConfirmar);
-    botoes->addWidget(BtnDetalhes);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 0, 10, 0}, {BtnAnalisar, BtnConfirmar, BtnDetalhes}, {BtnFechar});
 
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { MontaDetalhes(); });
 

@@ -10,6 +10,7 @@
 #include "vx_dialog.h"
 #include "vx_formmetrics.h"
 #include "vx_inifile.h"
+#include "vx_linha_botoes.h"
 #include "vx_string.h"
 #include "vx_textfile.h"
 #include "vx_theme.h"
@@ -182,16 +183,11 @@ TFrmFerImportar::TFrmFerImportar(QWidget *owner) : TVXFormTitulada(owner)
     PB->setValue(0);
     corpo->addWidget(PB, linha++, 0, 1, 2);
 
-    auto *botoes = new QHBoxLayout;
     BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"), 140);
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 140);
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnSalvar);
-    botoes->addWidget(BtnCancelar);
-    botoes->setContentsMargins(10, 0, 10, 0);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 0, 10, 0}, {}, {BtnSalvar, BtnCancelar});
 
     connect(CbTabela, &QComboBox::activated, this, [this] { CbTabelaChange(); });
     connect(CbSepara, &QComboBox::activated, this, [this] { CbSeparaChange(); });

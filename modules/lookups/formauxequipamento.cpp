@@ -4,6 +4,7 @@
 #include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_linha_botoes.h"
 #include "vx_string.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -64,16 +65,11 @@ TFrmAuxEquipamento::TFrmAuxEquipamento(QWidget *owner) : TVXFormTitulada(owner)
     dados->addWidget(SB);
     layout->addWidget(PnDados, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
     BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnSalvar);
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {8, 0, 8, 0}, {}, {BtnSalvar, BtnCancelar});
 }
 
 QString TFrmAuxEquipamento::ConvertName(const QString &name)

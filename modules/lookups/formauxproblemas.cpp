@@ -6,6 +6,7 @@
 #include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -81,8 +82,6 @@ TFrmAuxProblemas::TFrmAuxProblemas(QWidget *owner) : TVXFormTitulada(owner)
     }
     layout->addLayout(pagina, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 4, 8, 0);
     BtnProblema =
         VXBotaoTema(this, Tema, QStringLiteral("BtnProblema"), QStringLiteral("Selecionar Problema F2"), 180);
     BtnAmbos =
@@ -91,11 +90,7 @@ TFrmAuxProblemas::TFrmAuxProblemas(QWidget *owner) : TVXFormTitulada(owner)
     BtnProblema->OnClick = [this] { BtnProblemaClick(); };
     BtnAmbos->OnClick = [this] { BtnAmbosClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addWidget(BtnProblema);
-    botoes->addWidget(BtnAmbos);
-    botoes->addStretch();
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {8, 4, 8, 0}, {BtnProblema, BtnAmbos}, {BtnCancelar});
     Mostrar();
 }
 

@@ -5,6 +5,7 @@
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -101,16 +102,11 @@ TFrmAuxRenova::TFrmAuxRenova(QWidget *owner) : TVXFormTitulada(owner)
     corpo->addWidget(RGTipo);
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
     BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnConfirmar);
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {8, 0, 8, 0}, {}, {BtnConfirmar, BtnCancelar});
 }
 
 TFrmAuxRenova::~TFrmAuxRenova()

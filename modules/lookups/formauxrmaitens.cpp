@@ -9,6 +9,7 @@
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -80,19 +81,13 @@ TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : TVXFormTitulada(owner)
     DBG->setDataSet(&qrmaitens());
     layout->addWidget(DBG, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 4, 8, 0);
     BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnSelecionar = VXBotaoTema(this, Tema, QStringLiteral("BtnSelecionar"), QStringLiteral("Selecionar F3"));
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnSelecionar->OnClick = [this] { BtnSelecionarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnSelecionar);
-    botoes->addStretch();
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {8, 4, 8, 0}, {BtnPesquisar, BtnSelecionar}, {BtnCancelar});
 }
 
 TFrmAuxRMAItens::~TFrmAuxRMAItens()

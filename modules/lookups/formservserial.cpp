@@ -10,6 +10,7 @@
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
@@ -98,8 +99,6 @@ TFrmServSerial::TFrmServSerial(QWidget *owner) : TVXFormTitulada(owner)
     corpo->addWidget(MemSerial);
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 4, 8, 0);
     BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnIrPara =
         VXBotaoTema(this, Tema, QStringLiteral("BtnIrPara"), QStringLiteral("Ir Para Movimento F3"), 170);
@@ -107,11 +106,7 @@ TFrmServSerial::TFrmServSerial(QWidget *owner) : TVXFormTitulada(owner)
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnIrPara->OnClick = [this] { BtnIrParaClick(); };
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnIrPara);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {8, 4, 8, 0}, {BtnPesquisar, BtnIrPara}, {BtnFechar});
 }
 
 TFrmServSerial::~TFrmServSerial()

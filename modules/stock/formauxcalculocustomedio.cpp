@@ -2,6 +2,7 @@
 
 #include "printing_controles.h"
 #include "vx_controls.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -113,13 +114,9 @@ TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : TVXFormTitu
     corpo->addStretch();
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
-    botoes->addStretch();
     BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 0, 10, 0}, {}, {BtnFechar});
 }
 
 void TFrmAuxCalculoCustoMedio::FormKeyDown(int &key, Qt::KeyboardModifiers shift)

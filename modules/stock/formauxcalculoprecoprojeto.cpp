@@ -11,6 +11,7 @@
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_linha_botoes.h"
 #include "vx_math.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -98,19 +99,13 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : TVXForm
     totais->addStretch();
     layout->addLayout(totais);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
     BtnKits = VXBotaoTema(this, Tema, QStringLiteral("BtnKits"), QStringLiteral("KITS F3"));
     BtnConfirmar = VXBotaoTema(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
     BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnKits->OnClick = [this] { BtnKitsClick(); };
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addWidget(BtnKits);
-    botoes->addStretch();
-    botoes->addWidget(BtnConfirmar);
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 0, 10, 0}, {BtnKits}, {BtnConfirmar, BtnCancelar});
 }
 
 TFrmAuxCalculoPrecoProjeto::~TFrmAuxCalculoPrecoProjeto()

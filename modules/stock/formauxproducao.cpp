@@ -9,6 +9,7 @@
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -64,16 +65,11 @@ TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner)
     entrega->addWidget(LblAviso, 1);
     layout->addLayout(entrega);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 4, 10, 0);
     BtnGerar = VXBotaoTema(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("Gerar F2"));
     BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
-    botoes->addWidget(BtnGerar);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    VXLinhaBotoes(layout, {10, 4, 10, 0}, {BtnGerar}, {BtnFechar});
 }
 
 void TFrmAux_Producao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
