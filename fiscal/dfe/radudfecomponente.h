@@ -1,19 +1,24 @@
 #pragma once
-// The fiscal-document base with what a component is busy with: its own
-// status enumeration, the change event when the status changes and the
-// e-mail sending that shows the component's e-mail status while it runs.
+// The fiscal-document base with the settings tree of the document's own
+// class and what the component is busy with: its own status enumeration,
+// the change event when the status changes and the e-mail sending that
+// shows the component's e-mail status while it runs.
 #include "radudfe.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QIODevice;
 
-template <class TStatus, TStatus Ocioso, TStatus EnviandoEmail>
+template <class TConfig, class TStatus, TStatus Ocioso, TStatus EnviandoEmail>
 class TRADuDFeComponente : public TRADuDFe
 {
   public:
     using TRADuDFe::TRADuDFe;
+
+    // The tree made by CreateConfiguracoes.
+    TConfig &Configuracoes() { return static_cast<TConfig &>(TRADuDFe::Configuracoes()); }
 
     TStatus Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
@@ -41,6 +46,9 @@ class TRADuDFeComponente : public TRADuDFe
         }
         SetStatus(Ocioso);
     }
+
+  protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override { return std::make_unique<TConfig>(this); }
 
   private:
     TStatus m_status = Ocioso;

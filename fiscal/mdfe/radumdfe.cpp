@@ -72,16 +72,6 @@ void TRADuMDFe::ImprimirConfirmados(bool AImprimir)
             Manifestos().Items(i).Imprimir();
 }
 
-std::unique_ptr<TConfiguracoes> TRADuMDFe::CreateConfiguracoes()
-{
-    return std::make_unique<TConfiguracoesMDFe>(this);
-}
-
-TConfiguracoesMDFe &TRADuMDFe::Configuracoes()
-{
-    return static_cast<TConfiguracoesMDFe &>(TRADuDFe::Configuracoes());
-}
-
 QString TRADuMDFe::NomeServicoToNomeSchema(const QString &NomeServico)
 {
     bool ok = false;

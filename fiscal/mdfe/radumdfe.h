@@ -43,14 +43,11 @@ enum TStatusMDFe : uint8_t {
     stEnvioWebService
 };
 
-class TRADuMDFe : public TRADuDFeComponente<TStatusMDFe, stIdle, stEmail>
+class TRADuMDFe : public TRADuDFeComponente<TConfiguracoesMDFe, TStatusMDFe, stIdle, stEmail>
 {
   public:
     explicit TRADuMDFe(QObject *AOwner = nullptr);
     ~TRADuMDFe() override;
-
-    // The tree made by CreateConfiguracoes.
-    TConfiguracoesMDFe &Configuracoes();
 
     TManifestos &Manifestos() { return *m_manifestos; }
     // The events the event operation sends.
@@ -126,9 +123,6 @@ class TRADuMDFe : public TRADuDFeComponente<TStatusMDFe, stIdle, stEmail>
     // The manifests of the CNPJ or CPF not yet closed, in
     // WebServices().ConsultaMDFeNaoEnc(); true or an exception.
     bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
-
-  protected:
-    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
     friend class TRADuMDFeDAMDFeClass;

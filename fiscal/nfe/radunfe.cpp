@@ -70,16 +70,6 @@ void TRADuNFe::ImprimirEvento()
     DANFE()->ImprimirEVENTO(nullptr);
 }
 
-std::unique_ptr<TConfiguracoes> TRADuNFe::CreateConfiguracoes()
-{
-    return std::make_unique<TConfiguracoesNFe>(this);
-}
-
-TConfiguracoesNFe &TRADuNFe::Configuracoes()
-{
-    return static_cast<TConfiguracoesNFe &>(TRADuDFe::Configuracoes());
-}
-
 void TRADuNFe::setConfiguracoes(TConfiguracoesNFe &valor)
 {
     if (&valor != &Configuracoes())

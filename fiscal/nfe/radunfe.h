@@ -58,15 +58,13 @@ enum TStatusNFe : uint8_t {
     stEnvioWebService
 };
 
-class TRADuNFe : public TRADuDFeComponente<TStatusNFe, stIdle, stNFeEmail>
+class TRADuNFe : public TRADuDFeComponente<TConfiguracoesNFe, TStatusNFe, stIdle, stNFeEmail>
 {
   public:
     explicit TRADuNFe(QObject *AOwner = nullptr);
     ~TRADuNFe() override;
 
-    // The tree made by CreateConfiguracoes; the setter copies another tree
-    // into it (Assign).
-    TConfiguracoesNFe &Configuracoes();
+    // The setter copies another tree into the component's (Assign).
     void setConfiguracoes(TConfiguracoesNFe &valor);
 
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
@@ -173,9 +171,6 @@ class TRADuNFe : public TRADuDFeComponente<TStatusNFe, stIdle, stNFeEmail>
     static bool CalcularDVChaveContingencia(const QString &ASemDV, int &Digito);
     // The 36-digit contingency key of a printed DANFE.
     static QString GerarChaveContingencia(const TNFe &FNFe);
-
-  protected:
-    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
     friend class TRADuDFeDANFeReport;

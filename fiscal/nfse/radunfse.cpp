@@ -57,16 +57,6 @@ void TRADuNFSe::ImprimirConfirmadas(bool AImprimir)
     SetStatus(stNFSeIdle);
 }
 
-std::unique_ptr<TConfiguracoes> TRADuNFSe::CreateConfiguracoes()
-{
-    return std::make_unique<TConfiguracoesNFSe>(this);
-}
-
-TConfiguracoesNFSe &TRADuNFSe::Configuracoes()
-{
-    return static_cast<TConfiguracoesNFSe &>(TRADuDFe::Configuracoes());
-}
-
 void TRADuNFSe::GerarExceptionNFSe(const QString &Msg, const std::exception *E)
 {
     try {

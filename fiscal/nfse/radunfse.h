@@ -53,14 +53,11 @@ enum TStatusNFSe : uint8_t {
     stNFSeEnvioWebService = 10, // posting a prepared envelope
 };
 
-class TRADuNFSe : public TRADuDFeComponente<TStatusNFSe, stNFSeIdle, stNFSeEmail>
+class TRADuNFSe : public TRADuDFeComponente<TConfiguracoesNFSe, TStatusNFSe, stNFSeIdle, stNFSeEmail>
 {
   public:
     explicit TRADuNFSe(QObject *AOwner = nullptr);
     ~TRADuNFSe() override;
-
-    // The tree made by CreateConfiguracoes.
-    TConfiguracoesNFSe &Configuracoes();
 
     radunfse::TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
 
@@ -137,9 +134,6 @@ class TRADuNFSe : public TRADuDFeComponente<TStatusNFSe, stNFSeIdle, stNFSeEmail
     QString GetNomeModeloDFe() override;
     // Empty: every provider has its own namespace.
     QString GetNameSpaceURI() override;
-
-  protected:
-    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
     friend class TRADuNFSeDANFSeClass;
