@@ -306,6 +306,21 @@ void TNFSeOperacaoWS::DefinirURL()
     TNFSeWebService::DefinirURL();
 }
 
+void TNFSeOperacaoWS::GerarDadosConsulta(const std::function<QString(TNFSeG &)> &gerar)
+{
+    TGeradorDoPasso passo(Gerador);
+    if (!TagGrupo.isEmpty())
+        TagGrupo = Prefixo3 + TagGrupo;
+    if (!DocElemento.isEmpty())
+        DocElemento = Prefixo3 + DocElemento;
+    InicializarTagITagF();
+    InicializarGerador();
+    TNFSeG &g = *Gerador;
+    AjustarOpcoes(g.Gerador().Opcoes);
+    DadosMsg = TagI + gerar(g) + TagF;
+    IdLote = g.IdLote;
+}
+
 void TNFSeOperacaoWS::DefinirServicoEAction()
 {
     Servico = QString::fromLatin1(m_descricao.Servico);

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TNFSeG;
@@ -193,6 +194,11 @@ class TNFSeOperacaoWS : public TNFSeWebService
   protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
+
+    // A query's data message from the request builder: TagGrupo and
+    // DocElemento under the prefix, the tags, a builder for this step that
+    // gerar fills and has write the request; DadosMsg and IdLote from it.
+    void GerarDadosConsulta(const std::function<QString(TNFSeG &)> &gerar);
 
   private:
     const TDescricao &m_descricao;

@@ -106,21 +106,11 @@ void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg()
     TGeralConfNFSe &geral = Configuracoes().Geral();
     const TParamEnvelope &env = geral.ConfigEnvelope().ConsSit;
     TomarEnvelope(*this, env, geral.ConfigSchemas().ServicoConSit);
-    {
-        TGeradorDoPasso passo(Gerador);
-        if (!TagGrupo.isEmpty())
-            TagGrupo = Prefixo3 + TagGrupo;
-        if (!DocElemento.isEmpty())
-            DocElemento = Prefixo3 + DocElemento;
-        InicializarTagITagF();
-        InicializarGerador();
-        TNFSeG &g = *Gerador;
+    GerarDadosConsulta([this](TNFSeG &g) {
         g.Protocolo = Protocolo;
         g.NumeroLote = NumeroLote;
-        AjustarOpcoes(g.Gerador().Opcoes);
-        DadosMsg = TagI + g.GerarDadosConsSitLote() + TagF;
-        IdLote = g.IdLote;
-    }
+        return g.GerarDadosConsSitLote();
+    });
     DefinirSignatureNode(TagGrupo);
     if (geral.ConfigAssinar().ConsSit && !DadosMsg.isEmpty())
         AssinarXML(DadosMsg, TagGrupo, InfElemento,
@@ -504,23 +494,13 @@ void TNFSeConsultarURL::DefinirDadosMsg()
     TGeralConfNFSe &geral = Configuracoes().Geral();
     const TParamEnvelope &env = geral.ConfigEnvelope().ConsURL;
     TomarEnvelope(*this, env, geral.ConfigSchemas().ServicoConsURL);
-    {
-        TGeradorDoPasso passo(Gerador);
-        if (!TagGrupo.isEmpty())
-            TagGrupo = Prefixo3 + TagGrupo;
-        if (!DocElemento.isEmpty())
-            DocElemento = Prefixo3 + DocElemento;
-        InicializarTagITagF();
-        InicializarGerador();
-        TNFSeG &g = *Gerador;
+    GerarDadosConsulta([this](TNFSeG &g) {
         g.CodigoTribMun = CodigoTributacaoMunicipio;
         g.NumeroNFSe = NumeroNFSe;
         g.Protocolo = Protocolo;
         g.NumeroLote = NumeroLote;
-        AjustarOpcoes(g.Gerador().Opcoes);
-        DadosMsg = TagI + g.GerarDadosConsURL() + TagF;
-        IdLote = g.IdLote;
-    }
+        return g.GerarDadosConsURL();
+    });
     DefinirSignatureNode(TagGrupo);
     if (geral.ConfigAssinar().ConsURL && !DadosMsg.isEmpty())
         AssinarXML(DadosMsg, TagGrupo, InfElemento, QStringLiteral("Falha ao Assinar - Consultar URL: "),
