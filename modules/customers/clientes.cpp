@@ -10,7 +10,12 @@
 #include "formservpagamento.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
+#include "platform/ui/form.h"
 #include "vx_database.h"
+#include "vx_theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace vxclientes {
 
@@ -75,6 +80,22 @@ QFont fonte(int pixels, bool negrito)
     f.setPixelSize(pixels);
     f.setBold(negrito);
     return f;
+}
+
+QVBoxLayout *molduraRotulo(ui::Form *janela, TVXTheme *&tema, const QString &nome, const QString &titulo,
+                           int largura, int altura)
+{
+    janela->setObjectName(nome);
+    janela->setWindowTitle(titulo);
+    janela->setKeyPreview(true);
+    janela->resize(largura, altura);
+    tema = new TVXTheme(janela);
+    tema->LoadTheme();
+    auto *layout = new QVBoxLayout(janela);
+    auto *rotulo = new QLabel(titulo, janela);
+    rotulo->setFont(fonte(19, true));
+    layout->addWidget(rotulo);
+    return layout;
 }
 
 QString moeda(rtl::Currency valor)

@@ -15,6 +15,12 @@
 
 #include <functional>
 
+class QVBoxLayout;
+class TVXTheme;
+namespace ui {
+class Form;
+}
+
 namespace vxclientes {
 
 // Named values of a statement (":CLIENTE", ":DATAINI" ...).
@@ -40,6 +46,11 @@ QString moeda(rtl::Currency valor);
 
 // The windows' Arial at a size in pixels.
 QFont fonte(int pixels, bool negrito);
+// The frame of a window titled by a plain caption: named and titled, of that
+// size, with key preview and its theme loaded (in tema); the column its parts
+// stand in, the caption (bold, 19 px) first.
+QVBoxLayout *molduraRotulo(ui::Form *janela, TVXTheme *&tema, const QString &nome, const QString &titulo,
+                           int largura, int altura);
 
 // The edition switch of service orders. This edition has them; the switch is
 // asked at every use, and tests may replace it.

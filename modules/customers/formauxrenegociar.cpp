@@ -39,17 +39,8 @@ QString renegTexto(const QDate &d)
 TFrmAuxRenegociar::TFrmAuxRenegociar(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxRenegociar.Create"), kTraceRenegociar + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxRenegociar"));
-    setWindowTitle(QStringLiteral("Renegociação de dívidas"));
-    setKeyPreview(true);
-    resize(800, 520);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    auto *titulo = new QLabel(QStringLiteral("Renegociação de dívidas"), this);
-    titulo->setFont(vxclientes::fonte(19, true));
-    layout->addWidget(titulo);
+    QVBoxLayout *layout = vxclientes::molduraRotulo(this, Tema, QStringLiteral("FrmAuxRenegociar"),
+                                                    QStringLiteral("Renegociação de dívidas"), 800, 520);
 
     auto *filtro = new QHBoxLayout;
     filtro->addWidget(new QLabel(QStringLiteral("Vencimento:"), this));

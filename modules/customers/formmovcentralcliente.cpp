@@ -110,17 +110,8 @@ void centralAbrir(const QString &caso, const QString &condicao, int cliente)
 TFrmMovCentralCliente::TFrmMovCentralCliente(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmMovCentralCliente.Create"), kTraceCentral + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmMovCentralCliente"));
-    setWindowTitle(QStringLiteral("Central do Cliente"));
-    setKeyPreview(true);
-    resize(900, 600);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    auto *titulo = new QLabel(QStringLiteral("Central do Cliente"), this);
-    titulo->setFont(vxclientes::fonte(19, true));
-    layout->addWidget(titulo);
+    QVBoxLayout *layout = vxclientes::molduraRotulo(this, Tema, QStringLiteral("FrmMovCentralCliente"),
+                                                    QStringLiteral("Central do Cliente"), 900, 600);
     auto *busca = new QHBoxLayout;
     busca->addWidget(new QLabel(QStringLiteral("Pesquisar:"), this));
     EdtPesquisa = new QLineEdit(this);

@@ -70,33 +70,21 @@ QDate dataDe(const TVXControlEdit *edit)
 
 bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL)
 {
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = botoes.fechar;
-        break;
-    case Qt::Key_F2:
-        botao = botoes.pesquisar;
-        break;
-    case Qt::Key_F3:
-        botao = botoes.relatorio;
-        break;
-    case Qt::Key_F4:
-        botao = botoes.grafico;
-        break;
-    case Qt::Key_F5: {
-        key = 0;
-        QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(), lastSQL, QMessageBox::Ok);
-        ui::execModal(caixa);
-        return true;
-    }
-    default:
-        return false;
-    }
-    key = 0;
-    if (botao->isEnabled())
-        botao->Click();
-    return true;
+    auto clicar = [](TVXButton *botao) {
+        return [botao] {
+            if (botao->isEnabled())
+                botao->Click();
+        };
+    };
+    return VXTeclaAcao(key, {{Qt::Key_Escape, clicar(botoes.fechar)},
+                             {Qt::Key_F2, clicar(botoes.pesquisar)},
+                             {Qt::Key_F3, clicar(botoes.relatorio)},
+                             {Qt::Key_F4, clicar(botoes.grafico)},
+                             {Qt::Key_F5, [&lastSQL] {
+                                  QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(),
+                                                    lastSQL, QMessageBox::Ok);
+                                  ui::execModal(caixa);
+                              }}});
 }
 
 Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout)
