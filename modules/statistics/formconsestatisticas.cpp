@@ -278,10 +278,8 @@ TVXDetailButton *TFrmConsEstatisticas::Botao(const QString &nome) const
 void TFrmConsEstatisticas::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    if (event->spontaneous() || m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
+    if (vxestatisticas::primeiraExibicao(event, m_mostrada))
+        FormShow();
 }
 
 void TFrmConsEstatisticas::FormShow()

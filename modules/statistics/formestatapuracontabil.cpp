@@ -153,10 +153,8 @@ TFrmEstatApuraContabil::~TFrmEstatApuraContabil()
 void TFrmEstatApuraContabil::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    if (event->spontaneous() || m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
+    if (vxestatisticas::primeiraExibicao(event, m_mostrada))
+        FormShow();
 }
 
 void TFrmEstatApuraContabil::resizeEvent(QResizeEvent *event)

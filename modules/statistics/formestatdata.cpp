@@ -264,10 +264,8 @@ TFrmEstatData::~TFrmEstatData()
 void TFrmEstatData::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    if (event->spontaneous() || m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
+    if (vxestatisticas::primeiraExibicao(event, m_mostrada))
+        FormShow();
 }
 
 void TFrmEstatData::FormShow()

@@ -89,10 +89,8 @@ TFrmEstatEstoqueMotivo::~TFrmEstatEstoqueMotivo()
 void TFrmEstatEstoqueMotivo::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    if (event->spontaneous() || m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
+    if (vxestatisticas::primeiraExibicao(event, m_mostrada))
+        FormShow();
 }
 
 void TFrmEstatEstoqueMotivo::FormShow()

@@ -118,10 +118,8 @@ TFrmEstatPeriodo::~TFrmEstatPeriodo() = default;
 void TFrmEstatPeriodo::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    if (event->spontaneous() || m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
+    if (vxestatisticas::primeiraExibicao(event, m_mostrada))
+        FormShow();
 }
 
 void TFrmEstatPeriodo::FormShow()

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vxestatisticas {
@@ -66,6 +67,14 @@ void centrarInfo(TVXPanel *info)
 QDate dataDe(const TVXControlEdit *edit)
 {
     return edit->HasValue() ? edit->GetValueDate().date() : QDate();
+}
+
+bool primeiraExibicao(const QShowEvent *event, bool &mostrada)
+{
+    if (event->spontaneous() || mostrada)
+        return false;
+    mostrada = true;
+    return true;
 }
 
 bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL)

@@ -16,6 +16,7 @@ class MemDataSet;
 } // namespace vxdb
 
 class QBoxLayout;
+class QShowEvent;
 
 namespace vxestatisticas {
 
@@ -29,6 +30,9 @@ TVXPanel *painelInfo(QWidget *parent, TVXTheme *theme);
 void centrarInfo(TVXPanel *info);
 // The date of an edit; an invalid date when it holds none.
 QDate dataDe(const TVXControlEdit *edit);
+// True once: on the first showing the program asked for (not a spontaneous
+// one), which sets mostrada.
+bool primeiraExibicao(const QShowEvent *event, bool &mostrada);
 
 // The keys of both screens: Esc closes, F2/F3/F4 click their button when it
 // is enabled, F5 shows the last SQL text. True when the key was taken.
