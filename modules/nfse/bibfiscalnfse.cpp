@@ -87,7 +87,7 @@ template <typename E> void codificado(E &destino, int codigo, std::initializer_l
 // The enumeration of that type whose ordinal is code - 1, for the coded
 // columns whose values follow the model's order; a code outside the type
 // leaves the value as it was.
-template <typename E> void ordinal(E &destino, int codigo)
+template <typename E> void porOrdinal(E &destino, int codigo)
 {
     if (codigo >= 1 && codigo <= QuantidadeEnumeradoNFSe<E>())
         destino = static_cast<E>(codigo - 1);
@@ -205,7 +205,7 @@ void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
         throw rtl::Exception(u("Natureza de operação desconhecida!\rNST_NATUREZAOPERACAO: ") + natureza);
     n.NaturezaOperacao = valor;
 
-    ordinal(n.RegimeEspecialTributacao, inteiro(nst, "NST_REGIMEESPECIALTRIBUTACAO"));
+    porOrdinal(n.RegimeEspecialTributacao, inteiro(nst, "NST_REGIMEESPECIALTRIBUTACAO"));
     codificado(n.OptanteSimplesNacional, inteiro(nst, "NST_OPTANTESIMPLESNACIONAL"), {snSim, snNao});
     codificado(n.IncentivadorCultural, inteiro(nst, "NST_INCENTIVADORCULTURAL"), {snSim, snNao});
     codificado(n.Producao, inteiro(nst, "NST_PRODUCAO"), {snSim, snNao});

@@ -380,7 +380,7 @@ bool TFrmAux_Composicao::Pesavel(const QString &unidade, const QString &unidadeO
            !unidadeOriginal.toUpper().startsWith(QLatin1String("UN"));
 }
 
-double TFrmAux_Composicao::base() const
+double TFrmAux_Composicao::quantidadeBase() const
 {
     return EdtBase->Valor();
 }
@@ -388,13 +388,13 @@ double TFrmAux_Composicao::base() const
 void TFrmAux_Composicao::qtdeAlterada()
 {
     const double q = linha(*this, "PRO_QTDE").AsFloat();
-    linha(*this, "PRO_PORCENT").setAsFloat(razao(q, base()) * 100);
+    linha(*this, "PRO_PORCENT").setAsFloat(razao(q, quantidadeBase()) * 100);
     textoECusto();
 }
 
 void TFrmAux_Composicao::porcentAlterada()
 {
-    linha(*this, "PRO_QTDE").setAsFloat(Arredondar(base() * linha(*this, "PRO_PORCENT").AsFloat() / 100, 6));
+    linha(*this, "PRO_QTDE").setAsFloat(Arredondar(quantidadeBase() * linha(*this, "PRO_PORCENT").AsFloat() / 100, 6));
     textoECusto();
 }
 
@@ -534,8 +534,8 @@ void TFrmAux_Composicao::UpdateTotal()
     const double quebra = EdtQueVal->Valor();
     const double rendimento = razao(total - quebra, peso);
     EdtRenVal->setValor(rendimento);
-    if (base() != 0)
-        EdtTotPor->setValor(total / base() * 100);
+    if (quantidadeBase() != 0)
+        EdtTotPor->setValor(total / quantidadeBase() * 100);
     if (total != 0) {
         EdtQuePor->setValor(quebra / total * 100);
         EdtRenPor->setValor(peso * (rendimento / total * 100));
@@ -558,7 +558,7 @@ void TFrmAux_Composicao::fRendimentoer(bool porLinha, double x)
         fator = x / r;
     }
     m_ultimoRendimento = x;
-    const double novaBase = base() * fator;
+    const double novaBase = quantidadeBase() * fator;
     EdtBase->setValor(novaBase);
     {
         m_calculando = true;
@@ -597,13 +597,13 @@ void TFrmAux_Composicao::EdtPesoExit()
     EdtRenVal->setValor(r);
     const double quebra = EdtTotVal->Valor() - r * EdtPeso->Valor();
     EdtQueVal->setValor(quebra);
-    EdtQuePor->setValor(razao(quebra, base()) * 100);
+    EdtQuePor->setValor(razao(quebra, quantidadeBase()) * 100);
     UpdateTotal();
 }
 
 void TFrmAux_Composicao::EdtQueValExit()
 {
-    EdtQuePor->setValor(base() != 0 ? razao(EdtQueVal->Valor(), EdtTotVal->Valor()) * 100 : 0);
+    EdtQuePor->setValor(quantidadeBase() != 0 ? razao(EdtQueVal->Valor(), EdtTotVal->Valor()) * 100 : 0);
     UpdateTotal();
 }
 
@@ -617,20 +617,20 @@ void TFrmAux_Composicao::EdtRenValExit()
 {
     const double r = EdtRenVal->Valor();
     const double peso = EdtPeso->Valor();
-    EdtRenPor->setValor(razao(r, base()) * 100 * peso);
+    EdtRenPor->setValor(razao(r, quantidadeBase()) * 100 * peso);
     const double quebra = EdtTotVal->Valor() - r * peso;
     EdtQueVal->setValor(quebra);
-    EdtQuePor->setValor(razao(quebra, base()) * 100);
+    EdtQuePor->setValor(razao(quebra, quantidadeBase()) * 100);
 }
 
 void TFrmAux_Composicao::EdtRenPorExit()
 {
     const double peso = EdtPeso->Valor();
-    const double r = razao(base() * EdtRenPor->Valor() / 100, peso);
+    const double r = razao(quantidadeBase() * EdtRenPor->Valor() / 100, peso);
     EdtRenVal->setValor(r);
     const double quebra = EdtTotVal->Valor() - r * peso;
     EdtQueVal->setValor(quebra);
-    EdtQuePor->setValor(razao(quebra, base()) * 100);
+    EdtQuePor->setValor(razao(quebra, quantidadeBase()) * 100);
     UpdateTotal();
 }
 

@@ -112,7 +112,7 @@ class TFrmAux_Composicao : public TVXFormTitulada
     void textoECusto();
     void gravaReceita();
     void voltaProduto();
-    double base() const;
+    double quantidadeBase() const;
     void enterNaGrade();
 
     TReceitaModelo *m_modelo = nullptr;
