@@ -2,10 +2,10 @@
 
 #include "dm.h"
 #include "exportacao_comum.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_linha_botoes.h"
 #include "vx_string.h"
@@ -314,7 +314,7 @@ void TFrmAuxBalanca::SpeedButton1Click()
 void TFrmAuxBalanca::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnGerar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnGerar}});
 }
 
 void TFrmAuxBalanca::BtnFecharClick()

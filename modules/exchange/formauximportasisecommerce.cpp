@@ -4,11 +4,11 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
@@ -220,10 +220,10 @@ void TFrmAuxImportaSISeCommerce::closeEvent(QCloseEvent *event)
 void TFrmAuxImportaSISeCommerce::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                  {Qt::Key_F2, BtnAnalisar},
-                                  {Qt::Key_F3, BtnConfirmar},
-                                  {Qt::Key_F4, BtnDetalhes}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                       {Qt::Key_F2, BtnAnalisar},
+                       {Qt::Key_F3, BtnConfirmar},
+                       {Qt::Key_F4, BtnDetalhes}});
 }
 
 void TFrmAuxImportaSISeCommerce::BtnFecharClick()

@@ -3,11 +3,11 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "exchange_comum.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_formmetrics.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
@@ -245,11 +245,11 @@ QString TFrmFerExportar::PastaSQL()
 void TFrmFerExportar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
-                                  {Qt::Key_F2, BtnSalvar},
-                                  {Qt::Key_F3, BtnExecutar},
-                                  {Qt::Key_F4, BtnAbrirSQL},
-                                  {Qt::Key_F5, BtnSalvarSQL}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                       {Qt::Key_F2, BtnSalvar},
+                       {Qt::Key_F3, BtnExecutar},
+                       {Qt::Key_F4, BtnAbrirSQL},
+                       {Qt::Key_F5, BtnSalvarSQL}});
 }
 
 void TFrmFerExportar::BtnCancelarClick()

@@ -3,11 +3,11 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "exchange_comum.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_formmetrics.h"
 #include "vx_inifile.h"
 #include "vx_linha_botoes.h"
@@ -390,7 +390,7 @@ void TFrmFerImportar::SpeedButton1Click()
 void TFrmFerImportar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
 }
 
 void TFrmFerImportar::BtnCancelarClick()

@@ -1,9 +1,9 @@
 #include "formauxequipamento.h"
 
 #include "dm.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_string.h"
 #include "vx_theme.h"
@@ -211,7 +211,7 @@ void TFrmAuxEquipamento::showEvent(QShowEvent *event)
 
 void TFrmAuxEquipamento::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit *>(focusWidget())) {
         // Enter moves on as Tab does.
         focusNextChild();

@@ -3,9 +3,9 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -187,8 +187,7 @@ void TFrmAuxProblemas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     vxdb::DataSet &ds = qprob();
     const bool tem = ds.Active() && !ds.IsEmpty();
-    vximpressao::teclaBotao(
-        key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnProblema}, {Qt::Key_F3, BtnAmbos}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnProblema}, {Qt::Key_F3, BtnAmbos}});
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,11 +4,11 @@
 #include "dmquery.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -148,8 +148,8 @@ void TFrmAuxRMAItens::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     if (key == Qt::Key_F2)
         if (QWidget *w = focusWidget())
             w->clearFocus(); // the date being edited is read first
-    vximpressao::teclaBotao(
-        key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnSelecionar}});
+    VXTeclaBotao(key,
+                 {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnSelecionar}});
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -6,11 +6,11 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_math.h"
@@ -444,7 +444,7 @@ void TFrmPDVPreco::BtnCancelarClick()
 void TFrmPDVPreco::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     QWidget *foco = focusWidget();
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnOK}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnOK}});
     switch (key) {
     case Qt::Key_F3:
     case Qt::Key_F4:

@@ -4,12 +4,12 @@
 #include "dmquery.h"
 #include "lookups_comum.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -175,11 +175,11 @@ void TFrmServSerial::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     // Enter in the serial number searches.
     TVXButton *enter = focusWidget() == EdtSerial ? BtnPesquisar : nullptr;
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                  {Qt::Key_F2, BtnPesquisar},
-                                  {Qt::Key_F3, BtnIrPara},
-                                  {Qt::Key_Return, enter},
-                                  {Qt::Key_Enter, enter}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                       {Qt::Key_F2, BtnPesquisar},
+                       {Qt::Key_F3, BtnIrPara},
+                       {Qt::Key_Return, enter},
+                       {Qt::Key_Enter, enter}});
     ui::Form::FormKeyDown(key, shift);
 }
 

@@ -1,17 +1,17 @@
 // The configuration window's delivery fees, boleto accounts and SAT link
 // signature.
+#include "configpaginas.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "fiscal/dfe/ssl/radudfessl.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"
-#include "configpaginas.h"
-#include "lookups_comum.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbcontrols.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
 
@@ -95,7 +95,7 @@ void TFrmFerConfig::montarTaxas()
 
     auto *botoes = new QVBoxLayout;
     auto botao = [&](const char *nome, const QString &caption, void (TFrmFerConfig::*acao)()) {
-        TVXButton *b = vxlookups::botao(pai, Tema, QString::fromLatin1(nome), caption, 120);
+        TVXButton *b = VXBotaoTema(pai, Tema, QString::fromLatin1(nome), caption, 120);
         b->OnClick = [this, acao] { (this->*acao)(); };
         botoes->addWidget(b);
         return b;
@@ -219,7 +219,7 @@ void TFrmFerConfig::montarBoletos()
 
     auto *botoes = new QHBoxLayout;
     auto botao = [&](const char *nome, const QString &caption, void (TFrmFerConfig::*acao)()) {
-        TVXButton *b = vxlookups::botao(pai, Tema, QString::fromLatin1(nome), caption, 210);
+        TVXButton *b = VXBotaoTema(pai, Tema, QString::fromLatin1(nome), caption, 210);
         b->OnClick = [this, acao] { (this->*acao)(); };
         botoes->addWidget(b);
         return b;

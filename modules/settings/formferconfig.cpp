@@ -5,7 +5,6 @@
 #include "entrypoints.h"
 #include "fiscal/dfe/ssl/radudfessl.h"
 #include "inicio.h"
-#include "lookups_comum.h"
 #include "platform/db/vxdb.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
@@ -17,6 +16,7 @@
 #include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_firebird.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_theme.h"
@@ -237,10 +237,10 @@ TFrmFerConfig::TFrmFerConfig(QWidget *owner) : ui::Form(owner)
     layout->addWidget(PnAviso);
 
     auto *botoes = new QHBoxLayout;
-    BtnLimpar = vxlookups::botao(this, Tema, QStringLiteral("BtnLimpar"),
-                                 QStringLiteral("Apagar Todos os Dados do Programa"), 270);
-    BtnSalvar = vxlookups::botao(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
-    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnLimpar = VXBotaoTema(this, Tema, QStringLiteral("BtnLimpar"),
+                            QStringLiteral("Apagar Todos os Dados do Programa"), 270);
+    BtnSalvar = VXBotaoTema(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnLimpar->OnClick = [this] { BtnLimparClick(); };
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
@@ -278,8 +278,7 @@ void TFrmFerConfig::montarImagens()
         imagem = new TConfigImagem(g);
         imagem->setObjectName(QString::fromLatin1(nomeImagem));
         imagem->OnDblClick = [this, logo] { LimparLogo(logo); };
-        botao =
-            vxlookups::botao(g, Tema, QString::fromLatin1(nomeBotao), QStringLiteral("ABRIR LOGOTIPO"), 150);
+        botao = VXBotaoTema(g, Tema, QString::fromLatin1(nomeBotao), QStringLiteral("ABRIR LOGOTIPO"), 150);
         botao->OnClick = [this, logo] { AbrirLogo(logo); };
         v->addWidget(imagem);
         v->addWidget(botao, 0, Qt::AlignLeft);
@@ -329,7 +328,7 @@ void TFrmFerConfig::montarBotoes()
 {
     auto botao = [this](const char *nome, const QString &caption, int largura,
                         void (TFrmFerConfig::*acao)()) {
-        TVXButton *b = vxlookups::botao(this, Tema, QString::fromLatin1(nome), caption, largura);
+        TVXButton *b = VXBotaoTema(this, Tema, QString::fromLatin1(nome), caption, largura);
         b->OnClick = [this, acao] { (this->*acao)(); };
         return b;
     };
@@ -354,7 +353,8 @@ void TFrmFerConfig::montarBotoes()
         TVXButton **testes[] = {&BtnTeste1, &BtnTeste3, &BtnTeste4, &BtnTeste5, &BtnTeste6, &BtnTeste2};
         const char *nomes[] = {"BtnTeste1", "BtnTeste3", "BtnTeste4", "BtnTeste5", "BtnTeste6", "BtnTeste2"};
         for (int perfil = 0; perfil < 6; ++perfil) {
-            TVXButton *b = vxlookups::botao(this, Tema, QString::fromLatin1(nomes[perfil]), QStringLiteral("TESTAR"), 90);
+            TVXButton *b =
+                VXBotaoTema(this, Tema, QString::fromLatin1(nomes[perfil]), QStringLiteral("TESTAR"), 90);
             b->OnClick = [this, perfil] { TestaImpressao(perfil); };
             *testes[perfil] = b;
             aoLadoDoControle(

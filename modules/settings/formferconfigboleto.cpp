@@ -2,13 +2,13 @@
 
 #include "dm.h"
 #include "entrypoints.h"
-#include "lookups_comum.h"
 #include "platform/ui/guardedcall.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbcontrols.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_trataerros.h"
@@ -173,11 +173,13 @@ TFrmFerConfigBoleto::TFrmFerConfigBoleto(QWidget *owner)
         img->OnDblClick = [this] { ui::callGuarded(this, [this] { BOLCABDblClick(); }); };
         BOLCAB = img;
         gh->addWidget(img, 1);
-        TVXButton *abrir = vxlookups::botao(g, nullptr, QStringLiteral("SpeedButton7"), QStringLiteral("ABRIR IMAGEM"), 130);
+        TVXButton *abrir =
+            VXBotaoTema(g, nullptr, QStringLiteral("SpeedButton7"), QStringLiteral("ABRIR IMAGEM"), 130);
         abrir->OnClick = [this] { SpeedButton7Click(); };
         gh->addWidget(abrir);
         f->addRow(g);
-        TVXButton *bancos = vxlookups::botao(w, nullptr, QStringLiteral("VXButton6"), QStringLiteral("BANCOS"), 100);
+        TVXButton *bancos =
+            VXBotaoTema(w, nullptr, QStringLiteral("VXButton6"), QStringLiteral("BANCOS"), 100);
         bancos->OnClick = [this] { VXButton6Click(); };
         f->addRow(bancos);
         f->addRow(cfbTexto(
@@ -305,8 +307,8 @@ TFrmFerConfigBoleto::TFrmFerConfigBoleto(QWidget *owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
-    BtnSalvar = vxlookups::botao(this, nullptr, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
-    BtnCancelar = vxlookups::botao(this, nullptr, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnSalvar = VXBotaoTema(this, nullptr, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnCancelar = VXBotaoTema(this, nullptr, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addWidget(BtnSalvar);

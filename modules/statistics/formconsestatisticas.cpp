@@ -4,11 +4,11 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "entrypoints.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_estatisticas.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -263,7 +263,7 @@ TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : TVXFormTitulada(own
     BtnCustoMateria = Botao(QStringLiteral("BtnCustoMateria"));
     BtnTempoServ = Botao(QStringLiteral("BtnTempoServ"));
 
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {}, BtnFechar);
     BtnFechar->OnClick = [this] { done(ui::mrCancel); };
 }
@@ -344,5 +344,5 @@ void TFrmConsEstatisticas::VXDetailButton11Click()
 void TFrmConsEstatisticas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}});
 }

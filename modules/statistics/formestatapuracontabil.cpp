@@ -5,12 +5,12 @@
 #include "imprimirestatisticas.h"
 #include "platform/db/query.h"
 #include "platform/rtl/dateutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -73,11 +73,9 @@ TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : TVXFormTitulada
                                        {"ESTOQUE_ATUAL", "Estoque Atual", 80}});
     layout->addWidget(VXDbGrid1, 1);
 
-    BtnPesquisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnRelatorio =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnRelatorio = VXBotaoTema(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio}, BtnFechar);
 
     // The search panel floats over the grid.
@@ -107,10 +105,8 @@ TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : TVXFormTitulada
     CbCategoria = vxestatisticas::lista(PnPesquisa, QStringLiteral("CbCategoria"), {kTudoApura});
     CbSetor = vxestatisticas::lista(PnPesquisa, QStringLiteral("CbSetor"), {kTudoApura});
     CbFabricante = vxestatisticas::lista(PnPesquisa, QStringLiteral("CbFabricante"), {kTudoApura});
-    BtnPesqOK =
-        vximpressao::botao(PnPesquisa, Tema, QStringLiteral("BtnPesqOK"), QStringLiteral("Pesquisar F2"));
-    BtnPesqCan =
-        vximpressao::botao(PnPesquisa, Tema, QStringLiteral("BtnPesqCan"), QStringLiteral("Cancelar ESC"));
+    BtnPesqOK = VXBotaoTema(PnPesquisa, Tema, QStringLiteral("BtnPesqOK"), QStringLiteral("Pesquisar F2"));
+    BtnPesqCan = VXBotaoTema(PnPesquisa, Tema, QStringLiteral("BtnPesqCan"), QStringLiteral("Cancelar ESC"));
     auto *g = new QGridLayout(PnPesquisa);
     g->addWidget(titulo, 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Período:"), PnPesquisa), 1, 0);
@@ -248,8 +244,8 @@ void TFrmEstatApuraContabil::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
     if (PnPesquisa->isVisible())
-        vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnPesqCan}, {Qt::Key_F2, BtnPesqOK}});
+        VXTeclaBotao(key, {{Qt::Key_Escape, BtnPesqCan}, {Qt::Key_F2, BtnPesqOK}});
     else
-        vximpressao::teclaBotao(
-            key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnRelatorio}});
+        VXTeclaBotao(key,
+                     {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnRelatorio}});
 }

@@ -4,10 +4,10 @@
 #include "imprimirestatisticas.h"
 #include "platform/db/query.h"
 #include "platform/rtl/dateutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -58,9 +58,8 @@ TFrmEstatCaixaCategMes::TFrmEstatCaixaCategMes(QWidget *owner) : TVXFormTitulada
     layout->addLayout(g);
     layout->addStretch();
 
-    BtnPesquisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {BtnPesquisar}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
@@ -83,5 +82,5 @@ void TFrmEstatCaixaCategMes::BtnPesquisarClick()
 void TFrmEstatCaixaCategMes::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}});
 }

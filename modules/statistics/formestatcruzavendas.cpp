@@ -7,11 +7,11 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -87,7 +87,7 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : TVXFormTitulada(own
     EdtFiltrar = new QLineEdit(this);
     EdtFiltrar->setObjectName(QStringLiteral("EdtFiltrar"));
     EdtFiltrar->setMaxLength(120);
-    BtnFiltrar = vximpressao::botao(this, Tema, QStringLiteral("BtnFiltrar"), QStringLiteral("..."), 32);
+    BtnFiltrar = VXBotaoTema(this, Tema, QStringLiteral("BtnFiltrar"), QStringLiteral("..."), 32);
     BtnFiltrar->setFixedHeight(EdtFiltrar->sizeHint().height());
     CbPago = vxestatisticas::lista(
         this, QStringLiteral("CbPago"),
@@ -138,11 +138,9 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : TVXFormTitulada(own
     somas->addWidget(LblValor);
     layout->addLayout(somas);
 
-    BtnPesquisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnRelatorio =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnRelatorio = VXBotaoTema(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio}, BtnFechar);
 
     BtnFiltrar->OnClick = [this] { BtnFiltrarClick(); };
@@ -233,6 +231,5 @@ void TFrmEstatCruzaVendas::BtnRelatorioClick()
 void TFrmEstatCruzaVendas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(
-        key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnRelatorio}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}, {Qt::Key_F3, BtnRelatorio}});
 }

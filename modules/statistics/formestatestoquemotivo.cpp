@@ -6,10 +6,10 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -40,8 +40,7 @@ TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : TVXFormTitulada
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));
-    BtnPesquisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     auto *periodo = new QHBoxLayout;
     periodo->setContentsMargins(8, 0, 8, 0);
     periodo->addWidget(new QLabel(QStringLiteral("Período:"), this));
@@ -74,7 +73,7 @@ TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : TVXFormTitulada
     somas->addStretch();
     layout->addLayout(somas);
 
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
@@ -141,5 +140,5 @@ void TFrmEstatEstoqueMotivo::BtnPesquisarClick()
 void TFrmEstatEstoqueMotivo::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisar}});
 }

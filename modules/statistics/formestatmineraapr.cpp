@@ -6,13 +6,13 @@
 #include "platform/db/query.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_estatisticas.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -60,8 +60,7 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : TVXFormTitulada(owner)
     EdtPrimeiros->setEditStyle(esInteger);
     EdtPrimeiros->setTheme(Tema);
     EdtPrimeiros->setFixedWidth(70);
-    BtnPesquisa =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisa"), QStringLiteral("Pesquisar F2"));
+    BtnPesquisa = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisa"), QStringLiteral("Pesquisar F2"));
     auto *filtro = new QHBoxLayout;
     filtro->setContentsMargins(8, 0, 8, 0);
     filtro->addWidget(new QLabel(QStringLiteral("Período de:"), this));
@@ -105,8 +104,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : TVXFormTitulada(owner)
     PnProgresso->setFixedHeight(34);
     PB = new QProgressBar(PnProgresso);
     PB->setObjectName(QStringLiteral("PB"));
-    SpeedButton1 = vximpressao::botao(PnProgresso, Tema, QStringLiteral("SpeedButton1"),
-                                      QStringLiteral("C A N C E L A R"));
+    SpeedButton1 =
+        VXBotaoTema(PnProgresso, Tema, QStringLiteral("SpeedButton1"), QStringLiteral("C A N C E L A R"));
     auto *progresso = new QHBoxLayout(PnProgresso);
     progresso->setContentsMargins(8, 0, 8, 0);
     progresso->addWidget(PB, 1);
@@ -114,9 +113,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : TVXFormTitulada(owner)
     layout->addWidget(PnProgresso);
     PnProgresso->hide();
 
-    BtnRelatorio =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnRelatorio = VXBotaoTema(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     botoes->addWidget(BtnRelatorio);
@@ -403,6 +401,5 @@ void TFrmEstatMineraApr::BtnRelatorioClick()
 void TFrmEstatMineraApr::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(
-        key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisa}, {Qt::Key_F3, BtnRelatorio}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisa}, {Qt::Key_F3, BtnRelatorio}});
 }

@@ -7,10 +7,10 @@
 #include "imprimirestatisticas.h"
 #include "platform/db/query.h"
 #include "platform/rtl/dateutils.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -98,13 +98,12 @@ TFrmEstatPeriodo::TFrmEstatPeriodo(QWidget *owner) : TVXFormTitulada(owner)
     layout->addLayout(barra);
     layout->addStretch();
 
-    BtnResultado =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnResultado"), QStringLiteral("Resultado F2"));
+    BtnResultado = VXBotaoTema(this, Tema, QStringLiteral("BtnResultado"), QStringLiteral("Resultado F2"));
     BtnVendasQtde =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnVendasQtde"), QStringLiteral("Vendas QTDE F3"));
+        VXBotaoTema(this, Tema, QStringLiteral("BtnVendasQtde"), QStringLiteral("Vendas QTDE F3"));
     BtnVendasValor =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnVendasValor"), QStringLiteral("Vendas Valor F4"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+        VXBotaoTema(this, Tema, QStringLiteral("BtnVendasValor"), QStringLiteral("Vendas Valor F4"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {BtnResultado, BtnVendasQtde, BtnVendasValor}, BtnFechar);
 
     BtnResultado->OnClick = [this] { BtnResultadoClick(); };
@@ -396,8 +395,8 @@ void TFrmEstatPeriodo::BtnVendasValorClick()
 void TFrmEstatPeriodo::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                  {Qt::Key_F2, BtnResultado},
-                                  {Qt::Key_F3, BtnVendasQtde},
-                                  {Qt::Key_F4, BtnVendasValor}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                       {Qt::Key_F2, BtnResultado},
+                       {Qt::Key_F3, BtnVendasQtde},
+                       {Qt::Key_F4, BtnVendasValor}});
 }

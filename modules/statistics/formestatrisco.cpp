@@ -9,12 +9,12 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_estatisticas_tela.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -130,12 +130,10 @@ TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : TVXFormTitulada(owner)
     VXDbGrid1 = vxestatisticas::grade(this, Tema, &tabelaRIS(), {{"RIS_DETALHES", "Detalhes", 860}});
     layout->addWidget(VXDbGrid1, 1);
 
-    BtnPesquisar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnRelatorio =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnIrpara = vximpressao::botao(this, Tema, QStringLiteral("BtnIrpara"), QStringLiteral("Ir Para F4"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnPesquisar = VXBotaoTema(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnRelatorio = VXBotaoTema(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
+    BtnIrpara = VXBotaoTema(this, Tema, QStringLiteral("BtnIrpara"), QStringLiteral("Ir Para F4"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio, BtnIrpara}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
@@ -307,8 +305,8 @@ void TFrmEstatRisco::BtnIrparaClick()
 void TFrmEstatRisco::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                  {Qt::Key_F2, BtnPesquisar},
-                                  {Qt::Key_F3, BtnRelatorio},
-                                  {Qt::Key_F4, BtnIrpara}});
+    VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                       {Qt::Key_F2, BtnPesquisar},
+                       {Qt::Key_F3, BtnRelatorio},
+                       {Qt::Key_F4, BtnIrpara}});
 }

@@ -1,7 +1,7 @@
 #include "formauxcalculocustomedio.h"
 
-#include "printing_controles.h"
 #include "vx_controls.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -121,6 +121,6 @@ TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : TVXFormTitu
 
 void TFrmAuxCalculoCustoMedio::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}}))
         ui::Form::FormKeyDown(key, shift);
 }

@@ -5,12 +5,12 @@
 #include "platform/db/query.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_math.h"
 #include "vx_theme.h"
@@ -225,7 +225,7 @@ void TFrmAuxCalculoPrecoProjeto::BtnCancelarClick()
 
 void TFrmAuxCalculoPrecoProjeto::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(
-            key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnConfirmar}, {Qt::Key_F3, BtnKits}}))
+    if (!VXTeclaBotao(key,
+                      {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnConfirmar}, {Qt::Key_F3, BtnKits}}))
         ui::Form::FormKeyDown(key, shift);
 }

@@ -5,10 +5,10 @@
 #include "platform/db/query.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
-#include "printing_controles.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_lib.h"
 #include "vx_math.h"
 #include "vx_theme.h"
@@ -877,10 +877,10 @@ void TFrmAux_Composicao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     // A cell being typed into is kept before a button runs.
     if (naGrade && foco != DBG && key >= Qt::Key_F2 && key <= Qt::Key_F5)
         DBG->setCurrentIndex(DBG->currentIndex().siblingAtColumn(colProduto));
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                       {Qt::Key_F2, BtnAdicionar},
-                                       {Qt::Key_F3, BtnExcluir},
-                                       {Qt::Key_F4, BtnSalvar},
-                                       {Qt::Key_F5, BtnRender}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                            {Qt::Key_F2, BtnAdicionar},
+                            {Qt::Key_F3, BtnExcluir},
+                            {Qt::Key_F4, BtnSalvar},
+                            {Qt::Key_F5, BtnRender}}))
         ui::Form::FormKeyDown(key, shift);
 }

@@ -4,7 +4,6 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "platform/rtl/formatting.h"
-#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
@@ -12,6 +11,7 @@
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_ibxlookup.h"
 #include "vx_math.h"
 #include "vx_theme.h"
@@ -212,10 +212,10 @@ void TFrmAuxCompraPrevisao::done(int result)
 
 void TFrmAuxCompraPrevisao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
-                                       {Qt::Key_F2, BtnCalcular},
-                                       {Qt::Key_F3, BtnExcluir},
-                                       {Qt::Key_F4, BtnComprar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                            {Qt::Key_F2, BtnCalcular},
+                            {Qt::Key_F3, BtnExcluir},
+                            {Qt::Key_F4, BtnComprar}}))
         ui::Form::FormKeyDown(key, shift);
 }
 

@@ -4,7 +4,6 @@
 #include "dmtemp.h"
 #include "entrypoints.h"
 #include "platform/rtl/rtlmath.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -12,6 +11,7 @@
 #include "vx_dialog.h"
 #include "vx_etiqueta.h"
 #include "vx_etiqueta_imprimir.h"
+#include "vx_form_titulada.h"
 #include "vx_formmetrics.h"
 #include "vx_lib.h"
 #include "vx_theme.h"
@@ -288,11 +288,11 @@ void TFrmAux_Etiquetas::salvaModelo()
 
 void TFrmAux_Etiquetas::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
-                                       {Qt::Key_F2, BtnProduto},
-                                       {Qt::Key_F3, BtnExcluir},
-                                       {Qt::Key_F4, BtnLimpar},
-                                       {Qt::Key_F5, BtnEtiquetas}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                            {Qt::Key_F2, BtnProduto},
+                            {Qt::Key_F3, BtnExcluir},
+                            {Qt::Key_F4, BtnLimpar},
+                            {Qt::Key_F5, BtnEtiquetas}}))
         ui::Form::FormKeyDown(key, shift);
 }
 

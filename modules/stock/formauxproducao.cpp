@@ -2,13 +2,13 @@
 
 #include "dm.h"
 #include "dmquery.h"
-#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_linha_botoes.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -74,7 +74,7 @@ TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner)
 
 void TFrmAux_Producao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnGerar}, {Qt::Key_Escape, BtnFechar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnGerar}, {Qt::Key_Escape, BtnFechar}}))
         ui::Form::FormKeyDown(key, shift);
 }
 

@@ -1,12 +1,12 @@
 #include "formauxreajuste.h"
 
 #include "dm.h"
-#include "printing_controles.h"
 #include "stock_compras.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_math.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -84,7 +84,7 @@ TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : TVXFormTitulada(owner)
 
 void TFrmAuxReajuste::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnOK}, {Qt::Key_Escape, BtnCancelar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnOK}, {Qt::Key_Escape, BtnCancelar}}))
         ui::Form::FormKeyDown(key, shift);
 }
 

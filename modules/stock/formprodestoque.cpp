@@ -3,7 +3,6 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
-#include "printing_controles.h"
 #include "vx_caixa_controles.h"
 #include "vx_charcase.h"
 #include "vx_controls.h"
@@ -11,6 +10,7 @@
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_math.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -200,11 +200,11 @@ void TFrmProdEstoque::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
             proximaLinha();
         return;
     }
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
-                                       {Qt::Key_F2, BtnAdicionar},
-                                       {Qt::Key_F3, BtnVarios},
-                                       {Qt::Key_F4, BtnRemover},
-                                       {Qt::Key_F5, BtnConfirmar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                            {Qt::Key_F2, BtnAdicionar},
+                            {Qt::Key_F3, BtnVarios},
+                            {Qt::Key_F4, BtnRemover},
+                            {Qt::Key_F5, BtnConfirmar}}))
         ui::Form::FormKeyDown(key, shift);
 }
 

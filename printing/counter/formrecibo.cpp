@@ -1,10 +1,10 @@
 #include "formrecibo.h"
 
 #include "platform/rtl/dateutils.h"
-#include "printing_controles.h"
 #include "recibo.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -47,7 +47,7 @@ TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Impressão de Recibo"));
+    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Impressão de Recibo"));
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     layout->addWidget(PnTitulo);
 
@@ -71,9 +71,9 @@ TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnRel1 = vximpressao::botao(this, Tema, QStringLiteral("BtnRel1"), QStringLiteral("CUPOM F2"));
-    BtnRel2 = vximpressao::botao(this, Tema, QStringLiteral("BtnRel2"), QStringLiteral("IMPRIMIR F3"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
+    BtnRel1 = VXBotaoTema(this, Tema, QStringLiteral("BtnRel1"), QStringLiteral("CUPOM F2"));
+    BtnRel2 = VXBotaoTema(this, Tema, QStringLiteral("BtnRel2"), QStringLiteral("IMPRIMIR F3"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
     BtnRel1->OnClick = [this] { BtnRel1Click(); };
     BtnRel2->OnClick = [this] { BtnRel2Click(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
@@ -149,7 +149,6 @@ void TFrmReciboEdit::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (key == Qt::Key_F2 && !BtnRel1->isVisible())
         return ui::Form::FormKeyDown(key, shift);
-    if (!vximpressao::teclaBotao(key,
-                                 {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRel1}, {Qt::Key_F3, BtnRel2}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRel1}, {Qt::Key_F3, BtnRel2}}))
         ui::Form::FormKeyDown(key, shift);
 }

@@ -1,7 +1,6 @@
 #include "vx_etiqueta_form.h"
 
 #include "platform/db/sqldataset.h"
-#include "printing_controles.h"
 #include "vx_charcase.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -9,6 +8,7 @@
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_etiqueta.h"
+#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -25,7 +25,7 @@ const QString kTraceEtiquetaForm = QStringLiteral("VXETIQFORM");
 TVXButton *botaoEtiqueta(QWidget *parent, TVXTheme *theme, const char *name, const char *caption,
                          const char *hint = nullptr)
 {
-    TVXButton *b = vximpressao::botao(parent, theme, QLatin1String(name), QString::fromUtf8(caption), 110);
+    TVXButton *b = VXBotaoTema(parent, theme, QLatin1String(name), QString::fromUtf8(caption), 110);
     if (hint)
         b->setToolTip(QString::fromUtf8(hint));
     return b;
@@ -46,7 +46,7 @@ TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Etiquetas"));
+    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Etiquetas"));
     layout->addWidget(PnTitulo);
 
     auto *corpo = new QHBoxLayout;

@@ -1,10 +1,10 @@
 #include "vx_email_form.h"
 
-#include "printing_controles.h"
 #include "radumailsmtp.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
 #include "vx_email.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 
@@ -32,7 +32,7 @@ TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(own
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Envio de E-mail"));
+    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Envio de E-mail"));
     layout->addWidget(PnTitulo);
 
     auto *detalhes = new QGroupBox(QStringLiteral("Detalhes da Mensagem"), this);
@@ -92,9 +92,8 @@ TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(own
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
-    BtnEnviar = vximpressao::botao(this, Tema, QStringLiteral("BtnEnviar"), QStringLiteral("Enviar F2"));
-    BtnCancelar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnEnviar = VXBotaoTema(this, Tema, QStringLiteral("BtnEnviar"), QStringLiteral("Enviar F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->setModalResult(ui::mrCancel);
     BtnEnviar->OnClick = [this] { Enviar(); };
     botoes->addStretch();
@@ -181,6 +180,6 @@ void TFrmEmailSend::done(int result)
 
 void TFrmEmailSend::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnEnviar}, {Qt::Key_Escape, BtnCancelar}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnEnviar}, {Qt::Key_Escape, BtnCancelar}}))
         ui::Form::FormKeyDown(key, shift);
 }

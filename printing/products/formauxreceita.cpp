@@ -2,8 +2,8 @@
 
 #include "dm.h"
 #include "imprimirreceita.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
+#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -40,7 +40,7 @@ TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Impressão de Receita de Produto"));
+    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Impressão de Receita de Produto"));
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     layout->addWidget(PnTitulo);
 
@@ -68,9 +68,8 @@ TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnRelatorio =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F2"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
+    BtnRelatorio = VXBotaoTema(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F2"));
+    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
     botoes->addStretch();
@@ -129,6 +128,6 @@ void TFrmAux_Receita::BtnFecharClick()
 
 void TFrmAux_Receita::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRelatorio}}))
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRelatorio}}))
         ui::Form::FormKeyDown(key, shift);
 }

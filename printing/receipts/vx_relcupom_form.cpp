@@ -2,9 +2,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/rtlmath.h"
-#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
+#include "vx_form_titulada.h"
 #include "vx_relcupom.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -49,7 +49,7 @@ TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, kTituloCupom);
+    PnTitulo = VXPainelTitulo(this, Tema, kTituloCupom);
     layout->addWidget(PnTitulo);
 
     auto *campos = new QFormLayout;
@@ -99,9 +99,8 @@ TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnOK = vximpressao::botao(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
-    BtnCancelar =
-        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
+    BtnOK = VXBotaoTema(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
+    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     BtnOK->OnClick = [this] { setModalResult(ui::mrOk); };
     BtnCancelar->OnClick = [this] { setModalResult(ui::mrCancel); };
     botoes->addStretch();
