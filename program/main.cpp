@@ -48,10 +48,7 @@ int main(int argc, char **argv)
     os::takeStopSignalsOnOwnThread();
     // 1-2: the application and the program's identity, before any window.
     ui::GuardedApplication app(argc, argv);
-    AplicacaoTitulo = QStringLiteral("TERVALO");
-    SistemaCodigo = QStringLiteral("TERVALO");
-    SistemaIdentificacao = QStringLiteral("TERVALO");
-    SistemaCodigoNumerico = 33;
+    IdentificarPrograma();
     QApplication::setApplicationName(AplicacaoTitulo);
     // Qt's own dialogs (files, printing, colours) and buttons speak the
     // store's language, with its dates.

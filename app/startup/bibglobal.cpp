@@ -18,6 +18,14 @@ QString SistemaIdentificacao;
 int SistemaCodigoNumerico = 0;
 QString SistemaArquivoConfig;
 
+void IdentificarPrograma()
+{
+    AplicacaoTitulo = QStringLiteral("TERVALO");
+    SistemaCodigo = QStringLiteral("TERVALO");
+    SistemaIdentificacao = QStringLiteral("TERVALO");
+    SistemaCodigoNumerico = 33;
+}
+
 namespace {
 
 struct TEdicaoArquivo

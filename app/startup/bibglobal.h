@@ -15,6 +15,10 @@ extern QString SistemaIdentificacao; // edition code answered by IdentificaSiste
 extern int SistemaCodigoNumerico;    // 33; first line of "IDCFG.DAT"
 extern QString SistemaArquivoConfig; // override of IdentificaArquivo; nothing sets it
 
+// Fixes this program's identity (the values above, "TERVALO" and 33); the
+// program entry calls it before any window exists.
+void IdentificarPrograma();
+
 // The edition code: the system identification when set, otherwise the edition
 // whose configuration file lies beside the executable (the later one found in
 // the probe order wins), otherwise empty.

@@ -502,10 +502,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AplicacaoTitulo = QStringLiteral("TERVALO");
-    SistemaCodigo = QStringLiteral("TERVALO");
-    SistemaIdentificacao = QStringLiteral("TERVALO");
-    SistemaCodigoNumerico = 33;
+    IdentificarPrograma();
     vxusercontrol::InstallUserWindows();
     compare_installprogresswindow();
     InstallAppEntryPoints();
