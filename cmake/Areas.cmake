@@ -64,40 +64,38 @@ function(vx_area_sources out root)
 endfunction()
 
 # vx_check_headers(<target> FOLDERS <folder>...)
-# Each header of the folders compiled on its own (syntax only, as the one
-# file forced into an empty source, so it is not taken for the main file),
-# with the target's include paths and definitions: the unity batches let a
-# header lean on what an earlier source of its batch included, and this finds
-# it. The checks are the target vx_headers (vx_headers_target) and the test
-# headers_compile_alone; a header is checked again only when it or a file it
-# includes changes.
+# Each header of the folders compiled on its own, with the target's include
+# paths and definitions: the unity batches let a header lean on what an
+# earlier source of its batch included, and this finds it. Each header gets a
+# generated unit that includes it by its path in the checkout, compiled in the
+# object library <target>_headers through the compiler cache like any other
+# unit, so a second checkout finds the checks in the cache. The libraries are
+# built with the tests (make test), not for the program (make run); the target
+# vx_headers and the test headers_compile_alone run them all.
 function(vx_check_headers name)
   if(NOT VX_CHECK_HEADERS)
     return()
   endif()
   cmake_parse_arguments(A "" "" "FOLDERS" ${ARGN})
-  set(incs "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
-  set(defs "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
-  set(stamps)
+  set(units)
   foreach(f ${A_FOLDERS})
     file(GLOB headers CONFIGURE_DEPENDS ${f}/*.h)
     foreach(h ${headers})
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
-      set(stamp ${CMAKE_BINARY_DIR}/headers/${rel}.ok)
-      add_custom_command(OUTPUT ${stamp}
-        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fPIC -fsyntax-only
-                "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>" "$<$<BOOL:${incs}>:-I$<JOIN:${incs},;-I>>"
-                -MD -MF ${stamp}.d -MT ${stamp} -include ${h} -x c++ /dev/null
-        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${h}
-        DEPFILE ${stamp}.d
-        COMMENT "Compiling ${rel} on its own"
-        COMMAND_EXPAND_LISTS VERBATIM)
-      list(APPEND stamps ${stamp})
+      set(unit ${CMAKE_BINARY_DIR}/headers/${rel}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n")
+      list(APPEND units ${unit})
     endforeach()
   endforeach()
-  # A custom command's output needs a target of its own directory.
-  add_custom_target(${name}_headers DEPENDS ${stamps})
+  if(NOT units)
+    return()
+  endif()
+  add_library(${name}_headers OBJECT ${units})
+  target_include_directories(${name}_headers PRIVATE "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
+  target_compile_definitions(${name}_headers PRIVATE "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
+  # Only whether it compiles counts: no optimisation, no Qt code generation.
+  target_compile_options(${name}_headers PRIVATE -O0)
+  set_target_properties(${name}_headers PROPERTIES AUTOMOC OFF AUTORCC OFF POSITION_INDEPENDENT_CODE ON)
   set_property(GLOBAL APPEND PROPERTY VX_HEADER_TARGETS ${name}_headers)
 endfunction()
 
@@ -108,9 +106,7 @@ function(vx_headers_target)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY VX_HEADER_TARGETS)
-  # Part of every build: a header that does not compile alone is a build
-  # error like any other, found once, beside the other compiler runs.
-  add_custom_target(vx_headers ALL)
+  add_custom_target(vx_headers)
   add_dependencies(vx_headers ${targets})
   # The test finds a header changed since the last build.
   add_test(NAME headers_compile_alone

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything with Ninja and ccache.
+# Configures (once) and builds with Ninja and ccache: the targets named after
+# the build folder, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-# Hash paths relative to the checkout, so every clone shares the cache.
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
+[ $# -gt 0 ] && shift
+. scripts/ccache-env.sh
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" "${targets[@]}" -- -j"${JOBS:-$(nproc)}"

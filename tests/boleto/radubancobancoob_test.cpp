@@ -679,9 +679,9 @@ TEST(BancoobImpresso, BoletoDecodificadoPeloZbar)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("sicoob.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_sicoob.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_sicoob.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_sicoob.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_sicoob.pdf")));
 
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);

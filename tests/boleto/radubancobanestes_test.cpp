@@ -55,7 +55,7 @@ void lerRetornoBanestes(TRADuBoleto &boleto, const QStringList &linhas)
 // A fuzz seed is the options byte followed by a return file.
 void lerFixturaBanestes(TRADuBoleto &boleto, const char *nome)
 {
-    QFile f(QStringLiteral(VX_FIXTURES_DIR "/boleto/fuzz/") + QLatin1String(nome));
+    QFile f(testutil::fixture(QStringLiteral("boleto/fuzz/")) + QLatin1String(nome));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     const QByteArray dados = f.readAll();
     ASSERT_EQ(dados.at(0), 0x50) << nome;
@@ -626,9 +626,9 @@ TEST(BanestesImpresso, BoletoDecodificadoDevolveOCodigo)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("banestes.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_banestes.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_banestes.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_banestes.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_banestes.pdf")));
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro),
               QStringList{QStringLiteral("02199132700000150001234567800123456789402159")})

@@ -672,9 +672,9 @@ TEST(BanrisulImpresso, BoletoDecodificadoDevolveOCodigo)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("banrisul.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_banrisul.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_banrisul.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_banrisul.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_banrisul.pdf")));
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro),
               QStringList{QStringLiteral("04197971200000150002101001234567000123454093")})

@@ -524,9 +524,9 @@ TEST(BradescoImpresso, BoletoDecodificadoComCaixaDoNossoNumeroECIP)
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
     const QString pdf = impressora.GerarPDF();
     // Kept under build/screens for a look at the page.
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_bradesco.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_bradesco.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_bradesco.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_bradesco.pdf")));
 
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);

@@ -855,9 +855,9 @@ TEST(CaixaImpresso, BoletoDecodificadoComOrientacaoECaixas)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("caixa.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_caixa.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_caixa.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_caixa.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_caixa.pdf")));
 
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);

@@ -618,9 +618,9 @@ TEST(CaixaSicobImpresso, BoletoDecodificadoDevolveOCodigo)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("sicob.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_caixa_sicob.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_caixa_sicob.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_caixa_sicob.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_caixa_sicob.pdf")));
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro),
               QStringList{QStringLiteral("10491971200000150008200012345123487000012345")})

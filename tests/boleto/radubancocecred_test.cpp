@@ -605,9 +605,9 @@ TEST(CecredImpresso, BoletoDecodificadoPeloZbar)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("ailos.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_ailos.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_ailos.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_ailos.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_ailos.pdf")));
 
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro),

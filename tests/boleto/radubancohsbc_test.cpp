@@ -442,8 +442,8 @@ TEST(HSBCImpresso, BoletosCSBECNRDecodificadosDevolvemOCodigo)
         impressora.setDirLogo(pasta->path());
         impressora.setNomeArquivo(pasta->filePath(QStringLiteral("hsbc.pdf")));
         const QString pdf = impressora.GerarPDF();
-        const QString copia = QStringLiteral(VX_BINARY_DIR "/screens/boleto_hsbc_%1.pdf").arg(carteira);
-        QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+        const QString copia = testutil::buildPath(QStringLiteral("screens/boleto_hsbc_%1.pdf")).arg(carteira);
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
         QFile::remove(copia);
         QFile::copy(pdf, copia);
         QString erro;

@@ -401,9 +401,9 @@ TEST(MercantilImpresso, BoletoDecodificadoPeloZbar)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("mercantil.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_mercantil.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_mercantil.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_mercantil.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_mercantil.pdf")));
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{codigo}) << erro.toStdString();

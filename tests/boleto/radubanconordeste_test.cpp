@@ -435,9 +435,9 @@ TEST(NordesteImpresso, BoletoDecodificadoDevolveOCodigo)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("nordeste.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_nordeste.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_nordeste.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_nordeste.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_nordeste.pdf")));
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{codigo}) << erro.toStdString();
 }

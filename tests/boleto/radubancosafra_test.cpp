@@ -391,9 +391,9 @@ TEST(SafraImpresso, BoletoDecodificadoPeloZbar)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("safra.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_safra.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_safra.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_safra.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_safra.pdf")));
     QString erro;
     EXPECT_EQ(CodigosDoPdf(pdf, &erro),
               QStringList{QStringLiteral("42297999900001234567012340005678900000001232")})

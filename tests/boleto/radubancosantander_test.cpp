@@ -781,9 +781,9 @@ TEST(SantanderImpresso, BoletoDecodificadoPeloZbar)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("santander.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_santander.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_santander.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_santander.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_santander.pdf")));
 
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);

@@ -753,9 +753,9 @@ TEST(SicrediImpresso, BoletoDecodificadoPeloLeitor)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("sicredi.pdf")));
     const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_sicredi.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_sicredi.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_sicredi.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_sicredi.pdf")));
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{codigo}) << erro.toStdString();

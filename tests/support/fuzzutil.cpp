@@ -1,4 +1,5 @@
 #include "fuzzutil.h"
+#include "testutil.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,8 +36,8 @@ Execucao construir(const QString &fonte, const QString &build, const QString &al
                               QStringLiteral("Ninja"),
                               QStringLiteral("-DCMAKE_CXX_COMPILER=clang++"),
                               QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo"),
-                              QStringLiteral("-DVX_SOURCE_DIR=" VX_SOURCE_DIR),
-                              QStringLiteral("-DVX_BINARY_DIR=" VX_BINARY_DIR)};
+                              QStringLiteral("-DVX_SOURCE_DIR=") + testutil::sourcePath(),
+                              QStringLiteral("-DVX_BINARY_DIR=") + testutil::buildPath()};
     if (!QStandardPaths::findExecutable(QStringLiteral("ccache")).isEmpty())
         configurar << QStringLiteral("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache");
     Execucao r = executar(QStringLiteral("cmake"), configurar, 300000);

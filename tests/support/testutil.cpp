@@ -1,4 +1,5 @@
 #include "testutil.h"
+#include "vx_caminhos.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,13 @@ namespace testutil {
 
 namespace {
 
+// A path under one of the trees; the tree itself when the rest is empty.
+QString under(const char *tree, const QString &relative)
+{
+    const QString base = QString::fromUtf8(tree);
+    return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+}
+
 QString childrenFolder(const QString &base, pid_t parent)
 {
     return base + QStringLiteral("/vxtest-filhos-%1").arg(parent);
@@ -23,12 +31,17 @@ QString childrenFolder(const QString &base, pid_t parent)
 
 QString fixture(const QString &relative)
 {
-    return QStringLiteral(VX_FIXTURES_DIR) + QLatin1Char('/') + relative;
+    return under(vx_pasta_fonte, QStringLiteral("tests/fixtures/") + relative);
 }
 
 QString sourcePath(const QString &relative)
 {
-    return QStringLiteral(VX_SOURCE_DIR) + QLatin1Char('/') + relative;
+    return under(vx_pasta_fonte, relative);
+}
+
+QString buildPath(const QString &relative)
+{
+    return under(vx_pasta_build, relative);
 }
 
 std::unique_ptr<QTemporaryDir> tempDir()

@@ -24,8 +24,13 @@ namespace testutil {
 // Path of a file under tests/fixtures.
 QString fixture(const QString &relative);
 
-// Path of a file under the source tree (schemas/, data/, db/ ...).
-QString sourcePath(const QString &relative);
+// Path of a file under the source tree (schemas/, data/, db/ ...); the tree
+// itself when empty.
+QString sourcePath(const QString &relative = {});
+
+// Path of a file under the build tree (bin/, screens/ ...); the tree itself
+// when empty.
+QString buildPath(const QString &relative = {});
 
 // A fresh temporary folder removed when the object dies.
 std::unique_ptr<QTemporaryDir> tempDir();

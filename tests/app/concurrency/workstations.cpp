@@ -1,4 +1,5 @@
 #include "workstations.h"
+#include "vx_caminhos.h"
 
 #include "appfixture.h"
 #include "platform/db/vxdb.h"
@@ -270,7 +271,7 @@ Rodada rodar(const Loja &loja, Modo modo, int processos, int vendasPorProcesso, 
     std::vector<std::unique_ptr<Processo>> estacoes;
     for (int i = 0; i < processos; ++i) {
         auto p = std::make_unique<Processo>();
-        p->proc.start(QStringLiteral(VX_WORKSTATION),
+        p->proc.start(QString::fromUtf8(vx_workstation),
                       {QStringLiteral("--banco=") + loja.conexao, QStringLiteral("--senha=") + loja.senha,
                        QStringLiteral("--vendas=%1").arg(vendasPorProcesso),
                        QStringLiteral("--semente=%1").arg(semente + static_cast<quint32>(i)),

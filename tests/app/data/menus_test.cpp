@@ -1,5 +1,6 @@
 // The action menus of the case grids and the registry of entry points, offscreen.
 #include "appfixture.h"
+#include "testutil.h"
 
 #include "entrypoints.h"
 #include "platform/ui/exceptionhook.h"
@@ -161,7 +162,7 @@ TEST_F(Menus, AnUnbuiltCommandOpensThePlaceholderTitledWithItsCaption)
     item->trigger();
     EXPECT_EQ(titles(answers), QStringList{QStringLiteral("Pagamento Parcial ...")});
     EXPECT_EQ(message, QStringLiteral("Esta função ainda não está disponível nesta versão."));
-    EXPECT_FALSE(QImage(QStringLiteral(VX_BINARY_DIR "/screens/placeholder.png")).isNull());
+    EXPECT_FALSE(QImage(testutil::buildPath(QStringLiteral("screens/placeholder.png"))).isNull());
 }
 
 TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)

@@ -11,6 +11,7 @@
 #include "vx_previewfr.h"
 #include "vx_previewfr_form.h"
 #include "vx_trataerros.h"
+#include "testutil.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -372,8 +373,8 @@ TEST_F(RelatoriosTest, StatementOfAnAccountSavedAsPdf)
          "CAI_CREDITO, CAI_DEBITO, CAI_PLANO) VALUES (912, CURRENT_DATE - 2, CURRENT_DATE - 2, 2, 'ALUGUEL', "
          "'DESPESAS', 0, 30, 'BANCO')");
     abrir("CAI", "WHERE CAI_CODIGO = 911");
-    const QString pdf = QStringLiteral(VX_BINARY_DIR "/screens/extrato_financeiro.pdf");
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    const QString pdf = testutil::buildPath(QStringLiteral("screens/extrato_financeiro.pdf"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     vxpreview::setPrinterList([] { return QStringList{QStringLiteral("Teste")}; });
     auto semLista = qScopeGuard([] { vxpreview::setPrinterList(nullptr); });
     ui::ModalAnswers r;

@@ -3,6 +3,7 @@
 // address texts, the products' bar code, replenishment and cost cascade, and
 // the recipe rows.
 #include "appfixture.h"
+#include "testutil.h"
 
 #include "entrypoints.h"
 #include "platform/rtl/exceptions.h"
@@ -99,7 +100,7 @@ TEST_F(RegrasCadastros, ContactTaxNumbersAreStoredAsDigitsAndCheckedWhileTheSett
 
     // The verdicts of the table agree with an independent implementation
     // (the command in the table's header).
-    QFile tabela(QStringLiteral(VX_FIXTURES_DIR "/app/cpf_cnpj.txt"));
+    QFile tabela(testutil::fixture(QStringLiteral("app/cpf_cnpj.txt")));
     ASSERT_TRUE(tabela.open(QIODevice::ReadOnly | QIODevice::Text));
     int casos = 0;
     for (const QString &linha : QString::fromUtf8(tabela.readAll()).split(QLatin1Char('\n'))) {

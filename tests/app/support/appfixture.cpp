@@ -82,7 +82,7 @@ ui::ModalAnswer answerInput(const QString &value)
 
 QString saveScreen(QWidget *widget, const QString &name)
 {
-    const QString folder = QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/screens");
+    const QString folder = testutil::buildPath() + QStringLiteral("/screens");
     QDir().mkpath(folder);
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(file);

@@ -3,9 +3,8 @@
 // a configured and built folder, e.g.
 //
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I.. -I../boleto -I../tests/boleto \
-//     -I../tests/boleto/support -I../tests/support -Iforward/framework_core -DVX_SOURCE_DIR=\"$PWD/..\" \
-//     -DVX_FIXTURES_DIR=\"$PWD/../tests/fixtures\" -DVX_BINARY_DIR=\"$PWD\" \
-//     $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) ../tests/boleto/fuzz/lerretorno_fuzz.cpp \
+//     -I../tests/boleto/support -I../tests/support -Iforward/framework_core \
+//     tests/testpaths/vx_caminhos.cpp $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) ../tests/boleto/fuzz/lerretorno_fuzz.cpp \
 //     ../tests/boleto/support/bancoteste.cpp ../tests/boleto/support/bancos.cpp ../tests/support/testutil.cpp \
 //     ../tests/boleto/support/bancobrasil.cpp ../tests/boleto/support/bancoitau.cpp \
 //     ../tests/boleto/support/bancobradesco.cpp ../tests/boleto/support/fixturas.cpp \

@@ -2,6 +2,7 @@
 // banner file, the choice of a configuration and the two counters.
 #include "boletofixture.h"
 #include "vx_boletosel.h"
+#include "testutil.h"
 
 #include "platform/ui/modal.h"
 #include "vx_controls.h"
@@ -229,8 +230,8 @@ TEST_F(ConfigBoletoTest, SelecaoEntreVariasDevolveOPrimeiroCodigoDaDescricao)
         EXPECT_EQ(f.LbConta->currentRow(), 0) << "the first item is selected on show";
         for (int i = 0; i < f.LbConta->count(); ++i)
             itens << f.LbConta->item(i)->text();
-        QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-        f.grab().save(QStringLiteral(VX_BINARY_DIR "/screens/boleto_selecao.png"));
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        f.grab().save(testutil::buildPath(QStringLiteral("screens/boleto_selecao.png")));
         // The second of the two equal descriptions: the first row's code comes back.
         f.LbConta->setCurrentRow(2);
         QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F2);

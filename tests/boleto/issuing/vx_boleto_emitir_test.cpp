@@ -178,8 +178,8 @@ TEST_F(EmitirBoletoTest, BannerDaConfiguracaoAcimaDoBoleto)
 
     // The page as a picture: the banner's blue and yellow stripes at the top,
     // above the slip (saved under build/screens for a look).
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    const QString png = paginaPng(pdf, 1, QStringLiteral(VX_BINARY_DIR "/screens/boleto_banner.png"), 72);
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    const QString png = paginaPng(pdf, 1, testutil::buildPath(QStringLiteral("screens/boleto_banner.png")), 72);
     QImage pagina(png);
     ASSERT_FALSE(pagina.isNull()) << png.toStdString();
     int azul = -1, amarelo = -1;

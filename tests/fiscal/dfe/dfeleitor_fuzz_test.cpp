@@ -17,7 +17,7 @@ using fuzzutil::executar;
 TEST(DfeLeitorFuzz, EntradasAleatoriasSemFalha)
 {
     const QString fonte = testutil::sourcePath(QStringLiteral("tests/fiscal/dfe/fuzz"));
-    const QString build = QStringLiteral(VX_BINARY_DIR "/fuzz/leitor");
+    const QString build = testutil::buildPath(QStringLiteral("fuzz/leitor"));
     fuzzutil::Execucao r = fuzzutil::construir(fonte, build);
     ASSERT_TRUE(r.terminou && r.codigo == 0) << qPrintable(r.saida);
 

@@ -1,4 +1,5 @@
 #include "mdfews_fixture.h"
+#include "testutil.h"
 
 #include "radudfewebservice.h" // SeparaDados
 

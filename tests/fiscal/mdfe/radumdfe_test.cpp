@@ -13,6 +13,7 @@
 #include "radumdfemanifestos.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -18,6 +18,7 @@
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/esperados.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -10,6 +10,7 @@
 #include "radumdfewsconsultas.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,6 +14,7 @@
 #include "radunfenotasfiscais.h"
 #include "respostas_nfe.h"
 #include "servico_falso.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,6 +3,7 @@
 // documents; the two rulings; and broken input that must end in an error or
 // empty fields, never in a crash.
 #include "tests/fiscal/nfe/nfew_suporte.h"
+#include "testutil.h"
 
 #include "dfenfer.h"
 #include "exceptions.h"

@@ -11,6 +11,7 @@
 #include "radudfeutil.h"
 #include "radunfeservicos.h"
 #include "respostas_operacoes.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 

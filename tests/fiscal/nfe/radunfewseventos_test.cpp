@@ -14,6 +14,7 @@
 #include "radunfewseventos.h"
 #include "respostas_operacoes.h"
 #include "servico_falso.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -27,8 +27,8 @@ namespace {
 
 using fuzzutil::Execucao;
 
-const QString kFonte = QStringLiteral(VX_SOURCE_DIR "/tests/fiscal/nfse/fuzz");
-const QString kBuild = QStringLiteral(VX_BINARY_DIR "/fuzz/nfse-respostas");
+const QString kFonte = testutil::sourcePath(QStringLiteral("tests/fiscal/nfse/fuzz"));
+const QString kBuild = testutil::buildPath(QStringLiteral("fuzz/nfse-respostas"));
 
 // Configures and builds one target; the targets of one folder are built one
 // test at a time.

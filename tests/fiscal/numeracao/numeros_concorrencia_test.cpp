@@ -9,6 +9,7 @@
 #include "appfixture.h"
 #include "privateserver.h"
 #include "testutil.h"
+#include "vx_caminhos.h"
 
 #include "platform/db/vxdb.h"
 
@@ -178,11 +179,11 @@ TEST(NumerosEntreEstacoes, FourWorkstationsNeverRepeatNorSkipANumber)
                 ordem << QString::number(kPrimeiraNota + e * kNotasProprias + i);
         }
         auto p = std::make_unique<QProcess>();
-        p->setProgram(u(VX_NUMEROS_ESTACAO));
+        p->setProgram(u(vx_numeros_estacao));
         p->setArguments({u("--banco=") + banco, u("--senha=") + servidor.password,
                          u("--notas=") + ordem.join(QLatin1Char(',')), u("--boleto=%1").arg(boleto),
                          u("--boletos=%1").arg(kBoletos), u("--remessas=%1").arg(kRemessas),
-                         u("--sessoes=%1").arg(kSessoes), u("--sat=") + u(VX_SAT_FALSO_LIB)});
+                         u("--sessoes=%1").arg(kSessoes), u("--sat=") + u(vx_sat_falso_lib)});
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(u("VX_SAT_FALSO"), dispositivo);
         p->setProcessEnvironment(ambiente);

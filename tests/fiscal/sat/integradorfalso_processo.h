@@ -3,6 +3,7 @@
 // its own: started per test over a fresh fake SAT device and stopped, by its
 // process id, when the test ends.
 #include "testutil.h"
+#include "vx_caminhos.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ struct Processo
         env.insert(QStringLiteral("VX_SAT_FALSO"), sat);
         programa.setProcessEnvironment(env);
         programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programa.start(QStringLiteral(VX_INTEGRADOR_FALSO),
+        programa.start(QString::fromUtf8(vx_integrador_falso),
                        {entrada, saida, dir->filePath(QStringLiteral("roteiro.txt"))});
         ASSERT_TRUE(programa.waitForStarted(5000));
         ASSERT_TRUE(programa.waitForReadyRead(10000)) << "the fake Integrador did not start watching";

@@ -13,6 +13,7 @@
 #include "radusatextratoclass.h"
 #include "radusatmfe_integrador.h"
 #include "testutil.h"
+#include "vx_caminhos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,7 +112,7 @@ class SatComponente : public testing::TestWithParam<TRADuSATModelo>
     }
 
     // The component on the fake library, initialised.
-    void iniciar(TRADuSATModelo modelo = satDinamico_cdecl, const char *biblioteca = VX_SAT_FALSO_LIB)
+    void iniciar(TRADuSATModelo modelo = satDinamico_cdecl, const char *biblioteca = vx_sat_falso_lib)
     {
         sat.setModelo(modelo);
         sat.setNomeDLL(QString::fromUtf8(biblioteca));
@@ -310,23 +311,23 @@ TEST_F(SatComponente, recusas_de_inicializacao_e_de_biblioteca)
     EXPECT_FALSE(sat.Inicializado());
 
     // Without ConsultarUltimaSessaoFiscal the library binds; the call raises.
-    sat.setNomeDLL(u(VX_SAT_FALSO_SEM_ULTIMA_LIB));
+    sat.setNomeDLL(u(vx_sat_falso_sem_ultima_lib));
     sat.Inicializar();
     EXPECT_TRUE(sat.Inicializado());
     EXPECT_EQ(erroSAT([&] { sat.SAT().ConsultarUltimaSessaoFiscal(); }),
               u("Erro ao carregar a função: ConsultarUltimaSessaoFiscal na Biblioteca: ") +
-                  u(VX_SAT_FALSO_SEM_ULTIMA_LIB));
+                  u(vx_sat_falso_sem_ultima_lib));
     EXPECT_EQ(sat.ConsultarSAT().split(u("|")).value(1), u("08000"));
     EXPECT_EQ(erroSAT([&] { sat.setModelo(satDinamico_cdecl); }),
               u("Não é possível mudar o Modelo com o SAT Inicializado"));
     sat.DesInicializar();
     EXPECT_FALSE(sat.Inicializado());
     EXPECT_EQ(erroSAT([&] { sat.SAT().ConsultarSAT(); }),
-              u("Erro ao carregar a função: ConsultarSAT na Biblioteca: ") + u(VX_SAT_FALSO_SEM_ULTIMA_LIB));
+              u("Erro ao carregar a função: ConsultarSAT na Biblioteca: ") + u(vx_sat_falso_sem_ultima_lib));
     sat.setModelo(satDinamico_cdecl);
 
     // The full library answers the last fiscal session.
-    sat.setNomeDLL(u(VX_SAT_FALSO_LIB));
+    sat.setNomeDLL(u(vx_sat_falso_lib));
     sat.Inicializar();
     EXPECT_FALSE(QString::fromUtf8(sat.SAT().ConsultarUltimaSessaoFiscal()).isEmpty());
 }
@@ -773,10 +774,10 @@ TEST_F(SatComponente, nada_chama_a_biblioteca_liberada)
     };
     iniciar();
     vender();
-    const auto faixas = mapeamentos(u(VX_SAT_FALSO_LIB));
+    const auto faixas = mapeamentos(u(vx_sat_falso_lib));
     ASSERT_FALSE(faixas.isEmpty());
     sat.DesInicializar();
-    ASSERT_EQ(dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_NOLOAD), nullptr) << "a biblioteca ficou carregada";
+    ASSERT_EQ(dlopen(vx_sat_falso_lib, RTLD_NOW | RTLD_NOLOAD), nullptr) << "a biblioteca ficou carregada";
     EnderecosBloqueados bloqueio(faixas);
     ASSERT_EQ(bloqueio.blocos(), faixas.size());
     EXPECT_EQ(xmlSecPtrListGetSize(nullptr), 0u);

@@ -12,6 +12,7 @@
 #include "fakesat/paginacodigo.h"
 #include "radudfeutil.h"
 #include "testutil.h"
+#include "vx_caminhos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ class SatFalso : public testing::Test
         m_pasta = testutil::tempDir();
         qputenv("VX_SAT_FALSO", m_pasta->path().toLocal8Bit());
         roteiro({});
-        m_lib = dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_LOCAL);
+        m_lib = dlopen(vx_sat_falso_lib, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_lib, nullptr) << dlerror();
     }
     void TearDown() override
@@ -292,7 +293,7 @@ TEST_F(SatFalso, estado_guardado_entre_chamadas)
     const QStringList primeira = vender(31);
     ASSERT_EQ(primeira.value(1), u("06000"));
     dlclose(m_lib);
-    m_lib = dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_LOCAL);
+    m_lib = dlopen(vx_sat_falso_lib, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(m_lib, nullptr);
 
     const QStringList segunda = vender(32);
@@ -420,8 +421,8 @@ TEST_F(SatFalso, sem_pasta_de_estado_recusa)
 // ConsultarUltimaSessaoFiscal.
 TEST(SatFalsoBuilds, segunda_construcao_sem_consultar_ultima_sessao_fiscal)
 {
-    void *completa = dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_LOCAL);
-    void *sem = dlopen(VX_SAT_FALSO_SEM_ULTIMA_LIB, RTLD_NOW | RTLD_LOCAL);
+    void *completa = dlopen(vx_sat_falso_lib, RTLD_NOW | RTLD_LOCAL);
+    void *sem = dlopen(vx_sat_falso_sem_ultima_lib, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(completa, nullptr) << dlerror();
     ASSERT_NE(sem, nullptr) << dlerror();
     for (const char *nome : kFuncoes) {

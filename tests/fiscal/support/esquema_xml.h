@@ -2,6 +2,7 @@
 // Checks a fiscal document against an official schema of schemas/ with
 // libxml2, for the tests of every document family.
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "grid_fixture.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QFile>

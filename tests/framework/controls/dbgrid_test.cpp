@@ -5,6 +5,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/rtl/rtl.h"
 #include "vx_theme.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -224,7 +225,7 @@ TEST_F(Vendas, PaintsInTheThemeColoursAndTheOwnerRecoloursARow)
     q->AfterScroll = [&](vxdb::DataSet &) { ++scrolls; };
     showGrid(*grid);
     const QImage img = picture(*grid);
-    img.save(QStringLiteral(VX_BINARY_DIR "/grid_vendas.png"));
+    img.save(testutil::buildPath(QStringLiteral("grid_vendas.png")));
 
     const QPoint title(grid->columnWidth(0) - 3, grid->horizontalHeader()->height() / 2);
     EXPECT_EQ(img.pixelColor(title), theme.ObjSelColor());

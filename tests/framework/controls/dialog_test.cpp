@@ -384,7 +384,7 @@ TEST_F(Dialogs, PicturesOfEachKind)
     const char *names[] = {"info", "pergunta", "aviso", "erro", "pergunta_aviso"};
     for (quint8 kind = 0; kind < 5; ++kind) {
         const QString file =
-            QStringLiteral(VX_BINARY_DIR "/dialog_%1.png").arg(QString::fromLatin1(names[kind]));
+            testutil::buildPath(QStringLiteral("dialog_%1.png")).arg(QString::fromLatin1(names[kind]));
         QImage picture;
         answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
             picture = d.grab().toImage();
@@ -419,7 +419,7 @@ TEST_F(Dialogs, PicturesOfEachKind)
         return 1;
     });
     MsgPergunta(QStringLiteral("Impressão"), QStringLiteral("Escolha o modelo de impressão:"), true);
-    EXPECT_TRUE(picture.save(QStringLiteral(VX_BINARY_DIR "/dialog_lista.png")));
+    EXPECT_TRUE(picture.save(testutil::buildPath(QStringLiteral("dialog_lista.png"))));
 }
 
 TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)

@@ -1,4 +1,5 @@
 #include "vx_graphics.h"
+#include "testutil.h"
 
 #include <QImage>
 #include <QPainter>
@@ -516,7 +517,7 @@ TEST(Gradient, ContactSheet)
         p.restore();
     }
     p.end();
-    const QString path = QStringLiteral(VX_BINARY_DIR "/gradient_kinds.png");
+    const QString path = testutil::buildPath(QStringLiteral("gradient_kinds.png"));
     ASSERT_TRUE(sheet.save(path)) << path.toStdString();
     EXPECT_FALSE(QImage(path).isNull());
 }

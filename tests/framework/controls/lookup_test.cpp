@@ -6,6 +6,7 @@
 #include "framework/vx_form_popupedit.h"
 #include "framework/vx_ibxlookup.h"
 #include "platform/rtl/dateutils.h"
+#include "testutil.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -206,9 +207,9 @@ TEST(Lookup, DrawsItsTextAndButtonInModePos)
     const int atLeft = textLeft(Qt::AlignLeft);
     const int centred = textLeft(Qt::AlignHCenter);
     const int atRight = textLeft(Qt::AlignRight);
-    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos_focused.png")));
+    EXPECT_TRUE(l.grab().save(testutil::buildPath(QStringLiteral("lookup_pos_focused.png"))));
     s.other->setFocus();
-    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos.png")));
+    EXPECT_TRUE(l.grab().save(testutil::buildPath(QStringLiteral("lookup_pos.png"))));
     EXPECT_GE(atLeft, field.left() + 2);
     EXPECT_LT(atLeft, field.left() + 6);
     EXPECT_GT(centred, atLeft);

@@ -4,6 +4,7 @@
 #include "settings_fixture.h"
 #include "vx_comparedatabase.h"
 #include "vx_firebird.h"
+#include "testutil.h"
 
 #include "platform/db/vxdb.h"
 #include "tests/db/fbtestdb.h"

@@ -2,6 +2,7 @@
 // catalogue lookups with their silent abort, and the events around the
 // screens' operations.
 #include "settings_fixture.h"
+#include "testutil.h"
 
 #include "platform/db/vxdb.h"
 #include "vx_datacase.h"

@@ -2,6 +2,7 @@
 // condition, the quick search, the collation of the text fields of an ORDER
 // BY, the stored texts and the record services.
 #include "settings_fixture.h"
+#include "testutil.h"
 
 #include "platform/db/vxdb.h"
 #include "vx_database.h"

@@ -2,6 +2,7 @@
 // creating a database from a script through isql, the in-use test and the
 // tools folder.
 #include "settings_fixture.h"
+#include "testutil.h"
 
 #include "platform/db/vxdb.h"
 #include "vx_firebird.h"

@@ -3,6 +3,7 @@
 // opened through the database manager, with the user control and the log
 // given the application's table and column names.
 #include "settings_fixture.h"
+#include "testutil.h"
 
 #include "tests/db/fbtestdb.h"
 #include "vx_cripto.h"

@@ -5,6 +5,7 @@
 #include "framework/vx_controls.h"
 #include "framework/vx_theme.h"
 #include "platform/db/vxdb.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -73,7 +74,7 @@ TEST(CompareProgress, TheWindowAsTheUpgradeShowsIt)
         EXPECT_EQ(f->LblAcao->text(), QString::fromUtf8(steps[k]));
         EXPECT_EQ(f->Progresso->value(), k);
         if (k == 1) {
-            EXPECT_TRUE(f->grab().save(QStringLiteral(VX_BINARY_DIR "/compare_progress.png")));
+            EXPECT_TRUE(f->grab().save(testutil::buildPath(QStringLiteral("compare_progress.png"))));
         }
         progress->Advance();
     }

@@ -2,6 +2,7 @@
 #include "framework/vx_form_theme.h"
 #include "platform/ui/modal.h"
 #include "theme_settings.h"
+#include "testutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,7 @@ TEST(ThemeChooser, OpensOnTheDefaultsAndRestoresThem)
         changeEverything(f);
         changed = stateOf(f);
         f.CkIgnorarControles->setChecked(false);
-        f.grab().save(QStringLiteral(VX_BINARY_DIR "/theme_chooser.png"));
+        f.grab().save(testutil::buildPath(QStringLiteral("theme_chooser.png")));
         f.CkIgnorarControles->setChecked(true);
         // The preview follows the controls.
         EXPECT_EQ(f.Tema->ThemeColors(), tcVinho);

@@ -9,6 +9,7 @@
 #include "vx_interpretadorsql.h"
 #include "vx_interpretadorsql_form.h"
 #include "vx_lib.h"
+#include "testutil.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -136,7 +137,7 @@ TEST_F(InterpretadorSQL, RunsAParameterisedSavedCommandAndShowsItsResult)
         }
         EXPECT_EQ(f.Grid->DataSet(), r);
         QApplication::processEvents();
-        f.grab().save(QStringLiteral(VX_BINARY_DIR "/sql_console.png"));
+        f.grab().save(testutil::buildPath(QStringLiteral("sql_console.png")));
         QTest::keyClick(f.SQL, Qt::Key_Escape);
         return f.result();
     });

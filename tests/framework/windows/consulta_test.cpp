@@ -6,6 +6,7 @@
 #include "vx_consulta.h"
 #include "vx_consulta_form.h"
 #include "vx_dbgrid.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ TEST_F(Consulta, ListsMatchesAndReturnsTheChosenRow)
                                          QStringLiteral("PEDRO D'AMARO")}));
         EXPECT_EQ(f.focusWidget(), f.DBG);
         QApplication::processEvents();
-        f.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_dialog.png"));
+        f.grab().save(testutil::buildPath(QStringLiteral("lookup_dialog.png")));
         // The second row, chosen with Enter in the grid.
         f.FQuery->Next();
         QTest::keyClick(f.DBG, Qt::Key_Return);

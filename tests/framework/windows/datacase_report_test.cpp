@@ -8,6 +8,7 @@
 #include "vx_gridreport.h"
 #include "vx_rel_lista.h"
 #include "vx_usercontrol.h"
+#include "testutil.h"
 
 #include "platform/os/shellopen.h"
 #include "platform/rtl/cp1252.h"
@@ -110,7 +111,7 @@ class DataCaseReportTest : public DbFixture
         print();
         // Kept in the build folder for a look at the page.
         const QString kept =
-            QStringLiteral(VX_BINARY_DIR "/datacase_report_%1.pdf")
+            testutil::buildPath(QStringLiteral("datacase_report_%1.pdf"))
                 .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         QFile::remove(kept);
         QFile::copy(pdf, kept);

@@ -97,7 +97,7 @@ TEST(Grafico, ChartsAFixtureDatasetAndSavesItsPages)
         EXPECT_EQ(p[4].label, QStringLiteral("IMPRESSORA MULTIFUNCIONAL"));
         EXPECT_DOUBLE_EQ(p[0].value, 18450.0);
         // The picture everyone can look at, and the saved pages.
-        f.GRAF->RenderPage().save(QStringLiteral(VX_BINARY_DIR "/chart_vendas.png"));
+        f.GRAF->RenderPage().save(testutil::buildPath(QStringLiteral("chart_vendas.png")));
         const QStringList written = f.SavePages(dir->filePath(QStringLiteral("vendas.png")));
         EXPECT_EQ(written, QStringList({dir->filePath(QStringLiteral("vendas001.png")),
                                         dir->filePath(QStringLiteral("vendas002.png"))}));
@@ -105,7 +105,7 @@ TEST(Grafico, ChartsAFixtureDatasetAndSavesItsPages)
         f.CbGrafico->setCurrentIndex(1);
         emit f.CbGrafico->activated(1);
         EXPECT_EQ(f.GRAF->Kind(), vxchart::SeriesKind::Pie);
-        f.GRAF->RenderPage().save(QStringLiteral(VX_BINARY_DIR "/chart_vendas_pizza.png"));
+        f.GRAF->RenderPage().save(testutil::buildPath(QStringLiteral("chart_vendas_pizza.png")));
         // The page list moves the chart.
         emit f.CbPagina->activated(1);
         EXPECT_EQ(f.GRAF->Page(), 2);

@@ -5,6 +5,7 @@
 #include "vx_dadosbase.h"
 #include "vx_rel_lista.h"
 #include "vx_rel_listasimples_form.h"
+#include "testutil.h"
 
 #include "platform/report/rowsource.h"
 #include "platform/rtl/usertemp.h"
@@ -154,7 +155,7 @@ TEST_F(PreviewTest, WindowPicture)
     rellista_end(QString());
     dados_cabecalho3.clear();
     ASSERT_FALSE(shot.isNull());
-    shot.save(QStringLiteral(VX_BINARY_DIR "/preview_window.png"));
+    shot.save(testutil::buildPath(QStringLiteral("preview_window.png")));
     shot.save(QStringLiteral("/tmp/preview_window.png"));
     // The page is drawn on the grey desk: white paper in the middle of the view.
     const QPoint mid(shot.width() / 2, shot.height() / 2);
@@ -222,8 +223,8 @@ TEST_F(PreviewTest, WithoutAPrinterPreviewAndPdfWorkAndPrintingAsksForOne)
     answers.add("Salvar", typeFileName(pdf));
     answers.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &f) {
                     pages = f.PnPrev->PageCount();
-                    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-                    f.grab().save(QStringLiteral(VX_BINARY_DIR "/screens/preview_sem_impressora.png"));
+                    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+                    f.grab().save(testutil::buildPath(QStringLiteral("screens/preview_sem_impressora.png")));
                     f.act_salvarExecute();
                     f.act_imprimirExecute();
                 }));
@@ -291,7 +292,7 @@ TEST_F(PreviewTest, HalfSheetShowsItsPaperAndPrintsTwoToASheet)
     testutil::runOutput("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", out, png});
     const QImage sheet(png + ".png");
     ASSERT_FALSE(sheet.isNull());
-    sheet.save(QStringLiteral(VX_BINARY_DIR "/preview_two_copies.png"));
+    sheet.save(testutil::buildPath(QStringLiteral("preview_two_copies.png")));
     auto inkRows = [&](int from, int to) {
         int rows = 0;
         for (int y = from; y < to; ++y)

@@ -140,7 +140,7 @@ TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
     ASSERT_EQ(p.pageCount(), 1);
     EXPECT_FALSE(q.ControlsDisabled());
 
-    const QString pdf = QString(VX_BINARY_DIR) + "/report_grouped.pdf";
+    const QString pdf = testutil::buildPath(QStringLiteral("report_grouped.pdf"));
     QFile::remove(pdf);
     saveToFile(p, pdf);
     const QString text = testutil::runOutput("pdftotext", {"-layout", pdf, "-"});
@@ -172,7 +172,7 @@ TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n")));
 
     // A picture of the page for a person to look at.
-    const QString png = QString(VX_BINARY_DIR) + "/report_grouped";
+    const QString png = testutil::buildPath(QStringLiteral("report_grouped"));
     testutil::runOutput("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     EXPECT_TRUE(QFile::exists(png + ".png"));
 }

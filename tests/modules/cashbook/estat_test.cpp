@@ -272,7 +272,7 @@ TEST_F(EstatTest, TheReportIsTheGridWithTheKindAsTitleAndThePeriod)
         vxpreview::setPrinterList(nullptr);
         vxinifile::setProgramPath(QString());
     });
-    const QString pdf = QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/screens/caixa_estat.pdf");
+    const QString pdf = testutil::buildPath() + QStringLiteral("/screens/caixa_estat.pdf");
     QDir().mkpath(QFileInfo(pdf).absolutePath());
     QFile::remove(pdf);
     ui::ModalAnswers answers;
@@ -304,7 +304,7 @@ TEST_F(EstatTest, TheReportIsTheGridWithTheKindAsTitleAndThePeriod)
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                        QStringLiteral("-singlefile"), pdf,
-                       QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/screens/caixa_estat_pdf")});
+                       testutil::buildPath() + QStringLiteral("/screens/caixa_estat_pdf")});
 }
 
 TEST_F(EstatTest, PicturesOfTheFiveDialogs)

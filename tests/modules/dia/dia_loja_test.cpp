@@ -6,6 +6,7 @@
 // hand found again by the next search and counted by the alerts, the register
 // closed, and the cash book holding every entry with its sign.
 #include "dia_fixture.h"
+#include "testutil.h"
 
 #include "dm.h"
 #include "formmovcaixa.h"
@@ -503,6 +504,6 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
     const QString pagina = reporttest::pdfText(pdf);
     for (const char *esperado : {"COMPROVANTE DE ENTRADA - O.S", "JOAO DE FORA", "notebook preto", "nao liga"})
         EXPECT_TRUE(pagina.contains(QLatin1String(esperado))) << esperado << "\n" << pagina.toStdString();
-    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/dia_os.pdf"));
-    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/dia_os.pdf"));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/dia_os.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/dia_os.pdf")));
 }

@@ -1,4 +1,5 @@
 #include "importanfe_fixture.h"
+#include "testutil.h"
 
 #include "certificados_teste.h"
 #include "dfenfe.h"

@@ -87,7 +87,7 @@ TEST(Chart, EveryKindDrawsRepeatedLabelsAndAShortLastPage)
         for (int page = 1; page <= 2; ++page) {
             chart.setPage(page);
             const QImage image = chart.RenderPage(QSize(640, 400));
-            image.save(QStringLiteral(VX_BINARY_DIR "/chart_kind%1_page%2.png").arg(int(kind)).arg(page));
+            image.save(testutil::buildPath(QStringLiteral("chart_kind%1_page%2.png")).arg(int(kind)).arg(page));
             ASSERT_EQ(image.size(), QSize(640, 400));
             // The point's colour is drawn (bars end their gradient in it;
             // a line or area needs two points on the page).

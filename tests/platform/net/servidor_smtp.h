@@ -2,6 +2,8 @@
 // The loopback SMTP server of the e-mail tests (servidor_smtp.py on Python's
 // aiosmtpd), the certificates of a CA made for the test with OpenSSL, and a
 // received message read back by Python's email package.
+#include "testutil.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,7 +63,7 @@ class Servidor
     Servidor(const QString &modo, const Certificados &c, const QString &pasta, const QString &usuario,
              const QByteArray &senha)
     {
-        m_p.start(kPython, {QStringLiteral(VX_SOURCE_DIR "/tests/platform/net/servidor_smtp.py"), modo,
+        m_p.start(kPython, {testutil::sourcePath(QStringLiteral("tests/platform/net/servidor_smtp.py")), modo,
                             c.cert, c.chave, pasta, usuario, QString::fromUtf8(senha)});
         if (m_p.waitForReadyRead(30000))
             m_porta = m_p.readLine().trimmed().toInt();

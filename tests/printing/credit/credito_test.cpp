@@ -80,9 +80,9 @@ class CreditoTest : public documentosteste::DocumentoTeste
     {
         if (folhas.empty() || folhas.back().pages.empty())
             return;
-        QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
         vxreport::pageImage(folhas.back().pages.front(), 1.5)
-            .save(QStringLiteral(VX_BINARY_DIR "/screens/") + QLatin1String(nome) + QStringLiteral(".png"));
+            .save(testutil::buildPath(QStringLiteral("screens/")) + QLatin1String(nome) + QStringLiteral(".png"));
     }
     // Takes the "Erro" texts kept so far.
     QStringList tomaErros()

@@ -4,6 +4,7 @@
 #include "platform/os/printers.h"
 #include "vx_relcupom.h"
 #include "vx_relcupom_form.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +36,7 @@ class ImpressorasCupom : public os::PrinterSystem
 
 QString grava(QWidget *w, const QString &nome)
 {
-    const QString pasta = QStringLiteral(VX_BINARY_DIR "/screens");
+    const QString pasta = testutil::buildPath(QStringLiteral("screens"));
     QDir().mkpath(pasta);
     const QString arquivo = pasta + QLatin1Char('/') + nome + QStringLiteral(".png");
     w->grab().save(arquivo);

@@ -281,11 +281,11 @@ TEST_F(CupomJanelaTest, TestReceiptOnEachModelPrintsEveryLineInOrderOnTheChosenQ
         // Wrapped lines join again once the spacing is evened out.
         const QString texto = textoPdf(p, QStringLiteral("teste%1.pdf").arg(modelo)).simplified();
         if (modelo == 1) {
-            QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+            QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
             testutil::runOutput(QStringLiteral("pdftoppm"),
                                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                                  QStringLiteral("-singlefile"), caminho(QStringLiteral("teste1.pdf")),
-                                 QStringLiteral(VX_BINARY_DIR "/screens/cupom_teste")});
+                                 testutil::buildPath(QStringLiteral("screens/cupom_teste"))});
         }
         qsizetype de = 0;
         for (const QString &l : linhas) {
@@ -320,11 +320,11 @@ TEST_F(CupomJanelaTest, BarcodesAndTheQrCodeReadBackFromTheSavedPdf)
     cupom_logofile(caminho(QStringLiteral("sem_logo.png")), 100, 50, 2); // missing: skipped
     cupom_end(false, true, caminho(QStringLiteral("nfce.pdf")));
     EXPECT_TRUE(impressos.empty()); // saved, not printed
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     testutil::runOutput(QStringLiteral("pdftoppm"),
                         {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                          QStringLiteral("-singlefile"), caminho(QStringLiteral("nfce.pdf")),
-                         QStringLiteral(VX_BINARY_DIR "/screens/cupom_nfce")});
+                         testutil::buildPath(QStringLiteral("screens/cupom_nfce"))});
     QString erro;
     QStringList codigos = teste::CodigosDoPdf(caminho(QStringLiteral("nfce.pdf")), &erro);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();

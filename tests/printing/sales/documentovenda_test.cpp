@@ -91,9 +91,9 @@ TEST_F(DocumentoVendaTest, QuoteSheetWithKitsValidityAndMail)
     const QString png = loja->caminho(QStringLiteral("pagina.png"));
     const QImage pagina = vxreport::pageImage(folhas.back().pages.front(), 3.0);
     ASSERT_TRUE(pagina.save(png));
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     pagina.scaledToWidth(900, Qt::SmoothTransformation)
-        .save(QStringLiteral(VX_BINARY_DIR "/screens/venda_orcamento_a4.png"));
+        .save(testutil::buildPath(QStringLiteral("screens/venda_orcamento_a4.png")));
     EXPECT_TRUE(
         testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
             .contains(QStringLiteral("ORC123")));
@@ -148,9 +148,9 @@ TEST_F(DocumentoVendaTest, PhotosHalfSheetAndAddressShift)
     ImprimirVenda(123, true, true, false, 1);
     ASSERT_EQ(folhas.size(), 1u);
     EXPECT_TRUE(MsgListaItens.isEmpty());
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     vxreport::pageImage(folhas.back().pages.front(), 1.2)
-        .save(QStringLiteral(VX_BINARY_DIR "/screens/venda_fotos_a4.png"));
+        .save(testutil::buildPath(QStringLiteral("screens/venda_fotos_a4.png")));
     const QString pdf = loja->caminho(QStringLiteral("fotos.pdf"));
     textoFolha(QStringLiteral("fotos.pdf"));
     const QStringList imagens =

@@ -137,9 +137,9 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
     const QString png = loja->caminho(QStringLiteral("pagina.png"));
     const QImage pagina = vxreport::pageImage(folhas.back().pages.front(), 3.0);
     ASSERT_TRUE(pagina.save(png));
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     pagina.scaledToWidth(900, Qt::SmoothTransformation)
-        .save(QStringLiteral(VX_BINARY_DIR "/screens/os_final_meia.png"));
+        .save(testutil::buildPath(QStringLiteral("screens/os_final_meia.png")));
     EXPECT_TRUE(
         testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
             .contains(QStringLiteral("OS501")));
@@ -178,7 +178,7 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
          1},
     };
     // MODELOVENDA 4: only the assembled sheets sign, whatever it says.
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     for (int formato : {1, 2}) {
         iniServico(*loja, 4, formato);
         for (const Caso &c : casos) {
@@ -192,7 +192,7 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
                                                                                    << t.toStdString();
             if (formato == 1)
                 vxreport::pageImage(folhas.back().pages.front(), 1.5)
-                    .save(QStringLiteral(VX_BINARY_DIR "/screens/os_%1_a4.png").arg(QLatin1String(c.nome)));
+                    .save(testutil::buildPath(QStringLiteral("screens/os_%1_a4.png")).arg(QLatin1String(c.nome)));
             const QString info =
                 testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
             EXPECT_TRUE(QRegularExpression(formato == 1

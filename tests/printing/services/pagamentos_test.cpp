@@ -187,9 +187,9 @@ TEST_F(PagamentosTest, InvoiceAndVoucherSheets)
     EXPECT_LT(valor, atual);
     EXPECT_GT(topo(QStringLiteral("ASSINATURA")), atual);
     EXPECT_GE(anterior, -1.0);
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     vxreport::pageImage(folhas.back().pages.front(), 1.5)
-        .save(QStringLiteral(VX_BINARY_DIR "/screens/fatura_fiado.png"));
+        .save(testutil::buildPath(QStringLiteral("screens/fatura_fiado.png")));
 }
 
 TEST_F(PagamentosTest, CustomerRefreshedWhenCurrentAndLeftClosedAfterARefusal)
@@ -427,7 +427,7 @@ TEST_F(PagamentosTest, RentalSheetTitlesObservationsAndTotals)
     EXPECT_GT(topo(QStringLiteral("COM ESTOJO")), cabo);
     EXPECT_LT(topo(QStringLiteral("COM ESTOJO")), pendrive);
     vxreport::pageImage(folhas.back().pages.front(), 1.5)
-        .save(QStringLiteral(VX_BINARY_DIR "/screens/locacao_a4.png"));
+        .save(testutil::buildPath(QStringLiteral("screens/locacao_a4.png")));
 }
 
 TEST_F(PagamentosTest, RentalReceiptsAskAlwaysAndCloseTheCustomer)

@@ -210,9 +210,9 @@ TEST_F(MontadoTest, HalfSheetLandscapeAndABandThatDoesNotFitMovesWhole)
     EXPECT_NEAR(m.captured(2).toDouble() * 25.4 / 72, 140, 0.5) << saida.toStdString();
     EXPECT_EQ(p.setup.orientation, Orientation::Landscape);
 
-    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
     QProcess ppm;
     ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf,
-                                           QStringLiteral(VX_BINARY_DIR "/screens/montado_meiafolha")});
+                                           testutil::buildPath(QStringLiteral("screens/montado_meiafolha"))});
     EXPECT_TRUE(ppm.waitForFinished(60000));
 }

@@ -228,7 +228,7 @@ TEST_F(MdfeImpressaoDocumentos, contador_com_pdf_escreve_o_damdfe_ao_lado_do_xml
     ASSERT_EQ(chave.size(), 44);
     // The archive rows of the month the export asks for.
     exec(u("UPDATE XMLS SET XML_DATA = '2026-11-20' WHERE XML_ID = 'MDFE_") + u(kCompleto) + u("'"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VX_BINARY_DIR) + u("/bin/terzip"), pasta.filePath(u("terzip"))));
+    ASSERT_TRUE(QFile::copy(testutil::buildPath() + u("/bin/terzip"), pasta.filePath(u("terzip"))));
     mdf().Manifestos().Clear();
 
     const QString zip = pasta.filePath(u("contador.zip"));

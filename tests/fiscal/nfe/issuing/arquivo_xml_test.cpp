@@ -430,7 +430,7 @@ TEST_F(ArquivoXMLTest, ChecksAndQuestionOfTheListCommands)
 // first; the row found again and saved as stored.
 TEST_F(ArquivoXMLTest, ManifestRowsFromTheComponent)
 {
-    QFile f(QStringLiteral(VX_FIXTURES_DIR "/mdfe/mdfe_v300_assinado.xml"));
+    QFile f(testutil::fixture(QStringLiteral("mdfe/mdfe_v300_assinado.xml")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString assinado =
         QString::fromUtf8(f.readAll()).remove(QRegularExpression(u("^<\\?xml[^>]*\\?>\\s*"))).trimmed();

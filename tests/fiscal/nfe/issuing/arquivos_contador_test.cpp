@@ -127,7 +127,7 @@ class ArquivosContadorTest : public eventosteste::EventosTest
         const QString destino = pasta.filePath(u("terzip"));
         QFile::remove(destino);
         if (script.isEmpty()) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VX_BINARY_DIR) + u("/bin/terzip"), destino));
+            ASSERT_TRUE(QFile::copy(testutil::buildPath() + u("/bin/terzip"), destino));
         } else {
             QFile f(destino);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -32,7 +32,7 @@ void FiscalTest::SetUp()
     }
     vxinifile::setProgramPath(pasta.filePath(QStringLiteral("tervalo")));
     vxinifile::setRetryDelay(0);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/bin/municipios_ibge.ini"),
+    ASSERT_TRUE(QFile::copy(testutil::buildPath() + QStringLiteral("/bin/municipios_ibge.ini"),
                             pasta.filePath(QStringLiteral("municipios_ibge.ini"))));
     vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
         mensagens << title + QStringLiteral(": ") + message;

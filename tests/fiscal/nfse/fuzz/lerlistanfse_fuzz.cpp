@@ -2,6 +2,7 @@
 // provider through the Cidades.ini of the reader's hand-made answers.
 #include "nfselerlistanfse.h"
 #include "resposta_fuzz.h"
+#include "vx_caminhos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
             return s;
         },
         [](TRetornoNFSe &r) {
-            r.PathIniCidades = QStringLiteral(VX_SOURCE_DIR "/tests/fixtures/nfse/respostas/lerlistanfse");
+            r.PathIniCidades =
+                QString::fromUtf8(vx_pasta_fonte) + QStringLiteral("/tests/fixtures/nfse/respostas/lerlistanfse");
         });
 }

@@ -24,6 +24,7 @@
 // script. It prints "pronto" when it starts watching and runs until it is
 // stopped.
 #include "../fakesat/roteirofalso.h"
+#include "vx_caminhos.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -214,7 +215,7 @@ int main(int argc, char **argv)
     QFile vistos(QFileInfo(arquivoRoteiro).dir().filePath(QStringLiteral("vistos.txt")));
     if (!vistos.open(QIODevice::WriteOnly | QIODevice::Append))
         return 3;
-    Dispositivo sat(VX_SAT_FALSO_LIB);
+    Dispositivo sat(vx_sat_falso_lib);
     if (!sat.carregado()) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 4;

@@ -2,6 +2,7 @@
 // before the first command, set again when they changed, and a library that
 // cannot be loaded shows the driver's message.
 #include "sat_fixture.h"
+#include "vx_caminhos.h"
 
 #include "chavesconfig.h"
 #include "radusat.h"
@@ -56,7 +57,7 @@ TEST_F(SatConfig, configuracao_aplicada_e_reaplicada_quando_muda)
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("\n")).toStdString();
     EXPECT_EQ(sat().Modelo(), satDinamico_stdcall);
     EXPECT_EQ(sat().Config().PaginaDeCodigo(), 1252);
-    EXPECT_EQ(sat().NomeDLL(), u(VX_SAT_FALSO_LIB));
+    EXPECT_EQ(sat().NomeDLL(), u(vx_sat_falso_lib));
     EXPECT_FALSE(coluna(911, u("SAT_INTER_CHAVE")).isEmpty());
 }
 
@@ -72,7 +73,7 @@ TEST_F(SatConfig, biblioteca_ausente_mostra_a_mensagem_do_driver)
     EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVE")), QString());
 
     // Corrected, the next attempt loads it.
-    config(u("SAT"), u("CAMINHODLL"), u(VX_SAT_FALSO_LIB));
+    config(u("SAT"), u("CAMINHODLL"), u(vx_sat_falso_lib));
     dialogos.clear();
     selecionar(910);
     SATRADU_Venda(true);

@@ -1,4 +1,5 @@
 #include "sat_fixture.h"
+#include "vx_caminhos.h"
 
 #include "chavesconfig.h"
 #include "entrypoints.h"
@@ -59,14 +60,14 @@ void SatTest::SetUp()
     // The fake library sets up the signing library's globals with its own
     // callbacks once per load; held open here for the whole run, the
     // driver's loads and releases never unload it under those callbacks.
-    static void *const satFalsoFixo = dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_LOCAL);
+    static void *const satFalsoFixo = dlopen(vx_sat_falso_lib, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(satFalsoFixo, nullptr);
     pastaSat = pasta.filePath(QStringLiteral("dispositivo"));
     QDir().mkpath(pastaSat);
     qputenv("VX_SAT_FALSO", pastaSat.toLocal8Bit());
     roteiro();
     config(QStringLiteral("SAT"), QStringLiteral("MODELODLL"), 1);
-    config(QStringLiteral("SAT"), QStringLiteral("CAMINHODLL"), QStringLiteral(VX_SAT_FALSO_LIB));
+    config(QStringLiteral("SAT"), QStringLiteral("CAMINHODLL"), QString::fromUtf8(vx_sat_falso_lib));
     config(QStringLiteral("SAT"), QStringLiteral("CODIGOPAGINA"), 1);
     config(QStringLiteral("SAT"), QStringLiteral("VERSAO"), 0.07);
     config(QStringLiteral("SAT"), QStringLiteral("CODIGOATIVA"),
