@@ -8,3 +8,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 export CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
+# The resource compiler stamps each file it packs with its modification time,
+# which differs from clone to clone: it takes the last commit's time instead.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && t=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$t
+fi
