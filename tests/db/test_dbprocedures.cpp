@@ -384,6 +384,45 @@ TEST_F(DbProcedures, DeliveryAndProductionQueuesFollowTheSale)
     EXPECT_EQ(text("SELECT COUNT(*) FROM SP_PRODUZIR"), "0");
 }
 
+// The invoice of a rental carries its payments; the header is a normal note
+// made in person with the settings' layout version and the emission form
+// (and contingency) of its own model.
+TEST_F(DbProcedures, InvoiceHeaderAndPaymentFormsFollowTheDocumentAndTheSettings)
+{
+    run("UPDATE CONFIGURA SET CFG_NFE_VERSAO = NULL, CFG_NFE_FORMAEMISSAO = 1, CFG_NFE_CONTDATA = '2026-01-02', "
+        "CFG_NFE_CONTHORA = '08:00:00', CFG_NFE_CONTMOTIVO = 'UMA CONTINGENCIA ENCERRADA', "
+        "CFG_NFCE_FORMAEMISSAO = 9, CFG_NFCE_CONTDATA = '2026-03-04', CFG_NFCE_CONTHORA = '09:30:00', "
+        "CFG_NFCE_CONTMOTIVO = 'SEM CONEXAO COM A SEFAZ'");
+    run("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, LOC_PAGO, LOC_DINHEIRO, LOC_CARTAODEB, CAR_CODIGODEB) "
+        "VALUES (1, CURRENT_DATE, 2, 0, 30, 20, 1)");
+    run("INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, PRO_CODIGO, LOI_QTDE, LOI_VALOR) VALUES (1, 1, 10, 2, 25)");
+    const QString locacao = text("SELECT NOTA FROM SP_GERALOCANOTA(1,'NFE')");
+    const QString cabecalho = "SELECT NTF_MODELO, NTF_SAIDA, NTF_FINALIDADE, NTF_INFPRES, NTF_VERSAO, NTF_FORMAEMISSAO, "
+                              "COALESCE(CAST(NTF_DATACONTINGENCIA AS VARCHAR(10)), '-'), "
+                              "COALESCE(CAST(NTF_HORACONTINGENCIA AS VARCHAR(13)), '-'), "
+                              "COALESCE(NTF_MOTIVOCONTENGENCIA, '-'), NTF_VOLFRETECONTA, NTF_FORMATROCO "
+                              "FROM NOTASFISCAIS WHERE NTF_CODIGO = ";
+    EXPECT_EQ(db->rows(cabecalho + locacao).value(0),
+              (QStringList{"55", "S", "1", "1", "4.00", "1", "-", "-", "-", "0", "0.000000"}));
+    const QString formas = "SELECT NFO_FORMA, NFO_INDPAG, NFO_VALOR, COALESCE(NFO_DESCRICAO, '-') FROM NOTASFORMAS "
+                           "WHERE NTF_CODIGO = %1 ORDER BY NFO_CODIGO";
+    EXPECT_EQ(db->rows(formas.arg(locacao)),
+              (QList<QStringList>{{"4", "0", "20.000000", "CARTAO X"}, {"1", "0", "30.000000", "-"}}));
+
+    // A counter sale on the tab and by cheque as an NFC-e in the off-line
+    // contingency the settings hold for that model.
+    sale(2, 1, 0, 15);
+    run("UPDATE VENDAS SET VEN_CHEQUE = 25, VEN_DINHEIRO = 0 WHERE VEN_CODIGO = 2");
+    saleItem(3, 2, 10, 1, 40);
+    const QString nfce = text("SELECT NOTA FROM SP_GERAVENDANOTA(2,'','NFCE')");
+    EXPECT_EQ(db->rows(cabecalho + nfce).value(0),
+              (QStringList{"65", "S", "1", "1", "4.00", "9", "2026-03-04", "09:30:00.0000", "SEM CONEXAO COM A SEFAZ", "9",
+                           "0.000000"}));
+    EXPECT_EQ(db->rows(formas.arg(nfce)),
+              (QList<QStringList>{{"2", "0", "25.000000", "-"}, {"5", "1", "15.000000", "-"}}));
+}
+
+
 TEST_F(DbProcedures, InvoiceIsWrittenFromASaleAndTotalled)
 {
     sale(1, 4, 0); // a customer of another state: interstate tax rule
