@@ -10,6 +10,7 @@
 #include "vx_controls.h"
 #include "vx_dialog_form.h"
 #include "vx_radu_certificado_form.h"
+#include "vx_usercontrol.h"
 
 #include "platform/ui/form.h"
 #include "testutil.h"
@@ -61,8 +62,19 @@ TEST_F(CertificadoAusenteTest, IssueWithoutCertificateOffersTheCertificatePageOf
     ASSERT_NE(acao, nullptr);
     const QString status = coluna(901, "NTF_STATUS");
 
-    for (const bool sim : {true, false}) {
-        SCOPED_TRACE(sim ? "yes" : "no");
+    // The settings' permission; a user who may not change the settings is
+    // only told where the certificate is set.
+    AddModule(u("CFG"), u("FERRAMENTAS - Configurações"), true);
+    struct Caso
+    {
+        const char *nome;
+        bool permitido;
+        bool sim;
+    };
+    for (const Caso &c : {Caso{"yes", true, true}, Caso{"no", true, false}, Caso{"not allowed", false, true}}) {
+        SCOPED_TRACE(c.nome);
+        const bool sim = c.sim;
+        ModuleList.back().Allowed = c.permitido;
         posicionarNota(901);
         ui::ModalAnswers respostas;
         respostas.add(u("TFrmAuxNFEReceita"), ui::mrOk);
@@ -70,7 +82,7 @@ TEST_F(CertificadoAusenteTest, IssueWithoutCertificateOffersTheCertificatePageOf
         respostas.add(u("Certificado Digital"), [&](QDialog &d) {
             auto &f = static_cast<TFrmDialog &>(d);
             pergunta = f.LblMens->text();
-            if (sim)
+            if (sim && c.permitido)
                 apptest::saveScreen(&f, u("radu_sem_certificado"));
             // "SIM" is Enter, "NÃO" is Esc.
             QTest::keyClick(&f, sim ? Qt::Key_Return : Qt::Key_Escape);
@@ -99,8 +111,9 @@ TEST_F(CertificadoAusenteTest, IssueWithoutCertificateOffersTheCertificatePageOf
         EXPECT_TRUE(pergunta.contains(u("Nenhum certificado digital foi configurado neste computador!")))
             << semCertTexto(pergunta);
         EXPECT_TRUE(pergunta.contains(u("Configurações -> NOTAS FISCAIS -> CERTIFICADO"))) << semCertTexto(pergunta);
-        EXPECT_TRUE(pergunta.contains(u("Deseja abrir as configurações do certificado agora?"))) << semCertTexto(pergunta);
-        if (sim)
+        EXPECT_EQ(pergunta.contains(u("Deseja abrir as configurações do certificado agora?")), c.permitido)
+            << semCertTexto(pergunta);
+        if (sim && c.permitido)
             EXPECT_EQ(pagina, (QStringList{u("NOTAS FISCAIS"), u("CERTIFICADO")})) << semCertTexto(abertas);
         else
             EXPECT_TRUE(pagina.isEmpty()) << semCertTexto(abertas);
