@@ -2,6 +2,7 @@
 
 #include "chavesconfig.h"
 #include "dfenfe.h"
+#include "entrypoints.h"
 #include "mdfemodelo.h"
 #include "nfsenfse.h"
 #include "radudfe.h"
@@ -18,12 +19,16 @@
 #include "vx_radu_certificado_form.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
+#include "vx_usercontrol.h"
 
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QVariantMap>
+#include <QWidget>
 
 #include <array>
 
@@ -167,6 +172,52 @@ QString raduSelecionar(const TRaduAlvoCert &alvo)
     return serie;
 }
 
+// Whether the facade finds any certificate to choose from. A provider that
+// cannot list its store leaves the choice to the picker, as before.
+bool raduHaCertificados(TDFeSSL &ssl)
+{
+    try {
+        ssl.LerCertificadosStore();
+        return ssl.GetListaCertificados().Count() > 0;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+// The configuration window is already open (the question would open it
+// again over itself).
+bool raduConfigAberta()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmFerConfig") && w->isVisible())
+            return true;
+    return false;
+}
+
+// No certificate is set and none is there to pick: says where to set one and,
+// when the user may change the settings, offers to open that page. The
+// operation that needed the certificate stops silently either way.
+[[noreturn]] void raduSemCertificado()
+{
+    const QString texto =
+        QStringLiteral("Nenhum certificado digital foi configurado neste computador!\r"
+                       "Sem ele não é possível assinar nem transmitir documentos eletrônicos.\r\r"
+                       "Configure o certificado em Configurações -> NOTAS FISCAIS -> CERTIFICADO.");
+    const bool podeAbrir = !raduConfigAberta() && entrypoints::HasCall(QStringLiteral("TFrmFerConfig")) &&
+                           (IndexOfModule(QStringLiteral("CFG")) < 0 || ModuleAllowed(QStringLiteral("CFG")));
+    if (!podeAbrir) {
+        MsgAviso(QStringLiteral("Certificado Digital"), texto);
+        rtl::Abort();
+    }
+    if (MsgPergunta(QStringLiteral("Certificado Digital"),
+                    texto + QStringLiteral("\r\rDeseja abrir as configurações do certificado agora?")) == 1) {
+        QVariantMap v{{QStringLiteral("Pagina"),
+                       QStringList{QStringLiteral("NOTAS FISCAIS"), QStringLiteral("CERTIFICADO")}}};
+        entrypoints::OpenWindowWith(QStringLiteral("TFrmFerConfig"), QStringLiteral("Configurações"), v);
+    }
+    rtl::Abort();
+}
+
 void raduAplicarConfigCert(bool comCertificado, const TRaduAlvoCert &alvo)
 {
     // The configuration window lists the choices from 0; the libraries count
@@ -205,8 +256,12 @@ void raduAplicarConfigCert(bool comCertificado, const TRaduAlvoCert &alvo)
     }
     const QString cifrada = raduLerCert(QStringLiteral("CERT2"), QString()).toString();
     alvo.setSenha(cifrada.isEmpty() ? QByteArray() : Decripta(cifrada, raduChaveCert()).toUtf8());
-    if (alvo.numeroSerie().isEmpty() && alvo.arquivoPFX().isEmpty())
+    if (alvo.numeroSerie().isEmpty() && alvo.arquivoPFX().isEmpty()) {
+        // An empty picker would only lead to the facade's own error.
+        if (!raduHaCertificados(alvo.ssl))
+            raduSemCertificado();
         raduSelecionar(alvo);
+    }
 }
 
 TRaduAlvoCert raduAlvo(TRADuDFe &componente)

@@ -120,7 +120,10 @@ QString radu_secaocertificado();
 // Applies the settings (CERT_CRIPTO, CERT_HTTP, CERT_ASSINA, CERT_SEGUR,
 // CERT4) to the component's configuration and facade; with comCertificado
 // also names the certificate (CERT1: a PFX file that exists, else a serial)
-// and its password (CERT2), and runs the picker when neither is set.
+// and its password (CERT2), and runs the picker when neither is set. With
+// nothing set and nothing to pick, the user is told where the certificate is
+// set and offered the settings on that page; the operation then stops with
+// the silent abort.
 void radu_lerconfigcertificado(bool comCertificado, TRADuDFe &componente);
 // The same on a lone facade (the configuration window's).
 void radu_lerconfigcertificado(bool comCertificado, TDFeSSL &ssl);

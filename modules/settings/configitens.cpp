@@ -277,17 +277,21 @@ constexpr TConfigItem kItens[] = {
     {B, "GERAL", "TEF", "cbTef", "Integração TEF:", Lst, Pos, "0", kPdv, kGerais, "", "0 - NÃO USA TEF\n1 - CAPPTA"},
 
     // ---- C. the certificate settings file ----
+    // The three library lists keep their positions, which the file stores;
+    // each line names what this platform really runs for that position: the
+    // certificates are read with OpenSSL (PFX files), every connection goes
+    // through libcurl and the signature is built over libxml2 or by xmlsec.
     {C, "NFE", "CERT1", "EdtCertificado", "Certificado padrão neste computador:", Edt, Txt, "", kNotas, "CERTIFICADO"},
     {C, "NFE", "CERT2", "EdtCertificadoSenha", "Senha certificado:", Pwd, Emb, "", kNotas, "CERTIFICADO", "", "", "",
      TCondicao::Sempre, TChaveEmb::Certificado},
     {C, "NFE", "CERT4", "CkCertVerificaValid", "Verificar validade do certificado", Chk, Bool, "1", kNotas,
      "CERTIFICADO"},
     {C, "NFE", "CERT_CRIPTO", "CbCertCripto", "Biblioteca de criptografia:", Lst, Pos, "2", kNotas, "CERTIFICADO", "",
-     "1 - OPENSSL\n2 - CAPICOM\n3 - WINCRYPT"},
+     "1 - OPENSSL\n2 - OPENSSL\n3 - OPENSSL"},
     {C, "NFE", "CERT_HTTP", "CbCertConexao", "Biblioteca de conexão:", Lst, Pos, "1", kNotas, "CERTIFICADO", "",
-     "1 - WININET\n2 - WINHTTP\n3 - OPENSSL\n4 - INDY"},
+     "1 - LIBCURL\n2 - LIBCURL\n3 - LIBCURL\n4 - LIBCURL"},
     {C, "NFE", "CERT_ASSINA", "CbCertAssina", "Biblioteca de assinatura digital:", Lst, Pos, "3", kNotas,
-     "CERTIFICADO", "", "1 - LIBXML2\n2 - MSXML\n3 - MSXML CAPICOM\n4 - LIBXML2"},
+     "CERTIFICADO", "", "1 - LIBXML2\n2 - XMLSEC\n3 - XMLSEC\n4 - LIBXML2"},
     {C, "NFE", "CERT_SEGUR", "CbCertSegur", "Tipo de segurança:", Lst, Pos, "5", kNotas, "CERTIFICADO", "",
      "0 - TODOS\n1 - SSL 2.0\n2 - SSL 3.0\n3 - TLS 1.0\n4 - TLS 1.1\n5 - TLS 1.2\n6 - SSH 2.0"},
 
@@ -737,8 +741,8 @@ struct TNotaPagina
 
 constexpr TNotaPagina kNotasPaginas[] = {
     {kNotas, "CERTIFICADO",
-     "*observação: a definição do TIPO DE SEGURANÇA só funciona se BIBLIOTECA DE CONEXÃO for WINHTTP ou "
-     "OPENSSL"},
+     "*observação: a definição do TIPO DE SEGURANÇA vale para qualquer BIBLIOTECA DE CONEXÃO; protocolos "
+     "anteriores ao TLS 1.2 são recusados"},
     {"DIVERSOS", "",
      "Observação: será possível conceder desconto acima do limite caso o usuário tenha permissão liberada no "
      "controle de "

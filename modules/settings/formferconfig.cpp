@@ -599,6 +599,9 @@ void TFrmFerConfig::FormShow()
     mostrarLogos();
     // 15
     PC->setCurrentIndex(0);
+    if (!PaginaInicial.isEmpty())
+        if (QVBoxLayout *corpo = Paginas->Corpo(PaginaInicial); corpo && corpo->parentWidget())
+            mostrarPaginaDe(corpo->parentWidget());
 }
 
 // ---- keys ---------------------------------------------------------------------

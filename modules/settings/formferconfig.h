@@ -97,6 +97,10 @@ class TFrmFerConfig : public ui::Form
     TVXButton *SpeedButton4 = nullptr;  // deletes the chosen ones
     QListWidget *LbImagens = nullptr;
 
+    // The page shown on opening (tab captions from the top, as
+    // "NOTAS FISCAIS", "CERTIFICADO"); empty: the first page.
+    QStringList PaginaInicial;
+
     void FormShow();
     void BtnSalvarClick();
     void BtnCancelarClick();

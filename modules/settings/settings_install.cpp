@@ -3,6 +3,8 @@
 #include "entrypoints.h"
 #include "formferconfig.h"
 
+#include <QVariantMap>
+
 void InstallSettings()
 {
     // Made anew at every opening and freed when it closes, so each opening
@@ -10,5 +12,12 @@ void InstallSettings()
     entrypoints::RegisterWindow(QStringLiteral("TFrmFerConfig"), [] {
         TFrmFerConfig f;
         f.ShowModal();
+    });
+    // The same window opened on one page ("Pagina": the tab captions from
+    // the top), as the messages that say where a setting lives offer.
+    entrypoints::RegisterCall(QStringLiteral("TFrmFerConfig"), [](QVariantMap &v) {
+        TFrmFerConfig f;
+        f.PaginaInicial = v.value(QStringLiteral("Pagina")).toStringList();
+        v.insert(QStringLiteral("ModalResult"), f.ShowModal());
     });
 }

@@ -22,6 +22,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/net/http.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/form.h"
@@ -83,6 +84,12 @@ bool emissaoFalha(const QString &linha, const QString &mensagem)
 
 bool emissaoFalhaExcecao(const QString &prefixo, const std::exception &e)
 {
+    // A step the user stopped (he was already told why): logged, not shown.
+    if (dynamic_cast<const rtl::EAbort *>(&e)) {
+        emissaoLog(prefixo + QStringLiteral("OPERAÇÃO CANCELADA"));
+        NFeEmissaoEstado().UltimoErro = QStringLiteral("OPERAÇÃO CANCELADA");
+        return false;
+    }
     const QString mensagem = ui::errorMessage(e);
     return emissaoFalha(prefixo + mensagem, mensagem);
 }
