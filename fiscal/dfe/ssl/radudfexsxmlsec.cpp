@@ -4,6 +4,7 @@
 #include "radudfeopenssl.h"
 #include "radudfeutil.h"
 #include "radudfexslibxml2.h"
+#include "radudfeschemaerro.h"
 
 #include <libxml/tree.h>
 #include <libxml/valid.h>
@@ -226,7 +227,7 @@ bool TDFeSSLXmlSignXmlSec::Validar(const QString &ConteudoXML, const QString &Ar
         break;
     case FalhaSchema::Nenhuma:
         if (erro.tem)
-            MsgErro = erro.Descricao();
+            MsgErro = ComCampoErroSchema(erro.Descricao(), erro.mensagem);
         break;
     }
     return false;
