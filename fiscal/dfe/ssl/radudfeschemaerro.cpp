@@ -17,6 +17,7 @@ struct Campo
 
 // The fields the schema most often complains about in an NF-e or NFC-e.
 constexpr Campo kCampos[] = {
+    {"NFe", "nota fiscal"},
     {"infNFe", "informações da nota"},
     {"ide", "identificação da nota"},
     {"cUF", "código da UF"},
