@@ -143,7 +143,8 @@ TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, c
 // The system's messages break their lines with carriage returns: each is the line break it means.
 QString shownLines(QString text)
 {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // Where the form may lie: the screen's available area less the room of the frame.
@@ -379,7 +380,8 @@ void TFrmDialog::FormShow()
     const int top = int(rtl::Round((bottom - ImInfo->height()) / 2.0));
     for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
         icon->move(kTextMargin, std::max(kTextMargin, top));
-    const QRect texto(kTextLeft, kTextMargin, Panel1->width() - kTextLeft - kTextMargin, bottom - 2 * kTextMargin);
+    const QRect texto(kTextLeft, kTextMargin, Panel1->width() - kTextLeft - kTextMargin,
+                      bottom - 2 * kTextMargin);
     LblMens->setGeometry(texto);
     TxtMens->setGeometry(texto);
     LblMens->raise();

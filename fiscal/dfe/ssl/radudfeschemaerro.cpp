@@ -141,33 +141,42 @@ QString problema(const QString &mensagem)
         const char *texto; // %1, %2: the pattern's captures
     };
     static const Forma kFacetas[] = {
-        {"\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern", "o valor '%1' não está no formato exigido"},
+        {"\\[facet 'pattern'\\] The value '(.*)' is not accepted by the pattern",
+         "o valor '%1' não está no formato exigido"},
         {"\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}",
          "o valor '%1' não está entre os permitidos (%2)"},
-        {"\\[facet 'maxLength'\\] The value has a length of '(\\d+)'; this exceeds the allowed maximum length of '(\\d+)'",
-         "o valor tem %1 caracteres, mais que o máximo de %2"},
-        {"\\[facet 'minLength'\\] The value has a length of '(\\d+)'; this underruns the allowed minimum length of '(\\d+)'",
-         "o valor tem %1 caracteres, menos que o mínimo de %2"},
-        {"\\[facet 'length'\\] The value has a length of '(\\d+)'; this differs from the allowed length of '(\\d+)'",
-         "o valor tem %1 caracteres, e são exigidos %2"},
+        {"\\[facet 'maxLength'\\] The value has a length of '(\\d+)'; this exceeds the allowed maximum "
+         "length of '(\\d+)'",
+         "o valor tem tamanho %1, acima do máximo de %2"},
+        {"\\[facet 'minLength'\\] The value has a length of '(\\d+)'; this underruns the allowed minimum "
+         "length of '(\\d+)'",
+         "o valor tem tamanho %1, abaixo do mínimo de %2"},
+        {"\\[facet 'length'\\] The value has a length of '(\\d+)'; this differs from the allowed length of "
+         "'(\\d+)'",
+         "o valor tem tamanho %1, e o exigido é %2"},
         {"\\[facet 'totalDigits'\\] The value '(.*)' has more digits than are allowed \\('(\\d+)'\\)",
          "o valor '%1' tem mais dígitos que os %2 permitidos"},
-        {"\\[facet 'fractionDigits'\\] The value '(.*)' has more fractional digits than are allowed \\('(\\d+)'\\)",
+        {"\\[facet 'fractionDigits'\\] The value '(.*)' has more fractional digits than are allowed "
+         "\\('(\\d+)'\\)",
          "o valor '%1' tem mais casas decimais que as %2 permitidas"},
         {"\\[facet 'minInclusive'\\] The value '(.*)' is less than the minimum value allowed \\('(.*)'\\)",
          "o valor '%1' é menor que o mínimo permitido (%2)"},
         {"\\[facet 'maxInclusive'\\] The value '(.*)' is greater than the maximum value allowed \\('(.*)'\\)",
          "o valor '%1' é maior que o máximo permitido (%2)"},
-        {"'(.*)' is not a valid value of the (?:local )?(?:atomic|list|union) type(?: '([^']*)')?",
+        {"'(.*)' is not a valid value of the (?:local )?(?:atomic|list|union) type",
          "o valor '%1' não é válido para o tipo do campo"},
+        {"The attribute '([^']+)' is required but missing", "falta o atributo %1"},
+        {"No matching global declaration available for the validation root",
+         "não é o documento que o schema descreve"},
         {"\\[facet '(\\w+)'\\]", "o valor não atende à restrição %1 do schema"},
     };
     if (mensagem.contains(QLatin1String("Missing child element(s)"))) {
         const QStringList nomes = esperados(mensagem);
         if (nomes.isEmpty())
             return QStringLiteral("falta um elemento obrigatório");
-        return nomes.size() == 1 ? QStringLiteral("falta o elemento ") + nomes.first()
-                                 : QStringLiteral("falta um dos elementos ") + nomes.join(QStringLiteral(", "));
+        return nomes.size() == 1
+                   ? QStringLiteral("falta o elemento ") + nomes.first()
+                   : QStringLiteral("falta um dos elementos ") + nomes.join(QStringLiteral(", "));
     }
     if (mensagem.contains(QLatin1String("This element is not expected"))) {
         const QStringList nomes = esperados(mensagem);
@@ -181,10 +190,12 @@ QString problema(const QString &mensagem)
         const QRegularExpressionMatch m = re.match(mensagem);
         if (!m.hasMatch())
             continue;
-        QString texto = QString::fromUtf8(f.texto);
+        const QString texto = QString::fromUtf8(f.texto);
         if (texto.contains(QLatin1String("%2")))
             return texto.arg(m.captured(1), semNamespace(m.captured(2)).remove(QLatin1Char('\'')));
-        return texto.arg(m.captured(1));
+        if (texto.contains(QLatin1String("%1")))
+            return texto.arg(m.captured(1));
+        return texto;
     }
     return QStringLiteral("conteúdo em desacordo com o schema");
 }

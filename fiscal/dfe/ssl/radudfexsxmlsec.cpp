@@ -2,9 +2,9 @@
 
 #include "radudfeexception.h"
 #include "radudfeopenssl.h"
+#include "radudfeschemaerro.h"
 #include "radudfeutil.h"
 #include "radudfexslibxml2.h"
-#include "radudfeschemaerro.h"
 
 #include <libxml/tree.h>
 #include <libxml/valid.h>

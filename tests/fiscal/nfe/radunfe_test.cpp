@@ -624,8 +624,9 @@ TEST(NFeNotaFiscal, FalhaDeValidacao)
     EXPECT_EQ(completa, n.ErroValidacaoCompleto());
     // The validator's text opens with the Portuguese line naming the field (here the last error:
     // the unsigned note lacks its signature).
-    EXPECT_TRUE(completa.mid(inicio.size() + 1)
-                    .startsWith(u("Campo NFe (nota fiscal): falta um dos elementos infNFeSupl, Signature\n1871 - ")))
+    EXPECT_TRUE(
+        completa.mid(inicio.size() + 1)
+            .startsWith(u("Campo NFe (nota fiscal): falta um dos elementos infNFeSupl, Signature\n1871 - ")))
         << completa.toStdString();
 
     comp.nfe.Configuracoes().Geral().ExibirErroSchema = false;

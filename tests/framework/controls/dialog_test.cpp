@@ -16,8 +16,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -534,7 +534,8 @@ LongSeen lookLong(TFrmDialog &d)
     s.labelShown = d.LblMens->isVisible();
     s.fitsScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry());
     s.boxInside = d.Panel1->rect().contains(d.TxtMens->geometry()) && d.rect().contains(d.Panel1->geometry());
-    s.buttonsInside = d.rect().contains(d.PnBotoes->geometry()) && d.PnBotoes->rect().contains(d.BtnOK->geometry());
+    s.buttonsInside =
+        d.rect().contains(d.PnBotoes->geometry()) && d.PnBotoes->rect().contains(d.BtnOK->geometry());
     s.held = d.TxtMens->toPlainText();
     s.horizontalRange = d.TxtMens->horizontalScrollBar()->maximum();
     s.verticalRange = d.TxtMens->verticalScrollBar()->maximum();
@@ -552,7 +553,8 @@ LongSeen lookLong(TFrmDialog &d)
 // scrolls, in a form that never outgrows the screen; Enter and Esc answer it as before.
 TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
 {
-    const QString unbroken = QStringLiteral("https://nfe.fazenda.exemplo.gov.br/ws/") + QString(3000, QLatin1Char('x'));
+    const QString unbroken =
+        QStringLiteral("https://nfe.fazenda.exemplo.gov.br/ws/") + QString(3000, QLatin1Char('x'));
     const QString network =
         QStringLiteral("Erro Interno: 12007\rErro HTTP: 0\rO nome do servidor não pode ser resolvido. ") +
         QStringLiteral("Não foi possível conectar ao endereço do serviço da SEFAZ, verifique a conexão. ")
