@@ -7,6 +7,7 @@
 #include "vx_trataerros.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,9 +15,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QScreen>
-
-#include <algorithm>
+#include <QScrollBar>
+#include <QTextDocument>
 
 namespace {
 
@@ -28,7 +30,14 @@ constexpr int kButtonWidth = 103;
 constexpr int kButtonHeight = 33;
 constexpr int kIconSize = 128;
 constexpr int kTextMargin = 8;
+constexpr int kTextLeft = 2 * kTextMargin + kIconSize;
+constexpr int kListHeight = 29;
+constexpr int kListBottom = 5;
 constexpr int kTagNoTheme = 9999;
+// A message too long for the designed form widens it up to this.
+constexpr int kLongWidth = 760;
+// Room kept around the form for the window manager's frame (title bar on top).
+constexpr QMargins kFrameRoom(8, 32, 8, 8);
 
 const QString kTraceDialogForm = QStringLiteral("DIALOGFORM");
 
@@ -131,6 +140,35 @@ TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, c
     return button;
 }
 
+// The system's messages break their lines with carriage returns: each is the line break it means.
+QString shownLines(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// Where the form may lie: the screen's available area less the room of the frame.
+QRect freeArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(0, 0, kLongWidth, 4 * kHeight);
+    return screen->availableGeometry().marginsRemoved(kFrameRoom);
+}
+
+// The height the text takes in the box when the box is the given width.
+int heightInBox(const QPlainTextEdit &box, const QString &text, int width)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(box.font());
+    doc.setDefaultTextOption(box.document()->defaultTextOption());
+    doc.setDocumentMargin(box.document()->documentMargin());
+    doc.setPlainText(text);
+    const int frame = 2 * box.frameWidth();
+    doc.setTextWidth(width - frame - box.verticalScrollBar()->sizeHint().width());
+    return int(std::ceil(doc.size().height())) + frame + QFontMetrics(box.font()).lineSpacing() / 2;
+}
+
 // The message keeps its text as given (carriage returns, as the system's messages are written),
 // and shows each carriage return as the line break it means.
 class MessageLabel : public QLabel
@@ -141,8 +179,7 @@ class MessageLabel : public QLabel
   protected:
     void paintEvent(QPaintEvent *) override
     {
-        QString shown = text();
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString shown = shownLines(text());
         QPainter p(this);
         p.setFont(font());
         p.setPen(palette().color(foregroundRole()));
@@ -170,14 +207,12 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     PnTitulo = new TVXPanel(this);
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setTheme(Cores);
-    PnTitulo->setGeometry(0, 0, kWidth, kTitleHeight);
     QFont titleFont = arial(12, true);
     titleFont.setPixelSize(19);
     PnTitulo->setFont(titleFont);
 
     Panel1 = whitePanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kButtonsHeight);
 
     // The icons first, so that the message lies over them.
     ImInfo = iconLabel(Panel1, Icon::Info, QStringLiteral("ImInfo"));
@@ -192,19 +227,32 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     LblMens->setFont(arial(16, true));
     LblMens->setTextFormat(Qt::PlainText);
 
+    TxtMens = new QPlainTextEdit(Panel1);
+    TxtMens->setObjectName(QStringLiteral("TxtMens"));
+    TxtMens->setReadOnly(true);
+    TxtMens->setFont(arial(11, true));
+    TxtMens->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TxtMens->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    TxtMens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        QPalette p = TxtMens->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        TxtMens->setPalette(p);
+    }
+    TxtMens->setVisible(false);
+
     PnLista = new QFrame(Panel1);
     PnLista->setObjectName(QStringLiteral("PnLista"));
     PnLista->setFrameShape(QFrame::NoFrame);
     PnLista->setFont(arial(13, true));
-    PnLista->setGeometry(10, Panel1->height() - 5 - 29, kWidth - 20, 29);
     CbLista = new TVXComboRadioBox(PnLista);
     CbLista->setObjectName(QStringLiteral("CbLista"));
     CbLista->setDropDownList(true);
-    CbLista->setGeometry(0, 0, PnLista->width(), PnLista->height());
 
     PnBotoes = whitePanel(this);
     PnBotoes->setObjectName(QStringLiteral("PnBotoes"));
-    PnBotoes->setGeometry(0, kHeight - kButtonsHeight, kWidth, kButtonsHeight);
+    posicionaPaineis(kWidth, kHeight);
     BtnOK = dialogButton(PnBotoes, Cores, QStringLiteral("BtnOK"), QStringLiteral("OK"));
     BtnCancelar = dialogButton(PnBotoes, Cores, QStringLiteral("BtnCancelar"), QStringLiteral("NÃO (ESC)"));
     BtnOK->OnClick = [this] { BtnOKClick(); };
@@ -212,8 +260,48 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
 
     for (QObject *o :
          {static_cast<QObject *>(this), static_cast<QObject *>(Panel1), static_cast<QObject *>(PnBotoes),
-          static_cast<QObject *>(LblMens), static_cast<QObject *>(CbLista)})
+          static_cast<QObject *>(LblMens), static_cast<QObject *>(TxtMens), static_cast<QObject *>(CbLista)})
         ui::setTag(o, kTagNoTheme);
+}
+
+void TFrmDialog::posicionaPaineis(int largura, int altura)
+{
+    setFixedSize(largura, altura);
+    PnTitulo->setGeometry(0, 0, largura, kTitleHeight);
+    Panel1->setGeometry(0, kTitleHeight, largura, altura - kTitleHeight - kButtonsHeight);
+    PnLista->setGeometry(10, Panel1->height() - kListBottom - kListHeight, largura - 20, kListHeight);
+    CbLista->setGeometry(0, 0, PnLista->width(), PnLista->height());
+    PnBotoes->setGeometry(0, altura - kButtonsHeight, largura, kButtonsHeight);
+}
+
+void TFrmDialog::AjustaTamanho()
+{
+    const QRect livre = freeArea();
+    const QString texto = shownLines(LblMens->text());
+    // Title, buttons, list and the margins around the text; the icon beside it.
+    const int alturaFixa =
+        kTitleHeight + kButtonsHeight + (MostraLista ? kListHeight + kListBottom : 0) + 2 * kTextMargin;
+    const int larguraFixa = kTextLeft + kTextMargin;
+    int largura = std::min(kWidth, livre.width());
+    int altura = std::min(kHeight, livre.height());
+
+    const QSize rotulo(largura - larguraFixa, altura - alturaFixa);
+    const QRect ocupado = QFontMetrics(LblMens->font())
+                              .boundingRect(QRect(0, 0, rotulo.width(), 1 << 20),
+                                            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texto);
+    // A word longer than the label overflows it sideways: that is too long as well.
+    m_longa = ocupado.width() > rotulo.width() || ocupado.height() > rotulo.height();
+    if (m_longa) {
+        largura = std::max(largura, std::min(kLongWidth, livre.width()));
+        TxtMens->setPlainText(texto);
+        const int precisa = alturaFixa + heightInBox(*TxtMens, texto, largura - larguraFixa);
+        altura = std::max(altura, std::min(precisa, livre.height()));
+    } else {
+        TxtMens->clear();
+    }
+    LblMens->setVisible(!m_longa);
+    TxtMens->setVisible(m_longa);
+    posicionaPaineis(largura, altura);
 }
 
 void TFrmDialog::AlinhaOK()
@@ -231,8 +319,10 @@ void TFrmDialog::AlinhaAll()
     BtnOK->setCaption(QStringLiteral("SIM"));
     BtnOK->setVisible(true);
     BtnCancelar->setVisible(true);
-    BtnOK->move(152, BtnOK->y());
-    BtnCancelar->move(288, BtnCancelar->y());
+    // Designed for the 527 wide form; a wider one keeps the pair centred.
+    const int desvio = (width() - kWidth) / 2;
+    BtnOK->move(152 + desvio, BtnOK->y());
+    BtnCancelar->move(288 + desvio, BtnCancelar->y());
 }
 
 void TFrmDialog::BtnOKClick()
@@ -274,8 +364,13 @@ void TFrmDialog::showEvent(QShowEvent *event)
 void TFrmDialog::FormShow()
 {
     TraceExec(QStringLiteral("TFrmDialog.FormShow"), kTraceDialogForm);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Centred on the screen, and kept with its frame inside the available area.
+        const QRect livre = freeArea();
+        const QPoint centrado = screen->availableGeometry().center() - rect().center();
+        move(std::clamp(centrado.x(), livre.left(), std::max(livre.left(), livre.right() + 1 - width())),
+             std::clamp(centrado.y(), livre.top(), std::max(livre.top(), livre.bottom() + 1 - height())));
+    }
 
     LblMens->setAttribute(Qt::WA_TranslucentBackground);
     LblMens->setAutoFillBackground(false);
@@ -285,9 +380,10 @@ void TFrmDialog::FormShow()
     const int top = int(rtl::Round((bottom - ImInfo->height()) / 2.0));
     for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
         icon->move(kTextMargin, std::max(kTextMargin, top));
-    const int textLeft = 2 * kTextMargin + ImInfo->width();
-    LblMens->setGeometry(textLeft, kTextMargin, Panel1->width() - textLeft - kTextMargin,
-                         bottom - 2 * kTextMargin);
+    const QRect texto(kTextLeft, kTextMargin, Panel1->width() - kTextLeft - kTextMargin,
+                      bottom - 2 * kTextMargin);
+    LblMens->setGeometry(texto);
+    TxtMens->setGeometry(texto);
     LblMens->raise();
     if (CbLista->count() > 0 && !ValorPadrao.isEmpty())
         CbLista->setCurrentIndex(static_cast<int>(CbLista->Values().indexOf(ValorPadrao)));

@@ -1,4 +1,5 @@
 #include "radudfexslibxml2.h"
+#include "radudfeschemaerro.h"
 
 #include "dfeconversao.h"
 #include "radudfeexception.h"
@@ -631,7 +632,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString &ConteudoXML, const QString &A
         MsgErro = erro.Completar(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         break;
     case FalhaSchema::Nenhuma:
-        MsgErro = erro.Completar(QString());
+        MsgErro = ComCampoErroSchema(erro.Completar(QString()), erro.mensagem);
         if (MsgErro.isEmpty())
             MsgErro = QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
         break;

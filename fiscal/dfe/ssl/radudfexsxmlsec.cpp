@@ -2,6 +2,7 @@
 
 #include "radudfeexception.h"
 #include "radudfeopenssl.h"
+#include "radudfeschemaerro.h"
 #include "radudfeutil.h"
 #include "radudfexslibxml2.h"
 
@@ -226,7 +227,7 @@ bool TDFeSSLXmlSignXmlSec::Validar(const QString &ConteudoXML, const QString &Ar
         break;
     case FalhaSchema::Nenhuma:
         if (erro.tem)
-            MsgErro = erro.Descricao();
+            MsgErro = ComCampoErroSchema(erro.Descricao(), erro.mensagem);
         break;
     }
     return false;

@@ -3,6 +3,7 @@
 // schema validation.
 #include "certificados_teste.h"
 #include "radudfeexception.h"
+#include "radudfeschemaerro.h"
 #include "radudfessl.h"
 #include "testutil.h"
 
@@ -443,3 +444,96 @@ TEST(DFeXmlSchema, SchemaAlteradoELidoDeNovo)
 }
 
 } // namespace
+
+// The schema validator's English messages, each with the Portuguese line naming the field that
+// goes before it.
+TEST(DFeXmlSchema, LinhaEmPortuguesNomeiaOCampo)
+{
+    const char *const ns = "{http://www.portalfiscal.inf.br/nfe}";
+    const struct
+    {
+        const char *mensagem; // %1: the NF-e namespace
+        const char *linha;
+    } casos[] = {
+        {"Element '%1pag': Missing child element(s). Expected is ( %1detPag ).",
+         "Campo pag (grupo de pagamento): falta o elemento detPag"},
+        {"Element '%1dest': Missing child element(s). Expected is one of ( %1CNPJ, %1CPF, %1idEstrangeiro ).",
+         "Campo dest (destinatário): falta um dos elementos CNPJ, CPF, idEstrangeiro"},
+        {"Element '%1xPag': This element is not expected. Expected is ( %1vPag ).",
+         "Campo xPag (descrição da forma de pagamento): elemento fora do lugar ou não permitido aqui "
+         "(esperado vPag)"},
+        {"Element '%1vTroco': This element is not expected. Expected is one of ( %1detPag, %1card ).",
+         "Campo vTroco (valor do troco): elemento fora do lugar ou não permitido aqui (esperado um de "
+         "detPag, card)"},
+        {"Element '%1zzz': This element is not expected.",
+         "Campo zzz: elemento fora do lugar ou não permitido aqui"},
+        {"Element '%1NCM': [facet 'pattern'] The value '123' is not accepted by the pattern "
+         "'[0-9]{2}|[0-9]{8}'.",
+         "Campo NCM (código NCM do produto): o valor '123' não está no formato exigido"},
+        {"Element '%1tPag': [facet 'enumeration'] The value '77' is not an element of the set {'01', '02', "
+         "'99'}.",
+         "Campo tPag (forma de pagamento): o valor '77' não está entre os permitidos (01, 02, 99)"},
+        {"Element '%1xProd': [facet 'maxLength'] The value has a length of '130'; this exceeds the allowed "
+         "maximum length of '120'.",
+         "Campo xProd (descrição do produto): o valor tem tamanho 130, acima do máximo de 120"},
+        {"Element '%1xNome': [facet 'minLength'] The value has a length of '1'; this underruns the allowed "
+         "minimum length of '2'.",
+         "Campo xNome (nome ou razão social): o valor tem tamanho 1, abaixo do mínimo de 2"},
+        {"Element '%1vPag': '12,50' is not a valid value of the atomic type '%1TDec_1302'.",
+         "Campo vPag (valor do pagamento): o valor '12,50' não é válido para o tipo do campo"},
+        {"Element '%1CFOP': '' is not a valid value of the local atomic type.",
+         "Campo CFOP (código fiscal de operação): o valor '' não é válido para o tipo do campo"},
+        {"Element '%1infNFe', attribute 'versao': [facet 'pattern'] The value '3.10' is not accepted by the "
+         "pattern '4\\.00'.",
+         "Campo infNFe (informações da nota), atributo versao: o valor '3.10' não está no formato exigido"},
+        {"Element '%1tpAmb': Character content other than whitespace is not allowed because the content type "
+         "is 'element-only'.",
+         "Campo tpAmb (tipo de ambiente): conteúdo em desacordo com o schema"},
+        {"Element '%1infNFe': The attribute 'Id' is required but missing.",
+         "Campo infNFe (informações da nota): falta o atributo Id"},
+        {"Element '%1outroDoc': No matching global declaration available for the validation root.",
+         "Campo outroDoc: não é o documento que o schema descreve"},
+        // No element named: no line.
+        {"Start tag expected, '<' not found", ""},
+    };
+    for (const auto &c : casos) {
+        QString mensagem = QString::fromUtf8(c.mensagem);
+        mensagem.replace(u("%1"), QString::fromLatin1(ns));
+        SCOPED_TRACE(mensagem.toStdString());
+        EXPECT_EQ(dfexml::CampoErroSchema(mensagem), QString::fromUtf8(c.linha));
+    }
+}
+
+// A failed validation's message starts with the Portuguese line, whichever signer validates; the
+// validator's own text follows it unchanged.
+TEST(DFeXmlSchema, ValidacaoComFalhaComecaPeloCampo)
+{
+    const QString xsd = testutil::sourcePath(u("schemas/nfe/consStatServ_v4.00.xsd"));
+    const QString semServico = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><consStatServ versao=\"4.00\" "
+                                 "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+                                 "</consStatServ>");
+    const struct
+    {
+        const char *nome;
+        QString xml;
+        const char *linha;
+    } casos[] = {
+        {"ambiente", statusServ("9"),
+         "Campo tpAmb (tipo de ambiente): o valor '9' não está entre os permitidos (1, 2)\n"},
+        {"falta xServ", semServico, "Campo consStatServ: falta o elemento xServ\n"},
+        {"servico", statusServ("2", QString(), "CONSULTAR"),
+         "Campo xServ: o valor 'CONSULTAR' não está entre os permitidos (STATUS)\n"},
+    };
+    for (TSSLXmlSignLib lib : {xsXmlSec, xsLibXml2}) {
+        SCOPED_TRACE(lib == xsXmlSec ? "xmlsec" : "libxml2");
+        auto ssl = facade(lib);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.nome);
+            QString msg;
+            EXPECT_FALSE(ssl->Validar(c.xml, xsd, msg));
+            EXPECT_TRUE(msg.startsWith(QString::fromUtf8(c.linha))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(u("\n")) && msg.section(u("\n"), 1).contains(u("Element '{http://")))
+                << msg.toStdString();
+        }
+    }
+}

@@ -622,6 +622,12 @@ TEST(NFeNotaFiscal, FalhaDeValidacao)
     EXPECT_TRUE(n.ErroValidacaoCompleto().startsWith(inicio + u("\n")));
     EXPECT_GT(n.ErroValidacaoCompleto().size(), inicio.size() + 1);
     EXPECT_EQ(completa, n.ErroValidacaoCompleto());
+    // The validator's text opens with the Portuguese line naming the field (here the last error:
+    // the unsigned note lacks its signature).
+    EXPECT_TRUE(
+        completa.mid(inicio.size() + 1)
+            .startsWith(u("Campo NFe (nota fiscal): falta um dos elementos infNFeSupl, Signature\n1871 - ")))
+        << completa.toStdString();
 
     comp.nfe.Configuracoes().Geral().ExibirErroSchema = false;
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { n.Validar(); }), inicio);

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -482,4 +485,177 @@ TEST_F(Dialogs, CarriageReturnsBreakTheMessagesLines)
         EXPECT_EQ(kept, QString::fromUtf8(c.message));
         EXPECT_EQ(shown, c.lines);
     }
+}
+
+namespace {
+
+// The pre-issue validation listing one line per problem, as long as a note with many items gives.
+QString longListing(int lines)
+{
+    QStringList all{QStringLiteral("Falha na validação dos dados da nota: 1234")};
+    for (int i = 1; i < lines; ++i)
+        all.append(QStringLiteral("%1 - PREENCHA O CÓDIGO NCM OU NBS DO PRODUTO/SERVIÇO PRODUTO %1").arg(i));
+    return all.join(QLatin1Char('\r'));
+}
+
+// What the long message's dialog showed, read while it was open.
+struct LongSeen
+{
+    bool boxShown = false;
+    bool labelShown = true;
+    bool fitsScreen = false;
+    bool boxInside = false;
+    bool buttonsInside = false;
+    bool firstLineReachable = false;
+    bool lastLineReachable = false;
+    int horizontalRange = -1;
+    int verticalRange = -1;
+    QString held;
+    QSize size;
+    int okCentre = 0, cancelCentre = 0;
+};
+
+// A text position of the box is reachable when scrolling brings it into the visible part.
+bool reachable(QPlainTextEdit &box, QTextCursor::MoveOperation where)
+{
+    QTextCursor c(box.document());
+    c.movePosition(where);
+    box.setTextCursor(c);
+    box.ensureCursorVisible();
+    QApplication::processEvents();
+    return box.viewport()->rect().contains(box.cursorRect(c));
+}
+
+LongSeen lookLong(TFrmDialog &d)
+{
+    QApplication::processEvents();
+    LongSeen s;
+    s.boxShown = d.TxtMens->isVisible();
+    s.labelShown = d.LblMens->isVisible();
+    s.fitsScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry());
+    s.boxInside = d.Panel1->rect().contains(d.TxtMens->geometry()) && d.rect().contains(d.Panel1->geometry());
+    s.buttonsInside =
+        d.rect().contains(d.PnBotoes->geometry()) && d.PnBotoes->rect().contains(d.BtnOK->geometry());
+    s.held = d.TxtMens->toPlainText();
+    s.horizontalRange = d.TxtMens->horizontalScrollBar()->maximum();
+    s.verticalRange = d.TxtMens->verticalScrollBar()->maximum();
+    s.lastLineReachable = reachable(*d.TxtMens, QTextCursor::End);
+    s.firstLineReachable = reachable(*d.TxtMens, QTextCursor::Start);
+    s.size = d.size();
+    s.okCentre = d.BtnOK->geometry().center().x();
+    s.cancelCentre = d.BtnCancelar->geometry().center().x();
+    return s;
+}
+
+} // namespace
+
+// A message longer than the designed form holds goes to a read-only text box that wraps and
+// scrolls, in a form that never outgrows the screen; Enter and Esc answer it as before.
+TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
+{
+    const QString unbroken =
+        QStringLiteral("https://nfe.fazenda.exemplo.gov.br/ws/") + QString(3000, QLatin1Char('x'));
+    const QString network =
+        QStringLiteral("Erro Interno: 12007\rErro HTTP: 0\rO nome do servidor não pode ser resolvido. ") +
+        QStringLiteral("Não foi possível conectar ao endereço do serviço da SEFAZ, verifique a conexão. ")
+            .repeated(12);
+    const struct
+    {
+        const char *name;
+        QString message;
+        quint8 kind;
+        bool scrolls; // more than the screen holds
+    } cases[] = {
+        {"200 linhas", longListing(200), mdErro, true},
+        {"linha sem quebra", unbroken, mdErro, true},
+        {"rede", network, mdAviso, false},
+        {"pergunta longa", longListing(200), mdPergunta, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LongSeen seen;
+        answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &dialog) {
+            auto &d = dynamic_cast<TFrmDialog &>(dialog);
+            seen = lookLong(d);
+            QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return);
+            return d.isVisible() ? -1 : d.result();
+        });
+        EXPECT_EQ(MsgDialog(QStringLiteral("Erro"), c.message, c.kind), ui::mrOk);
+        EXPECT_TRUE(seen.boxShown);
+        EXPECT_FALSE(seen.labelShown);
+        EXPECT_TRUE(seen.fitsScreen);
+        EXPECT_TRUE(seen.boxInside);
+        EXPECT_TRUE(seen.buttonsInside);
+        // The whole text, every carriage return a line break, wrapped (no sideways scrolling).
+        EXPECT_EQ(seen.held, QString(c.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        EXPECT_EQ(seen.horizontalRange, 0);
+        EXPECT_EQ(seen.verticalRange > 0, c.scrolls);
+        EXPECT_TRUE(seen.firstLineReachable);
+        EXPECT_TRUE(seen.lastLineReachable);
+        EXPECT_GT(seen.size.width(), 527);
+        EXPECT_GT(seen.size.height(), 372);
+        if (c.kind == mdPergunta) {
+            // The pair of buttons keeps its designed place about the middle (at 152 and 288 of 527,
+            // its middle lies 8 right of the form's).
+            EXPECT_NEAR((seen.okCentre + seen.cancelCentre) / 2 - seen.size.width() / 2, 8, 1);
+        } else {
+            EXPECT_LE(std::abs(seen.okCentre - seen.size.width() / 2), 1);
+        }
+    }
+}
+
+// A message the label holds keeps the designed form: 527 x 372, the text beside the icon.
+TEST_F(Dialogs, ShortMessagesKeepTheDesignedForm)
+{
+    QStringList eight;
+    for (int i = 1; i <= 8; ++i)
+        eight.append(QStringLiteral("Item %1 gravado.").arg(i));
+    const struct
+    {
+        const char *name;
+        QString message;
+        bool withList;
+    } cases[] = {
+        {"curta", QStringLiteral("Registro gravado."), false},
+        {"oito linhas", eight.join(QLatin1Char('\r')), false},
+        {"com lista", QStringLiteral("Escolha o modelo de impressão:"), true},
+    };
+    MsgListaItens = QStringList{QStringLiteral("FOLHA A4"), QStringLiteral("CUPOM")};
+    MsgListaValores = MsgListaItens;
+    MsgListaPadrao = QStringLiteral("CUPOM");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSize size;
+        QRect label;
+        bool boxShown = true, labelShown = false;
+        answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &dialog) {
+            auto &d = dynamic_cast<TFrmDialog &>(dialog);
+            size = d.size();
+            label = d.LblMens->geometry();
+            boxShown = d.TxtMens->isVisible();
+            labelShown = d.LblMens->isVisible();
+            return 1;
+        });
+        MsgInfo(QStringLiteral("Concluído"), c.message, c.withList);
+        EXPECT_EQ(size, QSize(527, 372));
+        EXPECT_TRUE(labelShown);
+        EXPECT_FALSE(boxShown);
+        // Beside the 128 icon, inside the white panel (above the list when there is one).
+        EXPECT_EQ(label, QRect(144, 8, 375, c.withList ? 250 : 284));
+    }
+}
+
+// The picture of the long validation message, to be looked at.
+TEST_F(Dialogs, PictureOfALongValidationMessage)
+{
+    QImage picture;
+    answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
+        QApplication::processEvents();
+        picture = d.grab().toImage();
+        return 1;
+    });
+    MsgErro(QStringLiteral("Erro"), longListing(200));
+    ASSERT_FALSE(picture.isNull());
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    EXPECT_TRUE(picture.save(testutil::buildPath(QStringLiteral("screens/dialog_validacao_longa.png"))));
 }

@@ -17,6 +17,7 @@
 #include "radunfenotasfiscais.h"
 #include "radunfeservicos.h"
 #include "vx_controls.h"
+#include "vx_dialog_form.h"
 #include "vx_inifile.h"
 
 #include "platform/rtl/dateutils.h"
@@ -26,13 +27,19 @@
 #include "respostas_nfe.h"
 #include "testutil.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 using emissaoteste::EmissaoTest;
@@ -473,6 +480,39 @@ TEST_F(EmissaoTest, ATimeOutIsAConnectionFailureAndLeavesTheXMLInTheErrorFolder)
     EXPECT_EQ(registrosOperacoes() - operacoes, 2);
     // Silent: no dialog at all.
     EXPECT_TRUE(dialogos.isEmpty()) << txt(dialogos);
+}
+
+// Not silent, the connection failure's text (error codes, the service's address, the library's
+// detail) is shown whole in an error dialog that fits the screen.
+TEST_F(EmissaoTest, AConnectionFailureShowsItsWholeTextInADialogThatFits)
+{
+    SaveConfig(u("NFE_CONEXAO"), u("TIMEOUT"), u("1"));
+    fiscalteste::Roteiro lento;
+    lento.atrasoMs = 2500;
+    lento.corpo = "<x/>";
+    servico->rota(fiscalteste::caminhoNFe(u("NfeAutorizacao")), lento);
+    bool cabeNaTela = false;
+    QString naCaixa;
+    QImage figura;
+    aoMostrarDialogo = [&](TFrmDialog &d) {
+        QApplication::processEvents();
+        cabeNaTela = QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry());
+        naCaixa = d.MensagemLonga() ? d.TxtMens->toPlainText() : d.LblMens->text();
+        figura = d.grab().toImage();
+    };
+    emitir(901, true, false, false);
+
+    EXPECT_EQ(coluna(901, "NTF_STATUS"), u("ERRO DE TRANSMISSÃO"));
+    ASSERT_EQ(dialogos.size(), 1) << txt(dialogos);
+    const QString mensagem = dialogos[0].mid(u("Erro: ").size());
+    EXPECT_TRUE(dialogos[0].startsWith(u("Erro: "))) << txt(dialogos[0]);
+    EXPECT_TRUE(mensagem.contains(u("/ws/NfeAutorizacao"))) << txt(mensagem);
+    EXPECT_TRUE(cabeNaTela);
+    QString esperado = mensagem;
+    esperado.replace(u("\r\n"), u("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    EXPECT_EQ(naCaixa.replace(u("\r\n"), u("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')), esperado);
+    QDir().mkpath(testutil::buildPath(u("screens")));
+    EXPECT_TRUE(figura.save(testutil::buildPath(u("screens/nfe_erro_transmissao.png"))));
 }
 
 TEST_F(EmissaoTest, ADenialIsAWarningAndKeepsItsProtocol)

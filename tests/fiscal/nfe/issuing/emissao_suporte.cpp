@@ -146,6 +146,8 @@ void EmissaoTest::emitir(int codigo, bool transmitir, bool apenasTransmitir, boo
     respostas.add(u("TFrmDialog"), [this](QDialog &d) {
         auto &f = static_cast<TFrmDialog &>(d);
         dialogos << f.windowTitle() + u(": ") + f.LblMens->text();
+        if (aoMostrarDialogo)
+            aoMostrarDialogo(f);
         const bool pergunta = f.windowTitle().startsWith(u("Enviar")) || f.windowTitle().startsWith(u("Salvar"));
         return pergunta ? respostaPergunta : 1;
     });

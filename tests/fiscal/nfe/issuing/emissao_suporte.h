@@ -17,8 +17,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
+class TFrmDialog;
 class TRADuNFe;
 
 namespace emissaoteste {
@@ -57,6 +59,8 @@ class EmissaoTest : public validacaotest::ValidacaoTest
     QStringList dialogos;
     // The answer to each question dialog (1 yes, 2 no).
     int respostaPergunta = 1;
+    // Looks at each message dialog while it is shown, before it is answered.
+    std::function<void(TFrmDialog &)> aoMostrarDialogo;
     Chamadas chamadas;
     // What "ConfirmaImpressao" answers.
     bool confirmaImpressao = true;
