@@ -1,5 +1,6 @@
 #include "vx_etiqueta_imprimir.h"
 
+#include "platform/report/barcode.h"
 #include "platform/report/textlayout.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/rtlmath.h"
@@ -55,6 +56,21 @@ const struct
                     {"[CODE128B]", BarcodeKind::Code128B}, {"[CODE128C]", BarcodeKind::Code128C},
                     {"[EAN8]", BarcodeKind::EAN8},         {"[CODE25IND]", BarcodeKind::Industrial2of5},
                     {"[UPCA]", BarcodeKind::UPCA}};
+
+// A product code with no symbology tag: a whole EAN-13 or EAN-8 (its check
+// digit right) prints as that symbology, as the store's scanners read it.
+BarcodeKind simbologiaDoCodigo(const QString &codigo)
+{
+    const int tamanho = static_cast<int>(codigo.size());
+    if (tamanho != 13 && tamanho != 8)
+        return BarcodeKind::Code39;
+    for (const QChar c : codigo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return BarcodeKind::Code39;
+    if (codigo.back().digitValue() != eanCheckDigit(codigo.left(tamanho - 1)))
+        return BarcodeKind::Code39;
+    return tamanho == 13 ? BarcodeKind::EAN13 : BarcodeKind::EAN8;
+}
 
 } // namespace
 
@@ -206,7 +222,8 @@ void TFrmEtiqueta::CreateMemo(int n, const QString &linha)
 void TFrmEtiqueta::CreateBarcode(const QString &linha)
 {
     QRBAR->visible = true;
-    QRBAR->symbology = BarcodeKind::Code39;
+    QRBAR->caption = Limpar(linha);
+    QRBAR->symbology = simbologiaDoCodigo(QRBAR->caption);
     for (const auto &b : kSimbologias)
         if (temTag(linha, b.tag))
             QRBAR->symbology = b.kind;
@@ -215,7 +232,6 @@ void TFrmEtiqueta::CreateBarcode(const QString &linha)
     QRBAR->height = digitos ? 45 : 35;
     QRBAR->top = m_top;
     m_top += QRBAR->height + 1;
-    QRBAR->caption = Limpar(linha);
     // A code the symbology cannot write leaves this label without a bar code.
     try {
         QRBAR->width = QRBAR->codeWidth(QRBAR->caption);

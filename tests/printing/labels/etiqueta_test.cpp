@@ -280,3 +280,52 @@ TEST(EtiquetaFolha, EverySymbologyIsReadBackFromThePrintedSheet)
         EXPECT_EQ(lido, casos[i].lido) << casos[i].tag;
     }
 }
+
+TEST(EtiquetaFolha, UntaggedProductCodesPrintAsTheirOwnSymbology)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "zbarimg or pdftoppm missing";
+    // The product label's layout names no symbology: a whole EAN (check digit
+    // right) prints as that EAN; anything else stays Code 39.
+    const struct
+    {
+        QString codigo;
+        QString lido;
+    } casos[] = {
+        {QStringLiteral("7891000315507"), QStringLiteral("EAN-13:7891000315507")},
+        {QStringLiteral("96385074"), QStringLiteral("EAN-8:96385074")},
+        {QStringLiteral("7891000315508"), QStringLiteral("CODE-39:7891000315508")},
+        {QStringLiteral("96385075"), QStringLiteral("CODE-39:96385075")},
+        {QStringLiteral("789100031550"), QStringLiteral("CODE-39:789100031550")},
+        {QStringLiteral("PRD-0042"), QStringLiteral("CODE-39:PRD-0042")},
+    };
+    ASSERT_EQ(eanCheckDigit(QStringLiteral("789100031550")), 7);
+    ASSERT_EQ(eanCheckDigit(QStringLiteral("9638507")), 4);
+    std::vector<PreparedReport> folhas;
+    for (const auto &c : casos) {
+        TFrmEtiqueta f;
+        folhaTeste(f, 400, 1);
+        f.EtiquetaModelo(QStringLiteral("[CODBARRAS]\n[E][NOME]"));
+        f.EtiquetaAddValor(QStringLiteral("CODBARRAS=") + c.codigo + QStringLiteral("\nNOME=X"));
+        folhas.push_back(f.RlEtiqueta.prepare());
+    }
+    auto dir = testutil::tempDir();
+    const QString pdf = dir->filePath(QStringLiteral("produtos.pdf"));
+    savePdf(joinReports(std::move(folhas)), pdf);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                 dir->filePath(QStringLiteral("pagina"))}),
+              0);
+    const QStringList paginas =
+        QDir(dir->path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(paginas.size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("-q"), dir->filePath(paginas[static_cast<int>(i)])});
+        ASSERT_TRUE(zbar.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), casos[i].lido)
+            << casos[i].codigo.toStdString();
+    }
+}
