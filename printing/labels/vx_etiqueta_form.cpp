@@ -1,6 +1,7 @@
 #include "vx_etiqueta_form.h"
 
 #include "platform/db/sqldataset.h"
+#include "platform/rtl/formatting.h"
 #include "vx_charcase.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -13,6 +14,7 @@
 #include "vx_trataerros.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +32,53 @@ TVXButton *botaoEtiqueta(QWidget *parent, TVXTheme *theme, const char *name, con
         b->setToolTip(QString::fromUtf8(hint));
     return b;
 }
+
+// A measure edit: the field's value is selected when the edit takes the
+// focus, by the keyboard or a click, so what the clerk types replaces it.
+class TEdtMedida : public TDBEdit
+{
+  public:
+    using TDBEdit::TDBEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        TDBEdit::focusInEvent(event);
+        switch (event->reason()) {
+        case Qt::MouseFocusReason:
+            // The press that follows places the cursor; the release selects.
+            m_clique = true;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            // Back from a message: the value stays selected if it was.
+            if (m_selecionada)
+                selectAll();
+            break;
+        default:
+            selectAll();
+            break;
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        TDBEdit::mouseReleaseEvent(event);
+        // A drag keeps the part the clerk chose.
+        if (m_clique && !hasSelectedText())
+            selectAll();
+        m_clique = false;
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_clique = false;
+        m_selecionada = hasSelectedText() && selectedText() == text();
+        TDBEdit::focusOutEvent(event);
+    }
+
+  private:
+    bool m_clique = false;
+    bool m_selecionada = false;
+};
 
 } // namespace
 
@@ -80,7 +129,7 @@ TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : ui::Form(owner)
                   {&TFrmEtiquetaForm::EdtColunas, "EdtColunas", "Número de Colunas:"},
                   {&TFrmEtiquetaForm::EdtAlturaEtiqueta, "EdtAlturaEtiqueta", "Altura da Etiqueta:"}};
     for (const auto &l : linhas) {
-        auto *e = new TDBEdit(PnCampos);
+        TDBEdit *e = l.edit == &TFrmEtiquetaForm::EdtNome ? new TDBEdit(PnCampos) : new TEdtMedida(PnCampos);
         e->setObjectName(QString::fromLatin1(l.nome));
         this->*l.edit = e;
         campos->addRow(QString::fromUtf8(l.rotulo), e);
@@ -224,12 +273,46 @@ void TFrmEtiquetaForm::BtnSalvaClick()
         {EdtAlturaEtiqueta, positivo(EtiquetaAltura), "A altura da etiqueta deve ser maior que zero !"}};
     for (const auto &r : regras)
         if (!r.valido) {
-            r.edit->setFocus();
-            MsgErro(QStringLiteral("Erro"), QString::fromUtf8(r.mensagem));
+            recusa(r.edit, QString::fromUtf8(r.mensagem));
             return;
         }
+    // The sheet must hold at least one row of its columns: a model that does
+    // not fit its page would print nothing.
+    const auto medida = [&ds](const QString &campo) { return ds.FieldByName(campo).AsFloat(); };
+    const double largura = medida(EtiquetaPagWidth);
+    const double margensLaterais = medida(EtiquetaMargEsq) + medida(EtiquetaMargDir);
+    const double espaco = medida(EtiquetaEspaco);
+    const int colunas = ds.FieldByName(EtiquetaColunas).AsInteger();
+    const double util = medida(EtiquetaPagHeight) - medida(EtiquetaMargSup) - medida(EtiquetaMargInf);
+    const auto mm = [](double v) { return rtl::FormatFloat(QStringLiteral("0.### mm"), v); };
+    if (espaco < 0) {
+        recusa(EdtEspaco, QStringLiteral("O espaço entre colunas não pode ser negativo !"));
+        return;
+    }
+    if (margensLaterais + (colunas - 1) * espaco >= largura) {
+        recusa(EdtColunas,
+               QStringLiteral(
+                   "O número de colunas não cabe na largura da página: as margens esquerda e direita e "
+                   "o espaço entre as colunas somam %1, e a página tem %2 !")
+                   .arg(mm(margensLaterais + (colunas - 1) * espaco))
+                   .arg(mm(largura)));
+        return;
+    }
+    if (medida(EtiquetaAltura) > util) {
+        recusa(EdtAlturaEtiqueta,
+               QStringLiteral("A altura da etiqueta não cabe na altura da página: sem as margens superior e "
+                              "inferior restam %1 !")
+                   .arg(mm(std::max(0.0, util))));
+        return;
+    }
     VXDBManager()->PostDataSet(&ds);
     Habilita(false);
+}
+
+void TFrmEtiquetaForm::recusa(TDBEdit *edit, const QString &mensagem)
+{
+    edit->setFocus();
+    MsgErro(QStringLiteral("Erro"), mensagem);
 }
 
 void TFrmEtiquetaForm::BtnOKClick()

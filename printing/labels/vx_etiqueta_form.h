@@ -60,4 +60,6 @@ class TFrmEtiquetaForm : public ui::Form
   private:
     QList<TDBEdit *> edits() const;
     bool temModelo() const;
+    // A check failed: the field's edit takes the focus and the message is shown.
+    void recusa(TDBEdit *edit, const QString &mensagem);
 };

@@ -301,3 +301,98 @@ TEST_F(ModelosTest, SkipCountAskedAtTheStart)
     EXPECT_EQ(FrmEtiqueta->ETI.RecordCount(), 3);
     FrmEtiqueta.reset();
 }
+
+TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
+{
+    // The measures as the clerk types them, in the order of the fields on the
+    // window: page width and height, top, bottom, left and right margins,
+    // column spacing, columns and label height.
+    struct Modelo
+    {
+        const char *medidas[9];
+        const char *mensagem;
+        TDBEdit *TFrmEtiquetaForm::*campo;
+    };
+    const Modelo recusados[] = {
+        {{"100", "297", "12", "12", "3", "3", "5", "0", "50"},
+         "O número de colunas deve ser maior que zero !",
+         &TFrmEtiquetaForm::EdtColunas},
+        {{"100", "297", "12", "12", "3", "3", "5", "2", "-5"},
+         "A altura da etiqueta deve ser maior que zero !",
+         &TFrmEtiquetaForm::EdtAlturaEtiqueta},
+        {{"0", "297", "12", "12", "3", "3", "5", "2", "50"},
+         "A largura da página deve ser maior que zero !",
+         &TFrmEtiquetaForm::EdtLargura},
+        {{"100", "297", "12", "12", "3", "3", "-2", "2", "50"},
+         "O espaço entre colunas não pode ser negativo !",
+         &TFrmEtiquetaForm::EdtEspaco},
+        {{"210", "297", "12", "12", "3", "3", "70", "4", "50"},
+         "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
+         "entre as colunas somam 216 mm, e a página tem 210 mm !",
+         &TFrmEtiquetaForm::EdtColunas},
+        {{"100", "297", "12", "12", "50", "50", "5", "1", "50"},
+         "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
+         "entre as colunas somam 100 mm, e a página tem 100 mm !",
+         &TFrmEtiquetaForm::EdtColunas},
+        {{"100", "297", "12", "12", "3", "3", "5", "2", "273,5"},
+         "A altura da etiqueta não cabe na altura da página: sem as margens superior e inferior "
+         "restam 273 mm !",
+         &TFrmEtiquetaForm::EdtAlturaEtiqueta},
+    };
+    QStringList erros;
+    imprime(
+        1, false,
+        [&](QDialog &d) {
+            auto &f = static_cast<TFrmEtiquetaForm &>(d);
+            QApplication::setActiveWindow(&f);
+            QTest::mouseClick(f.BtnAdic, Qt::LeftButton);
+            QTest::keyClicks(f.EdtNome, QStringLiteral("tres colunas"));
+            const QList<TDBEdit *> campos = {f.EdtLargura, f.EdtAltura,  f.EdtMargSup,
+                                             f.EdtMargInf, f.EdtMargEsq, f.EdtMargDir,
+                                             f.EdtEspaco,  f.EdtColunas, f.EdtAlturaEtiqueta};
+            // A click past the end of the value, where the cursor would land
+            // after it; what is typed replaces the value. The field a refusal
+            // focused has its value selected already.
+            const auto digita = [&](const Modelo &m) {
+                QApplication::setActiveWindow(&f);
+                for (int i = 0; i < campos.size(); ++i) {
+                    TDBEdit *e = campos[i];
+                    if (!e->hasFocus())
+                        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+                    EXPECT_TRUE(e->hasFocus()) << i;
+                    EXPECT_EQ(e->selectedText(), e->text()) << i;
+                    QTest::keyClicks(e, QLatin1String(m.medidas[i]));
+                }
+            };
+            for (const Modelo &m : recusados) {
+                digita(m);
+                const int antes = static_cast<int>(erros.size());
+                f.BtnSalva->Click();
+                EXPECT_EQ(erros.size(), antes + 1) << m.mensagem;
+                EXPECT_EQ(erros.value(antes), QString::fromUtf8(m.mensagem));
+                EXPECT_EQ(f.focusWidget(), f.*m.campo) << m.mensagem;
+                EXPECT_TRUE(f.BtnSalva->isEnabled()) << m.mensagem;
+                EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), QStringLiteral("0"))
+                    << m.mensagem;
+            }
+            apptest::saveScreen(&f, QStringLiteral("etiquetas_modelo_recusado"));
+            // Three columns of 64 mm on an A4 sheet, rows of 33,5 mm.
+            digita({{"210", "297", "10", "10", "4", "4", "3", "3", "33,5"}, nullptr, nullptr});
+            f.BtnSalva->Click();
+            EXPECT_FALSE(f.BtnSalva->isEnabled());
+            EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("210 mm"));
+            return ui::answerKey(Qt::Key_Escape)(d);
+        },
+        [&](ui::ModalAnswers &r) {
+            r.add(QStringLiteral("Erro"), [&](QDialog &e) {
+                erros << mensagemModelo(e);
+                return ui::mrOk;
+            });
+        });
+    EXPECT_EQ(erros.size(), std::size(recusados));
+    EXPECT_EQ(value(QStringLiteral(
+                  "SELECT ETI_NOME || '|' || ETI_PAGWIDTH || '|' || ETI_PAGHEIGHT || '|' || "
+                  "ETI_MARGSUP || '|' || ETI_MARGINF || '|' || ETI_MARGESQ || '|' || ETI_MARGDIR || "
+                  "'|' || ETI_ESPACO || '|' || ETI_COLUNAS || '|' || ETI_ALTURA FROM ETIQUETAS")),
+              QStringLiteral("TRES COLUNAS|210.000|297.000|10.000|10.000|4.000|4.000|3.000|3|33.500"));
+}
