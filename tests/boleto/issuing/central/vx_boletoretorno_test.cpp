@@ -453,7 +453,9 @@ TEST_F(CentralTest, RetornoSemConfiguracaoOuCancelado)
         BoletoCentral(*dm, QStringLiteral("RETORNO"));
     }
     EXPECT_EQ(mensagens,
-              (QStringList{"Erro: Nenhum boleto foi configurado no sistema!", "Erro: Processo cancelado!"}));
+              (QStringList{"Erro: Nenhum boleto foi configurado no sistema!\r\r"
+                           "Configure as contas de boleto em Configurações -> BOLETOS.",
+                           "Erro: Processo cancelado!"}));
 }
 
 } // namespace
