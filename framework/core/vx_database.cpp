@@ -88,17 +88,20 @@ QString VXDBConnectErrorText(const std::exception &e)
     QString linha;
     switch (erro ? vxdb::ConnectFailureOf(*erro) : vxdb::ConnectFailure::Other) {
     case vxdb::ConnectFailure::Network:
-        linha = QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
-                               "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
-                               "a porta.");
+        linha =
+            QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
+                           "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
+                           "a porta.");
         break;
     case vxdb::ConnectFailure::File:
-        linha = QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
-                               "banco de dados no servidor.");
+        linha =
+            QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
+                           "banco de dados no servidor.");
         break;
     case vxdb::ConnectFailure::Login:
-        linha = QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
-                               "e a senha nas configurações avançadas.");
+        linha =
+            QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
+                           "e a senha nas configurações avançadas.");
         break;
     case vxdb::ConnectFailure::InUse:
         linha = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "

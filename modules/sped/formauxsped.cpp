@@ -101,12 +101,15 @@ QString quantidadeBR(double valor)
 // the registers this window writes from the system's own records.
 QString ondeCorrigir(const QString &verificacao)
 {
-    if (verificacao.startsWith(QLatin1String("(0-0000)")) || verificacao.startsWith(QLatin1String("(0-0005)")))
+    if (verificacao.startsWith(QLatin1String("(0-0000)")) ||
+        verificacao.startsWith(QLatin1String("(0-0005)")))
         return QStringLiteral("Ferramentas -> Registro do Sistema (dados da empresa)");
     if (verificacao.startsWith(QLatin1String("(0-0100)")))
-        return QStringLiteral("o sistema não tem cadastro do contabilista; informe os dados dele (registro 0100) "
-                              "no programa validador da EFD antes de entregar o arquivo");
-    if (verificacao.startsWith(QLatin1String("(0-0190)")) || verificacao.startsWith(QLatin1String("(0-0200)")))
+        return QStringLiteral(
+            "o sistema não tem cadastro do contabilista; informe os dados dele (registro 0100) "
+            "no programa validador da EFD antes de entregar o arquivo");
+    if (verificacao.startsWith(QLatin1String("(0-0190)")) ||
+        verificacao.startsWith(QLatin1String("(0-0200)")))
         return QStringLiteral("Produtos -> Controle de Produtos, no cadastro do produto");
     if (verificacao.startsWith(QLatin1String("(H-")) || verificacao.startsWith(QLatin1String("(K-")))
         return QStringLiteral("Produtos -> Controle de Acertos de Estoque (ou Acerto Rápido / Contagem de "

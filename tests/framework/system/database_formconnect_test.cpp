@@ -271,7 +271,11 @@ TEST_F(ConnectDialogTest, TestFailureLeavesTheProgramConnectionAlone)
     db.setDatabaseName(QStringLiteral("/antes/DB.FDB"));
     const QStringList params = db.Params();
     ui::ModalAnswers answers;
-    answers.add(QStringLiteral("Erro ao conectar"), ui::mrOk);
+    QString mensagem;
+    answers.add(QStringLiteral("Erro ao conectar"), [&](QDialog &d) {
+        mensagem = textOf(d);
+        return ui::mrOk;
+    });
     f.show();
     f.EdtLocal->setText(path(QStringLiteral("nao/existe.FDB")));
     f.CbServidor->setEditText(QString());
@@ -282,6 +286,10 @@ TEST_F(ConnectDialogTest, TestFailureLeavesTheProgramConnectionAlone)
     f.BtnTestarClick();
     ASSERT_EQ(answers.opened().size(), 1);
     EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Erro ao conectar"));
+    // A missing file points at the path typed, before the engine's text naming it.
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Confira o local do banco de dados no servidor.\r\r")))
+        << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("nao/existe.FDB"))) << mensagem.toStdString();
     EXPECT_EQ(db.DatabaseName(), QStringLiteral("/antes/DB.FDB"));
     EXPECT_EQ(db.Params(), params);
 }
@@ -387,7 +395,8 @@ TEST_F(ConnectDialogTest, TestUsesThePortAndExplainsTheFailure)
         EXPECT_GT(texto.mid(texto.indexOf(rede)).section(QStringLiteral("\r\r"), 1).trimmed().size(), 0)
             << texto.toStdString();
     }
-    EXPECT_TRUE(testes[0].contains(QStringLiteral("Unable to complete network request"))) << testes[0].toStdString();
+    EXPECT_TRUE(testes[0].contains(QStringLiteral("Unable to complete network request")))
+        << testes[0].toStdString();
 }
 
 TEST(ConnectErrorText, PortugueseLineFirstThenTheLibrarysText)
@@ -399,21 +408,30 @@ TEST(ConnectErrorText, PortugueseLineFirstThenTheLibrarysText)
         QString linha;
     };
     const std::vector<Caso> casos = {
-        {{335544721, 335544722}, QStringLiteral("Unable to complete network request to host \"x\""),
+        {{335544721, 335544722},
+         QStringLiteral("Unable to complete network request to host \"x\""),
          QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
-        {{335544421}, QStringLiteral("connection rejected by remote interface"),
+        {{335544421},
+         QStringLiteral("connection rejected by remote interface"),
          QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
-        {{335544375}, QStringLiteral("unavailable database"),
+        {{335544375},
+         QStringLiteral("unavailable database"),
          QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
-        {{335544344, 335544734}, QStringLiteral("I/O error during \"open\" operation for file \"/x.FDB\""),
+        {{335544344, 335544734},
+         QStringLiteral("I/O error during \"open\" operation for file \"/x.FDB\""),
          QStringLiteral("Confira o local do banco de dados no servidor.")},
-        {{335544472}, QStringLiteral("Your user name and password are not defined."),
+        {{335544472},
+         QStringLiteral("Your user name and password are not defined."),
          QStringLiteral("Confira o usuário e a senha nas configurações avançadas.")},
-        {{335544344}, QStringLiteral("I/O error during \"lock\" operation for file \"/x.FDB\""),
+        {{335544344},
+         QStringLiteral("I/O error during \"lock\" operation for file \"/x.FDB\""),
          QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.")},
-        {{335544528}, QStringLiteral("database /x.FDB shutdown"),
+        {{335544528},
+         QStringLiteral("database /x.FDB shutdown"),
          QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.")},
-        {{335544569}, QStringLiteral("Dynamic SQL Error"), QStringLiteral("Não foi possível conectar ao banco de dados.")},
+        {{335544569},
+         QStringLiteral("Dynamic SQL Error"),
+         QStringLiteral("Não foi possível conectar ao banco de dados.")},
     };
     for (const Caso &c : casos) {
         const QString texto = VXDBConnectErrorText(vxdb::EDatabaseError(c.biblioteca, c.codigos));
