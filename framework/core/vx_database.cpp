@@ -81,6 +81,41 @@ QString VXDBDefaultPassword(const QString &settingsFile)
     return kDefaultPassword;
 }
 
+QString VXDBConnectErrorText(const std::exception &e)
+{
+    const QString biblioteca = vxtrataerros::messageOf(e);
+    const auto *erro = dynamic_cast<const vxdb::EDatabaseError *>(&e);
+    QString linha;
+    switch (erro ? vxdb::ConnectFailureOf(*erro) : vxdb::ConnectFailure::Other) {
+    case vxdb::ConnectFailure::Network:
+        linha =
+            QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
+                           "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
+                           "a porta.");
+        break;
+    case vxdb::ConnectFailure::File:
+        linha =
+            QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
+                           "banco de dados no servidor.");
+        break;
+    case vxdb::ConnectFailure::Login:
+        linha =
+            QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
+                           "e a senha nas configurações avançadas.");
+        break;
+    case vxdb::ConnectFailure::InUse:
+        linha = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "
+                               "programa ou aguarde e tente novamente.");
+        break;
+    case vxdb::ConnectFailure::Other:
+        linha = QStringLiteral("Não foi possível conectar ao banco de dados.");
+        break;
+    }
+    if (biblioteca.trimmed().isEmpty())
+        return linha;
+    return linha + QStringLiteral("\r\r") + biblioteca;
+}
+
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
 {
     QStringList &params = transaction.Params();
@@ -249,7 +284,7 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
     try {
         Database->Open();
     } catch (const std::exception &e) {
-        vxtrataerros::showError(QStringLiteral("Erro ao conectar"), vxtrataerros::messageOf(e));
+        vxtrataerros::showError(QStringLiteral("Erro ao conectar"), VXDBConnectErrorText(e));
         return false;
     }
     return true;

@@ -26,6 +26,10 @@ void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds);
 // file's IBCONFIG/SENHAPADRAO (scrambled like SENHA), else the server's default.
 QString VXDBDefaultPassword(const QString &settingsFile);
 
+// What a user reads when the database cannot be opened: a Portuguese line
+// saying what failed and what to check, then the database library's own text.
+QString VXDBConnectErrorText(const std::exception &e);
+
 class TVXDBConnectionInfo
 {
   public:

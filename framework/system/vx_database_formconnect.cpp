@@ -274,7 +274,7 @@ void TFrmVXDBConnect::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 QString TFrmVXDBConnect::Caminho() const
 {
-    return TVXDBManager::ConnectionString(Server(), QString(), Path());
+    return TVXDBManager::ConnectionString(Server(), Port(), Path());
 }
 
 void TFrmVXDBConnect::BtnTestarClick()
@@ -292,7 +292,8 @@ void TFrmVXDBConnect::BtnTestarClick()
     QStringList &params = Database->Params();
     while (params.size() < 2)
         params << QString();
-    if (CkConfig->isChecked()) {
+    // The same user "Conectar" would connect with: a blank user takes the default.
+    if (CkConfig->isChecked() && !EdtUsuario->text().isEmpty()) {
         params[0] = QStringLiteral("user_name=") + EdtUsuario->text();
         params[1] = QStringLiteral("password=") + EdtSenha->text();
     } else {
@@ -303,7 +304,7 @@ void TFrmVXDBConnect::BtnTestarClick()
         Database->Open();
         MsgInfo(QStringLiteral("Conexão"), QStringLiteral("Conexão realizada com sucesso!"));
     } catch (const std::exception &e) {
-        MsgErro(QStringLiteral("Erro ao conectar"), vxtrataerros::messageOf(e));
+        MsgErro(QStringLiteral("Erro ao conectar"), VXDBConnectErrorText(e));
     }
     Database->Close();
     // The tried settings do not stay on the program's connection.

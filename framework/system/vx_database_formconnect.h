@@ -67,8 +67,9 @@ class TFrmVXDBConnect : public ui::Form, public TVXDBConnectDialog
     void BtnAtualizaClick();
     void SpeedButton1Click();
     void CkConfigClick();
-    // The connection string of the test: "server:path", or the bare path
-    // (embedded engine) when the server is blank.
+    // The connection string of the test, the one "Conectar" connects with:
+    // "server:path" or "server/port:path", or the bare path (embedded engine)
+    // when the server is blank.
     QString Caminho() const;
     void Avancado(bool Show);
 

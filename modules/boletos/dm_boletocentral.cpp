@@ -45,7 +45,7 @@ bool configuracaoEscolhida(int codigo)
         erroCentral(QStringLiteral("Processo cancelado!"));
         return false;
     case -1:
-        erroCentral(QStringLiteral("Nenhum boleto foi configurado no sistema!"));
+        erroCentral(bol_msgsemconfig());
         return false;
     default:
         return true;

@@ -331,6 +331,12 @@ void bol_lerconfig(int Codigo)
     a.BancoEmite = l.Inteiro("CFG_CONTA_BANCOEMITE") == 1;
 }
 
+QString bol_msgsemconfig()
+{
+    return QStringLiteral("Nenhum boleto foi configurado no sistema!\r\r"
+                          "Configure as contas de boleto em Configurações -> BOLETOS.");
+}
+
 int bol_selconfig()
 {
     traceBoleto("bol_selconfig", 160);

@@ -209,7 +209,7 @@ void bol_retorno(vxdb::SqlDataSet &DataSet, const QString &CampoDocumento, const
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Processo cancelado!"));
         return;
     case -1:
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum boleto foi configurado no sistema!"));
+        MsgErro(QStringLiteral("Erro"), bol_msgsemconfig());
         return;
     default:
         break;

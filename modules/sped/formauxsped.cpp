@@ -96,6 +96,27 @@ QString quantidadeBR(double valor)
     return QString::number(valor, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// Where the user fills in what a check of the file points at, from the
+// register named at the check's start; empty when the check names none of
+// the registers this window writes from the system's own records.
+QString ondeCorrigir(const QString &verificacao)
+{
+    if (verificacao.startsWith(QLatin1String("(0-0000)")) ||
+        verificacao.startsWith(QLatin1String("(0-0005)")))
+        return QStringLiteral("Ferramentas -> Registro do Sistema (dados da empresa)");
+    if (verificacao.startsWith(QLatin1String("(0-0100)")))
+        return QStringLiteral(
+            "o sistema não tem cadastro do contabilista; informe os dados dele (registro 0100) "
+            "no programa validador da EFD antes de entregar o arquivo");
+    if (verificacao.startsWith(QLatin1String("(0-0190)")) ||
+        verificacao.startsWith(QLatin1String("(0-0200)")))
+        return QStringLiteral("Produtos -> Controle de Produtos, no cadastro do produto");
+    if (verificacao.startsWith(QLatin1String("(H-")) || verificacao.startsWith(QLatin1String("(K-")))
+        return QStringLiteral("Produtos -> Controle de Acertos de Estoque (ou Acerto Rápido / Contagem de "
+                              "Estoque), acertando o estoque do produto na data final");
+    return QString();
+}
+
 QString produtoTexto(const formauxsped::LinhaPosicao &l)
 {
     return QString::number(l.Codigo) + QStringLiteral(" - ") + l.Nome.trimmed();
@@ -730,10 +751,21 @@ void TFrmAuxSped::BtnGerarClick()
         throw;
     }
 
-    if (!m_verificacoes.isEmpty())
-        MsgErro(QStringLiteral("SPED Fiscal"),
-                QStringLiteral("O arquivo foi gerado com as verificações abaixo:\r") +
-                    m_verificacoes.join(QLatin1Char('\r')));
-    MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído!") + QLatin1Char('\r') +
-                                             QStringLiteral("Arquivo salvo em ") + arquivo);
+    const QString salvo = QStringLiteral("Processo concluído!") + QLatin1Char('\r') +
+                          QStringLiteral("Arquivo salvo em ") + arquivo;
+    if (m_verificacoes.isEmpty()) {
+        MsgInfo(QStringLiteral("Concluído"), salvo);
+        return;
+    }
+    // The file is written: what the checks found is work for the user, each
+    // with the place where it is put right.
+    QString texto = salvo + QStringLiteral("\r\rO arquivo foi gerado com as verificações abaixo; confira "
+                                           "cada uma antes de entregá-lo:");
+    for (const QString &v : std::as_const(m_verificacoes)) {
+        texto += QStringLiteral("\r\r") + v;
+        const QString onde = ondeCorrigir(v);
+        if (!onde.isEmpty())
+            texto += QStringLiteral("\r    Onde corrigir: ") + onde + QLatin1Char('.');
+    }
+    MsgAviso(QStringLiteral("SPED Fiscal"), texto);
 }

@@ -15,6 +15,26 @@ bool IsLockConflict(const EDatabaseError &e)
     return e.hasGdsCode(isc_deadlock) || e.hasGdsCode(isc_update_conflict) || e.hasGdsCode(isc_lock_timeout);
 }
 
+ConnectFailure ConnectFailureOf(const EDatabaseError &e)
+{
+    // An I/O error on the "lock" operation is the file held by another engine.
+    const bool travado = e.message().contains(QLatin1String("\"lock\""), Qt::CaseInsensitive);
+    if (e.hasGdsCode(isc_lock_conflict) || e.hasGdsCode(isc_lock_timeout) || e.hasGdsCode(isc_shutdown) ||
+        e.hasGdsCode(isc_shutinprog) || e.hasGdsCode(isc_att_shutdown) ||
+        (e.hasGdsCode(isc_io_error) && travado))
+        return ConnectFailure::InUse;
+    if (e.hasGdsCode(isc_network_error) || e.hasGdsCode(isc_net_connect_err) ||
+        e.hasGdsCode(isc_net_lookup_err) || e.hasGdsCode(isc_conn_lost) || e.hasGdsCode(isc_net_read_err) ||
+        e.hasGdsCode(isc_net_write_err) || e.hasGdsCode(isc_connect_reject) || e.hasGdsCode(isc_unavailable))
+        return ConnectFailure::Network;
+    if (e.hasGdsCode(isc_login))
+        return ConnectFailure::Login;
+    if (e.hasGdsCode(isc_io_error) || e.hasGdsCode(isc_io_open_err) || e.hasGdsCode(isc_io_access_err) ||
+        e.hasGdsCode(isc_bad_db_format))
+        return ConnectFailure::File;
+    return ConnectFailure::Other;
+}
+
 // ---- Database --------------------------------------------------------------
 
 Database::Database() = default;

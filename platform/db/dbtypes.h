@@ -97,4 +97,11 @@ class EDatabaseError : public rtl::Exception
 // ran out. The whole unit of work may be rolled back and run again.
 bool IsLockConflict(const EDatabaseError &e);
 
+// Why an attachment was refused, as far as a user can act on it: the server
+// could not be reached (host or port), the database file could not be opened,
+// the user name and password were refused, or the database is in use (locked
+// by another process or shut down).
+enum class ConnectFailure { Network, File, Login, InUse, Other };
+ConnectFailure ConnectFailureOf(const EDatabaseError &e);
+
 } // namespace vxdb

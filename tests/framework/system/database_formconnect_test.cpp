@@ -17,6 +17,14 @@
 #include <QTest>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Configuração do Banco de Dados");
@@ -37,6 +45,50 @@ void typeInto(QWidget *w, const QString &text)
         e->clear();
     QTest::keyClicks(w, text);
 }
+
+// A port on 127.0.0.1 that takes connections and drops them at once, counting
+// them: shows which port a connection attempt went to.
+class DroppingPort
+{
+  public:
+    DroppingPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0 || m_stop)
+                    break;
+                ++m_accepted;
+                ::close(c);
+            }
+        });
+    }
+    ~DroppingPort()
+    {
+        m_stop = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    QString port() const { return QString::number(m_port); }
+    int accepted() const { return m_accepted; }
+
+  private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<int> m_accepted{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 class ConnectDialogTest : public ProgramFolderTest
 {
@@ -219,7 +271,11 @@ TEST_F(ConnectDialogTest, TestFailureLeavesTheProgramConnectionAlone)
     db.setDatabaseName(QStringLiteral("/antes/DB.FDB"));
     const QStringList params = db.Params();
     ui::ModalAnswers answers;
-    answers.add(QStringLiteral("Erro ao conectar"), ui::mrOk);
+    QString mensagem;
+    answers.add(QStringLiteral("Erro ao conectar"), [&](QDialog &d) {
+        mensagem = textOf(d);
+        return ui::mrOk;
+    });
     f.show();
     f.EdtLocal->setText(path(QStringLiteral("nao/existe.FDB")));
     f.CbServidor->setEditText(QString());
@@ -230,6 +286,10 @@ TEST_F(ConnectDialogTest, TestFailureLeavesTheProgramConnectionAlone)
     f.BtnTestarClick();
     ASSERT_EQ(answers.opened().size(), 1);
     EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Erro ao conectar"));
+    // A missing file points at the path typed, before the engine's text naming it.
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Confira o local do banco de dados no servidor.\r\r")))
+        << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("nao/existe.FDB"))) << mensagem.toStdString();
     EXPECT_EQ(db.DatabaseName(), QStringLiteral("/antes/DB.FDB"));
     EXPECT_EQ(db.Params(), params);
 }
@@ -290,4 +350,95 @@ TEST_F(ConnectDialogTest, PingAndTools)
     for (int i = 0; i < 500 && !QFile::exists(marker); ++i)
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(marker));
+}
+
+// "Testar" tries what "Conectar" connects with, port included, and both tell
+// the user in Portuguese what failed before the library's own text.
+TEST_F(ConnectDialogTest, TestUsesThePortAndExplainsTheFailure)
+{
+    const QString banco = path(QStringLiteral("Dados/DBEMPRESA.FDB"));
+    DroppingPort escuta;
+    const QString rede = QStringLiteral("Não foi possível comunicar com o servidor do banco de dados.");
+    QStringList testes;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Erro ao conectar"), [&](QDialog &d) {
+        testes << textOf(d);
+        if (testes.size() == 1)
+            d.grab().save(testutil::buildPath(QStringLiteral("screens/conexao_teste_porta_errada.png")));
+        return ui::mrOk;
+    });
+    answers.add(kTitle, [&](QDialog &d) {
+        auto &f = static_cast<TFrmVXDBConnect &>(d);
+        typeInto(f.CbServidor->lineEdit(), QStringLiteral("127.0.0.1"));
+        typeInto(f.EdtLocal, banco);
+        f.SpeedButton1->Click();
+        QTest::mouseClick(f.CkConfig, Qt::LeftButton);
+        typeInto(f.EdtPorta, QStringLiteral("1")); // nothing listens there
+        QTest::keyClick(f.EdtPorta, Qt::Key_F2);
+        typeInto(f.EdtPorta, escuta.port()); // something answers, then drops
+        QTest::keyClick(f.EdtPorta, Qt::Key_F2);
+        EXPECT_EQ(escuta.accepted(), 1) << "the test went to the port typed";
+        QTest::keyClick(f.EdtPorta, Qt::Key_F3);
+        return d.result();
+    });
+    answers.add(kTitle, [&](QDialog &d) {
+        QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+        return d.result();
+    });
+    EXPECT_FALSE(m.ConnectDatabase(true));
+    EXPECT_EQ(escuta.accepted(), 2) << "test and connect reach the same port";
+    ASSERT_EQ(testes.size(), 2);
+    ASSERT_EQ(dialogs.size(), 1u); // the connect loop's message for the same values
+    for (const QString &texto : {testes[0], testes[1], dialogs[0].second}) {
+        ASSERT_TRUE(texto.contains(rede)) << texto.toStdString();
+        // The library's own text follows the Portuguese line.
+        EXPECT_GT(texto.mid(texto.indexOf(rede)).section(QStringLiteral("\r\r"), 1).trimmed().size(), 0)
+            << texto.toStdString();
+    }
+    EXPECT_TRUE(testes[0].contains(QStringLiteral("Unable to complete network request")))
+        << testes[0].toStdString();
+}
+
+TEST(ConnectErrorText, PortugueseLineFirstThenTheLibrarysText)
+{
+    struct Caso
+    {
+        std::vector<int> codigos;
+        QString biblioteca;
+        QString linha;
+    };
+    const std::vector<Caso> casos = {
+        {{335544721, 335544722},
+         QStringLiteral("Unable to complete network request to host \"x\""),
+         QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
+        {{335544421},
+         QStringLiteral("connection rejected by remote interface"),
+         QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
+        {{335544375},
+         QStringLiteral("unavailable database"),
+         QStringLiteral("Confira o número IP ou nome do servidor e a porta")},
+        {{335544344, 335544734},
+         QStringLiteral("I/O error during \"open\" operation for file \"/x.FDB\""),
+         QStringLiteral("Confira o local do banco de dados no servidor.")},
+        {{335544472},
+         QStringLiteral("Your user name and password are not defined."),
+         QStringLiteral("Confira o usuário e a senha nas configurações avançadas.")},
+        {{335544344},
+         QStringLiteral("I/O error during \"lock\" operation for file \"/x.FDB\""),
+         QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.")},
+        {{335544528},
+         QStringLiteral("database /x.FDB shutdown"),
+         QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.")},
+        {{335544569},
+         QStringLiteral("Dynamic SQL Error"),
+         QStringLiteral("Não foi possível conectar ao banco de dados.")},
+    };
+    for (const Caso &c : casos) {
+        const QString texto = VXDBConnectErrorText(vxdb::EDatabaseError(c.biblioteca, c.codigos));
+        EXPECT_TRUE(texto.left(texto.indexOf(QLatin1Char('\r'))).contains(c.linha)) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\r") + c.biblioteca)) << texto.toStdString();
+    }
+    // Not an error of the database library: the generic line, then its text.
+    EXPECT_EQ(VXDBConnectErrorText(rtl::Exception(QStringLiteral("x"))),
+              QStringLiteral("Não foi possível conectar ao banco de dados.\r\rx"));
 }

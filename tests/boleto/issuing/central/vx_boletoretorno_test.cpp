@@ -452,8 +452,9 @@ TEST_F(CentralTest, RetornoSemConfiguracaoOuCancelado)
         respostas.add(QStringLiteral("Selecione a Conta"), 2);
         BoletoCentral(*dm, QStringLiteral("RETORNO"));
     }
-    EXPECT_EQ(mensagens,
-              (QStringList{"Erro: Nenhum boleto foi configurado no sistema!", "Erro: Processo cancelado!"}));
+    EXPECT_EQ(mensagens, (QStringList{"Erro: Nenhum boleto foi configurado no sistema!\r\r"
+                                      "Configure as contas de boleto em Configurações -> BOLETOS.",
+                                      "Erro: Processo cancelado!"}));
 }
 
 } // namespace

@@ -87,11 +87,14 @@ class SpedJanela : public apptest::StoreTest
     }
 
     // The text of a message dialog, kept as it is answered.
-    static ui::ModalAnswer lerMensagem(QString &texto)
+    static ui::ModalAnswer lerMensagem(QString &texto, bool *comoErro = nullptr)
     {
-        return [&texto](QDialog &d) {
-            if (auto *f = qobject_cast<TFrmDialog *>(&d))
+        return [&texto, comoErro](QDialog &d) {
+            if (auto *f = qobject_cast<TFrmDialog *>(&d)) {
                 texto = f->LblMens->text();
+                if (comoErro)
+                    *comoErro = f->ImError->isVisibleTo(f);
+            }
             return ui::mrOk;
         };
     }
@@ -111,12 +114,15 @@ class SpedJanela : public apptest::StoreTest
         {
             ui::ModalAnswers answers;
             answers.add(QStringLiteral("QFileDialog"), salvarEm(caminho));
-            answers.add(QStringLiteral("SPED Fiscal"), lerMensagem(checks));
+            bool comoErro = false;
+            answers.add(QStringLiteral("SPED Fiscal"), lerMensagem(checks, &comoErro));
             answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
             // F2 itself is driven by the refusals' test; here the click.
             f.BtnGerarClick();
             for (const ui::OpenedWindow &w : answers.opened())
                 EXPECT_TRUE(w.answered) << w.title.toStdString();
+            // A written file with points to fix is no failure.
+            EXPECT_FALSE(comoErro) << "the checks came in an error box";
         }
         if (verificacoes)
             *verificacoes = checks;
@@ -270,11 +276,16 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
         const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"), &verificacoes, &conclusao);
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_EQ(teste::ConferirEsperado(QString::fromLatin1(m.arquivo), bytes), QString());
+        // One warning: the file written and where, then each point to fix
+        // and where it is filled in; no second box.
+        const QString salvo =
+            QStringLiteral("Processo concluído!\rArquivo salvo em ") + dir->filePath("efd.txt") + "\r\r";
+        EXPECT_TRUE(verificacoes.startsWith(salvo)) << verificacoes.toStdString();
+        EXPECT_EQ(conclusao, QString());
         // The dialog keeps the carriage returns it shows as line breaks.
         EXPECT_EQ(teste::ConferirEsperado(QString::fromLatin1(m.verificacoes),
-                                          QString(verificacoes).replace('\r', '\n').toUtf8()),
+                                          verificacoes.mid(salvo.size()).replace('\r', '\n').toUtf8()),
                   QString());
-        EXPECT_EQ(conclusao, QStringLiteral("Processo concluído!\rArquivo salvo em ") + dir->filePath("efd.txt"));
         EXPECT_EQ(f.PB->value(), f.PB->maximum());
 
         // The file as another program reads it.
@@ -332,7 +343,6 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
             EXPECT_EQ(linhasDe(a, "K235").size(), 3);
             EXPECT_FALSE(verificacoes.contains(QStringLiteral("negativo")));
         }
-        EXPECT_TRUE(verificacoes.startsWith(QStringLiteral("O arquivo foi gerado com as verificações abaixo:\r")));
         EXPECT_EQ(verificacoes.count(QStringLiteral("909 - ADAPTADOR SEM UNIDADE")), 1);
         EXPECT_TRUE(verificacoes.contains(QStringLiteral("(0-0100)")));
 
