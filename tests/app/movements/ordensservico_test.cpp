@@ -226,8 +226,9 @@ TEST_F(OrdensServico, NoToTheUnpaidQuestionReturnsToThePaymentDateWithNothingSav
     EXPECT_EQ(pagoNoBanco, QStringLiteral("1")) << "nothing saved";
     // With the date typed the order is saved paid, with no question.
     EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join('\n').toStdString();
-    EXPECT_EQ(value(QStringLiteral("SELECT OSE_PAGO || '|' || OSE_PAGAMENTO FROM ORDEMSERV WHERE OSE_CODIGO = 7")),
-              QStringLiteral("0|2026-03-05"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT OSE_PAGO || '|' || OSE_PAGAMENTO FROM ORDEMSERV WHERE OSE_CODIGO = 7")),
+        QStringLiteral("0|2026-03-05"));
     EXPECT_LINHAS(caixa(QStringLiteral("OSE7")),
                   QStringList{QStringLiteral("OSE7|O.S Nº 000007|O.S|2026-03-05|100.00|0.00")});
 }
