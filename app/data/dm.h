@@ -516,6 +516,9 @@ class TDM
     // shows it, then the silent abort.
     [[noreturn]] static void RecusarNoCampo(const QString &Titulo, const QString &Mensagem, const QString &Campo,
                                             bool Aviso = false);
+    // The focus on the field's control in the record window that shows it
+    // (the modal one first); nothing without one.
+    static void FocarCampo(const QString &Campo);
     // The popup menus' adjustments to the edition, run before each showing
     // (registered under these names; the sender is the menu).
     void PopFunChange(QObject *Sender);

@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTraceCaixaComandos = QStringLiteral("CAIXACOMANDOS");
@@ -329,12 +331,17 @@ void TDM::InstallRegrasCaixa()
         ds.FieldByName(QStringLiteral("CSALDO"))
             .setAsCurrency(ds.FieldByName(QStringLiteral("CAI_CREDITO")).AsCurrency() -
                            ds.FieldByName(QStringLiteral("CAI_DEBITO")).AsCurrency());
+        // Days late: only a bill past its due date and still unpaid is late;
+        // one not yet due, due today or paid shows 0.
         const QDate vencimento = ds.FieldByName(QStringLiteral("CAI_VENCIMENTO")).AsDate();
+        const bool pago = ds.FieldByName(QStringLiteral("CAI_PAGAMENTO")).AsDate().isValid();
         vxdb::Field &atraso = ds.FieldByName(QStringLiteral("DIASATRASO"));
-        if (vencimento.isValid())
-            atraso.setAsFloat(static_cast<double>(rtl::Date().daysTo(vencimento)));
-        else
+        if (!vencimento.isValid())
             atraso.Clear();
+        else if (pago)
+            atraso.setAsFloat(0);
+        else
+            atraso.setAsFloat(static_cast<double>(std::max<qint64>(vencimento.daysTo(rtl::Date()), 0)));
     };
 
     CAFAfterEdit = [](vxdb::DataSet &ds) { VXDBManager()->SaveRecordState(&ds, kCamposCaixaFuncionario); };

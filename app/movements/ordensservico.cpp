@@ -152,9 +152,14 @@ void TDM::OSEBeforePostEvent(vxdb::DataSet &DataSet)
     TraceExec(QStringLiteral("TDM.OSEBeforePost"), traceOrdemServico(1));
     vxdb::Field &pagoCampo = DataSet.FieldByName(QStringLiteral("OSE_PAGO"));
     if (pagoOS(DataSet) == 0 && !temDataOS(DataSet, "OSE_PAGAMENTO")) {
-        MsgAviso(QStringLiteral("Aviso"),
-                 QStringLiteral("Esta O.S será marcada como não paga porque você não indicou a data de "
-                                "pagamento!"));
+        // "Não" takes the clerk back to the payment date, nothing saved.
+        if (MsgPerguntaAviso(
+                QStringLiteral("Aviso"),
+                QStringLiteral("Esta O.S será marcada como não paga porque você não indicou a data "
+                               "de pagamento!")) != 1) {
+            FocarCampo(QStringLiteral("OSE_PAGAMENTO"));
+            rtl::Abort();
+        }
         pagoCampo.setAsInteger(1);
     }
 

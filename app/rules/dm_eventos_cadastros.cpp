@@ -101,6 +101,12 @@ void TDM::RecusarNoCampo(const QString &Titulo, const QString &Mensagem, const Q
         MsgAviso(Titulo, Mensagem);
     else
         MsgErro(Titulo, Mensagem);
+    FocarCampo(Campo);
+    rtl::Abort();
+}
+
+void TDM::FocarCampo(const QString &Campo)
+{
     if (!Campo.isEmpty() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // The record window that shows the field, the modal one first.
         const QString nome =
@@ -129,7 +135,6 @@ void TDM::RecusarNoCampo(const QString &Titulo, const QString &Mensagem, const Q
             break;
         }
     }
-    rtl::Abort();
 }
 
 bool TDM::CheckCPF(const QString &CPF, QString &Nome)

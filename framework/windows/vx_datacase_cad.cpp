@@ -191,8 +191,9 @@ void TVXDataCase::ExecuteGridAdic(const QString &FormID)
 
     const bool wasOpen = ds->Active();
     const QString sql = TVXDBManager::GetDataSetSQL(ds);
+    // Closed, the dataset may still carry the select of another case sharing it.
     ds->Close();
-    TVXDBManager::SetDataSetSQL(ds, firstTen(sql));
+    TVXDBManager::SetDataSetSQL(ds, firstTen(wasOpen ? sql : fm->SqlStored));
     ds->Open();
     ds->Append();
     SetDefaultFieldValues(FormID, true);

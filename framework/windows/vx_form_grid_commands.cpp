@@ -79,8 +79,11 @@ void add(TFrmGrid &w)
         return;
     const bool wasOpen = ds->Active();
     const QString sql = TVXDBManager::GetDataSetSQL(ds);
+    // A list not yet searched reads the case's own select: the dataset may be
+    // shared with another case and still carry that one's select.
+    const QString openSql = wasOpen || fm.SqlStored.isEmpty() ? sql : fm.SqlStored;
     ds->Close();
-    TVXDBManager::SetDataSetSQL(ds, vxdatacase::firstTen(sql));
+    TVXDBManager::SetDataSetSQL(ds, vxdatacase::firstTen(openSql));
     ds->Open();
     do {
         ds->Append();

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+#include <map>
+
 namespace {
 
 class CaixaComandos : public apptest::StoreTest
@@ -408,7 +410,45 @@ TEST_F(CaixaComandos, CalculatedFieldsOfTheCashBook)
     exec(QStringLiteral("UPDATE CAIXA SET CAI_DEBITO = 2.5 WHERE CAI_CODIGO = 561"));
     abrirCaixa(QStringLiteral("TCF"));
     EXPECT_EQ(dm->CAI.FieldByName(QStringLiteral("CSALDO")).AsCurrency(), rtl::Currency(7.5));
-    EXPECT_EQ(dm->CAI.FieldByName(QStringLiteral("DIASATRASO")).AsFloat(), -10.0) << "due 31 January";
+    EXPECT_EQ(dm->CAI.FieldByName(QStringLiteral("DIASATRASO")).AsFloat(), 10.0) << "due 31 January";
+}
+
+TEST_F(CaixaComandos, OnlyAnUnpaidBillPastItsDueDateHasDaysLate)
+{
+    const rtl::TestClock relogio(QDateTime(QDate(2026, 2, 10), QTime(9, 0)));
+    struct Caso
+    {
+        const char *vencimento;
+        const char *pagamento; // empty: unpaid
+        double atraso;
+    } casos[] = {
+        {"2026-03-12", "", 0},           // an instalment a month ahead
+        {"2026-05-11", "", 0},           // three months ahead
+        {"2026-02-10", "", 0},           // due today
+        {"2026-02-09", "", 1},           // due yesterday
+        {"2026-01-10", "", 31},          // a month late
+        {"2026-01-10", "2026-02-01", 0}, // paid late: no longer late
+        {"2026-03-12", "2026-02-01", 0}, // paid ahead of time
+    };
+    int codigo = 600;
+    for (const Caso &c : casos) {
+        ++codigo;
+        entrada(codigo, QStringLiteral("ATR%1").arg(codigo), QLatin1String(c.pagamento));
+        exec(QStringLiteral("UPDATE CAIXA SET CAI_VENCIMENTO = '%1' WHERE CAI_CODIGO = %2")
+                 .arg(QLatin1String(c.vencimento))
+                 .arg(codigo));
+    }
+    dm->DataCase.OpenDataSetSQL(QStringLiteral("CAI"), QStringLiteral("WHERE CAI_ID STARTING WITH 'ATR'"), 0);
+    std::map<int, double> vistos;
+    for (dm->CAI.First(); !dm->CAI.Eof(); dm->CAI.Next())
+        vistos[dm->CAI.FieldByName(QStringLiteral("CAI_CODIGO")).AsInteger()] =
+            dm->CAI.FieldByName(QStringLiteral("DIASATRASO")).AsFloat();
+    codigo = 600;
+    for (const Caso &c : casos) {
+        ++codigo;
+        EXPECT_EQ(vistos.count(codigo), 1u) << codigo;
+        EXPECT_EQ(vistos[codigo], c.atraso) << "due " << c.vencimento << " paid '" << c.pagamento << "'";
+    }
 }
 
 } // namespace
