@@ -90,12 +90,14 @@ QString origemVenda(int numero)
 }
 
 // The change given on a sale: what the payments exceed the total by, when
-// the cash paid covers it (the customer handed more cash than owed); none
-// when nothing was paid over or the excess is not cash.
+// the customer handed more cash than the part owed in cash; none when
+// nothing was paid over or the excess is not cash. Cash the other payments
+// make needless altogether (a cash amount left from before the payments were
+// changed) is no change: it is levelled as any other difference.
 rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl::Currency total)
 {
     const rtl::Currency excesso = pagamentos - total;
-    if (excesso > rtl::Currency() && excesso <= dinheiro)
+    if (excesso > rtl::Currency() && excesso < dinheiro)
         return excesso;
     return rtl::Currency();
 }

@@ -227,20 +227,23 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
     config(QStringLiteral("CFG_FORMASVENDABLOQ = 1"));
     venda(126, 1);
     item(502, 126, 10, 2, 40);
+    // Paid over in cash is change, not a difference: the excess refused is
+    // one the cash does not account for (here a ticket).
     struct Recusa
     {
+        const char *forma;
         double dinheiro;
         const char *texto;
     };
-    for (const Recusa &r : {Recusa{79.99, "O valor total pago é menor que o da venda em "},
-                            Recusa{80.01, "O valor total pago é maior que o da venda em "}}) {
+    for (const Recusa &r : {Recusa{"VEN_DINHEIRO", 79.99, "O valor total pago é menor que o da venda em "},
+                            Recusa{"VEN_TICKET", 80.01, "O valor total pago é maior que o da venda em "}}) {
         abrir(126);
         const QStringList antes = retrato(126);
         ui::ModalAnswers respostas;
         MensagensVenda mensagens(respostas);
         EXPECT_FALSE(salvar([&] {
             campo("VEN_PAGO").setAsInteger(0);
-            campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(r.dinheiro));
+            campo(r.forma).setAsCurrency(rtl::Currency(r.dinheiro));
         }));
         ASSERT_EQ(mensagens.textos.size(), 1);
         EXPECT_TRUE(mensagens.textos[0].startsWith(
@@ -252,7 +255,7 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
         EXPECT_TRUE(mensagens.textos[0].endsWith(QStringLiteral("0,01")));
         EXPECT_EQ(retrato(126), antes) << "the refusal undoes the save";
         EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Edit);
-        EXPECT_EQ(campo("VEN_DINHEIRO").AsCurrency(), rtl::Currency(r.dinheiro)) << "as typed";
+        EXPECT_EQ(campo(r.forma).AsCurrency(), rtl::Currency(r.dinheiro)) << "as typed";
         EXPECT_EQ(campo("VEN_PAGO").AsInteger(), 0);
         EXPECT_FALSE(dm->Concluindo);
         EXPECT_TRUE(impressoes.isEmpty());
