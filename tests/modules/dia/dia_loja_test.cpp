@@ -282,6 +282,13 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         EXPECT_TRUE(caixa.FechaCaixa(true));
     }
     EXPECT_EQ(linhaRegistro(registro.toInt()).section('|', 5), QStringLiteral("HOJE"));
+    // The register's cash from sales is what they left in the drawer; the
+    // change given is its own line. (The sales of the record window name no
+    // register: they are put in this one.)
+    exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = %1 WHERE VEN_PAGO = 0").arg(registro));
+    exec(QStringLiteral("EXECUTE PROCEDURE SP_ATUALIZAPDV(%1)").arg(registro));
+    EXPECT_EQ(value("SELECT PDV_VENDASDINHEIRO || '|' || PDV_VENDATROCO FROM PDV WHERE PDV_CODIGO = " + registro),
+              QStringLiteral("170.00|10.00"));
 
     // ---- the cash book: every entry of the day with its sign ----
     QString telaCaixa;
