@@ -89,9 +89,11 @@ QString origemVenda(int numero)
     return QStringLiteral("VEN") + QString::number(numero);
 }
 
-// The change given on a sale: what the payments exceed the total by, when
-// the customer handed more cash than the part owed in cash; none when
-// nothing was paid over or the excess is not cash. Cash the other payments
+// The change handed back on a sale: what the payments exceed the total by,
+// when the customer handed more cash than the part owed in cash; none when
+// nothing was paid over or the excess is not cash. The sale then keeps as
+// cash what stayed in the drawer and the change beside it (what was handed
+// over is the two together). Cash the other payments
 // make needless altogether (a cash amount left from before the payments were
 // changed) is no change: it is levelled as any other difference.
 rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl::Currency total)
@@ -146,6 +148,16 @@ struct TParcelasConfirmadas
     int venda = 0;
 };
 TParcelasConfirmadas g_parcelasConfirmadas;
+
+// The cash of the sale when its edit began: a save that leaves the cash as
+// it was keeps the change given when it was handed over.
+struct TDinheiroAnterior
+{
+    const TDM *dm = nullptr;
+    int venda = 0;
+    rtl::Currency dinheiro;
+};
+TDinheiroAnterior g_dinheiroAnterior;
 
 // The completion books the sale's items itself, as its last step
 // (SP_VENDA_ESTOQUE), so the product rows stay locked only for the end of the
@@ -203,8 +215,10 @@ void TDM::InstallVendaHandlers()
 
 void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 {
-    if (!Concluindo)
+    if (!Concluindo) {
         VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
+        g_dinheiroAnterior = {this, inteiroVenda(DataSet, "VEN_CODIGO"), moedaVenda(DataSet, "VEN_DINHEIRO")};
+    }
     FiadoAnterior = moedaVenda(DataSet, "VEN_FIADO");
     ClienteAnterior = inteiroVenda(DataSet, "CON_CODIGO");
     FuncionarioAnterior = inteiroVenda(DataSet, "FUN_CODIGO");
@@ -214,6 +228,7 @@ void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 void TDM::VENAfterInsertEvent(vxdb::DataSet &DataSet)
 {
     VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
+    g_dinheiroAnterior = {};
     DataSet.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(rtl::Currency());
     DataSet.FieldByName(QStringLiteral("VEN_ABATIMENTO")).setAsCurrency(rtl::Currency());
     FiadoAnterior = rtl::Currency();
@@ -447,16 +462,22 @@ void TDM::ConcluirVenda()
 
     Concluindo = true;
     const rtl::Currency total = moedaVenda(ven, "VEN_TOTAL");
-    // Cash handed over the total is change, given back from the drawer: the
-    // cash typed stays as received and the change is kept beside it.
-    const rtl::Currency troco = trocoDaVenda(moedaVenda(ven, "VEN_DINHEIRO"), GetTotalPago(), total);
-    const rtl::Currency pago = GetTotalPago() - troco;
+    // Cash handed over what is owed in cash is change, given back from the
+    // drawer: the sale keeps the cash that stayed and the change beside it.
+    // A save that leaves the cash as it was keeps the change of before.
+    const rtl::Currency dinheiro = moedaVenda(ven, "VEN_DINHEIRO");
+    const rtl::Currency soma = GetTotalPago();
+    const rtl::Currency trocoDado = trocoDaVenda(dinheiro, soma, total);
+    const bool dinheiroMantido = g_dinheiroAnterior.dm == this && g_dinheiroAnterior.venda == numero &&
+                                 g_dinheiroAnterior.dinheiro == dinheiro && dinheiro != rtl::Currency();
+    const rtl::Currency troco =
+        trocoDado != rtl::Currency() || !dinheiroMantido ? trocoDado : moedaVenda(ven, "VEN_TROCO");
+    const rtl::Currency pago = soma - trocoDado;
     if (pago != total || troco != moedaVenda(ven, "VEN_TROCO")) {
         if (pago == total || pago == rtl::Currency() || ComparaTotal(pago, total) ||
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) == 0) {
             ven.Edit();
-            ven.FieldByName(QStringLiteral("VEN_DINHEIRO"))
-                .setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
+            ven.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(dinheiro + total - soma);
             ven.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(troco);
             VXDBManager()->PostDataSet(&ven);
         } else {
@@ -482,9 +503,7 @@ void TDM::ConcluirVenda()
                 origem, QStringLiteral("VENDA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero),
                 ven.FieldByName(QStringLiteral("VEN_DATA")).AsDate(), QStringLiteral("VENDA"),
                 inteiroVenda(ven, "CON_CODIGO"), inteiroVenda(ven, "CAR_CODIGO"),
-                inteiroVenda(ven, "CAR_CODIGODEB"),
-                // What stayed in the drawer: the cash received less the change.
-                moedaVenda(ven, "VEN_DINHEIRO") - moedaVenda(ven, "VEN_TROCO"),
+                inteiroVenda(ven, "CAR_CODIGODEB"), moedaVenda(ven, "VEN_DINHEIRO"),
                 moedaVenda(ven, "VEN_TICKET"), moedaVenda(ven, "VEN_CHEQUE"), moedaVenda(ven, "VEN_CARTAO"),
                 moedaVenda(ven, "VEN_CARTAODEB"), moedaVenda(ven, "VEN_PARCELADO"),
                 moedaVenda(ven, "VEN_PIX"), ConfigText(QStringLiteral("CFG_PIXCONTA")));
@@ -520,7 +539,7 @@ void TDM::ConcluirVenda()
     imp.fiado = moedaVenda(ven, "VEN_FIADO");
     imp.ticket = moedaVenda(ven, "VEN_TICKET");
     imp.parcelado = moedaVenda(ven, "VEN_PARCELADO");
-    imp.troco = fechada == 0 && !ImportandoPedidos ? moedaVenda(ven, "VEN_TROCO") : rtl::Currency();
+    imp.troco = fechada == 0 && !ImportandoPedidos ? trocoDado : rtl::Currency();
     imp.producao = (entrega == 1 || entrega == 2 || produzirCaixa) && TemProducao();
     imp.etiquetas = TemEtiquetaProducao();
     imp.venda = imp.total != rtl::Currency() && !ImportandoPedidos;

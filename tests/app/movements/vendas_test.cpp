@@ -279,6 +279,60 @@ TEST_F(Vendas, WithBlockingOffCashAbsorbsTheDifferenceEvenBelowZero)
     EXPECT_EQ(campo("VEN_DINHEIRO").AsCurrency(), rtl::Currency(-20.0));
 }
 
+// The change is worked out when the cash is handed over; a later save that
+// leaves the cash as it was keeps it, one that takes the cash away drops it.
+TEST_F(Vendas, TheChangeStaysWhileTheCashStaysAndGoesWithIt)
+{
+    venda(129, 1);
+    item(506, 129, 10, 1, 39.8);
+    abrir(129);
+    ui::ModalAnswers respostas;
+    MensagensVenda mensagens(respostas);
+    QStringList trocos;
+    respostas.add(QStringLiteral("Troco"), [&trocos](QDialog &d) {
+        auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+        trocos << (l ? l->text() : QString());
+        return int(ui::mrOk);
+    });
+    const auto estado = [this] {
+        return value(QStringLiteral("SELECT VEN_DINHEIRO || '|' || VEN_TROCO || '|' || COALESCE(VEN_PIX, 0) FROM "
+                                    "VENDAS WHERE VEN_CODIGO = 129"));
+    };
+    struct Passo
+    {
+        const char *nome;
+        std::function<void()> alterar;
+        const char *venda;  // VEN_DINHEIRO|VEN_TROCO|VEN_PIX
+        const char *livro;  // the cash entry's credit, empty when none
+        const char *troco;  // the message, empty when none
+    };
+    const Passo passos[] = {
+        {"50,00 handed over", [this] {
+             campo("VEN_PAGO").setAsInteger(0);
+             campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(50.0));
+         }, "39.80|10.20|0.00", "39.80", "Troco da venda: R$ 10,20"},
+        {"a note added", [this] { campo("VEN_OBS").setAsString(QStringLiteral("ENTREGUE NO BALCAO")); },
+         "39.80|10.20|0.00", "39.80", ""},
+        {"paid by PIX instead", [this] {
+             campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency());
+             campo("VEN_PIX").setAsCurrency(rtl::Currency(39.8));
+         }, "0.00|0.00|39.80", "", ""},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        trocos.clear();
+        abrir(129);
+        ASSERT_TRUE(salvar(p.alterar)) << mensagens.textos.join('\n').toStdString();
+        EXPECT_EQ(estado(), QString::fromLatin1(p.venda));
+        QStringList dinheiro;
+        for (const QString &l : caixa(129))
+            if (l.section('|', 4, 4) == QLatin1String("DINHEIRO"))
+                dinheiro << l.section('|', 5, 5);
+        EXPECT_EQ(dinheiro.join(','), QString::fromLatin1(p.livro));
+        EXPECT_EQ(trocos.join('\n'), QString::fromUtf8(p.troco));
+    }
+}
+
 TEST_F(Vendas, AQuoteLosesItsEntriesAndQueueRows)
 {
     venda(128, 1, 2);

@@ -186,10 +186,10 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
            },
            QStringLiteral("dia_venda"));
     const QString venda1 = ultimaVenda();
-    // The cash stays as handed over; the change is kept beside it.
+    // The cash that stayed in the drawer, and the change beside it.
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_CARTAO || '|' || VEN_TROCO FROM VENDAS "
                     "WHERE VEN_CODIGO = " + venda1),
-              QStringLiteral("140.00|100.00|50.00|10.00"));
+              QStringLiteral("140.00|90.00|50.00|10.00"));
     EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda1),
               (QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|90.00|0.00|PAGO").arg(venda1.rightJustified(6, '0')),
                            QStringLiteral("VENDA Nº %1 - VALOR ORIGINAL: R$ 140,00 - VALOR CARTÃO: R$ 50,00|CARTAO X|"
@@ -518,8 +518,9 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
 }
 
 // Cash handed over the amount owed in cash is change: the clerk is told it,
-// the sale keeps the cash as received and the change beside it, and the cash
-// book takes what stayed in the drawer. Cash over the total is change even
+// the sale keeps the cash that stayed in the drawer and the change beside it
+// (what was received is their sum with the rest), and the cash book takes
+// what stayed in the drawer. Cash over the total is change even
 // while unequal payments are blocked; what the cash does not cover is not.
 TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
 {
@@ -535,12 +536,12 @@ TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
     };
     const Caso casos[] = {
         // 50,00 in cash on 1 MOUSE of 40,00 : 10,00 back.
-        {"dinheiro", {QStringLiteral("MOUSE"), QStringLiteral("1")}, "50", "", 0, "40.00|50.00|0.00|10.00|50.00",
+        {"dinheiro", {QStringLiteral("MOUSE"), QStringLiteral("1")}, "50", "", 0, "40.00|40.00|0.00|10.00|50.00",
          "40.00", "Troco: Troco da venda: R$ 10,00"},
         // 100,00 on 2 MOUSE + 1 PENDRIVE (105,00), 10,00 of it on the card:
         // 5,00 back, and the block of unequal payments does not refuse it.
         {"dinheiro e cartão", {QStringLiteral("MOUSE"), QStringLiteral("2"), QStringLiteral("PENDRIVE"), QStringLiteral("1")},
-         "100", "10", 1, "105.00|100.00|10.00|5.00|110.00", "95.00,10.00", "Troco: Troco da venda: R$ 5,00"},
+         "100", "10", 1, "105.00|95.00|10.00|5.00|110.00", "95.00,10.00", "Troco: Troco da venda: R$ 5,00"},
         // The exact amount: no change, no message.
         {"exato", {QStringLiteral("PENDRIVE"), QStringLiteral("1")}, "25", "", 0, "25.00|25.00|0.00|0.00|25.00", "25.00",
          ""},
@@ -612,7 +613,7 @@ TEST_F(DiaLoja, ADeletedSaleTakesItsCashBookEntriesWithIt)
     ASSERT_EQ(caixaDe(origem).size(), 2) << mensagens.join('\n').toStdString();
     ASSERT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = 10"), QStringLiteral("7"));
     const QString gaveta = QStringLiteral(
-        "SELECT COALESCE(SUM(COALESCE(VEN_DINHEIRO, 0) - COALESCE(VEN_TROCO, 0) + COALESCE(VEN_CARTAO, 0)), 0) "
+        "SELECT COALESCE(SUM(COALESCE(VEN_DINHEIRO, 0) + COALESCE(VEN_CARTAO, 0)), 0) "
         "FROM VENDAS WHERE VEN_PAGO = 0");
 
     struct Caso
