@@ -93,9 +93,9 @@ QString origemVenda(int numero)
 // when the customer handed more cash than the part owed in cash; none when
 // nothing was paid over or the excess is not cash. The sale then keeps as
 // cash what stayed in the drawer and the change beside it (what was handed
-// over is the two together). Cash the other payments
-// make needless altogether (a cash amount left from before the payments were
-// changed) is no change: it is levelled as any other difference.
+// over is the two together). Cash the other payments make needless
+// altogether (a cash amount left from before the payments were changed) is
+// no change: it is levelled as any other difference.
 rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl::Currency total)
 {
     const rtl::Currency excesso = pagamentos - total;
