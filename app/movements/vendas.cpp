@@ -83,6 +83,27 @@ rtl::Currency totalPrevisto(TDM &dm, const vxdb::DataSet &ven)
     return itens + moedaVenda(ven, "VEN_FRETE") - moedaVenda(ven, "VEN_ABATIMENTO");
 }
 
+// The origin ID of a sale's cash-book entries.
+QString origemVenda(int numero)
+{
+    return QStringLiteral("VEN") + QString::number(numero);
+}
+
+// The change handed back on a sale: what the payments exceed the total by,
+// when the customer handed more cash than the part owed in cash; none when
+// nothing was paid over or the excess is not cash. The sale then keeps as
+// cash what stayed in the drawer and the change beside it (what was handed
+// over is the two together). Cash the other payments make needless
+// altogether (a cash amount left from before the payments were changed) is
+// no change: it is levelled as any other difference.
+rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl::Currency total)
+{
+    const rtl::Currency excesso = pagamentos - total;
+    if (excesso > rtl::Currency() && excesso < dinheiro)
+        return excesso;
+    return rtl::Currency();
+}
+
 // Whether the sale has cash-book entries already settled (an entry with a
 // payment is settled whatever its date; one paid on its own due date is
 // money received like any other).
@@ -91,20 +112,30 @@ bool temParcelasPagas(TDM &dm, int numero)
     vxdb::Query pagas(&dm.BaseDados, &dm.DBTrans);
     pagas.setSQL(
         QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
-    pagas.ParamByName(QStringLiteral("ID")).setAsString(QStringLiteral("VEN") + QString::number(numero));
+    pagas.ParamByName(QStringLiteral("ID")).setAsString(origemVenda(numero));
     pagas.Open();
     const bool temPagas = pagas.Fields(0).AsInteger() > 0;
     pagas.Close();
     return temPagas;
 }
 
-// Settled entries go with the rebuild of the cash book: true when the user
-// lets them go.
-bool confirmaParcelasPagas()
+// Settled entries go with the rebuild of the cash book, or with the sale
+// when it is deleted: true when the user lets them go.
+bool confirmaParcelasPagas(bool excluindoVenda = false)
 {
     return MsgPerguntaAviso(QStringLiteral("Aviso"),
-                            QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão "
-                                           "excluídas e lançadas novamente. Deseja continuar?")) == 1;
+                            excluindoVenda
+                                ? QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão "
+                                                 "excluídas com ela. Deseja continuar?")
+                                : QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão "
+                                                 "excluídas e lançadas novamente. Deseja continuar?")) == 1;
+}
+
+// Removes every cash-book entry of the sale: before its entries are posted
+// again on a save, and with the sale itself when it is deleted.
+void excluirCaixaVenda(int numero)
+{
+    caixa_deleteid(origemVenda(numero));
 }
 
 // The save of a sale whose settled entries the user let go before its post.
@@ -117,6 +148,16 @@ struct TParcelasConfirmadas
     int venda = 0;
 };
 TParcelasConfirmadas g_parcelasConfirmadas;
+
+// The cash of the sale when its edit began: a save that leaves the cash as
+// it was keeps the change given when it was handed over.
+struct TDinheiroAnterior
+{
+    const TDM *dm = nullptr;
+    int venda = 0;
+    rtl::Currency dinheiro;
+};
+TDinheiroAnterior g_dinheiroAnterior;
 
 // The completion books the sale's items itself, as its last step
 // (SP_VENDA_ESTOQUE), so the product rows stay locked only for the end of the
@@ -138,7 +179,7 @@ struct TVendaImpressao
     int cliente = 0;
     int entrega = 0;
     int pago = 1;
-    rtl::Currency total, fiado, ticket, parcelado;
+    rtl::Currency total, fiado, ticket, parcelado, troco;
     bool producao = false;
     bool etiquetas = false;
     bool venda = false;
@@ -160,14 +201,24 @@ void TDM::InstallVendaHandlers()
     // The completion runs inside the post's unit of work: when it fails, the
     // unit rolls back and the window keeps the sale in edit as typed.
     VEN.KeepEditOnAfterPostError = true;
+    // A deleted sale takes its cash-book entries with it, in the delete's own
+    // unit of work: a failed delete keeps both. Settled ones go only when the
+    // user lets them, asked before the delete takes its locks.
+    VEN.BeforeDelete = [this](vxdb::DataSet &d) {
+        if (temParcelasPagas(*this, inteiroVenda(d, "VEN_CODIGO")) && !confirmaParcelasPagas(true))
+            rtl::Abort();
+    };
+    VEN.OnDeleteRecord = [](vxdb::DataSet &d) { excluirCaixaVenda(inteiroVenda(d, "VEN_CODIGO")); };
 }
 
 // ---- head ----------------------------------------------------------------------
 
 void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 {
-    if (!Concluindo)
+    if (!Concluindo) {
         VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
+        g_dinheiroAnterior = {this, inteiroVenda(DataSet, "VEN_CODIGO"), moedaVenda(DataSet, "VEN_DINHEIRO")};
+    }
     FiadoAnterior = moedaVenda(DataSet, "VEN_FIADO");
     ClienteAnterior = inteiroVenda(DataSet, "CON_CODIGO");
     FuncionarioAnterior = inteiroVenda(DataSet, "FUN_CODIGO");
@@ -177,6 +228,7 @@ void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 void TDM::VENAfterInsertEvent(vxdb::DataSet &DataSet)
 {
     VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
+    g_dinheiroAnterior = {};
     DataSet.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(rtl::Currency());
     DataSet.FieldByName(QStringLiteral("VEN_ABATIMENTO")).setAsCurrency(rtl::Currency());
     FiadoAnterior = rtl::Currency();
@@ -219,7 +271,8 @@ void TDM::VENBeforePostEvent(vxdb::DataSet &DataSet)
         g_parcelasConfirmadas.venda != numero) {
         g_parcelasConfirmadas = {};
         const rtl::Currency total = totalPrevisto(*this, DataSet);
-        const rtl::Currency pagamentos = GetTotalPago();
+        const rtl::Currency pagamentos =
+            GetTotalPago() - trocoDaVenda(moedaVenda(DataSet, "VEN_DINHEIRO"), GetTotalPago(), total);
         const bool nivela = pagamentos != total;
         if (nivela && pagamentos != rtl::Currency() && !ComparaTotal(pagamentos, total) &&
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) != 0) {
@@ -409,13 +462,23 @@ void TDM::ConcluirVenda()
 
     Concluindo = true;
     const rtl::Currency total = moedaVenda(ven, "VEN_TOTAL");
-    const rtl::Currency pago = GetTotalPago();
-    if (pago != total) {
-        if (pago == rtl::Currency() || ComparaTotal(pago, total) ||
+    // Cash handed over what is owed in cash is change, given back from the
+    // drawer: the sale keeps the cash that stayed and the change beside it.
+    // A save that leaves the cash as it was keeps the change of before.
+    const rtl::Currency dinheiro = moedaVenda(ven, "VEN_DINHEIRO");
+    const rtl::Currency soma = GetTotalPago();
+    const rtl::Currency trocoDado = trocoDaVenda(dinheiro, soma, total);
+    const bool dinheiroMantido = g_dinheiroAnterior.dm == this && g_dinheiroAnterior.venda == numero &&
+                                 g_dinheiroAnterior.dinheiro == dinheiro && dinheiro != rtl::Currency();
+    const rtl::Currency troco =
+        trocoDado != rtl::Currency() || !dinheiroMantido ? trocoDado : moedaVenda(ven, "VEN_TROCO");
+    const rtl::Currency pago = soma - trocoDado;
+    if (pago != total || troco != moedaVenda(ven, "VEN_TROCO")) {
+        if (pago == total || pago == rtl::Currency() || ComparaTotal(pago, total) ||
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) == 0) {
             ven.Edit();
-            ven.FieldByName(QStringLiteral("VEN_DINHEIRO"))
-                .setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
+            ven.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(dinheiro + total - soma);
+            ven.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(troco);
             VXDBManager()->PostDataSet(&ven);
         } else {
             // Refused before the post as a rule; the save is undone with the
@@ -428,13 +491,13 @@ void TDM::ConcluirVenda()
 
     const int fechada = inteiroVenda(ven, "VEN_PAGO");
     if (VXDBManager()->RecordChanged(&ven, kCamposCaixaVenda)) {
-        const QString origem = QStringLiteral("VEN") + QString::number(numero);
+        const QString origem = origemVenda(numero);
         // Settled entries go with the rebuild: the user let them go before
         // the post; asked here only when the rebuild was not foreseen then.
         const bool confirmadas = g_parcelasConfirmadas.dm == this && g_parcelasConfirmadas.venda == numero;
         if (!confirmadas && temParcelasPagas(*this, numero) && !confirmaParcelasPagas())
             rtl::Abort();
-        caixa_deleteid(origem);
+        excluirCaixaVenda(numero);
         if (fechada == 0)
             LancarPagamentos(
                 origem, QStringLiteral("VENDA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero),
@@ -476,12 +539,17 @@ void TDM::ConcluirVenda()
     imp.fiado = moedaVenda(ven, "VEN_FIADO");
     imp.ticket = moedaVenda(ven, "VEN_TICKET");
     imp.parcelado = moedaVenda(ven, "VEN_PARCELADO");
+    imp.troco = fechada == 0 && !ImportandoPedidos ? trocoDado : rtl::Currency();
     imp.producao = (entrega == 1 || entrega == 2 || produzirCaixa) && TemProducao();
     imp.etiquetas = TemEtiquetaProducao();
     imp.venda = imp.total != rtl::Currency() && !ImportandoPedidos;
     DBTrans.RunAfterCommit([this, imp] {
         Concluindo = true;
         auto fim = qScopeGuard([this] { Concluindo = false; });
+        // The clerk hands the change back before anything is printed.
+        if (imp.troco > rtl::Currency())
+            MsgInfo(QStringLiteral("Troco"),
+                    QStringLiteral("Troco da venda: ") + rtl::CurrencyText(imp.troco.toDouble()));
         if (imp.producao)
             entrypoints::RunPrint(QStringLiteral("ImprimirVendaProd"), {imp.numero, false});
         if (imp.etiquetas)

@@ -227,20 +227,23 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
     config(QStringLiteral("CFG_FORMASVENDABLOQ = 1"));
     venda(126, 1);
     item(502, 126, 10, 2, 40);
+    // Paid over in cash is change, not a difference: the excess refused is
+    // one the cash does not account for (here a ticket).
     struct Recusa
     {
+        const char *forma;
         double dinheiro;
         const char *texto;
     };
-    for (const Recusa &r : {Recusa{79.99, "O valor total pago é menor que o da venda em "},
-                            Recusa{80.01, "O valor total pago é maior que o da venda em "}}) {
+    for (const Recusa &r : {Recusa{"VEN_DINHEIRO", 79.99, "O valor total pago é menor que o da venda em "},
+                            Recusa{"VEN_TICKET", 80.01, "O valor total pago é maior que o da venda em "}}) {
         abrir(126);
         const QStringList antes = retrato(126);
         ui::ModalAnswers respostas;
         MensagensVenda mensagens(respostas);
         EXPECT_FALSE(salvar([&] {
             campo("VEN_PAGO").setAsInteger(0);
-            campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(r.dinheiro));
+            campo(r.forma).setAsCurrency(rtl::Currency(r.dinheiro));
         }));
         ASSERT_EQ(mensagens.textos.size(), 1);
         EXPECT_TRUE(mensagens.textos[0].startsWith(
@@ -252,7 +255,7 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
         EXPECT_TRUE(mensagens.textos[0].endsWith(QStringLiteral("0,01")));
         EXPECT_EQ(retrato(126), antes) << "the refusal undoes the save";
         EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Edit);
-        EXPECT_EQ(campo("VEN_DINHEIRO").AsCurrency(), rtl::Currency(r.dinheiro)) << "as typed";
+        EXPECT_EQ(campo(r.forma).AsCurrency(), rtl::Currency(r.dinheiro)) << "as typed";
         EXPECT_EQ(campo("VEN_PAGO").AsInteger(), 0);
         EXPECT_FALSE(dm->Concluindo);
         EXPECT_TRUE(impressoes.isEmpty());
@@ -274,6 +277,60 @@ TEST_F(Vendas, WithBlockingOffCashAbsorbsTheDifferenceEvenBelowZero)
     }));
     EXPECT_EQ(value("SELECT VEN_DINHEIRO FROM VENDAS WHERE VEN_CODIGO = 127"), QStringLiteral("-20.00"));
     EXPECT_EQ(campo("VEN_DINHEIRO").AsCurrency(), rtl::Currency(-20.0));
+}
+
+// The change is worked out when the cash is handed over; a later save that
+// leaves the cash as it was keeps it, one that takes the cash away drops it.
+TEST_F(Vendas, TheChangeStaysWhileTheCashStaysAndGoesWithIt)
+{
+    venda(129, 1);
+    item(506, 129, 10, 1, 39.8);
+    abrir(129);
+    ui::ModalAnswers respostas;
+    MensagensVenda mensagens(respostas);
+    QStringList trocos;
+    respostas.add(QStringLiteral("Troco"), [&trocos](QDialog &d) {
+        auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+        trocos << (l ? l->text() : QString());
+        return int(ui::mrOk);
+    });
+    const auto estado = [this] {
+        return value(QStringLiteral("SELECT VEN_DINHEIRO || '|' || VEN_TROCO || '|' || COALESCE(VEN_PIX, 0) FROM "
+                                    "VENDAS WHERE VEN_CODIGO = 129"));
+    };
+    struct Passo
+    {
+        const char *nome;
+        std::function<void()> alterar;
+        const char *venda;  // VEN_DINHEIRO|VEN_TROCO|VEN_PIX
+        const char *livro;  // the cash entry's credit, empty when none
+        const char *troco;  // the message, empty when none
+    };
+    const Passo passos[] = {
+        {"50,00 handed over", [this] {
+             campo("VEN_PAGO").setAsInteger(0);
+             campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(50.0));
+         }, "39.80|10.20|0.00", "39.80", "Troco da venda: R$ 10,20"},
+        {"a note added", [this] { campo("VEN_OBS").setAsString(QStringLiteral("ENTREGUE NO BALCAO")); },
+         "39.80|10.20|0.00", "39.80", ""},
+        {"paid by PIX instead", [this] {
+             campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency());
+             campo("VEN_PIX").setAsCurrency(rtl::Currency(39.8));
+         }, "0.00|0.00|39.80", "", ""},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        trocos.clear();
+        abrir(129);
+        ASSERT_TRUE(salvar(p.alterar)) << mensagens.textos.join('\n').toStdString();
+        EXPECT_EQ(estado(), QString::fromLatin1(p.venda));
+        QStringList dinheiro;
+        for (const QString &l : caixa(129))
+            if (l.section('|', 4, 4) == QLatin1String("DINHEIRO"))
+                dinheiro << l.section('|', 5, 5);
+        EXPECT_EQ(dinheiro.join(','), QString::fromLatin1(p.livro));
+        EXPECT_EQ(trocos.join('\n'), QString::fromUtf8(p.troco));
+    }
 }
 
 TEST_F(Vendas, AQuoteLosesItsEntriesAndQueueRows)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 
@@ -185,9 +186,10 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
            },
            QStringLiteral("dia_venda"));
     const QString venda1 = ultimaVenda();
-    EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_CARTAO FROM VENDAS WHERE VEN_CODIGO = " +
-                    venda1),
-              QStringLiteral("140.00|90.00|50.00"));
+    // The cash that stayed in the drawer, and the change beside it.
+    EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_CARTAO || '|' || VEN_TROCO FROM VENDAS "
+                    "WHERE VEN_CODIGO = " + venda1),
+              QStringLiteral("140.00|90.00|50.00|10.00"));
     EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda1),
               (QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|90.00|0.00|PAGO").arg(venda1.rightJustified(6, '0')),
                            QStringLiteral("VENDA Nº %1 - VALOR ORIGINAL: R$ 140,00 - VALOR CARTÃO: R$ 50,00|CARTAO X|"
@@ -280,6 +282,13 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         EXPECT_TRUE(caixa.FechaCaixa(true));
     }
     EXPECT_EQ(linhaRegistro(registro.toInt()).section('|', 5), QStringLiteral("HOJE"));
+    // The register's cash from sales is what they left in the drawer; the
+    // change given is its own line. (The sales of the record window name no
+    // register: they are put in this one.)
+    exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = %1 WHERE VEN_PAGO = 0").arg(registro));
+    exec(QStringLiteral("EXECUTE PROCEDURE SP_ATUALIZAPDV(%1)").arg(registro));
+    EXPECT_EQ(value("SELECT PDV_VENDASDINHEIRO || '|' || PDV_VENDATROCO FROM PDV WHERE PDV_CODIGO = " + registro),
+              QStringLiteral("170.00|10.00"));
 
     // ---- the cash book: every entry of the day with its sign ----
     QString telaCaixa;
@@ -506,4 +515,149 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
         EXPECT_TRUE(pagina.contains(QLatin1String(esperado))) << esperado << "\n" << pagina.toStdString();
     QFile::remove(testutil::buildPath(QStringLiteral("screens/dia_os.pdf")));
     QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/dia_os.pdf")));
+}
+
+// Cash handed over the amount owed in cash is change: the clerk is told it,
+// the sale keeps the cash that stayed in the drawer and the change beside it
+// (what was received is their sum with the rest), and the cash book takes
+// what stayed in the drawer. Cash over the total is change even
+// while unequal payments are blocked; what the cash does not cover is not.
+TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList itens; // product, quantity, ...
+        const char *dinheiro, *cartao;
+        int bloqueio;
+        const char *venda;  // VEN_TOTAL|VEN_DINHEIRO|VEN_CARTAO|VEN_TROCO|CRECEBIDO
+        const char *livro;  // the cash-book entries' credits, in key order
+        const char *troco;  // the message, empty when none
+    };
+    const Caso casos[] = {
+        // 50,00 in cash on 1 MOUSE of 40,00 : 10,00 back.
+        {"dinheiro", {QStringLiteral("MOUSE"), QStringLiteral("1")}, "50", "", 0, "40.00|40.00|0.00|10.00|50.00",
+         "40.00", "Troco: Troco da venda: R$ 10,00"},
+        // 100,00 on 2 MOUSE + 1 PENDRIVE (105,00), 10,00 of it on the card:
+        // 5,00 back, and the block of unequal payments does not refuse it.
+        {"dinheiro e cartão", {QStringLiteral("MOUSE"), QStringLiteral("2"), QStringLiteral("PENDRIVE"), QStringLiteral("1")},
+         "100", "10", 1, "105.00|95.00|10.00|5.00|110.00", "95.00,10.00", "Troco: Troco da venda: R$ 5,00"},
+        // The exact amount: no change, no message.
+        {"exato", {QStringLiteral("PENDRIVE"), QStringLiteral("1")}, "25", "", 0, "25.00|25.00|0.00|0.00|25.00", "25.00",
+         ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), c.bloqueio);
+        mensagens.clear();
+        QString telaTroco;
+        respostas().add(QStringLiteral("Troco"), [&](QDialog &d) {
+            auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+            mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
+            telaTroco = apptest::saveScreen(&d, QStringLiteral("dia_venda_troco"));
+            return int(ui::mrOk);
+        });
+        vender(QStringLiteral("JOAO"), c.itens, [&c](TFrmCad &f) {
+            digitar(f, QStringLiteral("VEN_DINHEIRO"), QString::fromUtf8(c.dinheiro));
+            if (*c.cartao) {
+                digitar(f, QStringLiteral("CAR_CODIGO"), QStringLiteral("CARTAO X"));
+                digitar(f, QStringLiteral("VEN_CARTAO"), QString::fromUtf8(c.cartao));
+            }
+            marcar(f, QStringLiteral("VEN_PAGO"), true);
+        });
+        const QString venda = ultimaVenda();
+        EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || COALESCE(VEN_CARTAO, 0) || '|' || "
+                        "VEN_TROCO FROM VENDAS WHERE VEN_CODIGO = " + venda) +
+                      QStringLiteral("|") + [&] {
+                          dm->VEN.Close();
+                          dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"),
+                                                      QStringLiteral("WHERE VEN_CODIGO = ") + venda, 0);
+                          return QString::number(dm->VEN.FieldByName(QStringLiteral("CRECEBIDO")).AsFloat(),
+                                                 'f', 2);
+                      }(),
+                  QString::fromUtf8(c.venda));
+        QStringList creditos;
+        for (const QString &l : caixaDe(QStringLiteral("VEN") + venda))
+            creditos << l.section('|', 2, 2);
+        EXPECT_EQ(creditos.join(','), QString::fromUtf8(c.livro));
+        const QStringList trocos = mensagens.filter(QStringLiteral("Troco:"));
+        EXPECT_EQ(trocos.join('\n'), QString::fromUtf8(c.troco)) << mensagens.join('\n').toStdString();
+        if (*c.troco)
+            EXPECT_FALSE(telaTroco.isEmpty());
+    }
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+}
+
+// A deleted sale takes its cash-book entries with it, in the delete's own
+// transaction, and puts its stock back: the book of the sales then holds what
+// the remaining sales left in the drawer. Its cash entries are settled at
+// once, so the clerk is asked first; a "no" leaves the sale and its entries.
+TEST_F(DiaLoja, ADeletedSaleTakesItsCashBookEntriesWithIt)
+{
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = 10 WHERE PRO_CODIGO = 10"));
+    // Kept: 1 MOUSE paid with 50,00 (10,00 back).
+    vender(QStringLiteral("JOAO"), {QStringLiteral("MOUSE"), QStringLiteral("1")}, [](TFrmCad &f) {
+        digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("50"));
+        marcar(f, QStringLiteral("VEN_PAGO"), true);
+    });
+    // Deleted: 2 MOUSE + 1 PENDRIVE (105,00), 100,00 in cash and 5,00 on the card.
+    vender(QStringLiteral("JOAO"), {QStringLiteral("MOUSE"), QStringLiteral("2"), QStringLiteral("PENDRIVE"), QStringLiteral("1")},
+           [](TFrmCad &f) {
+               digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100"));
+               digitar(f, QStringLiteral("CAR_CODIGO"), QStringLiteral("CARTAO X"));
+               digitar(f, QStringLiteral("VEN_CARTAO"), QStringLiteral("5"));
+               marcar(f, QStringLiteral("VEN_PAGO"), true);
+           });
+    const QString venda = ultimaVenda();
+    const QString origem = QStringLiteral("VEN") + venda;
+    ASSERT_EQ(caixaDe(origem).size(), 2) << mensagens.join('\n').toStdString();
+    ASSERT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = 10"), QStringLiteral("7"));
+    const QString gaveta = QStringLiteral(
+        "SELECT COALESCE(SUM(COALESCE(VEN_DINHEIRO, 0) + COALESCE(VEN_CARTAO, 0)), 0) "
+        "FROM VENDAS WHERE VEN_PAGO = 0");
+
+    struct Caso
+    {
+        const char *nome;
+        int resposta;       // to "settled entries go with it?"
+        bool excluida;
+    };
+    for (const Caso &c : {Caso{"não", 0, false}, Caso{"sim", 1, true}}) {
+        SCOPED_TRACE(c.nome);
+        mensagens.clear();
+        respostas().add(QStringLiteral("Aviso"), [&](QDialog &d) {
+            auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+            mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
+            return c.resposta;
+        });
+        QString tela;
+        naLista(QStringLiteral("VEN"), [&](TFrmGrid &g) {
+            EXPECT_TRUE(dm->VEN.Locate(QStringLiteral("VEN_CODIGO"), venda.toInt()));
+            QApplication::processEvents();
+            tecla(g, Qt::Key_F5);
+            return int(ui::mrCancel);
+        });
+        abrirLista(QStringLiteral("VEN"));
+        EXPECT_EQ(mensagens,
+                  (QStringList{QStringLiteral("Exclusão: Deseja excluir este registro ?"),
+                               QStringLiteral("Aviso: Esta venda possui parcelas já pagas no financeiro, que serão "
+                                              "excluídas com ela. Deseja continuar?")}));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS WHERE VEN_CODIGO = " + venda),
+                  QString::fromLatin1(c.excluida ? "0" : "1"));
+        EXPECT_EQ(caixaDe(origem).size(), c.excluida ? 0 : 2);
+        EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = 10"),
+                  QString::fromLatin1(c.excluida ? "9" : "7"));
+        // The book of the sales equals what the sales left in the drawer (and on the card).
+        EXPECT_EQ(saldo(QStringLiteral("WHERE CAI_ID STARTING WITH 'VEN'")), value(gaveta));
+    }
+    EXPECT_EQ(value(gaveta), QStringLiteral("40.00"));
+
+    QString telaCaixa;
+    naLista(QStringLiteral("CAI"), [&](TFrmGrid &g) {
+        telaCaixa = apptest::saveScreen(&g, QStringLiteral("dia_caixa_venda_excluida"));
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CAI"));
+    EXPECT_FALSE(telaCaixa.isEmpty());
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }
