@@ -10,6 +10,7 @@
 #include "platform/rtl/strutils.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
+#include "vx_fieldtext.h"
 #include "vx_math.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
@@ -213,6 +214,16 @@ void TDM::InstallRegrasCadastros()
                                login + QStringLiteral("\"! \rNome: ") + nome,
                            QStringLiteral("CON_LOGIN"));
     };
+    // The list shows the tax number with its mask; the column keeps the
+    // digits, and an edit reads and writes them bare.
+    vxfieldtext::SetHandlers(
+        &CON, vxdb::FieldType::String,
+        [](const vxdb::Field &campo, QString &texto, bool exibir) {
+            texto = campo.AsString();
+            if (exibir && campo.FieldName().compare(QLatin1String("CON_CPF"), Qt::CaseInsensitive) == 0)
+                texto = FormataCnpjCpf(texto);
+        },
+        {});
     CONCalcFields = [](vxdb::DataSet &ds) {
         auto tem = [&](const char *campo) { return !campoTexto(ds, campo).trimmed().isEmpty(); };
         QString endereco = campoTexto(ds, "CON_ENDERECO");

@@ -455,6 +455,24 @@ QString CalculaCnpjCpf(const QString &documento)
     return resultado + rtl::DigitosCnpjCpf(numeros);
 }
 
+QString FormataCnpjCpf(const QString &documento)
+{
+    QString numeros;
+    for (QChar c : documento) {
+        if (c.isDigit())
+            numeros += c;
+        else if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && !c.isSpace())
+            return documento; // not a bare or masked number: left alone
+    }
+    if (numeros.size() == 11)
+        return numeros.left(3) + QLatin1Char('.') + numeros.mid(3, 3) + QLatin1Char('.') + numeros.mid(6, 3) +
+               QLatin1Char('-') + numeros.mid(9);
+    if (numeros.size() == 14)
+        return numeros.left(2) + QLatin1Char('.') + numeros.mid(2, 3) + QLatin1Char('.') + numeros.mid(5, 3) +
+               QLatin1Char('/') + numeros.mid(8, 4) + QLatin1Char('-') + numeros.mid(12);
+    return documento;
+}
+
 QString DataExtenso(const QDate &data, int tipo)
 {
     TraceExec(QStringLiteral("DataExtenso"), QStringLiteral("STRING752"));

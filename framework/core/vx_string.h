@@ -55,6 +55,10 @@ QString ValidaEAN(const QString &codigo);
 // The CPF or CNPJ with its last two characters replaced by the computed check
 // digits; the caller compares it with the input.
 QString CalculaCnpjCpf(const QString &documento);
+// The CPF or CNPJ as people read it: 11 digits as 000.000.000-00, 14 as
+// 00.000.000/0000-00 (whatever separators the text had); any other text,
+// an empty one included, comes back as it is.
+QString FormataCnpjCpf(const QString &documento);
 
 // Date in words: kind 1 "dia cinco (05). do mês de março (03), de dois mil e
 // vinte e quatro (2024)", kind 2 the regional long date format.

@@ -12,19 +12,23 @@
 #include "platform/ui/modal.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_dbgrid.h"
 #include "vx_form_cad.h"
+#include "vx_form_grid.h"
 #include "vx_ibxlookup.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -856,3 +860,143 @@ TEST_F(Campos, AnOrdersAttendantAManifestsDriverAndALettersAddress)
 }
 
 } // namespace
+
+// A new product typed in its record window, opened from the products' list:
+// the margin of table 1 follows the cost and the price as they are typed, the
+// save keeps it, and the list shows the cost.
+TEST_F(Campos, ANewProductsMarginFollowsTheTypedCostAndPriceAndTheListShowsTheCost)
+{
+    dm->CorrigeFMTBCDField(); // money columns as after the login
+    const struct
+    {
+        int modo;
+        double lucro;
+    } casos[] = {
+        {0, 149.5},    // markup on the cost: (49,90 / 20 - 1) x 100
+        {1, 59.91984}, // share of the price: 100 - 20 x 100 / 49,90
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.modo);
+        config(QStringLiteral("CFG_CALCULOLUCRO = %1").arg(c.modo));
+        const QString nome = QStringLiteral("CABO HDMI %1").arg(c.modo);
+        QString lucroVisto, custoNaLista;
+        ui::ModalAnswers r;
+        mensagens(r);
+        r.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+            auto &cad = static_cast<TFrmCad &>(d);
+            QApplication::processEvents();
+            auto digitar = [&](const char *campoDigitado, const QString &valor) {
+                ir(cad, campoDigitado);
+                QWidget *w = cad.focusWidget();
+                QTest::keyClicks(w, valor);
+                QTest::keyClick(w, Qt::Key_Tab);
+                QApplication::processEvents();
+            };
+            digitar("PRO_NOME", nome);
+            digitar("PRO_CUSTO", QStringLiteral("20"));
+            digitar("PRO_VALOR1", QStringLiteral("49,90"));
+            auto *lucro = cad.findChild<QLineEdit *>(QStringLiteral("Cad_PRO_LUCRO1"));
+            EXPECT_NEAR(numero("PRO", "PRO_LUCRO1"), c.lucro, 1e-9);
+            lucroVisto = lucro ? lucro->text() : QString();
+            if (c.modo == 0)
+                apptest::saveScreen(&cad, QStringLiteral("produto_lucro_digitado"));
+            QTest::keyClick(cad.focusWidget(), Qt::Key_F2);
+            return ui::mrOk;
+        });
+        r.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+            auto &g = static_cast<TFrmGrid &>(d);
+            d.resize(1366, 700);
+            QApplication::processEvents();
+            g.BtnAdicionar->Click();
+            QApplication::processEvents();
+            const QAbstractItemModel *m = g.GridView->model();
+            int colNome = -1, colCusto = -1;
+            for (int k = 0; k < m->columnCount(); ++k) {
+                const QString titulo = m->headerData(k, Qt::Horizontal).toString();
+                if (titulo == QLatin1String("Nome"))
+                    colNome = k;
+                else if (titulo == QLatin1String("Custo"))
+                    colCusto = k;
+            }
+            EXPECT_TRUE(colCusto >= 0 && !g.GridView->isColumnHidden(colCusto));
+            for (int k = 0; k < m->rowCount() && colNome >= 0 && colCusto >= 0; ++k)
+                if (m->data(m->index(k, colNome)).toString() == nome)
+                    custoNaLista = m->data(m->index(k, colCusto)).toString();
+            if (c.modo == 0)
+                apptest::saveScreen(&d, QStringLiteral("produtos_lista_custo"));
+            return ui::mrCancel;
+        });
+        abrir("PRO", QString());
+        dm->DataCase.ExecuteGrid(QStringLiteral("PRO"));
+        EXPECT_EQ(lucroVisto, rtl::FloatToStr(c.lucro));
+        EXPECT_EQ(custoNaLista, QStringLiteral("R$ 20,00"));
+        EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO || '|' || PRO_VALOR1 || '|' || PRO_LUCRO1 FROM PRODUTOS "
+                                       "WHERE PRO_NOME = '%1'")
+                            .arg(nome)),
+                  QStringLiteral("20.000000|49.900|%1").arg(c.lucro, 0, 'f', 5));
+        EXPECT_TRUE(textos.isEmpty()) << textos.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The contacts' list shows the CPF and the CNPJ with their masks; the column
+// keeps the digits, and the record window edits them bare.
+TEST_F(Campos, TheContactsListShowsTheCpfAndCnpjMasked)
+{
+    const struct
+    {
+        int codigo;
+        const char *gravado, *lista;
+    } casos[] = {
+        {2, "52998224725", "529.982.247-25"},
+        {3, "11222333000181", "11.222.333/0001-81"},
+        {4, "", ""},
+        {5, "529.982.247-25", "529.982.247-25"}, // kept masked by an older version
+        {6, "12345", "12345"},                   // no tax number: as it is
+    };
+    for (const auto &c : casos) {
+        if (value(QStringLiteral("SELECT COUNT(*) FROM CONTATOS WHERE CON_CODIGO = %1").arg(c.codigo)) ==
+            QLatin1String("0"))
+            exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_TIPO, CON_ATIVO) "
+                                "VALUES (%1, 'CONTATO %1', 1, 0)")
+                     .arg(c.codigo));
+        exec(QStringLiteral("UPDATE CONTATOS SET CON_CPF = '%1' WHERE CON_CODIGO = %2").arg(QLatin1String(c.gravado)).arg(c.codigo));
+    }
+    QMap<QString, QString> vistos; // code > the list's CPF/CNPJ cell
+    {
+    ui::ModalAnswers r;
+    mensagens(r);
+    r.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+        auto &g = static_cast<TFrmGrid &>(d);
+        d.resize(1366, 700);
+        QApplication::processEvents();
+        const QAbstractItemModel *m = g.GridView->model();
+        int colCodigo = -1, colCpf = -1;
+        for (int k = 0; k < m->columnCount(); ++k) {
+            const QString titulo = m->headerData(k, Qt::Horizontal).toString();
+            if (titulo == QStringLiteral("Código"))
+                colCodigo = k;
+            else if (titulo == QLatin1String("CPF/CNPJ"))
+                colCpf = k;
+        }
+        EXPECT_TRUE(colCodigo >= 0 && colCpf >= 0 && !g.GridView->isColumnHidden(colCpf));
+        for (int k = 0; k < m->rowCount() && colCodigo >= 0 && colCpf >= 0; ++k)
+            vistos[QString::number(m->data(m->index(k, colCodigo)).toString().toInt())] =
+                m->data(m->index(k, colCpf)).toString();
+        apptest::saveScreen(&d, QStringLiteral("contatos_lista_cpf"));
+        return ui::mrCancel;
+    });
+    abrir("CON", QString());
+    dm->DataCase.ExecuteGrid(QStringLiteral("CON"));
+    }
+    for (const auto &c : casos)
+        EXPECT_EQ(vistos.value(QString::number(c.codigo), QStringLiteral("<no row>")), QLatin1String(c.lista))
+            << c.codigo;
+    // The record window edits the digits as they are kept.
+    abrir("CON", QStringLiteral("WHERE CON_CODIGO = 2"));
+    janela("CON", [&](TFrmCad &cad) {
+        auto *cpf = cad.findChild<QLineEdit *>(QStringLiteral("Cad_CON_CPF"));
+        ASSERT_TRUE(cpf);
+        EXPECT_EQ(cpf->text(), QStringLiteral("52998224725"));
+    });
+    EXPECT_TRUE(textos.isEmpty()) << textos.join(QLatin1Char('\n')).toStdString();
+}
