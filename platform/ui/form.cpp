@@ -5,8 +5,12 @@
 #include "screenfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -30,7 +34,36 @@ bool keepsEnter(const QWidget *w)
            qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
 }
 
+// A key that runs a command: the function keys, with or without modifiers.
+bool isCommandKey(int key)
+{
+    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+bool isEditor(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w);
+}
+
 } // namespace
+
+void commitFocusedEditor(QWidget *window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!window || !focused || focused->window() != window->window() || !isEditor(focused))
+        return;
+    // The editors write their value as the focus leaves them; the same two
+    // notices a Tab away and back would give, without moving the focus.
+    QPointer<QWidget> editor(focused);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, &out);
+    if (editor && editor->hasFocus()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(editor, &in);
+    }
+}
 
 int Tag(const QObject *control)
 {
@@ -103,6 +136,10 @@ bool Form::previewKey(QWidget *receiver, QKeyEvent *event)
     if (receiver != first)
         return false;
     int key = event->key();
+    if (isCommandKey(key) && !callGuarded(this, [&] { commitFocusedEditor(this); })) {
+        event->accept();
+        return true;
+    }
     if (m_keyPreview) {
         // A key that runs a command (F2 clicks "Enviar", "Gerar") runs it as
         // a click does: an error it raises is shown and ends the command
@@ -139,6 +176,9 @@ bool Form::dispatchDialogKey(int key, Qt::KeyboardModifiers shift)
 void Form::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    // Enter presses the default button: the command sees what was typed.
+    if (isEnterKey(key))
+        commitFocusedEditor(this);
     if ((isEnterKey(key) || key == Qt::Key_Escape) && dispatchDialogKey(key, event->modifiers())) {
         event->accept();
         return;

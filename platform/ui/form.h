@@ -29,6 +29,12 @@ class DialogKeyTarget
     virtual bool DialogKey(int key, Qt::KeyboardModifiers shift) = 0;
 };
 
+// The editor that has the focus in the window (a line, date or number edit,
+// a combo or spin box, a memo) hands over what was typed as it does when the
+// focus leaves it, and keeps the focus. Every command key does this before
+// its command runs, so the command sees the value just typed.
+void commitFocusedEditor(QWidget *window);
+
 class Form : public QDialog
 {
     Q_OBJECT
