@@ -6,11 +6,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -40,28 +37,23 @@ bool isCommandKey(int key)
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
 
-bool isEditor(const QWidget *w)
-{
-    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
-           qobject_cast<const QComboBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
-           qobject_cast<const QPlainTextEdit *>(w);
-}
-
 } // namespace
 
 void commitFocusedEditor(QWidget *window)
 {
     QWidget *focused = QApplication::focusWidget();
-    if (!window || !focused || focused->window() != window->window() || !isEditor(focused))
+    if (!window || !focused || focused->window() != window->window())
         return;
-    // The editors write their value as the focus leaves them; the same two
-    // notices a Tab away and back would give, without moving the focus.
-    QPointer<QWidget> editor(focused);
-    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-    QApplication::sendEvent(editor, &out);
-    if (editor && editor->hasFocus()) {
-        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-        QApplication::sendEvent(editor, &in);
+    // The editor itself, or the box its inner line edit belongs to.
+    for (QWidget *w : {focused, focused->parentWidget()}) {
+        if (auto *target = dynamic_cast<EditCommitTarget *>(w)) {
+            target->CommitEdit();
+            return;
+        }
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            spin->interpretText();
+            return;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -127,25 +128,20 @@ TEST(UiForm, EnterMovesToTheNextControlWhenAskedTo)
 
 namespace {
 
-// An edit that hands over what was typed only as the focus leaves it, as the
-// program's date and number edits do.
-class LeavingEdit : public QLineEdit
+// An edit that hands over what was typed only as the focus leaves it or
+// when asked, as the program's date and number edits do.
+class LeavingEdit : public QLineEdit, public ui::EditCommitTarget
 {
   public:
     using QLineEdit::QLineEdit;
     QString value;
-    int entered = 0;
+    void CommitEdit() override { value = text(); }
 
   protected:
     void focusOutEvent(QFocusEvent *e) override
     {
-        value = text();
+        CommitEdit();
         QLineEdit::focusOutEvent(e);
-    }
-    void focusInEvent(QFocusEvent *e) override
-    {
-        ++entered;
-        QLineEdit::focusInEvent(e);
     }
 };
 
@@ -206,13 +202,37 @@ TEST(UiForm, CommandKeysSeeTheValueJustTyped)
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("31/03/2020"));
         ASSERT_TRUE(edit->value.isEmpty()) << c.caso;
-        const int entered = edit->entered;
         QTest::keyClick(edit, Qt::Key(c.key), c.key == Qt::Key_F9 ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_EQ(seen, QStringLiteral("31/03/2020")) << c.caso;
         EXPECT_TRUE(edit->hasFocus()) << c.caso;
         EXPECT_EQ(edit->text(), QStringLiteral("31/03/2020")) << c.caso;
-        EXPECT_EQ(edit->entered, entered + 1) << c.caso << ": the edit is left and entered again";
     }
+}
+
+// Qt's own spin boxes that read their text only on leaving it do the same.
+TEST(UiForm, CommandKeyReadsTheNumberTypedInASpinBox)
+{
+    ui::Form form;
+    auto *spin = new QSpinBox(&form);
+    spin->setRange(0, 999);
+    spin->setKeyboardTracking(false);
+    int seen = -1;
+    form.setKeyPreview(true);
+    form.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F2) {
+            key = 0;
+            seen = spin->value();
+        }
+    };
+    form.show();
+    QApplication::setActiveWindow(&form);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("42"));
+    ASSERT_EQ(spin->value(), 0);
+    QTest::keyClick(spin, Qt::Key_F2);
+    EXPECT_EQ(seen, 42);
+    EXPECT_TRUE(spin->hasFocus());
 }
 
 TEST(UiModal, AnswersGoByTitleBeforeClassAndInTurn)
