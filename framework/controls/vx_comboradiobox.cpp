@@ -55,9 +55,8 @@ std::optional<QVariant> TVXComboRadioBox::Choice() const
     return QVariant(m_values[currentIndex()]);
 }
 
-void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
+void TVXComboRadioBox::CommitEdit()
 {
-    TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
     if (const auto choice = Choice()) {
         try {
             m_link->setValue(*choice);
@@ -65,5 +64,11 @@ void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
             vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
         }
     }
+}
+
+void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
+{
+    TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
+    CommitEdit();
     QComboBox::focusOutEvent(event);
 }

@@ -3,11 +3,13 @@
 // table, a text shown to the user), bound to a field through its data link.
 #include "vx_db.h"
 
+#include "platform/ui/form.h"
+
 #include <QComboBox>
 #include <QStringList>
 #include <optional>
 
-class TVXComboRadioBox : public QComboBox
+class TVXComboRadioBox : public QComboBox, public ui::EditCommitTarget
 {
     Q_OBJECT
 
@@ -29,6 +31,8 @@ class TVXComboRadioBox : public QComboBox
     void RefreshData() { ChangeData(); }
     // What leaving the box writes (a value, or no value: nothing is written).
     std::optional<QVariant> Choice() const;
+    // Writes the choice to the field, as leaving the box does.
+    void CommitEdit() override;
 
   protected:
     void focusOutEvent(QFocusEvent *event) override;

@@ -376,8 +376,12 @@ bool TVXButtonBase::event(QEvent *event)
 {
     if (event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
-        if (isEnabled())
+        // The accelerator clicks without taking the focus from the edit being
+        // typed in: the edit hands over its value first.
+        if (isEnabled()) {
+            ui::commitFocusedEditor(window());
             ClickFromEvent();
+        }
         return true;
     }
     return TVXControl::event(event);

@@ -242,7 +242,7 @@ class TAuxButton : public QToolButton
     std::function<void()> OnClick;
 };
 
-class TVXControlEdit : public QLineEdit
+class TVXControlEdit : public QLineEdit, public ui::EditCommitTarget
 {
     Q_OBJECT
 
@@ -270,6 +270,10 @@ class TVXControlEdit : public QLineEdit
     TVXTheme *Theme() const { return m_theme; }
     void setTheme(TVXTheme *theme) { m_theme = theme; }
     TAuxButton *CalendarButton() const { return m_button; }
+
+    // A command key reads the text into the value as leaving the field does,
+    // leaving the text as typed.
+    void CommitEdit() override;
 
     QString FormatValue() const;
     QVariant TextToValue() const;

@@ -346,6 +346,14 @@ bool TVXControlEdit::LeaveField()
     return true;
 }
 
+void TVXControlEdit::CommitEdit()
+{
+    const bool keep = m_keepText;
+    m_keepText = true;
+    LeaveField();
+    m_keepText = keep;
+}
+
 void TVXControlEdit::focusOutEvent(QFocusEvent *event)
 {
     LeaveField();

@@ -5,6 +5,8 @@
 // the focus leaves them (or when their owner asks with UpdateRecord).
 #include "vx_db.h"
 
+#include "platform/ui/form.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,7 +14,7 @@
 // The data-aware edit: the field's display text without the focus, its edit
 // text with it. A text the field cannot take is refused with the error dialog
 // and the field keeps its value.
-class TDBEdit : public QLineEdit
+class TDBEdit : public QLineEdit, public ui::EditCommitTarget
 {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ class TDBEdit : public QLineEdit
 
     // Writes a changed text to the field; false when the field refused it.
     bool UpdateRecord();
+    void CommitEdit() override { UpdateRecord(); }
 
   protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -34,7 +37,7 @@ class TDBEdit : public QLineEdit
 };
 
 // The data-aware memo; an emptied memo stores no value.
-class TDBMemo : public QPlainTextEdit
+class TDBMemo : public QPlainTextEdit, public ui::EditCommitTarget
 {
     Q_OBJECT
 
@@ -43,6 +46,7 @@ class TDBMemo : public QPlainTextEdit
     TVXFieldDataLink *DataLink() const { return m_link; }
 
     void UpdateRecord();
+    void CommitEdit() override { UpdateRecord(); }
 
   protected:
     void focusOutEvent(QFocusEvent *event) override;

@@ -5,6 +5,7 @@
 #include "screenfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -30,7 +31,31 @@ bool keepsEnter(const QWidget *w)
            qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
 }
 
+// A key that runs a command: the function keys, with or without modifiers.
+bool isCommandKey(int key)
+{
+    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
 } // namespace
+
+void commitFocusedEditor(QWidget *window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!window || !focused || focused->window() != window->window())
+        return;
+    // The editor itself, or the box its inner line edit belongs to.
+    for (QWidget *w : {focused, focused->parentWidget()}) {
+        if (auto *target = dynamic_cast<EditCommitTarget *>(w)) {
+            target->CommitEdit();
+            return;
+        }
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            spin->interpretText();
+            return;
+        }
+    }
+}
 
 int Tag(const QObject *control)
 {
@@ -103,6 +128,10 @@ bool Form::previewKey(QWidget *receiver, QKeyEvent *event)
     if (receiver != first)
         return false;
     int key = event->key();
+    if (isCommandKey(key) && !callGuarded(this, [&] { commitFocusedEditor(this); })) {
+        event->accept();
+        return true;
+    }
     if (m_keyPreview) {
         // A key that runs a command (F2 clicks "Enviar", "Gerar") runs it as
         // a click does: an error it raises is shown and ends the command
@@ -139,6 +168,9 @@ bool Form::dispatchDialogKey(int key, Qt::KeyboardModifiers shift)
 void Form::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    // Enter presses the default button: the command sees what was typed.
+    if (isEnterKey(key))
+        commitFocusedEditor(this);
     if ((isEnterKey(key) || key == Qt::Key_Escape) && dispatchDialogKey(key, event->modifiers())) {
         event->accept();
         return;

@@ -29,6 +29,21 @@ class DialogKeyTarget
     virtual bool DialogKey(int key, Qt::KeyboardModifiers shift) = 0;
 };
 
+// An editor that takes what was typed only as the focus leaves it (a value
+// edit, a data-aware edit or box) hands it over on request, as leaving it
+// would, and stays as it is: the text typed, the focus kept.
+class EditCommitTarget
+{
+  public:
+    virtual ~EditCommitTarget() = default;
+    virtual void CommitEdit() = 0;
+};
+
+// The editor that has the focus in the window hands over what was typed.
+// Every command key does this before its command runs, so the command sees
+// the value just typed.
+void commitFocusedEditor(QWidget *window);
+
 class Form : public QDialog
 {
     Q_OBJECT

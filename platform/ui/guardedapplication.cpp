@@ -3,6 +3,7 @@
 #include "exceptionhook.h"
 #include "exceptions.h"
 #include "guardedcall.h"
+#include "wheelguard.h"
 
 namespace ui {
 
@@ -36,6 +37,11 @@ bool notifyGuarded(QObject *receiver, QEvent *event)
         reportUnhandled(receiver, rtl::Exception(QStringLiteral("Unknown exception")));
     }
     return false;
+}
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installWheelGuard();
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

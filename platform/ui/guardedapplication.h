@@ -1,7 +1,8 @@
 #pragma once
 // The application object of the program: no exception thrown inside an event
 // handler may unwind into the event loop. It goes to the installed handler
-// (exceptionhook.h) and the loop goes on.
+// (exceptionhook.h) and the loop goes on. The mouse wheel leaves the value
+// controls without the focus alone (wheelguard.h).
 #include <QApplication>
 
 namespace ui {
@@ -15,7 +16,7 @@ bool notifyGuarded(QObject *receiver, QEvent *event);
 class GuardedApplication : public QApplication
 {
   public:
-    using QApplication::QApplication;
+    GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

@@ -4,10 +4,14 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -120,6 +124,115 @@ TEST(UiForm, EnterMovesToTheNextControlWhenAskedTo)
     f.form.setEnterAsTab(true);
     QTest::keyClick(f.first, Qt::Key_Return);
     EXPECT_EQ(f.form.focusWidget(), f.second);
+}
+
+namespace {
+
+// An edit that hands over what was typed only as the focus leaves it or
+// when asked, as the program's date and number edits do.
+class LeavingEdit : public QLineEdit, public ui::EditCommitTarget
+{
+  public:
+    using QLineEdit::QLineEdit;
+    QString value;
+    void CommitEdit() override { value = text(); }
+
+  protected:
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        CommitEdit();
+        QLineEdit::focusOutEvent(e);
+    }
+};
+
+} // namespace
+
+// A command key pressed in an edit just typed in: the command sees the
+// typed value, whether the form previews its keys, answers them afterwards
+// or presses its default button with Enter, and the edit keeps the focus.
+TEST(UiForm, CommandKeysSeeTheValueJustTyped)
+{
+    const struct
+    {
+        const char *caso;
+        bool preview;
+        int key;
+    } casos[] = {
+        {"F2 previewed", true, Qt::Key_F2},
+        {"Ctrl+F9 previewed", true, Qt::Key_F9},
+        {"F2 after the edit", false, Qt::Key_F2},
+        {"Enter on the default button", false, Qt::Key_Return},
+    };
+    for (const auto &c : casos) {
+        ui::Form form;
+        auto *edit = new LeavingEdit(&form);
+        auto *ok = new QPushButton(QStringLiteral("OK F2"), &form);
+        ok->move(0, 40);
+        ok->setDefault(true);
+        QString seen = QStringLiteral("<nothing>");
+        auto run = [&] { seen = edit->value; };
+        QObject::connect(ok, &QPushButton::clicked, run);
+        form.setKeyPreview(c.preview);
+        form.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) {
+            if (key == c.key && key != Qt::Key_Return) {
+                key = 0;
+                run();
+            }
+        };
+        // Without the preview the form answers the key once the edit leaves it.
+        struct AfterEdit : QObject
+        {
+            std::function<void()> run;
+            int key;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == key) {
+                    run();
+                    return true;
+                }
+                return false;
+            }
+        } after;
+        after.run = run;
+        after.key = c.key;
+        if (!c.preview && c.key != Qt::Key_Return)
+            form.installEventFilter(&after);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("31/03/2020"));
+        ASSERT_TRUE(edit->value.isEmpty()) << c.caso;
+        QTest::keyClick(edit, Qt::Key(c.key), c.key == Qt::Key_F9 ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(seen, QStringLiteral("31/03/2020")) << c.caso;
+        EXPECT_TRUE(edit->hasFocus()) << c.caso;
+        EXPECT_EQ(edit->text(), QStringLiteral("31/03/2020")) << c.caso;
+    }
+}
+
+// Qt's own spin boxes that read their text only on leaving it do the same.
+TEST(UiForm, CommandKeyReadsTheNumberTypedInASpinBox)
+{
+    ui::Form form;
+    auto *spin = new QSpinBox(&form);
+    spin->setRange(0, 999);
+    spin->setKeyboardTracking(false);
+    int seen = -1;
+    form.setKeyPreview(true);
+    form.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F2) {
+            key = 0;
+            seen = spin->value();
+        }
+    };
+    form.show();
+    QApplication::setActiveWindow(&form);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("42"));
+    ASSERT_EQ(spin->value(), 0);
+    QTest::keyClick(spin, Qt::Key_F2);
+    EXPECT_EQ(seen, 42);
+    EXPECT_TRUE(spin->hasFocus());
 }
 
 TEST(UiModal, AnswersGoByTitleBeforeClassAndInTurn)

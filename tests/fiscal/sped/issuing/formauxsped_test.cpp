@@ -20,6 +20,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -252,6 +253,54 @@ TEST_F(SpedJanela, RefusesBeforeAskingForTheFile)
     f.BtnGerarClick();
     ASSERT_EQ(answers.opened().size(), 1);
     EXPECT_EQ(f.SPEDFiscal()->Bloco_0()->GetRegistro0000()->NOME, QString());
+}
+
+// F2 pressed with the cursor still in the end date: the date just typed is
+// the one checked, not the one the field had before the typing.
+TEST_F(SpedJanela, F2InTheEndDateChecksTheDateJustTyped)
+{
+    const struct
+    {
+        const char *caso;
+        QDate fimAntes;
+        const char *digitado;
+        const char *mensagem; // nullptr: no refusal, the save dialog opens
+    } casos[] = {
+        {"fim digitado no mês seguinte", QDate(2020, 3, 31), "30042020", "Informe um período de um único mês!"},
+        {"fim corrigido para o mesmo mês", QDate(2020, 4, 30), "31032020", nullptr},
+    };
+    for (const auto &c : casos) {
+        TFrmAuxSped f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QApplication::setActiveWindow(&f);
+        f.EdtInicio->setValue(QDate(2020, 3, 1));
+        f.EdtFim->setValue(c.fimAntes);
+        f.CkBlocoH->setChecked(true);
+        f.EdtFim->setFocus();
+        ASSERT_TRUE(f.EdtFim->hasFocus()) << c.caso;
+        QTest::keyClick(f.EdtFim, Qt::Key_Home);
+        QTest::keyClicks(f.EdtFim, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(f.EdtFim->text().remove(QLatin1Char('/')), QString::fromLatin1(c.digitado)) << c.caso;
+
+        QString mensagem;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Erro"), lerMensagem(mensagem));
+        answers.add(QStringLiteral("QFileDialog"), ui::mrCancel);
+        QTest::keyClick(f.EdtFim, Qt::Key_F2);
+        ASSERT_EQ(answers.opened().size(), 1) << c.caso;
+        if (c.mensagem) {
+            EXPECT_EQ(answers.opened().first().title, QStringLiteral("Erro")) << c.caso;
+            EXPECT_EQ(mensagem, QString::fromUtf8(c.mensagem)) << c.caso;
+        } else {
+            EXPECT_EQ(answers.opened().first().className, QStringLiteral("QFileDialog")) << c.caso;
+            EXPECT_TRUE(mensagem.isEmpty()) << c.caso << ": " << mensagem.toStdString();
+        }
+        // The field keeps the focus and the date typed.
+        EXPECT_EQ(f.EdtFim->GetValueDate().date(),
+                  QDate::fromString(QString::fromLatin1(c.digitado), QStringLiteral("ddMMyyyy")))
+            << c.caso;
+    }
 }
 
 TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
