@@ -69,6 +69,30 @@ class ListBehindRecordTest : public StoreTest
         return rows;
     }
 
+    // The list window reads its rows and presses add or edit; the record
+    // window that opens reads the rows of the list behind it and closes.
+    static void answerListThenRecord(ui::ModalAnswers &answers, bool add, QStringList &before, QStringList &during,
+                                     bool &recordShown)
+    {
+        answers.add(QStringLiteral("TFrmCad"), [&](QDialog &) {
+            recordShown = true;
+            QApplication::processEvents();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *g = qobject_cast<TFrmGrid *>(w); g && g->isVisible()) {
+                    g->repaint();
+                    during = rowTexts(*g->GridView);
+                }
+            return ui::mrCancel;
+        });
+        answers.add(QStringLiteral("TFrmGrid"), [&, add](QDialog &d) {
+            auto &g = static_cast<TFrmGrid &>(d);
+            QApplication::processEvents();
+            before = rowTexts(*g.GridView);
+            (add ? g.BtnAdicionar : g.BtnAlterar)->Click();
+            return ui::mrCancel;
+        });
+    }
+
     QTemporaryDir folder;
     QStringList errors;
 };
@@ -92,23 +116,7 @@ TEST_F(ListBehindRecordTest, TheListKeepsItsRowsWhileARecordWindowIsOpen)
         bool recordShown = false;
         {
             ui::ModalAnswers answers;
-            answers.add(QStringLiteral("TFrmCad"), [&](QDialog &) {
-                recordShown = true;
-                QApplication::processEvents();
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *g = qobject_cast<TFrmGrid *>(w); g && g->isVisible()) {
-                        g->repaint();
-                        during = rowTexts(*g->GridView);
-                    }
-                return ui::mrCancel;
-            });
-            answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
-                auto &g = static_cast<TFrmGrid &>(d);
-                QApplication::processEvents();
-                before = rowTexts(*g.GridView);
-                (c.add ? g.BtnAdicionar : g.BtnAlterar)->Click();
-                return ui::mrCancel;
-            });
+            answerListThenRecord(answers, c.add, before, during, recordShown);
             dc.OpenDataSetSQL(id, QString(), 0);
             dc.ExecuteGrid(id);
         }
@@ -166,23 +174,7 @@ TEST_F(ListBehindRecordTest, ThePayablesListShowsNoSalesWhileARecordWindowIsOpen
         bool recordShown = false;
         {
             ui::ModalAnswers answers;
-            answers.add(QStringLiteral("TFrmCad"), [&](QDialog &) {
-                recordShown = true;
-                QApplication::processEvents();
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *g = qobject_cast<TFrmGrid *>(w); g && g->isVisible()) {
-                        g->repaint();
-                        during = rowTexts(*g->GridView);
-                    }
-                return ui::mrCancel;
-            });
-            answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
-                auto &g = static_cast<TFrmGrid &>(d);
-                QApplication::processEvents();
-                before = rowTexts(*g.GridView);
-                (c.add ? g.BtnAdicionar : g.BtnAlterar)->Click();
-                return ui::mrCancel;
-            });
+            answerListThenRecord(answers, c.add, before, during, recordShown);
             if (c.opened)
                 dc.OpenDataSetSQL(id, QString(), 0);
             dc.ExecuteGrid(id);
