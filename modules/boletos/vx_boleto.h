@@ -6,7 +6,7 @@
 #include "raduboleto.h"
 #include "raduboleto_fc.h"
 
-#include "framework/vx_database.h"
+#include "vx_database.h"
 #include "platform/rtl/currency.h"
 
 #include <QDate>
