@@ -12,6 +12,7 @@ using namespace efdcampo;
 constexpr TJanelaEFD kDesdeVersao013 = desdeVersao(vlVersao013);
 constexpr TJanelaEFD kDesdeVersao014 = desdeVersao(vlVersao014);
 constexpr TJanelaEFD kDesdeVersao018 = desdeVersao(vlVersao018);
+constexpr TJanelaEFD kDesdeVersao020 = desdeVersao(vlVersao020);
 
 constexpr TCampoEFD quantidade3(const char *nome)
 {
@@ -58,7 +59,8 @@ constexpr TCampoEFD kCampos1300[] = {texto("COD_ITEM"),           data("DT_FECH"
 constexpr TCampoEFD kCampos1310[] = {
     texto("NUM_TANQUE"),         quantidade3("ESTQ_ABERT"),   quantidade3("VOL_ENTR"),
     quantidade3("VOL_DISP"),     quantidade3("VOL_SAIDAS"),   quantidade3("ESTQ_ESCR"),
-    quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO")};
+    quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO"),
+    decimal("CAP_TANQUE", 3, false, kDesdeVersao020)};
 constexpr TCampoEFD kCampos1320[] = {
     texto("NUM_BICO"),        texto("NR_INTERV"),       texto("MOT_INTERV"),      texto("NOM_INTERV"),
     texto("CNPJ_INTERV"),     texto("CPF_INTERV"),      quantidade3("VAL_FECHA"), quantidade3("VAL_ABERT"),
@@ -312,6 +314,7 @@ void TBloco_1::write1300(const TRegistro1300 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(t.NUM_TANQUE);
                 volumes(l, t);
+                l.Decimal(t.CAP_TANQUE);
             },
             qtd);
         for (const TRegistro1320 &b : t.Registro1320)

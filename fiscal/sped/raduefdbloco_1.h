@@ -146,6 +146,8 @@ class TRegistro1310 : public TVolumesCombustivel
 {
   public:
     QString NUM_TANQUE;
+    // The tank's capacity, written from version 020 on.
+    double CAP_TANQUE = 0;
     TRegistro1320List Registro1320;
 };
 class TRegistro1310List : public VUZEvEdidedUvuv<TRegistro1310>

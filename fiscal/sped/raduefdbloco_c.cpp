@@ -339,7 +339,12 @@ void TBloco_C::writeFilhosC100(TRegistroC100 &r)
         const TEventsBloco_C *ev = eventos();
         if (ev)
             gancho(ev->OnBeforeWriteRegistroC120());
-        for (const TRegistroC120 &i : r.RegistroC120)
+        for (const TRegistroC120 &i : r.RegistroC120) {
+            VerificarFmt(CodigoDocumentoImportacaoValido(i.COD_DOC_IMP, versao()),
+                         QStringLiteral("(C-C120) DOCUMENTO DE IMPORTAÇÃO: O código \"%s\" de COD_DOC_IMP "
+                                        "não existe na versão %s do leiaute; os válidos são %s."),
+                         {QString::number(i.COD_DOC_IMP), TextoVersaoLeiaute(versao()),
+                          CodigosDocumentoImportacao(versao())});
             gravar(
                 leiaute("C120"),
                 [&](TLinhaEFD &l) {
@@ -350,6 +355,7 @@ void TBloco_C::writeFilhosC100(TRegistroC100 &r)
                         .Texto(i.NUM_ACDRAW);
                 },
                 qtd, ev ? &ev->OnWriteRegistroC120() : nullptr);
+        }
         if (ev)
             gancho(ev->OnAfterWriteRegistroC120());
     }

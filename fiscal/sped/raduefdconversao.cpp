@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSet>
+#include <QStringList>
 
 #include <array>
 #include <string_view>
@@ -56,7 +57,7 @@ struct VersaoDoAno
     TRADuVersaoLeiaute versao;
 };
 
-constexpr std::array<VersaoDoAno, 18> kVersoesPorAno = {{
+constexpr std::array<VersaoDoAno, 19> kVersoesPorAno = {{
     {2009, 1, vlVersao002},
     {2010, 1, vlVersao003},
     {2011, 1, vlVersao004},
@@ -75,6 +76,7 @@ constexpr std::array<VersaoDoAno, 18> kVersoesPorAno = {{
     {2023, 1, vlVersao017},
     {2024, 1, vlVersao018},
     {2025, 1, vlVersao019},
+    {2026, 1, vlVersao020},
 }};
 
 constexpr bool versoesEmOrdem()
@@ -135,6 +137,18 @@ constexpr std::array<std::string_view, 26> kClassesConsumo29 = {
     "00", "01", "02", "03", "04", "05", "06", "07", "20", "21", "22", "23", "24",
     "25", "26", "27", "80", "90", "91", "92", "93", "94", "95", "96", "97", "99"};
 
+// The import documents of C120, each from the layout version that brought it.
+struct DocumentoImportacao
+{
+    int codigo;
+    TRADuVersaoLeiaute desde;
+};
+constexpr std::array<DocumentoImportacao, 3> kDocumentosImportacao = {{
+    {0, vlVersao001}, // Declaração de Importação
+    {1, vlVersao001}, // Declaração Simplificada de Importação
+    {2, vlVersao020}, // Declaração Única de Importação (Duimp)
+}};
+
 template <std::size_t N> bool listada(const std::array<std::string_view, N> &lista, const QString &codigo)
 {
     for (std::string_view c : lista)
@@ -166,6 +180,23 @@ TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN)
         if (v.ano * 100 + v.mesInicial <= chave)
             versao = v.versao;
     return versao;
+}
+
+bool VersaoLeiauteConhecida(const QDate &DT_FIN)
+{
+    return DT_FIN.year() <= kVersoesPorAno.back().ano;
+}
+
+QString AlertaVersaoLeiaute(const QDate &DT_FIN)
+{
+    if (!DT_FIN.isValid() || VersaoLeiauteConhecida(DT_FIN))
+        return QString();
+    const QString versao = TextoVersaoLeiaute(VersaoLeiautePorPeriodo(DT_FIN));
+    return QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD para %1; o "
+                          "arquivo foi gerado com a versão %2, a última que conhece. Confira no Guia Prático "
+                          "da EFD-ICMS/IPI a versão em vigor para o período antes de entregar o arquivo.")
+        .arg(DT_FIN.year())
+        .arg(versao);
 }
 
 QString TextoVersaoLeiaute(TRADuVersaoLeiaute AValor)
@@ -363,6 +394,24 @@ bool CodigoGeneroValido(const QString &ACodigo)
 {
     return ACodigo.size() == 2 && ACodigo.at(0).isDigit() && ACodigo.at(1).isDigit() &&
            ACodigo.at(0).unicode() < 128 && ACodigo.at(1).unicode() < 128;
+}
+
+bool CodigoDocumentoImportacaoValido(int ACodigo, TRADuVersaoLeiaute versao)
+{
+    for (const DocumentoImportacao &d : kDocumentosImportacao)
+        if (d.codigo == ACodigo)
+            return versao >= d.desde;
+    return false;
+}
+
+QString CodigosDocumentoImportacao(TRADuVersaoLeiaute versao)
+{
+    QStringList codigos;
+    for (const DocumentoImportacao &d : kDocumentosImportacao)
+        if (versao >= d.desde)
+            codigos << QString::number(d.codigo);
+    const QString ultimo = codigos.takeLast();
+    return codigos.isEmpty() ? ultimo : codigos.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo;
 }
 
 bool ClasseConsumoValida(const QString &COD_MOD, const QString &AClasse)

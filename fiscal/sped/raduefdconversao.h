@@ -33,13 +33,20 @@ enum TRADuVersaoLeiaute {
     vlVersao016,
     vlVersao017,
     vlVersao018,
-    vlVersao019
+    vlVersao019,
+    vlVersao020
 };
-constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao019;
+constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao020;
 
 // The layout version a file whose period ends on that day must claim: one row
 // per year (2012 split by half-year), 001 before 2009, the last row after it.
 TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN);
+// Whether the table has a row for the year of the period's end; a later year
+// takes the last version the table knows, which may not be the one in force.
+bool VersaoLeiauteConhecida(const QDate &DT_FIN);
+// The alert for a period past the table, naming the version the file claims;
+// empty when the table has the period's year.
+QString AlertaVersaoLeiaute(const QDate &DT_FIN);
 
 // ---- Indicators shared by the documents of blocks C and D ------------------
 
@@ -167,3 +174,9 @@ bool CodigoGeneroValido(const QString &ACodigo);
 // Models 06 and 28 and model 29 have their lists of classes; any other model
 // accepts every class.
 bool ClasseConsumoValida(const QString &COD_MOD, const QString &AClasse);
+// The import document codes of C120 (COD_DOC_IMP) that the layout version
+// knows: 0 import declaration and 1 simplified declaration in every version,
+// 2 Duimp from version 020.
+bool CodigoDocumentoImportacaoValido(int ACodigo, TRADuVersaoLeiaute versao);
+// The valid codes of that version, as the messages list them ("0 ou 1").
+QString CodigosDocumentoImportacao(TRADuVersaoLeiaute versao);

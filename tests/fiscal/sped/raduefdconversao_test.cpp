@@ -7,6 +7,7 @@
 #include "cnpjcpf_cases.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,7 +38,7 @@ TEST(EFDConversao, EveryOrdinalOfEveryTableAndEmptyOutsideIt)
         {"TextoVersaoLeiaute",
          [](int o) { return TextoVersaoLeiaute(static_cast<TRADuVersaoLeiaute>(o)); },
          {"001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012", "013", "014",
-          "015", "016", "017", "018", "019"}},
+          "015", "016", "017", "018", "019", "020"}},
     };
     for (const TabelaConversao &t : tabelas) {
         const int n = static_cast<int>(t.porOrdinal.size());
@@ -48,7 +49,7 @@ TEST(EFDConversao, EveryOrdinalOfEveryTableAndEmptyOutsideIt)
         EXPECT_EQ(t.converter(-1), QString()) << t.rotina << " -1";
     }
     EXPECT_EQ(TextoVersaoLeiaute(vlVersao001), "001");
-    EXPECT_EQ(TextoVersaoLeiaute(kUltimaVersaoLeiaute), "019");
+    EXPECT_EQ(TextoVersaoLeiaute(kUltimaVersaoLeiaute), "020");
 }
 
 TEST(EFDConversao, OpenEndedCodes)
@@ -108,23 +109,60 @@ TEST(EFDConversao, ThreeConversionsRaiseOutsideTheirTables)
     }
 }
 
+// A year past the table takes its last version, with an alert that names
+// the version and the year; a year of the table has no alert.
 TEST(EFDConversao, LayoutVersionOfEachYear)
 {
     const struct
     {
         QDate fim;
         const char *codigo;
+        bool alerta = false;
     } casos[] = {
-        {{2008, 12, 31}, "001"}, {{2009, 1, 31}, "002"}, {{2010, 6, 30}, "003"},  {{2011, 12, 31}, "004"},
-        {{2012, 6, 30}, "005"},  {{2012, 7, 31}, "006"}, {{2013, 1, 31}, "007"},  {{2014, 1, 31}, "008"},
-        {{2015, 1, 31}, "009"},  {{2016, 1, 31}, "010"}, {{2017, 1, 31}, "011"},  {{2018, 1, 31}, "012"},
-        {{2019, 12, 31}, "013"}, {{2020, 1, 31}, "014"}, {{2021, 1, 31}, "015"},  {{2022, 1, 31}, "016"},
-        {{2023, 1, 31}, "017"},  {{2024, 1, 31}, "018"}, {{2025, 12, 31}, "019"}, {{2026, 1, 31}, "019"},
-        {{2030, 1, 31}, "019"},  {{1990, 1, 31}, "001"},
+        {{2008, 12, 31}, "001"}, {{2009, 1, 31}, "002"},  {{2010, 6, 30}, "003"},  {{2011, 12, 31}, "004"},
+        {{2012, 6, 30}, "005"},  {{2012, 7, 31}, "006"},  {{2013, 1, 31}, "007"},  {{2014, 1, 31}, "008"},
+        {{2015, 1, 31}, "009"},  {{2016, 1, 31}, "010"},  {{2017, 1, 31}, "011"},  {{2018, 1, 31}, "012"},
+        {{2019, 12, 31}, "013"}, {{2020, 1, 31}, "014"},  {{2021, 1, 31}, "015"},  {{2022, 1, 31}, "016"},
+        {{2023, 1, 31}, "017"},  {{2024, 1, 31}, "018"},  {{2025, 12, 31}, "019"}, {{2026, 1, 31}, "020"},
+        {{2026, 12, 31}, "020"}, {{2027, 1, 31}, "020", true}, {{2030, 1, 31}, "020", true},
+        {{1990, 1, 31}, "001"},
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(TextoVersaoLeiaute(VersaoLeiautePorPeriodo(c.fim)), c.codigo)
-            << c.fim.toString().toStdString();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.fim.toString().toStdString());
+        EXPECT_EQ(TextoVersaoLeiaute(VersaoLeiautePorPeriodo(c.fim)), c.codigo);
+        EXPECT_EQ(VersaoLeiauteConhecida(c.fim), !c.alerta);
+        const QString alerta = AlertaVersaoLeiaute(c.fim);
+        if (!c.alerta) {
+            EXPECT_EQ(alerta, QString());
+            continue;
+        }
+        EXPECT_TRUE(alerta.contains(QStringLiteral("versão %1, a última que conhece").arg(c.codigo)))
+            << alerta.toStdString();
+        EXPECT_TRUE(alerta.contains(QString::number(c.fim.year()))) << alerta.toStdString();
+    }
+}
+
+// The import documents of C120: Duimp (2) only from version 020.
+TEST(EFDConversao, ImportDocumentCodesOfEachVersion)
+{
+    const struct
+    {
+        TRADuVersaoLeiaute versao;
+        std::vector<int> validos;
+        const char *lista;
+    } casos[] = {
+        {vlVersao001, {0, 1}, "0 ou 1"},
+        {vlVersao019, {0, 1}, "0 ou 1"},
+        {vlVersao020, {0, 1, 2}, "0, 1 ou 2"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(TextoVersaoLeiaute(c.versao).toStdString());
+        for (int codigo = -1; codigo <= 3; ++codigo)
+            EXPECT_EQ(CodigoDocumentoImportacaoValido(codigo, c.versao),
+                      std::find(c.validos.begin(), c.validos.end(), codigo) != c.validos.end())
+                << codigo;
+        EXPECT_EQ(CodigosDocumentoImportacao(c.versao), c.lista);
+    }
 }
 
 TEST(EFDConversao, PreencherZerosEsquerda)

@@ -400,6 +400,38 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
     }
 }
 
+// A month of 2026 claims layout 020; a year the version table does not have
+// yet is written with that last version, and the warnings box names it.
+TEST_F(SpedJanela, YearPastTheVersionTableWarnsWithTheVersionWritten)
+{
+    const struct
+    {
+        QDate inicio, fim;
+        bool alerta;
+    } meses[] = {
+        {QDate(2026, 1, 1), QDate(2026, 1, 31), false},
+        {QDate(2027, 2, 1), QDate(2027, 2, 28), true},
+    };
+    const QString alerta = QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD "
+                                          "para 2027; o arquivo foi gerado com a versão 020, a última que "
+                                          "conhece.");
+    for (const auto &m : meses) {
+        SCOPED_TRACE(m.inicio.year());
+        TFrmAuxSped f;
+        f.show();
+        periodo(f, m.inicio, m.fim);
+        EXPECT_EQ(f.VersaoLeiaute(), vlVersao020);
+        QString verificacoes;
+        const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"), &verificacoes);
+        ASSERT_FALSE(bytes.isEmpty());
+        const EfdLido a = efdteste::lerEfd(dir->filePath(QStringLiteral("efd.txt")));
+        efdteste::conferirCampos(a.brutas, vlVersao020, m.inicio);
+        efdteste::conferirTotais(a);
+        EXPECT_EQ(linhasDe(a, "0000").value(0).value(1), QStringLiteral("020"));
+        EXPECT_EQ(verificacoes.contains(alerta), m.alerta) << verificacoes.toStdString();
+    }
+}
+
 TEST_F(SpedJanela, WithoutBlock0OrProductionTheFileStillNamesTheTaxpayer)
 {
     TFrmAuxSped f;
