@@ -19,11 +19,6 @@ constexpr TJanelaEFD kConsumidorNoveDigitos = desdePeriodo(20131001);
 // From 2014 the informants of Bahia give the printers' items in C425.
 constexpr int kBahiaC425Desde = 20140101;
 
-// An amount written with that many decimals when the writer has no mask.
-constexpr TCampoEFD valorCasasConsumidor(const char *nome, int casas)
-{
-    return {nome, TTipoCampoEFD::Numero, 0, casas, false, nullptr, sempre};
-}
 // An amount whose zero gives an empty field.
 constexpr TCampoEFD valorVazioConsumidor(const char *nome)
 {
@@ -60,17 +55,17 @@ constexpr TCampoEFD kCamposC320[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    
 constexpr TCampoEFD kCamposC321[] = {texto("COD_ITEM"), decimal("QTD", 3), texto("UNID"),
                                      valor("VL_ITEM"),  valor("VL_DESC"),  valor("VL_BC_ICMS"),
                                      valor("VL_ICMS"),  valor("VL_PIS"),   valor("VL_COFINS")};
-// The converted quantity has the six decimals of the layout whatever the
-// writer's mask for amounts.
+// The converted quantity and the unit amounts have the six decimals of the
+// layout whatever the writer's mask for amounts.
 constexpr TCampoEFD kCamposC330[] = {texto("COD_MOT_REST_COMPL"),
                                      decimal("QUANT_CONV", 6),
                                      texto("UNID"),
-                                     valorCasasConsumidor("VL_UNIT_CONV", 6),
-                                     valorCasasConsumidor("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                     valorCasasConsumidor("VL_UNIT_ICMS_OP_CONV", 6),
-                                     valorCasasConsumidor("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                     valorCasasConsumidor("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                     valorCasasConsumidor("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
+                                     decimal("VL_UNIT_CONV", 6),
+                                     decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
+                                     decimal("VL_UNIT_ICMS_OP_CONV", 6),
+                                     decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
+                                     decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
+                                     decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
                                      decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
                                      decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
                                      decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
@@ -86,8 +81,8 @@ constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3),
                                      texto("COD_ITEM"),
                                      decimal("QTD", 3),
                                      texto("UNID"),
-                                     valorCasasConsumidor("VL_ITEM", 3),
-                                     valorCasasConsumidor("VL_DESC", 3)};
+                                     valor("VL_ITEM"),
+                                     valor("VL_DESC")};
 constexpr TCampoEFD kCamposC390[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    valor("ALIQ_ICMS"),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"), valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   texto("COD_OBS")};
@@ -131,21 +126,21 @@ constexpr std::array<TRegistroEFD, 21> kLeiauteBlocoCConsumidor = {{
     {"C310", kCamposC310},
     {"C320", kCamposC320},
     {"C321", kCamposC321},
-    {"C330", kCamposC330},
+    {"C330", kCamposC330, kRessarcimentoST},
     {"C350", kCamposC350},
     {"C370", kCamposC370},
-    {"C380", kCamposRessarcimentoItem},
+    {"C380", kCamposRessarcimentoItem, kRessarcimentoST},
     {"C390", kCamposC390},
     {"C400", kCamposC400},
     {"C405", kCamposC405},
     {"C410", kCamposC410},
     {"C420", kCamposC420},
     {"C425", kCamposC425},
-    {"C430", kCamposRessarcimentoItem},
+    {"C430", kCamposRessarcimentoItem, kRessarcimentoST},
     {"C460", kCamposC460},
     {"C465", kCamposC465},
     {"C470", kCamposC470},
-    {"C480", kCamposRessarcimentoItem},
+    {"C480", kCamposRessarcimentoItem, kRessarcimentoST},
     {"C490", kCamposAnaliticoICMSEFD},
     {"C495", kCamposC495},
 }};
@@ -170,11 +165,11 @@ QString naoEmSaidas(const char *registro)
 
 void camposRessarcimento(TLinhaEFD &l, const TRessarcimentoConsumidorEFD &r)
 {
-    l.Texto(r.COD_MOT_REST_COMPL).Decimal(moedaConsumidor(r.QUANT_CONV)).Texto(r.UNID);
-    for (const rtl::Currency *c : {&r.VL_UNIT_CONV, &r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV,
-                                   &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
-                                   &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})
-        l.Numero(moedaConsumidor(*c));
+    l.Texto(r.COD_MOT_REST_COMPL).Decimal(r.QUANT_CONV).Texto(r.UNID);
+    for (double v : {r.VL_UNIT_CONV, r.VL_UNIT_ICMS_NA_OPERACAO_CONV, r.VL_UNIT_ICMS_OP_CONV,
+                     r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
+                     r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})
+        l.Decimal(v);
     for (const QVariant *v : {&r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST,
                               &r.VL_UNIT_ICMS_ST_CONV_COMPL, &r.VL_UNIT_FCP_ST_CONV_COMPL})
         l.DecimalVariant(*v);

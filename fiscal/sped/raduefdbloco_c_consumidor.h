@@ -20,10 +20,13 @@ class TRessarcimentoConsumidorEFD
 {
   public:
     QString COD_MOT_REST_COMPL;
-    rtl::Currency QUANT_CONV;
+    // Quantities and unit amounts of six decimals: reals, since an amount of
+    // four places would lose the last two.
+    double QUANT_CONV = 0;
     QString UNID;
-    rtl::Currency VL_UNIT_CONV, VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV,
-        VL_UNIT_ICMS_OP_ESTOQUE_CONV, VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV;
+    double VL_UNIT_CONV = 0, VL_UNIT_ICMS_NA_OPERACAO_CONV = 0, VL_UNIT_ICMS_OP_CONV = 0,
+           VL_UNIT_ICMS_OP_ESTOQUE_CONV = 0, VL_UNIT_ICMS_ST_ESTOQUE_CONV = 0,
+           VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = 0;
     // Empty when unset.
     QVariant VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL,
         VL_UNIT_FCP_ST_CONV_COMPL;

@@ -21,11 +21,6 @@ constexpr TCampoEFD textoVersaoConta(const char *nome, TJanelaEFD janela)
 {
     return {nome, TTipoCampoEFD::Texto, 0, 0, false, nullptr, janela};
 }
-// An amount written with that many decimals when the writer has no mask.
-constexpr TCampoEFD valorCasasConta(const char *nome, int casas, TJanelaEFD janela = sempre)
-{
-    return {nome, TTipoCampoEFD::Numero, 0, casas, false, nullptr, janela};
-}
 constexpr TCampoEFD inteiroOuVazioConta(const char *nome, TJanelaEFD janela = sempre)
 {
     return {nome, TTipoCampoEFD::Inteiro, 0, 0, true, nullptr, janela};
@@ -90,9 +85,9 @@ constexpr TCampoEFD kCamposC600[] = {texto("COD_MOD", 2), texto("COD_MUN", 7),  
                                      valor("VL_ICMS_ST"), valor("VL_PIS"),      valor("VL_COFINS")};
 constexpr TCampoEFD kCamposC601[] = {texto("NUM_DOC_CANC")};
 constexpr TCampoEFD kCamposC610[] = {
-    texto("COD_CLASS", 4), texto("COD_ITEM"), valorCasasConta("QTD", 3),
+    texto("COD_CLASS", 4), texto("COD_ITEM"), decimal("QTD", 3),
     texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
-    texto("CST_ICMS", 3),  texto("CFOP", 4),  valorCasasConta("ALIQ_ICMS", 3),
+    texto("CST_ICMS", 3),  texto("CFOP", 4),  valorTam("ALIQ_ICMS", 6),
     valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
     valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
     texto("COD_CTA")};
@@ -109,26 +104,30 @@ constexpr TCampoEFD kCamposC800[] = {
     valor("VL_CFE"),     valor("VL_PIS"),  valor("VL_COFINS"),  texto("CNPJ_CPF"),
     texto("NR_SAT", 9),  texto("CHV_CFE"), valor("VL_DESC"),    valor("VL_MERC"),
     valor("VL_OUT_DA"),  valor("VL_ICMS"), valor("VL_PIS_ST"),  valor("VL_COFINS_ST")};
-constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), valorCasasConta("QTD", 5),
+// The CF-e items' quantities have the layout's five decimals whatever the
+// writer's mask for amounts.
+constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), decimal("QTD", 5),
                                      texto("UNID"),     valor("VL_ITEM"),  texto("CST_ICMS"),
                                      texto("CFOP")};
 // C815 and C880.
+// The quantity and unit amounts have the layout's six decimals whatever the
+// writer's mask for amounts.
 constexpr TCampoEFD kCamposRessarcimentoCFe[] = {texto("COD_MOT_REST_COMPL"),
-                                                 valorCasasConta("QUANT_CONV", 6),
+                                                 decimal("QUANT_CONV", 6),
                                                  texto("UNID"),
-                                                 valorCasasConta("VL_UNIT_CONV", 6),
-                                                 valorCasasConta("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                                 valorCasasConta("VL_UNIT_ICMS_OP_CONV", 6),
-                                                 valorCasasConta("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                                 valorCasasConta("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                                 valorCasasConta("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
+                                                 decimal("VL_UNIT_CONV", 6),
+                                                 decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
+                                                 decimal("VL_UNIT_ICMS_OP_CONV", 6),
+                                                 decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
+                                                 decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
+                                                 decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
                                                  decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
                                                  decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
                                                  decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
                                                  decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
 constexpr TCampoEFD kCamposC860[] = {texto("COD_MOD", 2), texto("NR_SAT"), data("DT_DOC"), texto("DOC_INI"),
                                      texto("DOC_FIM")};
-constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), valorCasasConta("QTD", 5), texto("UNID"),
+constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"),
                                      texto("CST_ICMS"), texto("CFOP")};
 
 constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
@@ -146,14 +145,14 @@ constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
     {"C790", kCamposAnaliticoConta},
     {"C791", kCamposC791},
     {"C800", kCamposC800},
-    {"C810", kCamposC810},
-    {"C815", kCamposRessarcimentoCFe},
+    {"C810", kCamposC810, kRessarcimentoST},
+    {"C815", kCamposRessarcimentoCFe, kRessarcimentoST},
     {"C850", kCamposAnaliticoICMSEFD},
     {"C855", kCamposObservacaoEFD, kContaDesde017},
     {"C857", kCamposAjusteObservacaoEFD, kContaDesde017},
     {"C860", kCamposC860},
-    {"C870", kCamposC870},
-    {"C880", kCamposRessarcimentoCFe},
+    {"C870", kCamposC870, kRessarcimentoST},
+    {"C880", kCamposRessarcimentoCFe, kRessarcimentoST},
     {"C890", kCamposAnaliticoICMSEFD},
     {"C895", kCamposObservacaoEFD, kContaDesde017},
     {"C897", kCamposAjusteObservacaoEFD, kContaDesde017},
@@ -188,12 +187,10 @@ void camposAnaliticoConta(TLinhaEFD &l, const TAnaliticoContaEFD &a)
 
 void camposRessarcimentoCFe(TLinhaEFD &l, const TRessarcimentoCFeEFD &r)
 {
-    l.Texto(r.COD_MOT_REST_COMPL).Numero(r.QUANT_CONV).Texto(r.UNID).Numero(r.VL_UNIT_CONV);
+    l.Texto(r.COD_MOT_REST_COMPL).Decimal(r.QUANT_CONV).Texto(r.UNID).Decimal(r.VL_UNIT_CONV);
     for (const QVariant *v :
          {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
-          &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})
-        l.NumeroVariant(*v);
-    for (const QVariant *v : {&r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST,
+          &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST,
                               &r.VL_UNIT_ICMS_ST_CONV_COMPL, &r.VL_UNIT_FCP_ST_CONV_COMPL})
         l.DecimalVariant(*v);
 }
@@ -334,7 +331,7 @@ void TBloco_C::writeRegistroC600(const TRegistroC600List &lista)
             gravar(
                 registroConta("C610"),
                 [&](TLinhaEFD &l) {
-                    l.Texto(i.COD_CLASS).Texto(i.COD_ITEM).Numero(i.QTD).Texto(i.UNID);
+                    l.Texto(i.COD_CLASS).Texto(i.COD_ITEM).Decimal(i.QTD).Texto(i.UNID);
                     l.Numero(moedaConta(i.VL_ITEM))
                         .Numero(moedaConta(i.VL_DESC))
                         .Texto(i.CST_ICMS)
@@ -391,7 +388,7 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(i.NUM_ITEM)
                     .Texto(i.COD_ITEM)
-                    .Numero(i.QTD)
+                    .Decimal(i.QTD)
                     .Texto(i.UNID)
                     .Numero(moedaConta(i.VL_ITEM));
                 l.Texto(i.CST_ICMS).Texto(i.CFOP);
@@ -422,7 +419,7 @@ void TBloco_C::writeRegistroC860(const TRegistroC860 &r)
         gravar(
             registroConta("C870"),
             [&](TLinhaEFD &l) {
-                l.Texto(i.COD_ITEM).Numero(i.QTD).Texto(i.UNID).Texto(i.CST_ICMS).Texto(i.CFOP);
+                l.Texto(i.COD_ITEM).Decimal(i.QTD).Texto(i.UNID).Texto(i.CST_ICMS).Texto(i.CFOP);
             },
             qtd);
         // Counted in the block's lines only: block 9 gives C880 the count of C870.

@@ -37,10 +37,6 @@ constexpr TCampoEFD decimalItem(const char *nome, int casas, bool nulo = false, 
 {
     return {nome, TTipoCampoEFD::Decimal, 0, casas, nulo, nullptr, janela};
 }
-constexpr TCampoEFD numeroCasas(const char *nome, int casas, TJanelaEFD janela = sempre)
-{
-    return {nome, TTipoCampoEFD::Numero, 0, casas, false, nullptr, janela};
-}
 
 constexpr TCampoEFD kCamposC170[] = {
     texto("NUM_ITEM"),
@@ -115,9 +111,9 @@ constexpr TCampoEFD kCamposC176[] = {texto("COD_MOD_ULT_E"),
                                      texto("ITEM_NFE_RET", 0, kC176Desde2017),
                                      texto("COD_DA", 0, kC176Desde2017),
                                      texto("NUM_DA", 0, kC176Desde2017),
-                                     numeroCasas("VL_UNIT_RES_FCP_ST", 3, kC176Desde2017Versao013)};
+                                     decimalItem("VL_UNIT_RES_FCP_ST", 3, false, kC176Desde2017Versao013)};
 constexpr TCampoEFD kCamposC177[] = {texto("COD_SELO_IPI", 0, kItemAteVersao012),
-                                     numeroCasas("QT_SELO_IPI", 0, kItemAteVersao012),
+                                     decimalItem("QT_SELO_IPI", 0, false, kItemAteVersao012),
                                      texto("COD_INF_ITEM", 0, kItemDesdeVersao013)};
 constexpr TCampoEFD kCamposC178[] = {texto("CL_ENQ"), valor("VL_UNID"), decimalItem("QUANT_PAD", 3)};
 constexpr TCampoEFD kCamposC179[] = {valor("BC_ST_ORIG_DEST"), valor("ICMS_ST_REP"), valor("ICMS_ST_COMPL"),
@@ -133,7 +129,7 @@ constexpr TCampoEFD kCamposC180[] = {texto("COD_RESP_RET"),
                                      texto("COD_DA"),
                                      texto("NUM_DA")};
 constexpr TCampoEFD kCamposC181[] = {texto("COD_MOT_REST_COMPL"),
-                                     numeroCasas("QUANT_CONV", 6),
+                                     decimalItem("QUANT_CONV", 6),
                                      texto("UNID"),
                                      texto("COD_MOD_SAIDA"),
                                      texto("SERIE_SAIDA"),
@@ -164,8 +160,8 @@ constexpr std::array<TRegistroEFD, 12> kLeiauteBlocoCItens = {{
     {"C177", kCamposC177},
     {"C178", kCamposC178},
     {"C179", kCamposC179},
-    {"C180", kCamposC180},
-    {"C181", kCamposC181},
+    {"C180", kCamposC180, kRessarcimentoST},
+    {"C181", kCamposC181, kRessarcimentoST},
 }};
 
 const TRegistroEFD &registroItemC(std::size_t indice)
@@ -308,7 +304,7 @@ void TBloco_C::writeFilhosC170(const TRegistroC100 &nota, const TRegistroC170 &i
                 for (const QString *t : {&s.CHAVE_NFE_RET, &s.COD_PART_NFE_RET, &s.SER_NFE_RET,
                                          &s.NUM_NFE_RET, &s.ITEM_NFE_RET, &s.COD_DA, &s.NUM_DA})
                     l.Texto(*t);
-                l.Numero(moedaItemC(s.VL_UNIT_RES_FCP_ST));
+                l.Decimal(moedaItemC(s.VL_UNIT_RES_FCP_ST));
             },
             qtd);
     // The IPI seal, and later the item's further information, belong to
@@ -319,7 +315,7 @@ void TBloco_C::writeFilhosC170(const TRegistroC100 &nota, const TRegistroC170 &i
             gravar(
                 registroItemC(7),
                 [&](TLinhaEFD &l) {
-                    l.Texto(s.COD_SELO_IPI).Numero(moedaItemC(s.QT_SELO_IPI)).Texto(s.COD_INF_ITEM);
+                    l.Texto(s.COD_SELO_IPI).Decimal(moedaItemC(s.QT_SELO_IPI)).Texto(s.COD_INF_ITEM);
                 },
                 qtd);
     for (const TRegistroC178 &c : item.RegistroC178)
@@ -363,7 +359,7 @@ void TBloco_C::writeFilhosC170(const TRegistroC100 &nota, const TRegistroC170 &i
         gravar(
             registroItemC(11),
             [&](TLinhaEFD &l) {
-                l.Texto(c.COD_MOT_REST_COMPL).Numero(c.QUANT_CONV);
+                l.Texto(c.COD_MOT_REST_COMPL).Decimal(c.QUANT_CONV);
                 for (const QString *t : {&c.UNID, &c.COD_MOD_SAIDA, &c.SERIE_SAIDA, &c.ECF_FAB_SAIDA,
                                          &c.NUM_DOC_SAIDA, &c.CHV_DFE_SAIDA})
                     l.Texto(*t);

@@ -11,8 +11,8 @@ namespace {
 using namespace efdcampo;
 
 constexpr TJanelaEFD kJanelaDesdeJulho2012 = desdePeriodo(20120701);
-// H020 and H030, and the reason of H005, came with version 005 for periods
-// from July 2012.
+// H020 and the reason of H005 came with version 005 for periods from July
+// 2012 (H030 only with version 014).
 constexpr TJanelaEFD kJanelaV005Julho2012 = {vlVersao005, kUltimaVersaoLeiaute, 20120701, 0};
 
 constexpr TCampoEFD kCamposH001[] = {inteiro("IND_MOV")};
@@ -35,7 +35,7 @@ constexpr std::array<TRegistroEFD, 8> kLeiauteBlocoH = {{
     {"H010", kCamposH010},
     {"H011", kCamposH011, kJanelaDesdeJulho2012},
     {"H020", kCamposH020, kJanelaV005Julho2012},
-    {"H030", kCamposH030, kJanelaV005Julho2012},
+    {"H030", kCamposH030, kRessarcimentoST},
     {"H990", kCamposH990},
     // The second form of H005, found by the writer, not by code.
     {"H005", kCamposH005PerfilD, {vlVersao001, vlVersao004}},

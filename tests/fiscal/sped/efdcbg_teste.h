@@ -129,10 +129,10 @@ struct Cenario
 inline void ressarcimento(TRessarcimentoConsumidorEFD &r)
 {
     r.COD_MOT_REST_COMPL = "SP000";
-    r.QUANT_CONV = moeda(2);
+    r.QUANT_CONV = 2;
     r.UNID = "UN";
-    r.VL_UNIT_CONV = moeda(10.5);
-    r.VL_UNIT_ICMS_OP_CONV = moeda(1.89);
+    r.VL_UNIT_CONV = 10.5;
+    r.VL_UNIT_ICMS_OP_CONV = 1.89;
     r.VL_UNIT_ICMS_ST_CONV_REST = 0.75;
 }
 

@@ -178,28 +178,36 @@ TEST(EfdBlocoCConsumidor, BahiaNoteOnConsolidatedItemsFrom2014)
     }
 }
 
-// The converted quantity of C330 (and of C380, C430 and C480, which repeat
-// its fields) keeps the six decimals of the layout, whatever the mask the
-// writer has for amounts; the unit amounts beside it follow the mask.
-TEST(EfdBlocoCConsumidor, ConvertedQuantityHasTheLayoutsDecimals)
+// The converted quantity and the unit amounts of C330 (and of C380, C430 and
+// C480, which repeat its fields) keep the six decimals of the layout,
+// whatever the mask the writer has for amounts.
+TEST(EfdBlocoCConsumidor, RestitutionFieldsHaveTheLayoutsSixDecimals)
 {
-    for (const char *mascara : {"#0.00", "#0.0000"}) {
+    for (const char *mascara : {"#0.00", "#0.0000", "#"}) {
         SCOPED_TRACE(mascara);
         Cenario e(kMarco2024, "SP", pfPerfilC);
         e.item0200("P100");
         e.efd.setCurMascara(mascara);
         preencherConsumidor(e.c001(), kMarco2024.addDays(4));
         TRegistroC001 &a = *e.efd.Bloco_C()->GetRegistroC001();
-        a.RegistroC300.Items(0)->RegistroC320.Items(0)->RegistroC321.Items(0)->RegistroC330.Items(0)->QUANT_CONV =
-            moeda(1.2345);
+        TRegistroC330 &c330 =
+            *a.RegistroC300.Items(0)->RegistroC320.Items(0)->RegistroC321.Items(0)->RegistroC330.Items(0);
+        c330.QUANT_CONV = 1.234567;
+        c330.VL_UNIT_CONV = 12.345678;
+        c330.VL_UNIT_ICMS_NA_OPERACAO_CONV = 0.000001;
+        c330.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV = 3.1;
         const QStringList linhas = e.escreverC();
-        const QString dois = QLatin1String(mascara) == QLatin1String("#0.00") ? "10,50" : "10,5000";
-        EXPECT_EQ(camposDe(linhas, "C330", 0).value(3), "1,234500");
-        EXPECT_EQ(camposDe(linhas, "C330", 0).value(5), dois);
+        const QStringList campos = camposDe(linhas, "C330", 0);
+        EXPECT_EQ(campos.value(3), "1,234567");
+        EXPECT_EQ(campos.mid(5, 6), QStringList({"12,345678", "0,000001", "1,890000", "0,000000", "0,000000",
+                                                 "3,100000"}));
+        EXPECT_EQ(campos.value(11), "0,750000");
         EXPECT_EQ(camposDe(linhas, "C330", 1).value(3), "2,000000");
         for (const char *reg : {"C380", "C430", "C480"}) {
             ASSERT_FALSE(linhasDe(linhas, reg).isEmpty()) << reg;
-            EXPECT_EQ(camposDe(linhas, reg).value(3), "2,000000") << reg;
+            EXPECT_EQ(camposDe(linhas, reg).mid(3, 4), QStringList({"2,000000", "UN", "10,500000", "0,000000"}))
+                << reg;
+            EXPECT_EQ(camposDe(linhas, reg).value(7), "1,890000") << reg;
         }
     }
 }

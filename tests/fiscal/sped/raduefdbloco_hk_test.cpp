@@ -107,10 +107,11 @@ TEST(TBloco_H, InventoryOfEachEraMatchesItsGoldenLines)
         int ano;
         QStringList linhas;
     } casos[] = {
+        // H030 came with version 014: a 2016 file has none.
         {2016,
          {"|H001|0|", "|H005|31122015|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|",
-          "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
-          "|H010|1002|CX|10,000|15,000000|150,00|1|F1|||0,00|", "|H990|8|"}},
+          "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H010|1002|CX|10,000|15,000000|150,00|1|F1|||0,00|",
+          "|H990|7|"}},
         {2020,
          {"|H001|0|", "|H005|31122019|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|",
           "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
@@ -144,7 +145,7 @@ TEST(TBloco_H, FormsOfTheInventoryFollowVersionProfileAndPeriod)
         TRADuPerfil perfil;
         const char *h005;
         int camposH010; // after the code
-        bool detalhes;  // H020 and H030 written
+        bool h020;
         bool h011;
     } casos[] = {
         {"004 profile A", vlVersao004, {2011, 2, 1}, pfPerfilA, "|H005|31122015|153,00|", 9, false, false},
@@ -167,6 +168,8 @@ TEST(TBloco_H, FormsOfTheInventoryFollowVersionProfileAndPeriod)
          true},
         {"2014", vlVersao008, {2014, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 9, true, true},
         {"2015", vlVersao009, {2015, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 10, true, true},
+        {"2019", vlVersao013, {2019, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 10, true, true},
+        {"2020", vlVersao014, {2020, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 10, true, true},
     };
     for (const auto &c : casos) {
         TBloco_0 b0;
@@ -178,8 +181,8 @@ TEST(TBloco_H, FormsOfTheInventoryFollowVersionProfileAndPeriod)
         const QStringList linhas = escreverH(h);
         EXPECT_EQ(linhas.value(1), c.h005) << c.caso;
         EXPECT_EQ(linhas.value(2).count('|') - 2, c.camposH010) << c.caso;
-        EXPECT_EQ(linhas.filter("|H020|").size() + linhas.filter("|H030|").size(), c.detalhes ? 2 : 0)
-            << c.caso;
+        EXPECT_EQ(linhas.filter("|H020|").size(), c.h020 ? 1 : 0) << c.caso;
+        EXPECT_EQ(linhas.filter("|H030|").size(), c.versao >= vlVersao014 ? 1 : 0) << c.caso;
         EXPECT_EQ(linhas.filter("|H011|").size(), c.h011 ? 1 : 0) << c.caso;
         EXPECT_EQ(linhas.last(), QStringLiteral("|H990|%1|").arg(linhas.size())) << c.caso;
         if (c.perfil == pfPerfilA)
