@@ -76,23 +76,8 @@ constexpr TCampoEFD kCamposC165[] = {texto("COD_PART"),  texto("VEIC_ID"),  text
                                      texto("NR_PASSE"),  texto("HORA"),     texto("TEMPER"),
                                      inteiro("QTD_VOL"), valor("PESO_BRT"), valor("PESO_LIQ"),
                                      texto("NOM_MOT"),   texto("CPF"),      texto("UF_ID")};
-constexpr TCampoEFD kCamposC185[] = {texto("NUM_ITEM"),
-                                     texto("COD_ITEM"),
-                                     texto("CST_ICMS"),
-                                     texto("CFOP"),
-                                     texto("COD_MOT_REST_COMPL"),
-                                     decimal("QUANT_CONV", 6),
-                                     texto("UNID"),
-                                     decimal("VL_UNIT_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_OP_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
-                                     decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
-                                     decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
-                                     decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
+constexpr TCampoEFD kCamposItemC185[] = {texto("NUM_ITEM"), texto("COD_ITEM"), texto("CST_ICMS"), texto("CFOP")};
+constexpr auto kCamposC185 = JuntarCamposEFD(kCamposItemC185, kCamposRessarcimentoSTEFD);
 constexpr TCampoEFD kCamposC186[] = {texto("NUM_ITEM"),
                                      texto("COD_ITEM"),
                                      texto("CST_ICMS"),
@@ -419,16 +404,8 @@ void TBloco_C::writeFilhosC100(TRegistroC100 &r)
         gravar(
             leiaute("C185"),
             [&](TLinhaEFD &l) {
-                for (const QString *s :
-                     {&c.NUM_ITEM, &c.COD_ITEM, &c.CST_ICMS, &c.CFOP, &c.COD_MOT_REST_COMPL})
-                    l.Texto(*s);
-                l.Decimal(c.QUANT_CONV).Texto(c.UNID).Decimal(c.VL_UNIT_CONV);
-                for (const QVariant *v : {&c.VL_UNIT_ICMS_NA_OPERACAO_CONV, &c.VL_UNIT_ICMS_OP_CONV,
-                                          &c.VL_UNIT_ICMS_OP_ESTOQUE_CONV, &c.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
-                                          &c.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &c.VL_UNIT_ICMS_ST_CONV_REST,
-                                          &c.VL_UNIT_FCP_ST_CONV_REST, &c.VL_UNIT_ICMS_ST_CONV_COMPL,
-                                          &c.VL_UNIT_FCP_ST_CONV_COMPL})
-                    l.DecimalVariant(*v);
+                l.Texto(c.NUM_ITEM).Texto(c.COD_ITEM).Texto(c.CST_ICMS).Texto(c.CFOP);
+                CamposRessarcimentoSTEFD(l, c);
             },
             qtd);
     for (const TRegistroC186 &c : r.RegistroC186)

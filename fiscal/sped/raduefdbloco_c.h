@@ -219,17 +219,10 @@ class TRegistroC165List : public VUZEvEdidedUvuv<TRegistroC165>
 {
 };
 
-class TRegistroC185
+class TRegistroC185 : public TRessarcimentoSTEFD
 {
   public:
-    QString NUM_ITEM, COD_ITEM, CST_ICMS, CFOP, COD_MOT_REST_COMPL;
-    double QUANT_CONV = 0;
-    QString UNID;
-    double VL_UNIT_CONV = 0;
-    // Empty when unset.
-    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
-        VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
-        VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
+    QString NUM_ITEM, COD_ITEM, CST_ICMS, CFOP;
 };
 class TRegistroC185List : public VUZEvEdidedUvuv<TRegistroC185>
 {

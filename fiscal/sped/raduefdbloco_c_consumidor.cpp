@@ -33,18 +33,6 @@ constexpr TCampoEFD inteiroJanelaConsumidor(const char *nome, int tamanho, TJane
     return {nome, TTipoCampoEFD::Inteiro, tamanho, 0, false, nullptr, janela};
 }
 
-template <std::size_t N, std::size_t M>
-constexpr std::array<TCampoEFD, N + M> juntarCamposConsumidor(const TCampoEFD (&a)[N],
-                                                              const TCampoEFD (&b)[M])
-{
-    std::array<TCampoEFD, N + M> r{};
-    for (std::size_t i = 0; i < N; ++i)
-        r[i] = a[i];
-    for (std::size_t i = 0; i < M; ++i)
-        r[N + i] = b[i];
-    return r;
-}
-
 constexpr TCampoEFD kCamposC300[] = {
     texto("COD_MOD", 2), texto("SER"),    texto("SUB"),    texto("NUM_DOC_INI"), texto("NUM_DOC_FIN"),
     data("DT_DOC"),      valor("VL_DOC"), valor("VL_PIS"), valor("VL_COFINS"),   texto("COD_CTA")};
@@ -55,24 +43,9 @@ constexpr TCampoEFD kCamposC320[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    
 constexpr TCampoEFD kCamposC321[] = {texto("COD_ITEM"), decimal("QTD", 3), texto("UNID"),
                                      valor("VL_ITEM"),  valor("VL_DESC"),  valor("VL_BC_ICMS"),
                                      valor("VL_ICMS"),  valor("VL_PIS"),   valor("VL_COFINS")};
-// The converted quantity and the unit amounts have the six decimals of the
-// layout whatever the writer's mask for amounts.
-constexpr TCampoEFD kCamposC330[] = {texto("COD_MOT_REST_COMPL"),
-                                     decimal("QUANT_CONV", 6),
-                                     texto("UNID"),
-                                     decimal("VL_UNIT_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_OP_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
-                                     decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
-                                     decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
-                                     decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
-                                     decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
 constexpr TCampoEFD kCamposCSTCFOP[] = {texto("CST_ICMS"), texto("CFOP")};
 // C380, C430 and C480: the restitution of C330 with the item's CST and CFOP.
-constexpr auto kCamposRessarcimentoItem = juntarCamposConsumidor(kCamposC330, kCamposCSTCFOP);
+constexpr auto kCamposRessarcimentoItem = JuntarCamposEFD(kCamposRessarcimentoSTEFD, kCamposCSTCFOP);
 constexpr TCampoEFD kCamposC350[] = {texto("SER"),       texto("SUB_SER"),  texto("NUM_DOC"),
                                      data("DT_DOC"),     texto("CNPJ_CPF"), valor("VL_MERC"),
                                      valor("VL_DOC"),    valor("VL_DESC"),  valor("VL_PIS"),
@@ -126,7 +99,7 @@ constexpr std::array<TRegistroEFD, 21> kLeiauteBlocoCConsumidor = {{
     {"C310", kCamposC310},
     {"C320", kCamposC320},
     {"C321", kCamposC321},
-    {"C330", kCamposC330, kRessarcimentoST},
+    {"C330", kCamposRessarcimentoSTEFD, kRessarcimentoST},
     {"C350", kCamposC350},
     {"C370", kCamposC370},
     {"C380", kCamposRessarcimentoItem, kRessarcimentoST},

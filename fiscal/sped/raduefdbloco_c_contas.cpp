@@ -110,21 +110,6 @@ constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), decim
                                      texto("UNID"),     valor("VL_ITEM"),  texto("CST_ICMS"),
                                      texto("CFOP")};
 // C815 and C880.
-// The quantity and unit amounts have the layout's six decimals whatever the
-// writer's mask for amounts.
-constexpr TCampoEFD kCamposRessarcimentoCFe[] = {texto("COD_MOT_REST_COMPL"),
-                                                 decimal("QUANT_CONV", 6),
-                                                 texto("UNID"),
-                                                 decimal("VL_UNIT_CONV", 6),
-                                                 decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                                 decimal("VL_UNIT_ICMS_OP_CONV", 6),
-                                                 decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                                 decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                                 decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
-                                                 decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
-                                                 decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
-                                                 decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
-                                                 decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
 constexpr TCampoEFD kCamposC860[] = {texto("COD_MOD", 2), texto("NR_SAT"), data("DT_DOC"), texto("DOC_INI"),
                                      texto("DOC_FIM")};
 constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"),
@@ -146,13 +131,13 @@ constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
     {"C791", kCamposC791},
     {"C800", kCamposC800},
     {"C810", kCamposC810, kRessarcimentoST},
-    {"C815", kCamposRessarcimentoCFe, kRessarcimentoST},
+    {"C815", kCamposRessarcimentoSTEFD, kRessarcimentoST},
     {"C850", kCamposAnaliticoICMSEFD},
     {"C855", kCamposObservacaoEFD, kContaDesde017},
     {"C857", kCamposAjusteObservacaoEFD, kContaDesde017},
     {"C860", kCamposC860},
     {"C870", kCamposC870, kRessarcimentoST},
-    {"C880", kCamposRessarcimentoCFe, kRessarcimentoST},
+    {"C880", kCamposRessarcimentoSTEFD, kRessarcimentoST},
     {"C890", kCamposAnaliticoICMSEFD},
     {"C895", kCamposObservacaoEFD, kContaDesde017},
     {"C897", kCamposAjusteObservacaoEFD, kContaDesde017},
@@ -185,15 +170,6 @@ void camposAnaliticoConta(TLinhaEFD &l, const TAnaliticoContaEFD &a)
     l.Texto(a.COD_OBS);
 }
 
-void camposRessarcimentoCFe(TLinhaEFD &l, const TRessarcimentoCFeEFD &r)
-{
-    l.Texto(r.COD_MOT_REST_COMPL).Decimal(r.QUANT_CONV).Texto(r.UNID).Decimal(r.VL_UNIT_CONV);
-    for (const QVariant *v :
-         {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
-          &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST,
-                              &r.VL_UNIT_ICMS_ST_CONV_COMPL, &r.VL_UNIT_FCP_ST_CONV_COMPL})
-        l.DecimalVariant(*v);
-}
 
 } // namespace
 
@@ -396,7 +372,7 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
             qtd);
         // Counted in the block's lines only: block 9 gives C815 the count of C810.
         gravar(
-            registroConta("C815"), [&](TLinhaEFD &l) { camposRessarcimentoCFe(l, i.RegistroC815); }, qtd);
+            registroConta("C815"), [&](TLinhaEFD &l) { CamposRessarcimentoSTEFD(l, i.RegistroC815); }, qtd);
     }
     for (const TRegistroC850 &an : r.RegistroC850)
         gravar(
@@ -424,7 +400,7 @@ void TBloco_C::writeRegistroC860(const TRegistroC860 &r)
             qtd);
         // Counted in the block's lines only: block 9 gives C880 the count of C870.
         gravar(
-            registroConta("C880"), [&](TLinhaEFD &l) { camposRessarcimentoCFe(l, i.RegistroC880); }, qtd);
+            registroConta("C880"), [&](TLinhaEFD &l) { CamposRessarcimentoSTEFD(l, i.RegistroC880); }, qtd);
     }
     for (const TRegistroC890 &an : r.RegistroC890)
         gravar(

@@ -194,21 +194,8 @@ class TRegistroC700List : public VUZEvEdidedUvuv<TRegistroC700>
 
 // ---- CF-e SAT (C800) and SAT summaries (C860) -----------------------------------
 
-// The restitution or complement of ST of a coupon's item (C815, C880).
-class TRessarcimentoCFeEFD
-{
-  public:
-    QString COD_MOT_REST_COMPL;
-    double QUANT_CONV = 0;
-    QString UNID;
-    double VL_UNIT_CONV = 0;
-    // Empty when unset.
-    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
-        VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
-        VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
-};
-
-class TRegistroC815 : public TRessarcimentoCFeEFD
+// The restitution or complement of ST of a coupon's item.
+class TRegistroC815 : public TRessarcimentoSTEFD
 {
 };
 
@@ -272,7 +259,7 @@ class TRegistroC800List : public VUZEvEdidedUvuv<TRegistroC800>
 {
 };
 
-class TRegistroC880 : public TRessarcimentoCFeEFD
+class TRegistroC880 : public TRessarcimentoSTEFD
 {
 };
 

@@ -44,3 +44,13 @@ void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i)
         .Numero(i.VL_COFINS.toDouble())
         .Texto(i.COD_CTA);
 }
+
+void CamposRessarcimentoSTEFD(TLinhaEFD &l, const TRessarcimentoSTEFD &r)
+{
+    l.Texto(r.COD_MOT_REST_COMPL).Decimal(r.QUANT_CONV).Texto(r.UNID).Decimal(r.VL_UNIT_CONV);
+    for (const QVariant *v :
+         {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+          &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_CONV_REST,
+          &r.VL_UNIT_FCP_ST_CONV_REST, &r.VL_UNIT_ICMS_ST_CONV_COMPL, &r.VL_UNIT_FCP_ST_CONV_COMPL})
+        l.DecimalVariant(*v);
+}

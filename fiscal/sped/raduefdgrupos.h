@@ -7,6 +7,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <array>
+#include <cstddef>
 
 // An observation of a document (C195, D195, D735).
 class TObservacaoEFD
@@ -76,6 +79,34 @@ class TItemFornecimentoEFD
     QString COD_CTA;
 };
 
+// The restitution, refund or complement of ICMS withheld by substitution of
+// an item, in the units of its conversion (C185, C815, C880): the quantity and
+// the unit values have six decimals.
+class TRessarcimentoSTEFD
+{
+  public:
+    QString COD_MOT_REST_COMPL;
+    double QUANT_CONV = 0;
+    QString UNID;
+    double VL_UNIT_CONV = 0;
+    // Empty when unset.
+    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+        VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
+        VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
+};
+
+// The rows of two groups of fields, one after the other.
+template <std::size_t N, std::size_t M>
+constexpr std::array<TCampoEFD, N + M> JuntarCamposEFD(const TCampoEFD (&a)[N], const TCampoEFD (&b)[M])
+{
+    std::array<TCampoEFD, N + M> r{};
+    for (std::size_t i = 0; i < N; ++i)
+        r[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i)
+        r[N + i] = b[i];
+    return r;
+}
+
 inline constexpr TCampoEFD kCamposObservacaoEFD[] = {efdcampo::texto("COD_OBS"),
                                                      efdcampo::texto("TXT_COMPL")};
 inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
@@ -86,6 +117,23 @@ inline constexpr TCampoEFD kCamposAjusteApuracaoEFD[] = {
     efdcampo::texto("COD_AJ_APUR"), efdcampo::texto("DESCR_COMPL_AJ"), efdcampo::valor("VL_AJ_APUR")};
 inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
     efdcampo::valor("VL_FCP_UF_DEST"), efdcampo::valor("VL_ICMS_UF_DEST"), efdcampo::valor("VL_ICMS_UF_REM")};
+
+// The restitution of ST: the rows of TRessarcimentoSTEFD, and of C330 with
+// C380, C430 and C480, whose quantity and unit values have the layout's six
+// decimals whatever the writer's mask for amounts.
+inline constexpr TCampoEFD kCamposRessarcimentoSTEFD[] = {efdcampo::texto("COD_MOT_REST_COMPL"),
+                                                          efdcampo::decimal("QUANT_CONV", 6),
+                                                          efdcampo::texto("UNID"),
+                                                          efdcampo::decimal("VL_UNIT_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_OP_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
+                                                          efdcampo::decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
+                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
+                                                          efdcampo::decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
 
 inline constexpr TCampoEFD kCamposAnaliticoICMSEFD[] = {
     efdcampo::texto("CST_ICMS", 3), efdcampo::texto("CFOP", 4),    efdcampo::valorTam("ALIQ_ICMS", 6),
@@ -100,3 +148,4 @@ void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i);
 void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);
 void CamposAjusteApuracaoEFD(TLinhaEFD &l, const TAjusteApuracaoEFD &a);
+void CamposRessarcimentoSTEFD(TLinhaEFD &l, const TRessarcimentoSTEFD &r);

@@ -253,7 +253,7 @@ inline void preencherConsumidor(TRegistroC001 &a, const QDate &dia)
     ba->VL_ICMS = moeda(8.5);
 }
 
-inline void ressarcimentoCFe(TRessarcimentoCFeEFD &r)
+inline void ressarcimentoCFe(TRessarcimentoSTEFD &r)
 {
     r.COD_MOT_REST_COMPL = "SP100";
     r.QUANT_CONV = 2;
