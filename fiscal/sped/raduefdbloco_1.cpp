@@ -57,10 +57,11 @@ constexpr TCampoEFD kCampos1300[] = {texto("COD_ITEM"),           data("DT_FECH"
                                      quantidade3("ESTQ_ESCR"),    quantidade3("VAL_AJ_PERDA"),
                                      quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO")};
 constexpr TCampoEFD kCampos1310[] = {
-    texto("NUM_TANQUE"),         quantidade3("ESTQ_ABERT"),   quantidade3("VOL_ENTR"),
-    quantidade3("VOL_DISP"),     quantidade3("VOL_SAIDAS"),   quantidade3("ESTQ_ESCR"),
-    quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO"),
-    decimal("CAP_TANQUE", 3, false, kDesdeVersao020)};
+    texto("NUM_TANQUE"),         quantidade3("ESTQ_ABERT"),
+    quantidade3("VOL_ENTR"),     quantidade3("VOL_DISP"),
+    quantidade3("VOL_SAIDAS"),   quantidade3("ESTQ_ESCR"),
+    quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"),
+    quantidade3("FECH_FISICO"),  decimal("CAP_TANQUE", 3, false, kDesdeVersao020)};
 constexpr TCampoEFD kCampos1320[] = {
     texto("NUM_BICO"),        texto("NR_INTERV"),       texto("MOT_INTERV"),      texto("NOM_INTERV"),
     texto("CNPJ_INTERV"),     texto("CPF_INTERV"),      quantidade3("VAL_FECHA"), quantidade3("VAL_ABERT"),

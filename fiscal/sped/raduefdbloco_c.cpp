@@ -76,7 +76,8 @@ constexpr TCampoEFD kCamposC165[] = {texto("COD_PART"),  texto("VEIC_ID"),  text
                                      texto("NR_PASSE"),  texto("HORA"),     texto("TEMPER"),
                                      inteiro("QTD_VOL"), valor("PESO_BRT"), valor("PESO_LIQ"),
                                      texto("NOM_MOT"),   texto("CPF"),      texto("UF_ID")};
-constexpr TCampoEFD kCamposItemC185[] = {texto("NUM_ITEM"), texto("COD_ITEM"), texto("CST_ICMS"), texto("CFOP")};
+constexpr TCampoEFD kCamposItemC185[] = {texto("NUM_ITEM"), texto("COD_ITEM"), texto("CST_ICMS"),
+                                         texto("CFOP")};
 constexpr auto kCamposC185 = JuntarCamposEFD(kCamposItemC185, kCamposRessarcimentoSTEFD);
 constexpr TCampoEFD kCamposC186[] = {texto("NUM_ITEM"),
                                      texto("COD_ITEM"),

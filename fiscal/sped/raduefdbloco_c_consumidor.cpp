@@ -50,12 +50,8 @@ constexpr TCampoEFD kCamposC350[] = {texto("SER"),       texto("SUB_SER"),  text
                                      data("DT_DOC"),     texto("CNPJ_CPF"), valor("VL_MERC"),
                                      valor("VL_DOC"),    valor("VL_DESC"),  valor("VL_PIS"),
                                      valor("VL_COFINS"), texto("COD_CTA")};
-constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3),
-                                     texto("COD_ITEM"),
-                                     decimal("QTD", 3),
-                                     texto("UNID"),
-                                     valor("VL_ITEM"),
-                                     valor("VL_DESC")};
+constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3), texto("COD_ITEM"), decimal("QTD", 3),
+                                     texto("UNID"),        valor("VL_ITEM"),  valor("VL_DESC")};
 constexpr TCampoEFD kCamposC390[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    valor("ALIQ_ICMS"),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"), valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   texto("COD_OBS")};
@@ -139,9 +135,9 @@ QString naoEmSaidas(const char *registro)
 void camposRessarcimento(TLinhaEFD &l, const TRessarcimentoConsumidorEFD &r)
 {
     l.Texto(r.COD_MOT_REST_COMPL).Decimal(r.QUANT_CONV).Texto(r.UNID);
-    for (double v : {r.VL_UNIT_CONV, r.VL_UNIT_ICMS_NA_OPERACAO_CONV, r.VL_UNIT_ICMS_OP_CONV,
-                     r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
-                     r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})
+    for (double v :
+         {r.VL_UNIT_CONV, r.VL_UNIT_ICMS_NA_OPERACAO_CONV, r.VL_UNIT_ICMS_OP_CONV,
+          r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})
         l.Decimal(v);
     for (const QVariant *v : {&r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST,
                               &r.VL_UNIT_ICMS_ST_CONV_COMPL, &r.VL_UNIT_FCP_ST_CONV_COMPL})

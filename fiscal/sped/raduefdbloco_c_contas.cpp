@@ -85,12 +85,10 @@ constexpr TCampoEFD kCamposC600[] = {texto("COD_MOD", 2), texto("COD_MUN", 7),  
                                      valor("VL_ICMS_ST"), valor("VL_PIS"),      valor("VL_COFINS")};
 constexpr TCampoEFD kCamposC601[] = {texto("NUM_DOC_CANC")};
 constexpr TCampoEFD kCamposC610[] = {
-    texto("COD_CLASS", 4), texto("COD_ITEM"), decimal("QTD", 3),
-    texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
-    texto("CST_ICMS", 3),  texto("CFOP", 4),  valorTam("ALIQ_ICMS", 6),
-    valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
-    valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
-    texto("COD_CTA")};
+    texto("COD_CLASS", 4),    texto("COD_ITEM"),   decimal("QTD", 3),    texto("UNID"),
+    valor("VL_ITEM"),         valor("VL_DESC"),    texto("CST_ICMS", 3), texto("CFOP", 4),
+    valorTam("ALIQ_ICMS", 6), valor("VL_BC_ICMS"), valor("VL_ICMS"),     valor("VL_BC_ICMS_ST"),
+    valor("VL_ICMS_ST"),      valor("VL_PIS"),     valor("VL_COFINS"),   texto("COD_CTA")};
 constexpr TCampoEFD kCamposC690[] = {texto("CST_ICMS", 3), texto("CFOP", 4),       valorTam("ALIQ_ICMS", 6),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"),    valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   valor("VL_BC_ICMS_ST"), valor("VL_ICMS_ST"),
@@ -106,14 +104,12 @@ constexpr TCampoEFD kCamposC800[] = {
     valor("VL_OUT_DA"),  valor("VL_ICMS"), valor("VL_PIS_ST"),  valor("VL_COFINS_ST")};
 // The CF-e items' quantities have the layout's five decimals whatever the
 // writer's mask for amounts.
-constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), decimal("QTD", 5),
-                                     texto("UNID"),     valor("VL_ITEM"),  texto("CST_ICMS"),
-                                     texto("CFOP")};
-// C815 and C880.
+constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"),
+                                     valor("VL_ITEM"),  texto("CST_ICMS"), texto("CFOP")};
 constexpr TCampoEFD kCamposC860[] = {texto("COD_MOD", 2), texto("NR_SAT"), data("DT_DOC"), texto("DOC_INI"),
                                      texto("DOC_FIM")};
-constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"),
-                                     texto("CST_ICMS"), texto("CFOP")};
+constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"), texto("CST_ICMS"),
+                                     texto("CFOP")};
 
 constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
     {"C500", kCamposC500},
@@ -169,7 +165,6 @@ void camposAnaliticoConta(TLinhaEFD &l, const TAnaliticoContaEFD &a)
         l.Numero(moedaConta(*c));
     l.Texto(a.COD_OBS);
 }
-
 
 } // namespace
 

@@ -58,25 +58,11 @@ struct VersaoDoAno
 };
 
 constexpr std::array<VersaoDoAno, 19> kVersoesPorAno = {{
-    {2009, 1, vlVersao002},
-    {2010, 1, vlVersao003},
-    {2011, 1, vlVersao004},
-    {2012, 1, vlVersao005},
-    {2012, 7, vlVersao006},
-    {2013, 1, vlVersao007},
-    {2014, 1, vlVersao008},
-    {2015, 1, vlVersao009},
-    {2016, 1, vlVersao010},
-    {2017, 1, vlVersao011},
-    {2018, 1, vlVersao012},
-    {2019, 1, vlVersao013},
-    {2020, 1, vlVersao014},
-    {2021, 1, vlVersao015},
-    {2022, 1, vlVersao016},
-    {2023, 1, vlVersao017},
-    {2024, 1, vlVersao018},
-    {2025, 1, vlVersao019},
-    {2026, 1, vlVersao020},
+    {2009, 1, vlVersao002}, {2010, 1, vlVersao003}, {2011, 1, vlVersao004}, {2012, 1, vlVersao005},
+    {2012, 7, vlVersao006}, {2013, 1, vlVersao007}, {2014, 1, vlVersao008}, {2015, 1, vlVersao009},
+    {2016, 1, vlVersao010}, {2017, 1, vlVersao011}, {2018, 1, vlVersao012}, {2019, 1, vlVersao013},
+    {2020, 1, vlVersao014}, {2021, 1, vlVersao015}, {2022, 1, vlVersao016}, {2023, 1, vlVersao017},
+    {2024, 1, vlVersao018}, {2025, 1, vlVersao019}, {2026, 1, vlVersao020},
 }};
 
 constexpr bool versoesEmOrdem()

@@ -121,19 +121,20 @@ inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
 // The restitution of ST: the rows of TRessarcimentoSTEFD, and of C330 with
 // C380, C430 and C480, whose quantity and unit values have the layout's six
 // decimals whatever the writer's mask for amounts.
-inline constexpr TCampoEFD kCamposRessarcimentoSTEFD[] = {efdcampo::texto("COD_MOT_REST_COMPL"),
-                                                          efdcampo::decimal("QUANT_CONV", 6),
-                                                          efdcampo::texto("UNID"),
-                                                          efdcampo::decimal("VL_UNIT_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_OP_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
-                                                          efdcampo::decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
-                                                          efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
-                                                          efdcampo::decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
+inline constexpr TCampoEFD kCamposRessarcimentoSTEFD[] = {
+    efdcampo::texto("COD_MOT_REST_COMPL"),
+    efdcampo::decimal("QUANT_CONV", 6),
+    efdcampo::texto("UNID"),
+    efdcampo::decimal("VL_UNIT_CONV", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_OP_CONV", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_OP_ESTOQUE_CONV", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_ST_ESTOQUE_CONV", 6),
+    efdcampo::decimal("VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_REST", 6),
+    efdcampo::decimal("VL_UNIT_FCP_ST_CONV_REST", 6),
+    efdcampo::decimal("VL_UNIT_ICMS_ST_CONV_COMPL", 6),
+    efdcampo::decimal("VL_UNIT_FCP_ST_CONV_COMPL", 6)};
 
 inline constexpr TCampoEFD kCamposAnaliticoICMSEFD[] = {
     efdcampo::texto("CST_ICMS", 3), efdcampo::texto("CFOP", 4),    efdcampo::valorTam("ALIQ_ICMS", 6),

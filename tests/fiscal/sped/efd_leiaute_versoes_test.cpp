@@ -230,10 +230,8 @@ TEST(EfdLeiauteVersoes, Layout020Of2026HasTheTankCapacityAndDuimp)
         const efdteste::EfdLido lido = efdteste::lerEfd(arquivo.caminho());
         efdteste::conferirCampos(lido.brutas, arquivo.versao, arquivo.ini);
         efdteste::conferirTotais(lido);
-        EXPECT_TRUE(lido.brutas.value(0).startsWith(QStringLiteral("|0000|%1|0|01%2%3|")
-                                                        .arg(c.codVer)
-                                                        .arg(1, 2, 10, QLatin1Char('0'))
-                                                        .arg(c.ano)))
+        EXPECT_TRUE(lido.brutas.value(0).startsWith(
+            QStringLiteral("|0000|%1|0|01%2%3|").arg(c.codVer).arg(1, 2, 10, QLatin1Char('0')).arg(c.ano)))
             << lido.brutas.value(0).toStdString();
         EXPECT_EQ(lido.brutas.filter(QRegularExpression("^\\|1310\\|")), QStringList(c.linha1310));
         const QList<QStringList> c120 = linhasDoTipo(lido, "C120");
@@ -262,11 +260,12 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
     const efdteste::EfdLido lido = efdteste::lerEfd(arquivo.caminho());
     efdteste::conferirTotais(lido);
     EXPECT_TRUE(lido.brutas.value(0).startsWith(QStringLiteral("|0000|020|0|01032027|")));
-    EXPECT_EQ(arquivo.erros.filter(QStringLiteral("VERSÃO DO LEIAUTE")),
-              QStringList(QStringLiteral(
-                  "VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD para 2027; o arquivo "
-                  "foi gerado com a versão 020, a última que conhece. Confira no Guia Prático da EFD-ICMS/IPI "
-                  "a versão em vigor para o período antes de entregar o arquivo.")));
+    EXPECT_EQ(
+        arquivo.erros.filter(QStringLiteral("VERSÃO DO LEIAUTE")),
+        QStringList(QStringLiteral(
+            "VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD para 2027; o arquivo "
+            "foi gerado com a versão 020, a última que conhece. Confira no Guia Prático da EFD-ICMS/IPI "
+            "a versão em vigor para o período antes de entregar o arquivo.")));
 }
 
 // A numeric field whose layout row has other decimals than the two an

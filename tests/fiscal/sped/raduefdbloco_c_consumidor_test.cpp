@@ -199,13 +199,14 @@ TEST(EfdBlocoCConsumidor, RestitutionFieldsHaveTheLayoutsSixDecimals)
         const QStringList linhas = e.escreverC();
         const QStringList campos = camposDe(linhas, "C330", 0);
         EXPECT_EQ(campos.value(3), "1,234567");
-        EXPECT_EQ(campos.mid(5, 6), QStringList({"12,345678", "0,000001", "1,890000", "0,000000", "0,000000",
-                                                 "3,100000"}));
+        EXPECT_EQ(campos.mid(5, 6),
+                  QStringList({"12,345678", "0,000001", "1,890000", "0,000000", "0,000000", "3,100000"}));
         EXPECT_EQ(campos.value(11), "0,750000");
         EXPECT_EQ(camposDe(linhas, "C330", 1).value(3), "2,000000");
         for (const char *reg : {"C380", "C430", "C480"}) {
             ASSERT_FALSE(linhasDe(linhas, reg).isEmpty()) << reg;
-            EXPECT_EQ(camposDe(linhas, reg).mid(3, 4), QStringList({"2,000000", "UN", "10,500000", "0,000000"}))
+            EXPECT_EQ(camposDe(linhas, reg).mid(3, 4),
+                      QStringList({"2,000000", "UN", "10,500000", "0,000000"}))
                 << reg;
             EXPECT_EQ(camposDe(linhas, reg).value(7), "1,890000") << reg;
         }

@@ -412,9 +412,10 @@ TEST_F(SpedJanela, YearPastTheVersionTableWarnsWithTheVersionWritten)
         {QDate(2026, 1, 1), QDate(2026, 1, 31), false},
         {QDate(2027, 2, 1), QDate(2027, 2, 28), true},
     };
-    const QString alerta = QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD "
-                                          "para 2027; o arquivo foi gerado com a versão 020, a última que "
-                                          "conhece.");
+    const QString alerta =
+        QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD "
+                       "para 2027; o arquivo foi gerado com a versão 020, a última que "
+                       "conhece.");
     for (const auto &m : meses) {
         SCOPED_TRACE(m.inicio.year());
         TFrmAuxSped f;
