@@ -1,6 +1,7 @@
 #include "vx_database.h"
 
 #include "platform/rtl/strutils.h"
+#include "platform/ui/exceptionhook.h"
 #include "vx_cripto.h"
 #include "vx_inidocument.h"
 #include "vx_inifile.h"
@@ -81,39 +82,84 @@ QString VXDBDefaultPassword(const QString &settingsFile)
     return kDefaultPassword;
 }
 
-QString VXDBConnectErrorText(const std::exception &e)
+namespace {
+
+// The Portuguese line for a database error; empty when the library's text
+// is all there is to say.
+QString linhaDoErro(vxdb::Failure falha, bool conectando)
 {
-    const QString biblioteca = vxtrataerros::messageOf(e);
-    const auto *erro = dynamic_cast<const vxdb::EDatabaseError *>(&e);
-    QString linha;
-    switch (erro ? vxdb::ConnectFailureOf(*erro) : vxdb::ConnectFailure::Other) {
-    case vxdb::ConnectFailure::Network:
-        linha =
-            QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
-                           "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
-                           "a porta.");
-        break;
-    case vxdb::ConnectFailure::File:
-        linha =
-            QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
-                           "banco de dados no servidor.");
-        break;
-    case vxdb::ConnectFailure::Login:
-        linha =
-            QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
-                           "e a senha nas configurações avançadas.");
-        break;
-    case vxdb::ConnectFailure::InUse:
-        linha = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "
-                               "programa ou aguarde e tente novamente.");
-        break;
-    case vxdb::ConnectFailure::Other:
-        linha = QStringLiteral("Não foi possível conectar ao banco de dados.");
+    switch (falha) {
+    case vxdb::Failure::Unreachable:
+        return QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
+                              "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
+                              "a porta.");
+    case vxdb::Failure::Lost:
+        if (conectando)
+            return linhaDoErro(vxdb::Failure::Unreachable, true);
+        return QStringLiteral("A conexão com o servidor do banco de dados foi perdida. Confira a rede e se o "
+                              "servidor está ligado; o programa conecta de novo quando o servidor responder.");
+    case vxdb::Failure::File:
+        return QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
+                              "banco de dados no servidor.");
+    case vxdb::Failure::Login:
+        return QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
+                              "e a senha nas configurações avançadas.");
+    case vxdb::Failure::InUse:
+        return QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "
+                              "programa ou aguarde e tente novamente.");
+    case vxdb::Failure::Conflict:
+        if (conectando)
+            return linhaDoErro(vxdb::Failure::InUse, true);
+        return QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente.");
+    case vxdb::Failure::Cancelled:
+        if (conectando)
+            break;
+        return QStringLiteral("A operação no banco de dados foi interrompida antes de terminar.");
+    case vxdb::Failure::Other:
         break;
     }
+    return conectando ? QStringLiteral("Não foi possível conectar ao banco de dados.") : QString();
+}
+
+QString textoDoErro(const std::exception &e, bool conectando)
+{
+    const QString biblioteca = ui::errorMessage(e);
+    const auto *erro = dynamic_cast<const vxdb::EDatabaseError *>(&e);
+    // Errors the program raised itself (no server code) say it already.
+    if (!conectando && (!erro || erro->gdsCodes().empty()))
+        return biblioteca;
+    const QString linha = linhaDoErro(erro ? vxdb::FailureOf(*erro) : vxdb::Failure::Other, conectando);
+    if (linha.isEmpty() || biblioteca.startsWith(linha))
+        return biblioteca;
     if (biblioteca.trimmed().isEmpty())
         return linha;
     return linha + QStringLiteral("\r\r") + biblioteca;
+}
+
+} // namespace
+
+QString VXDBConnectErrorText(const std::exception &e)
+{
+    return textoDoErro(e, true);
+}
+
+QString VXDBErrorText(const std::exception &e)
+{
+    return textoDoErro(e, false);
+}
+
+int VXDBLockTimeout(const vxdb::Transaction &transaction)
+{
+    for (const QString &p : transaction.Params()) {
+        const QString t = p.trimmed();
+        if (!t.startsWith(QLatin1String("lock_timeout"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int s = t.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (ok && s >= 1)
+            return s;
+    }
+    return VXDBDefaultLockTimeout;
 }
 
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
@@ -252,6 +298,12 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
         if (ok && lida >= 1 && lida <= 3600)
             espera = lida;
     }
+    ServerWait = VXDBDefaultServerWait;
+    if (const auto v = doc.readString(kSection, QStringLiteral("ESPERASERVIDOR"))) {
+        const int lida = v->trimmed().toInt(&ok);
+        if (ok && lida >= 5 && lida <= 3600)
+            ServerWait = lida;
+    }
     const QString usuario = Decripta(usuarioRaw, VXDBSettingsKey());
     const QString senha = Decripta(senhaRaw, VXDBSettingsKey());
 
@@ -274,6 +326,13 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
             return l.contains(QLatin1String("lc_ctype"), Qt::CaseInsensitive);
         }))
         params << QStringLiteral("lc_ctype=win1252");
+    // A server that takes the connection but never answers (stopped, or the
+    // network cut halfway) must not hold the attach for ever.
+    params.removeIf([](const QString &l) {
+        return l.trimmed().startsWith(QLatin1String("connect_timeout"), Qt::CaseInsensitive);
+    });
+    if (!ip.trimmed().isEmpty())
+        params << QStringLiteral("connect_timeout=") + QString::number(ServerWait);
 
     ConnectionInfo->Server = ip;
     ConnectionInfo->DatabasePath = local;
@@ -418,18 +477,21 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     checkComponents();
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
-    auto escrever = [&] {
+    auto escrever = [&](vxdb::CallWatch *vigia) {
         vxdb::UnitOfWork work(*Transaction);
         if (deleting)
             dataSet->Delete();
         else
             dataSet->Post();
+        // The commit waits for no row: it is never cut for the lock wait.
+        if (vigia)
+            vigia->setBudgetActive(false);
         work.CommitRetaining();
     };
     // Inside an outer unit only the outer unit can undo the whole change and
     // run it again: a conflict goes on to it.
     if (Transaction->UnitDepth() > 0) {
-        escrever();
+        escrever(nullptr);
         return;
     }
 
@@ -440,18 +502,31 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     const QString estado = RecordState;
     const int anterior = m_saveAttempt;
     auto fim = qScopeGuard([&] { m_saveAttempt = anterior; });
+    auto voltar = [&] {
+        dataSet->RestoreEditState(registro);
+        m_recordStates = estados;
+        RecordState = estado;
+    };
+    // The tries share the lock wait; the server's answer is awaited past it
+    // for ServerWait seconds more.
+    const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
+    vxdb::CallWatch vigia(*Database, espera, espera + std::chrono::seconds(ServerWait));
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
+        vigia.setBudgetActive(true);
         try {
-            escrever();
+            escrever(&vigia);
             return;
         } catch (const vxdb::EDatabaseError &e) {
-            if (!vxdb::IsLockConflict(e))
+            if (vigia.NoAnswer()) {
+                voltar();
+                throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
+            }
+            const bool cortada = vigia.BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
+            if (!vxdb::IsLockConflict(e) && !cortada)
                 throw;
-            dataSet->RestoreEditState(registro);
-            m_recordStates = estados;
-            RecordState = estado;
-            if (tentativa >= SaveAttempts)
+            voltar();
+            if (tentativa >= SaveAttempts || vigia.BudgetSpent() || vigia.Spent() >= vigia.Budget())
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
@@ -461,6 +536,14 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         const int base = 20 * tentativa;
         QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
     }
+}
+
+QString TVXDBManager::NoAnswerText(int seconds)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos e a espera foi "
+                          "interrompida. Nada desta gravação foi confirmado: confira a rede e o servidor e "
+                          "tente salvar novamente, ou cancele a alteração.")
+        .arg(seconds);
 }
 
 void TVXDBManager::PostDataSet(vxdb::DataSet *DataSet)

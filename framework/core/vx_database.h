@@ -21,6 +21,15 @@ constexpr int VXDBDefaultLockTimeout = 5;
 // Puts the lock wait "lock_timeout=<seconds>" into a waiting transaction's
 // parameters, in place of the one it had; it counts from the next start.
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds);
+// The lock wait a transaction's parameters hold; VXDBDefaultLockTimeout when none.
+int VXDBLockTimeout(const vxdb::Transaction &transaction);
+// Seconds the program waits for an answer of the server (a save, the
+// connection test, an attach) before it gives the wait up and drops the
+// connection: the default, and what IBCONFIG/ESPERASERVIDOR of the settings
+// file holds when it is missing or not a whole number from 5 to 3600. A
+// save's wait for rows another workstation holds is not cut by it: the
+// bound then counts after the lock wait.
+constexpr int VXDBDefaultServerWait = 20;
 
 // The SYSDBA password used when the advanced settings are off: the settings
 // file's IBCONFIG/SENHAPADRAO (scrambled like SENHA), else the server's default.
@@ -29,6 +38,12 @@ QString VXDBDefaultPassword(const QString &settingsFile);
 // What a user reads when the database cannot be opened: a Portuguese line
 // saying what failed and what to check, then the database library's own text.
 QString VXDBConnectErrorText(const std::exception &e);
+// What a user reads for any other error: for an error of the server that
+// says what happened (server unreachable, connection lost, wrong password,
+// database missing or in use, rows held by another workstation, operation
+// interrupted) a Portuguese line first, then the database library's own
+// text; any other error's text as it is.
+QString VXDBErrorText(const std::exception &e);
 
 class TVXDBConnectionInfo
 {
@@ -150,12 +165,19 @@ class TVXDBManager
     // no outer unit is open and the server reports that another workstation
     // holds or changed the same rows, the unit is rolled back and the save
     // runs again from the record as it was (up to SaveAttempts times, after a
-    // short pause); after the last one the error is "Outro terminal está
+    // short pause). The tries share the transaction's lock wait: a wait that
+    // would pass what is left of it is cut, so the clerk waits at most the
+    // lock wait plus the pauses. Then the error is "Outro terminal está
     // alterando os mesmos registros. Tente salvar novamente." with the record
     // still in edit. Inside an outer unit the error goes on to it.
+    // A server that gives no answer for ServerWait seconds (after the lock
+    // wait) has the connection dropped: the save ends with
+    // NoAnswerText(), the record still in edit, nothing of it confirmed.
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
     static constexpr int SaveAttempts = 5;
+    int ServerWait = VXDBDefaultServerWait;
+    static QString NoAnswerText(int seconds);
     // The try the current save is at: 1 on the first, more on a save run
     // again after a conflict; 0 outside a save. A rule that asks the user
     // before a post need not ask again on a later try of the same save.

@@ -84,6 +84,7 @@ class Transaction
     // (with "wait": a wait for a locked row ends after N seconds with a lock
     // time-out). Empty: concurrency, write, wait.
     QStringList &Params() { return m_params; }
+    const QStringList &Params() const { return m_params; }
 
     bool InTransaction() const { return m_tra != nullptr; }
     bool Active() const { return InTransaction(); }
