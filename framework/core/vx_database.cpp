@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 const QString kSection = QStringLiteral("IBCONFIG");
@@ -477,8 +479,10 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     checkComponents();
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
+    bool confirmando = false;
     auto escrever = [&](vxdb::CallWatch *vigia) {
         vxdb::UnitOfWork work(*Transaction);
+        confirmando = false;
         if (deleting)
             dataSet->Delete();
         else
@@ -486,6 +490,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         // The commit waits for no row: it is never cut for the lock wait.
         if (vigia)
             vigia->setBudgetActive(false);
+        confirmando = true;
         work.CommitRetaining();
     };
     // Inside an outer unit only the outer unit can undo the whole change and
@@ -493,6 +498,11 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     if (Transaction->UnitDepth() > 0) {
         escrever(nullptr);
         return;
+    }
+    // A save on a connection lost before: opened again, the records kept.
+    if (m_connectionLost) {
+        Database->Reattach();
+        m_connectionLost = false;
     }
 
     // What the events of the post change outside the database, given back
@@ -507,26 +517,36 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         m_recordStates = estados;
         RecordState = estado;
     };
-    // The tries share the lock wait; the server's answer is awaited past it
-    // for ServerWait seconds more.
+    // The tries share the lock wait.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
-    vxdb::CallWatch vigia(*Database, espera, espera + std::chrono::seconds(ServerWait));
+    std::chrono::milliseconds gasto{0};
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
-        vigia.setBudgetActive(true);
+        std::optional<vxdb::CallWatch> vigia;
+        vigia.emplace(*Database, espera - gasto, std::chrono::seconds(ServerWait));
         try {
-            escrever(&vigia);
+            escrever(&*vigia);
             return;
         } catch (const vxdb::EDatabaseError &e) {
-            if (vigia.NoAnswer()) {
-                voltar();
-                throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
+            const bool semResposta = vigia->NoAnswer();
+            if (semResposta || vxdb::FailureOf(e) == vxdb::Failure::Lost) {
+                vigia.reset();
+                m_connectionLost = true;
+                if (!confirmando || deleting) {
+                    voltar();
+                    if (semResposta)
+                        throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
+                    throw;
+                }
+                lostCommit(dataSet, voltar);
+                return;
             }
-            const bool cortada = vigia.BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
+            const bool cortada = vigia->BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
             if (!vxdb::IsLockConflict(e) && !cortada)
                 throw;
             voltar();
-            if (tentativa >= SaveAttempts || vigia.BudgetSpent() || vigia.Spent() >= vigia.Budget())
+            gasto += vigia->Spent();
+            if (tentativa >= SaveAttempts || vigia->BudgetSpent() || gasto >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
@@ -536,6 +556,75 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         const int base = 20 * tentativa;
         QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
     }
+}
+
+void TVXDBManager::SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
+                                const QString &Fields)
+{
+    m_saveChecks[DataSet] = SaveCheck{Table, KeyField, Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)};
+}
+
+bool TVXDBManager::storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check)
+{
+    const QString sql = QStringLiteral("SELECT ") + check.fields.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + check.table + QStringLiteral(" WHERE ") + check.key +
+                        QStringLiteral(" = ") + sqlLiteral(dataSet->FieldByName(check.key));
+    auto igual = [&](vxdb::Query &q) {
+        if (q.IsEmpty())
+            return false;
+        for (const QString &f : check.fields)
+            if (q.FieldByName(f).value() != dataSet->FieldByName(f).value())
+                return false;
+        return true;
+    };
+    // The lost commit may still be on its way in the server: the row lock
+    // waits for its transaction to end. Rolled back, the lock is had and the
+    // row read is the one of before; committed, the lock meets the new
+    // version (an update conflict) and a plain read gives it.
+    vxdb::UnitOfWork work(*Transaction);
+    try {
+        auto q = OpenQuery(sql + QStringLiteral(" WITH LOCK"), true);
+        return igual(*q);
+    } catch (const vxdb::EDatabaseError &e) {
+        if (!vxdb::IsLockConflict(e) || vxdb::IsLockTimeout(e))
+            throw;
+    }
+    auto q = OpenQuery(sql, true);
+    return igual(*q);
+}
+
+void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore)
+{
+    const QString inicio =
+        QStringLiteral("A conexão com o servidor do banco de dados caiu enquanto a gravação era confirmada.");
+    const auto check = m_saveChecks.find(dataSet);
+    bool gravado = false;
+    try {
+        if (check == m_saveChecks.end())
+            throw vxdb::EDatabaseError(QString());
+        Database->Reattach();
+        m_connectionLost = false;
+        gravado = storedAsPosted(dataSet, check->second);
+    } catch (const std::exception &) {
+        // The record stays as posted: what the server holds is read again
+        // when the connection is back.
+        throw vxdb::EDatabaseError(
+            inicio + QStringLiteral(" Não foi possível saber se ela foi concluída: não salve outra vez antes de "
+                                    "conferir o registro quando a conexão voltar."));
+    }
+    if (!gravado) {
+        restore();
+        throw vxdb::EDatabaseError(
+            inicio + QStringLiteral(" Conferido depois de conectar de novo: a gravação NÃO foi concluída. "
+                                    "Salve novamente."));
+    }
+    const QString aviso =
+        inicio + QStringLiteral(" Conferido depois de conectar de novo: a gravação FOI concluída. Não é "
+                                "preciso salvar outra vez.");
+    if (ReportSaved)
+        ReportSaved(aviso);
+    else
+        vxtrataerros::showError(QStringLiteral("Aviso"), aviso);
 }
 
 QString TVXDBManager::NoAnswerText(int seconds)

@@ -67,19 +67,34 @@ void CallWatch::leave()
     t_watch->callEnded();
 }
 
+namespace {
+// A call that takes this long is waiting (for a row, for the server); the
+// statements of a save take a few milliseconds each, and however many they
+// are they do not eat the lock wait.
+constexpr std::chrono::milliseconds kWaiting(100);
+// What a cancelled call is given to come back before it counts as unanswered.
+constexpr std::chrono::seconds kCancelGrace(2);
+} // namespace
+
 void CallWatch::callStarted()
 {
     std::lock_guard lock(m_lock);
     m_inCall = true;
     m_callStart = clock::now();
+    m_callBound = m_answerBound;
+    if (m_budgetActive && m_budget.count() > 0 && m_answerBound.count() > 0) {
+        const auto left = std::chrono::duration_cast<ms>(m_budget - m_spent);
+        m_callBound = std::max(m_answerBound, left + kCancelGrace);
+    }
 }
 
 void CallWatch::callEnded()
 {
     std::lock_guard lock(m_lock);
     m_inCall = false;
-    if (m_budgetActive)
-        m_spent += clock::now() - m_callStart;
+    const clock::duration took = clock::now() - m_callStart;
+    if (m_budgetActive && took >= kWaiting)
+        m_spent += took;
 }
 
 void CallWatch::setBudgetActive(bool active)
@@ -129,11 +144,11 @@ void CallWatch::run()
         if (m_stop || !m_inCall)
             continue;
         const clock::duration inCall = clock::now() - m_callStart;
-        if (m_budgetActive && !m_budgetSpent && m_spent + inCall >= m_budget) {
+        if (m_budgetActive && m_budget.count() > 0 && !m_budgetSpent && inCall >= kWaiting && m_spent + inCall >= m_budget) {
             m_budgetSpent = true;
             cancel(fb_cancel_raise);
         }
-        if (m_answerBound.count() > 0 && !m_noAnswer && inCall >= m_answerBound) {
+        if (m_answerBound.count() > 0 && !m_noAnswer && inCall >= m_callBound) {
             m_noAnswer = true;
             cancel(fb_cancel_abort);
         }

@@ -13,14 +13,16 @@ namespace vxdb {
 // Watches, from a thread of its own, the calls the thread that made it makes
 // into the client library (on the given connection), and ends a wait that
 // runs too long with the client library's own cancellation:
-// - the budget: once the calls have taken, together, longer than it (a wait
-//   for rows another transaction holds, mostly), the running call is
-//   cancelled and ends with an error for which BudgetSpent() is true; the
-//   connection stays usable. It counts only while BudgetActive.
+// - the budget: once the calls that waited (a tenth of a second or more: a
+//   wait for rows another transaction holds, mostly) have taken, together,
+//   longer than it, the running one is cancelled and ends with an error for
+//   which BudgetSpent() is true; the connection stays usable. It counts only
+//   while BudgetActive. Zero: no budget.
 // - the answer bound: once one call has had no answer from the server for
 //   longer than it (a server that stopped, a network cut), the connection is
 //   dropped: the call ends with a network error, NoAnswer() is true, and the
-//   connection must be opened again. Zero: no bound.
+//   connection must be opened again. While the budget counts, a call is
+//   given what is left of it and two seconds more at least. Zero: no bound.
 // One watch a thread at a time; the thread's calls are watched until it goes.
 class CallWatch
 {
@@ -58,6 +60,7 @@ class CallWatch
     bool m_budgetActive = true;
     bool m_inCall = false;
     clock::time_point m_callStart;
+    ms m_callBound{0};
     clock::duration m_spent{};
     bool m_budgetSpent = false;
     bool m_noAnswer = false;

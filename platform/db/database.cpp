@@ -15,6 +15,11 @@ bool IsLockConflict(const EDatabaseError &e)
     return e.hasGdsCode(isc_deadlock) || e.hasGdsCode(isc_update_conflict) || e.hasGdsCode(isc_lock_timeout);
 }
 
+bool IsLockTimeout(const EDatabaseError &e)
+{
+    return e.hasGdsCode(isc_lock_timeout);
+}
+
 Failure FailureOf(const EDatabaseError &e)
 {
     if (IsLockConflict(e))
@@ -177,6 +182,19 @@ void Database::Close()
     } catch (const EDatabaseError &) {
         att->release(); // a lost connection: drop our side anyway
     }
+}
+
+void Database::Reattach()
+{
+    for (SqlCursor *ds : m_dataSets) {
+        ds->SqlCursor::closeSource();
+        ds->releaseStatements();
+    }
+    for (Transaction *t : m_transactions)
+        fb::release(t->m_tra); // nothing of a lost connection can be committed
+    if (IAttachment *att = std::exchange(m_att, nullptr))
+        att->release();
+    attach(false, QString(), 0);
 }
 
 void ShutdownEngine()

@@ -96,6 +96,8 @@ class EDatabaseError : public rtl::Exception
 // changed the same rows: an update conflict, a deadlock or a lock wait that
 // ran out. The whole unit of work may be rolled back and run again.
 bool IsLockConflict(const EDatabaseError &e);
+// Whether it was a lock wait that ran out (the other transaction still holds the rows).
+bool IsLockTimeout(const EDatabaseError &e);
 
 // What went wrong, as far as a user can act on it: the server could not be
 // reached (host or port), the connection to it was lost (or dropped for want
