@@ -536,7 +536,14 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                     voltar();
                     if (semResposta)
                         throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
-                    throw;
+                    // Lost before this save reached its commit (the server
+                    // was restarted, the network came back): nothing of it
+                    // is on the server; opened again, it runs once more.
+                    if (tentativa >= SaveAttempts || deleting)
+                        throw;
+                    Database->Reattach();
+                    m_connectionLost = false;
+                    continue;
                 }
                 lostCommit(dataSet, voltar);
                 return;
