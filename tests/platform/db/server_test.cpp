@@ -174,6 +174,24 @@ TEST_F(EstacaoNoServidor, AServerThatStopsAnsweringEndsTheSaveAtTheBoundAndTheSa
     EXPECT_EQ(venda->State(), DataSetState::Edit);
     EXPECT_EQ(venda->FieldByName(QStringLiteral("VEN_PAGO")).AsInteger(), 0);
 
+    // Tried again while the server still does not answer: the connection
+    // cannot be opened again, within the attach's time-out, and says so.
+    tempo.restart();
+    try {
+        gerente.PostDataSet(venda.get());
+        FAIL() << "a save went through on a stopped server";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(FailureOf(e), Failure::Unreachable) << e.message().toStdString();
+        EXPECT_TRUE(VXDBErrorText(e).startsWith(QStringLiteral("Não foi possível comunicar com o servidor do "
+                                                               "banco de dados.")))
+            << VXDBErrorText(e).toStdString();
+    }
+    const qint64 reconexao = tempo.elapsed();
+    std::printf("[ figures  ] server still stopped, connect time-out 5 s: message after %lld ms\n",
+                static_cast<long long>(reconexao));
+    EXPECT_LT(reconexao, 5000 + 1000);
+    EXPECT_EQ(venda->State(), DataSetState::Edit);
+
     server.resume();
     EXPECT_EQ(guardada(), QStringLiteral("1|100"));
     // The save tried again opens the connection again and goes through.
