@@ -499,9 +499,11 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         escrever(nullptr);
         return;
     }
-    // A save on a connection lost before: opened again, the records kept.
+    // A save on a connection lost before: opened again, the records kept
+    // (unless the connection watchdog has opened it again meanwhile).
     if (m_connectionLost) {
-        Database->Reattach();
+        if (!Database->Connected() || Database->handle() == m_lostConnection)
+            Database->Reattach();
         m_connectionLost = false;
     }
 
@@ -532,6 +534,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             if (semResposta || vxdb::FailureOf(e) == vxdb::Failure::Lost) {
                 vigia.reset();
                 m_connectionLost = true;
+                m_lostConnection = Database->handle();
                 if (!confirmando || deleting) {
                     voltar();
                     if (semResposta)

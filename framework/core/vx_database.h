@@ -258,6 +258,7 @@ class TVXDBManager
     };
     std::map<const vxdb::DataSet *, SaveCheck> m_saveChecks;
     bool m_connectionLost = false;
+    const void *m_lostConnection = nullptr; // the attachment that was lost
     // Whether the stored record has the dataset's values; raises when it
     // cannot be read.
     bool storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check);

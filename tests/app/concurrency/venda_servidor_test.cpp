@@ -1,8 +1,10 @@
-// The program's own sale completion on a private Firebird server that stops
-// answering as the sale's commit goes out: the server gets the commit, the
-// workstation never gets the answer. Once the connection is back the
-// workstation reads the sale as stored and tells the clerk it was saved, once;
-// the sale is stored once and is not left on screen to be saved again.
+// The program's own sale completion on a private Firebird server whose
+// connection is lost as the sale's commit goes out. The answer lost (the
+// server committed): once the connection is back the workstation reads the
+// sale as stored and tells the clerk it was saved, once; the sale is stored
+// once and is not left on screen to be saved again. The commit lost (the
+// server never got it): the clerk is told so and the sale, still on screen
+// as typed, is saved again once.
 #include "appfixture.h"
 #include "dm.h"
 #include "entrypoints.h"
@@ -17,6 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +59,96 @@ QStringList linhas(vxdb::Database &db, const QString &sql)
     return out;
 }
 
+
+// A relay on the loopback between the workstation and the server, standing
+// for the network: once cut, what the server sends on the connections open
+// then is dropped (the server gets the commit and commits, the workstation
+// never hears it); connections opened later go through.
+class Rede
+{
+  public:
+    explicit Rede(int portaDoServidor) : m_destino(portaDoServidor)
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_escuta, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n);
+        porta = ntohs(a.sin_port);
+        m_aceita = std::thread([this] { aceitar(); });
+    }
+    ~Rede()
+    {
+        m_fim = true;
+        ::shutdown(m_escuta, SHUT_RDWR);
+        ::close(m_escuta);
+        m_aceita.join();
+        for (std::thread &t : m_ligacoes)
+            t.join();
+    }
+    // From now on the server's answers on the connections open are lost.
+    void cortar() { m_cortadasAte = m_ligadas.load(); }
+
+    int porta = 0;
+
+  private:
+    void aceitar()
+    {
+        while (!m_fim) {
+            const int cliente = ::accept(m_escuta, nullptr, nullptr);
+            if (cliente < 0)
+                return;
+            const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(m_destino));
+            if (::connect(servidor, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                ::close(cliente);
+                ::close(servidor);
+                continue;
+            }
+            const int numero = ++m_ligadas;
+            m_ligacoes.emplace_back([this, cliente, servidor, numero] { levar(cliente, servidor, numero); });
+        }
+    }
+    void levar(int cliente, int servidor, int numero)
+    {
+        pollfd p[2] = {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}};
+        char buf[65536];
+        while (!m_fim) {
+            if (::poll(p, 2, 100) <= 0)
+                continue;
+            if (p[0].revents) {
+                const ssize_t n = ::recv(cliente, buf, sizeof buf, 0);
+                if (n <= 0 || ::send(servidor, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            }
+            if (p[1].revents) {
+                const ssize_t n = ::recv(servidor, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                if (numero > m_cortadasAte && ::send(cliente, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            }
+        }
+        ::close(cliente);
+        ::close(servidor);
+    }
+
+    const int m_destino;
+    int m_escuta = -1;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_ligadas{0};
+    std::atomic<int> m_cortadasAte{0};
+    std::thread m_aceita;
+    std::vector<std::thread> m_ligacoes;
+};
+
 class VendaNoServidor : public ::testing::Test
 {
   protected:
@@ -62,7 +164,10 @@ class VendaNoServidor : public ::testing::Test
         for (const char *nome : kImpressoes)
             entrypoints::RegisterPrint(QLatin1String(nome),
                                        [this, nome](const QVariantList &) { impressoes << QLatin1String(nome); });
-        dm.BaseDados.setDatabaseName(loja.conexao);
+        rede = std::make_unique<Rede>(servidor.port);
+        dm.BaseDados.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2")
+                                         .arg(rede->porta)
+                                         .arg(servidor.path(QStringLiteral("LOJA.FDB"))));
         dm.BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=") + loja.senha
                               << QStringLiteral("lc_ctype=WIN1252") << QStringLiteral("connect_timeout=10");
         dm.BaseDados.Open();
@@ -112,6 +217,7 @@ class VendaNoServidor : public ::testing::Test
         caixa_closedataset();
         dm.BaseDados.CloseDataSets();
         dm.BaseDados.Close();
+        rede.reset();
     }
     // The clerk closes the sale: part in PIX, the rest in cash.
     void fechar()
@@ -155,6 +261,7 @@ class VendaNoServidor : public ::testing::Test
 
     static constexpr int kLimite = 5;
     vxtest::PrivateServer servidor;
+    std::unique_ptr<Rede> rede;
     concorrencia::Loja loja;
     QStringList impressoes;
     ui::ModalAnswers janelas;
@@ -172,15 +279,9 @@ class VendaNoServidor : public ::testing::Test
 
 TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoSePerdeEAchadaGravadaEAvisadaUmaVez)
 {
-    // The server stops as the commit goes out, and goes on after the
-    // workstation gave the wait up.
-    aoConfirmar([this] {
-        servidor.freeze();
-        retoma = std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLimite * 1000 + 2500));
-            servidor.resume();
-        });
-    });
+    // The network is cut as the commit goes out: the server gets it and
+    // commits, its answer never reaches the workstation.
+    aoConfirmar([this] { rede->cortar(); });
     fechar();
     QElapsedTimer tempo;
     tempo.start();
@@ -191,7 +292,7 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoSePerdeEAchadaGravadaEAvisadaUmaV
     }
     const qint64 decorrido = tempo.elapsed();
     ASSERT_TRUE(parou) << "the completion did not run";
-    std::printf("[ figures  ] sale's commit answer lost (server stopped), bound %d s: clerk told it was saved "
+    std::printf("[ figures  ] sale's commit answer lost (network cut), bound %d s: clerk told it was saved "
                 "after %lld ms\n",
                 kLimite, static_cast<long long>(decorrido));
     ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
