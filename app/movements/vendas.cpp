@@ -201,6 +201,10 @@ void TDM::InstallVendaHandlers()
     // The completion runs inside the post's unit of work: when it fails, the
     // unit rolls back and the window keeps the sale in edit as typed.
     VEN.KeepEditOnAfterPostError = true;
+    // A completion whose commit lost its answer is found saved or not by the
+    // sale's payment as stored: the same commit wrote it and the rest.
+    VXDBManager()->SetSaveCheck(&VEN, QStringLiteral("VENDAS"), QStringLiteral("VEN_CODIGO"),
+                                kCamposCaixaVenda + QStringLiteral(";VEN_TROCO"));
     // A deleted sale takes its cash-book entries with it, in the delete's own
     // unit of work: a failed delete keeps both. Settled ones go only when the
     // user lets them, asked before the delete takes its locks.

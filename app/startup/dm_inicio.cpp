@@ -675,6 +675,10 @@ void TDM::TmConexaoTimer()
     bool vivo = BaseDados.Connected();
     if (vivo) {
         try {
+            // A server that takes the question and never answers counts as
+            // lost after the server wait, instead of holding the program.
+            vxdb::CallWatch limite(BaseDados, std::chrono::milliseconds(0),
+                                   std::chrono::seconds(VXDBManager()->ServerWait));
             vxdb::Query q(&BaseDados, &DBTrans);
             q.setSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
             q.Open();

@@ -1,6 +1,7 @@
 #include "vx_database.h"
 
 #include "platform/rtl/strutils.h"
+#include "platform/ui/exceptionhook.h"
 #include "vx_cripto.h"
 #include "vx_inidocument.h"
 #include "vx_inifile.h"
@@ -13,6 +14,8 @@
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -81,39 +84,84 @@ QString VXDBDefaultPassword(const QString &settingsFile)
     return kDefaultPassword;
 }
 
-QString VXDBConnectErrorText(const std::exception &e)
+namespace {
+
+// The Portuguese line for a database error; empty when the library's text
+// is all there is to say.
+QString linhaDoErro(vxdb::Failure falha, bool conectando)
 {
-    const QString biblioteca = vxtrataerros::messageOf(e);
-    const auto *erro = dynamic_cast<const vxdb::EDatabaseError *>(&e);
-    QString linha;
-    switch (erro ? vxdb::ConnectFailureOf(*erro) : vxdb::ConnectFailure::Other) {
-    case vxdb::ConnectFailure::Network:
-        linha =
-            QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
-                           "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
-                           "a porta.");
-        break;
-    case vxdb::ConnectFailure::File:
-        linha =
-            QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
-                           "banco de dados no servidor.");
-        break;
-    case vxdb::ConnectFailure::Login:
-        linha =
-            QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
-                           "e a senha nas configurações avançadas.");
-        break;
-    case vxdb::ConnectFailure::InUse:
-        linha = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "
-                               "programa ou aguarde e tente novamente.");
-        break;
-    case vxdb::ConnectFailure::Other:
-        linha = QStringLiteral("Não foi possível conectar ao banco de dados.");
+    switch (falha) {
+    case vxdb::Failure::Unreachable:
+        return QStringLiteral("Não foi possível comunicar com o servidor do banco de dados. Confira o número IP "
+                              "ou nome do servidor e a porta, se o servidor está ligado e se o FIREWALL libera "
+                              "a porta.");
+    case vxdb::Failure::Lost:
+        if (conectando)
+            return linhaDoErro(vxdb::Failure::Unreachable, true);
+        return QStringLiteral("A conexão com o servidor do banco de dados foi perdida. Confira a rede e se o "
+                              "servidor está ligado; o programa conecta de novo quando o servidor responder.");
+    case vxdb::Failure::File:
+        return QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto. Confira o local do "
+                              "banco de dados no servidor.");
+    case vxdb::Failure::Login:
+        return QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor. Confira o usuário "
+                              "e a senha nas configurações avançadas.");
+    case vxdb::Failure::InUse:
+        return QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa. Feche o outro "
+                              "programa ou aguarde e tente novamente.");
+    case vxdb::Failure::Conflict:
+        if (conectando)
+            return linhaDoErro(vxdb::Failure::InUse, true);
+        return QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente.");
+    case vxdb::Failure::Cancelled:
+        if (conectando)
+            break;
+        return QStringLiteral("A operação no banco de dados foi interrompida antes de terminar.");
+    case vxdb::Failure::Other:
         break;
     }
+    return conectando ? QStringLiteral("Não foi possível conectar ao banco de dados.") : QString();
+}
+
+QString textoDoErro(const std::exception &e, bool conectando)
+{
+    const QString biblioteca = ui::errorMessage(e);
+    const auto *erro = dynamic_cast<const vxdb::EDatabaseError *>(&e);
+    // Errors the program raised itself (no server code) say it already.
+    if (!conectando && (!erro || erro->gdsCodes().empty()))
+        return biblioteca;
+    const QString linha = linhaDoErro(erro ? vxdb::FailureOf(*erro) : vxdb::Failure::Other, conectando);
+    if (linha.isEmpty() || biblioteca.startsWith(linha))
+        return biblioteca;
     if (biblioteca.trimmed().isEmpty())
         return linha;
     return linha + QStringLiteral("\r\r") + biblioteca;
+}
+
+} // namespace
+
+QString VXDBConnectErrorText(const std::exception &e)
+{
+    return textoDoErro(e, true);
+}
+
+QString VXDBErrorText(const std::exception &e)
+{
+    return textoDoErro(e, false);
+}
+
+int VXDBLockTimeout(const vxdb::Transaction &transaction)
+{
+    for (const QString &p : transaction.Params()) {
+        const QString t = p.trimmed();
+        if (!t.startsWith(QLatin1String("lock_timeout"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int s = t.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (ok && s >= 1)
+            return s;
+    }
+    return VXDBDefaultLockTimeout;
 }
 
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
@@ -252,6 +300,12 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
         if (ok && lida >= 1 && lida <= 3600)
             espera = lida;
     }
+    ServerWait = VXDBDefaultServerWait;
+    if (const auto v = doc.readString(kSection, QStringLiteral("ESPERASERVIDOR"))) {
+        const int lida = v->trimmed().toInt(&ok);
+        if (ok && lida >= 5 && lida <= 3600)
+            ServerWait = lida;
+    }
     const QString usuario = Decripta(usuarioRaw, VXDBSettingsKey());
     const QString senha = Decripta(senhaRaw, VXDBSettingsKey());
 
@@ -274,6 +328,13 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
             return l.contains(QLatin1String("lc_ctype"), Qt::CaseInsensitive);
         }))
         params << QStringLiteral("lc_ctype=win1252");
+    // A server that takes the connection but never answers (stopped, or the
+    // network cut halfway) must not hold the attach for ever.
+    params.removeIf([](const QString &l) {
+        return l.trimmed().startsWith(QLatin1String("connect_timeout"), Qt::CaseInsensitive);
+    });
+    if (!ip.trimmed().isEmpty())
+        params << QStringLiteral("connect_timeout=") + QString::number(ServerWait);
 
     ConnectionInfo->Server = ip;
     ConnectionInfo->DatabasePath = local;
@@ -418,19 +479,32 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     checkComponents();
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
-    auto escrever = [&] {
+    bool confirmando = false;
+    auto escrever = [&](vxdb::CallWatch *vigia) {
         vxdb::UnitOfWork work(*Transaction);
+        confirmando = false;
         if (deleting)
             dataSet->Delete();
         else
             dataSet->Post();
+        // The commit waits for no row: it is never cut for the lock wait.
+        if (vigia)
+            vigia->setBudgetActive(false);
+        confirmando = true;
         work.CommitRetaining();
     };
     // Inside an outer unit only the outer unit can undo the whole change and
     // run it again: a conflict goes on to it.
     if (Transaction->UnitDepth() > 0) {
-        escrever();
+        escrever(nullptr);
         return;
+    }
+    // A save on a connection lost before: opened again, the records kept
+    // (unless the connection watchdog has opened it again meanwhile).
+    if (m_connectionLost) {
+        if (!Database->Connected() || Database->handle() == m_lostConnection)
+            Database->Reattach();
+        m_connectionLost = false;
     }
 
     // What the events of the post change outside the database, given back
@@ -440,18 +514,49 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     const QString estado = RecordState;
     const int anterior = m_saveAttempt;
     auto fim = qScopeGuard([&] { m_saveAttempt = anterior; });
+    auto voltar = [&] {
+        dataSet->RestoreEditState(registro);
+        m_recordStates = estados;
+        RecordState = estado;
+    };
+    // The tries share the lock wait.
+    const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
+    std::chrono::milliseconds gasto{0};
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
+        std::optional<vxdb::CallWatch> vigia;
+        vigia.emplace(*Database, espera - gasto, std::chrono::seconds(ServerWait));
         try {
-            escrever();
+            escrever(&*vigia);
             return;
         } catch (const vxdb::EDatabaseError &e) {
-            if (!vxdb::IsLockConflict(e))
+            const bool semResposta = vigia->NoAnswer();
+            if (semResposta || vxdb::FailureOf(e) == vxdb::Failure::Lost) {
+                vigia.reset();
+                m_connectionLost = true;
+                m_lostConnection = Database->handle();
+                if (!confirmando || deleting) {
+                    voltar();
+                    if (semResposta)
+                        throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
+                    // Lost before this save reached its commit (the server
+                    // was restarted, the network came back): nothing of it
+                    // is on the server; opened again, it runs once more.
+                    if (tentativa >= SaveAttempts || deleting)
+                        throw;
+                    Database->Reattach();
+                    m_connectionLost = false;
+                    continue;
+                }
+                lostCommit(dataSet, voltar);
+                return;
+            }
+            const bool cortada = vigia->BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
+            if (!vxdb::IsLockConflict(e) && !cortada)
                 throw;
-            dataSet->RestoreEditState(registro);
-            m_recordStates = estados;
-            RecordState = estado;
-            if (tentativa >= SaveAttempts)
+            voltar();
+            gasto += vigia->Spent();
+            if (tentativa >= SaveAttempts || vigia->BudgetSpent() || gasto >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
@@ -461,6 +566,83 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         const int base = 20 * tentativa;
         QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
     }
+}
+
+void TVXDBManager::SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
+                                const QString &Fields)
+{
+    m_saveChecks[DataSet] = SaveCheck{Table, KeyField, Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)};
+}
+
+bool TVXDBManager::storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check)
+{
+    const QString sql = QStringLiteral("SELECT ") + check.fields.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + check.table + QStringLiteral(" WHERE ") + check.key +
+                        QStringLiteral(" = ") + sqlLiteral(dataSet->FieldByName(check.key));
+    auto igual = [&](vxdb::Query &q) {
+        if (q.IsEmpty())
+            return false;
+        for (const QString &f : check.fields)
+            if (q.FieldByName(f).value() != dataSet->FieldByName(f).value())
+                return false;
+        return true;
+    };
+    // The lost commit may still be on its way in the server: the row lock
+    // waits for its transaction to end. Rolled back, the lock is had and the
+    // row read is the one of before; committed, the lock meets the new
+    // version (an update conflict) and a plain read gives it.
+    vxdb::UnitOfWork work(*Transaction);
+    try {
+        auto q = OpenQuery(sql + QStringLiteral(" WITH LOCK"), true);
+        return igual(*q);
+    } catch (const vxdb::EDatabaseError &e) {
+        if (!vxdb::IsLockConflict(e) || vxdb::IsLockTimeout(e))
+            throw;
+    }
+    auto q = OpenQuery(sql, true);
+    return igual(*q);
+}
+
+void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore)
+{
+    const QString inicio =
+        QStringLiteral("A conexão com o servidor do banco de dados caiu enquanto a gravação era confirmada.");
+    const auto check = m_saveChecks.find(dataSet);
+    bool gravado = false;
+    try {
+        if (check == m_saveChecks.end())
+            throw vxdb::EDatabaseError(QString());
+        Database->Reattach();
+        m_connectionLost = false;
+        gravado = storedAsPosted(dataSet, check->second);
+    } catch (const std::exception &) {
+        // The record stays as posted: what the server holds is read again
+        // when the connection is back.
+        throw vxdb::EDatabaseError(
+            inicio + QStringLiteral(" Não foi possível saber se ela foi concluída: não salve outra vez antes de "
+                                    "conferir o registro quando a conexão voltar."));
+    }
+    if (!gravado) {
+        restore();
+        throw vxdb::EDatabaseError(
+            inicio + QStringLiteral(" Conferido depois de conectar de novo: a gravação NÃO foi concluída. "
+                                    "Salve novamente."));
+    }
+    const QString aviso =
+        inicio + QStringLiteral(" Conferido depois de conectar de novo: a gravação FOI concluída. Não é "
+                                "preciso salvar outra vez.");
+    if (ReportSaved)
+        ReportSaved(aviso);
+    else
+        vxtrataerros::showError(QStringLiteral("Aviso"), aviso);
+}
+
+QString TVXDBManager::NoAnswerText(int seconds)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos e a espera foi "
+                          "interrompida. Nada desta gravação foi confirmado: confira a rede e o servidor e "
+                          "tente salvar novamente, ou cancele a alteração.")
+        .arg(seconds);
 }
 
 void TVXDBManager::PostDataSet(vxdb::DataSet *DataSet)

@@ -21,6 +21,15 @@ constexpr int VXDBDefaultLockTimeout = 5;
 // Puts the lock wait "lock_timeout=<seconds>" into a waiting transaction's
 // parameters, in place of the one it had; it counts from the next start.
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds);
+// The lock wait a transaction's parameters hold; VXDBDefaultLockTimeout when none.
+int VXDBLockTimeout(const vxdb::Transaction &transaction);
+// Seconds the program waits for an answer of the server (a save, the
+// connection test, an attach) before it gives the wait up and drops the
+// connection: the default, and what IBCONFIG/ESPERASERVIDOR of the settings
+// file holds when it is missing or not a whole number from 5 to 3600. A
+// save's wait for rows another workstation holds is not cut by it: a save
+// waits at least the lock wait and two seconds.
+constexpr int VXDBDefaultServerWait = 15;
 
 // The SYSDBA password used when the advanced settings are off: the settings
 // file's IBCONFIG/SENHAPADRAO (scrambled like SENHA), else the server's default.
@@ -29,6 +38,12 @@ QString VXDBDefaultPassword(const QString &settingsFile);
 // What a user reads when the database cannot be opened: a Portuguese line
 // saying what failed and what to check, then the database library's own text.
 QString VXDBConnectErrorText(const std::exception &e);
+// What a user reads for any other error: for an error of the server that
+// says what happened (server unreachable, connection lost, wrong password,
+// database missing or in use, rows held by another workstation, operation
+// interrupted) a Portuguese line first, then the database library's own
+// text; any other error's text as it is.
+QString VXDBErrorText(const std::exception &e);
 
 class TVXDBConnectionInfo
 {
@@ -150,12 +165,35 @@ class TVXDBManager
     // no outer unit is open and the server reports that another workstation
     // holds or changed the same rows, the unit is rolled back and the save
     // runs again from the record as it was (up to SaveAttempts times, after a
-    // short pause); after the last one the error is "Outro terminal está
+    // short pause). The tries share the transaction's lock wait: a wait that
+    // would pass what is left of it is cut, so the clerk waits at most the
+    // lock wait plus the pauses. Then the error is "Outro terminal está
     // alterando os mesmos registros. Tente salvar novamente." with the record
     // still in edit. Inside an outer unit the error goes on to it.
+    // A server that gives no answer for ServerWait seconds has the
+    // connection dropped: the save ends with
+    // NoAnswerText(), the record still in edit, nothing of it confirmed.
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
+    // When the connection is lost while the save's commit is on its way
+    // (the server went away, or gave no answer), the save may have been
+    // committed or not. The connection is opened again (Database::Reattach)
+    // and the record's check, when it has one, reads whether the stored
+    // values are the ones posted: saved, the clerk is told so once
+    // (ReportSaved) and the save ends well; not saved, the record is back in
+    // edit as typed and the error says so. Without a check, or when the
+    // server cannot be reached, the error says the outcome is unknown and the
+    // record is left as posted, to be read again when the connection is back.
+    // A save on a lost connection opens it again first.
     static constexpr int SaveAttempts = 5;
+    int ServerWait = VXDBDefaultServerWait;
+    static QString NoAnswerText(int seconds);
+    // The record's check: Fields (";"-separated) of Table read by KeyField.
+    void SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
+                      const QString &Fields);
+    // Tells the clerk a save found saved after its commit lost its answer;
+    // without one the text goes to the error handler's dialog under "Aviso".
+    std::function<void(const QString &)> ReportSaved;
     // The try the current save is at: 1 on the first, more on a save run
     // again after a conflict; 0 outside a save. A rule that asks the user
     // before a post need not ask again on a later try of the same save.
@@ -213,6 +251,20 @@ class TVXDBManager
     bool RecordChanged(vxdb::DataSet *DataSet, const QString &Fields) const;
 
   private:
+    struct SaveCheck
+    {
+        QString table, key;
+        QStringList fields;
+    };
+    std::map<const vxdb::DataSet *, SaveCheck> m_saveChecks;
+    bool m_connectionLost = false;
+    const void *m_lostConnection = nullptr; // the attachment that was lost
+    // Whether the stored record has the dataset's values; raises when it
+    // cannot be read.
+    bool storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check);
+    // A save whose commit lost its answer: found saved (told), not saved
+    // (restored to edit, raised), or unknown (raised).
+    void lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore);
     std::map<const vxdb::DataSet *, QString> m_recordStates;
     int m_saveAttempt = 0;
     void checkComponents() const;

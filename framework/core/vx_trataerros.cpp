@@ -2,6 +2,7 @@
 
 #include "exceptions.h"
 #include "platform/ui/exceptionhook.h"
+#include "vx_database.h"
 #include "vx_inifile.h"
 #include "vx_textfile.h"
 
@@ -198,7 +199,7 @@ void showError(const QString &title, const QString &message)
 
 QString messageOf(const std::exception &e)
 {
-    return ui::errorMessage(e);
+    return VXDBErrorText(e);
 }
 
 } // namespace vxtrataerros

@@ -15,24 +15,36 @@ bool IsLockConflict(const EDatabaseError &e)
     return e.hasGdsCode(isc_deadlock) || e.hasGdsCode(isc_update_conflict) || e.hasGdsCode(isc_lock_timeout);
 }
 
-ConnectFailure ConnectFailureOf(const EDatabaseError &e)
+bool IsLockTimeout(const EDatabaseError &e)
 {
+    return e.hasGdsCode(isc_lock_timeout);
+}
+
+Failure FailureOf(const EDatabaseError &e)
+{
+    if (IsLockConflict(e))
+        return Failure::Conflict;
     // An I/O error on the "lock" operation is the file held by another engine.
     const bool travado = e.message().contains(QLatin1String("\"lock\""), Qt::CaseInsensitive);
-    if (e.hasGdsCode(isc_lock_conflict) || e.hasGdsCode(isc_lock_timeout) || e.hasGdsCode(isc_shutdown) ||
-        e.hasGdsCode(isc_shutinprog) || e.hasGdsCode(isc_att_shutdown) ||
+    if (e.hasGdsCode(isc_lock_conflict) || e.hasGdsCode(isc_shutdown) || e.hasGdsCode(isc_shutinprog) ||
         (e.hasGdsCode(isc_io_error) && travado))
-        return ConnectFailure::InUse;
+        return Failure::InUse;
+    // A connection that was open: the network error comes with the failed
+    // read or write after it.
+    if (e.hasGdsCode(isc_net_read_err) || e.hasGdsCode(isc_net_write_err) || e.hasGdsCode(isc_conn_lost) ||
+        e.hasGdsCode(isc_att_shutdown))
+        return Failure::Lost;
     if (e.hasGdsCode(isc_network_error) || e.hasGdsCode(isc_net_connect_err) ||
-        e.hasGdsCode(isc_net_lookup_err) || e.hasGdsCode(isc_conn_lost) || e.hasGdsCode(isc_net_read_err) ||
-        e.hasGdsCode(isc_net_write_err) || e.hasGdsCode(isc_connect_reject) || e.hasGdsCode(isc_unavailable))
-        return ConnectFailure::Network;
+        e.hasGdsCode(isc_net_lookup_err) || e.hasGdsCode(isc_connect_reject) || e.hasGdsCode(isc_unavailable))
+        return Failure::Unreachable;
     if (e.hasGdsCode(isc_login))
-        return ConnectFailure::Login;
+        return Failure::Login;
     if (e.hasGdsCode(isc_io_error) || e.hasGdsCode(isc_io_open_err) || e.hasGdsCode(isc_io_access_err) ||
         e.hasGdsCode(isc_bad_db_format))
-        return ConnectFailure::File;
-    return ConnectFailure::Other;
+        return Failure::File;
+    if (e.hasGdsCode(isc_cancelled))
+        return Failure::Cancelled;
+    return Failure::Other;
 }
 
 // ---- Database --------------------------------------------------------------
@@ -86,6 +98,9 @@ QByteArray Database::dpb(bool creating, const QString &charset, int pageSize) co
                     b->insertString(st, isc_dpb_lc_ctype, value.constData());
                 else if (name == QLatin1String("sql_role_name") || name == QLatin1String("role"))
                     b->insertString(st, isc_dpb_sql_role_name, value.constData());
+                else if (name == QLatin1String("connect_timeout"))
+                    // Seconds an attach waits for the server's answer.
+                    b->insertInt(st, isc_dpb_connect_timeout, value.toInt());
                 else if (name == QLatin1String("sql_dialect")) {
                     b->insertInt(st, isc_dpb_sql_dialect, value.toInt());
                     dialect = true;
@@ -167,6 +182,19 @@ void Database::Close()
     } catch (const EDatabaseError &) {
         att->release(); // a lost connection: drop our side anyway
     }
+}
+
+void Database::Reattach()
+{
+    for (SqlCursor *ds : m_dataSets) {
+        ds->SqlCursor::closeSource();
+        ds->releaseStatements();
+    }
+    for (Transaction *t : m_transactions)
+        fb::release(t->m_tra); // nothing of a lost connection can be committed
+    if (IAttachment *att = std::exchange(m_att, nullptr))
+        att->release();
+    attach(false, QString(), 0);
 }
 
 void ShutdownEngine()

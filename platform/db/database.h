@@ -43,6 +43,14 @@ class Database
     void Open();
     // Closes the datasets, rolls back open transactions, detaches.
     void Close();
+    // Opens the connection anew after it was lost (the server went away, or
+    // the connection was dropped for want of an answer), keeping every
+    // dataset as it is, its rows and any edit in progress: what the lost
+    // connection held (open cursors, prepared statements, transactions) is
+    // let go, a dataset that had not read all its rows reads no more, and the
+    // transactions start again at their next use. Raises when the server
+    // cannot be reached; the connection is then closed.
+    void Reattach();
     // Creates the database file named by DatabaseName (page size 8192,
     // default character set WIN1252) and leaves it connected.
     void CreateDatabase(const QString &defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);
@@ -84,6 +92,7 @@ class Transaction
     // (with "wait": a wait for a locked row ends after N seconds with a lock
     // time-out). Empty: concurrency, write, wait.
     QStringList &Params() { return m_params; }
+    const QStringList &Params() const { return m_params; }
 
     bool InTransaction() const { return m_tra != nullptr; }
     bool Active() const { return InTransaction(); }

@@ -96,12 +96,16 @@ class EDatabaseError : public rtl::Exception
 // changed the same rows: an update conflict, a deadlock or a lock wait that
 // ran out. The whole unit of work may be rolled back and run again.
 bool IsLockConflict(const EDatabaseError &e);
+// Whether it was a lock wait that ran out (the other transaction still holds the rows).
+bool IsLockTimeout(const EDatabaseError &e);
 
-// Why an attachment was refused, as far as a user can act on it: the server
-// could not be reached (host or port), the database file could not be opened,
-// the user name and password were refused, or the database is in use (locked
-// by another process or shut down).
-enum class ConnectFailure { Network, File, Login, InUse, Other };
-ConnectFailure ConnectFailureOf(const EDatabaseError &e);
+// What went wrong, as far as a user can act on it: the server could not be
+// reached (host or port), the connection to it was lost (or dropped for want
+// of an answer), the database file could not be opened, the user name and
+// password were refused, the database is in use (locked by another process
+// or shut down), another transaction holds or changed the same rows (see
+// IsLockConflict), or the operation was cancelled.
+enum class Failure { Unreachable, Lost, File, Login, InUse, Conflict, Cancelled, Other };
+Failure FailureOf(const EDatabaseError &e);
 
 } // namespace vxdb

@@ -186,6 +186,7 @@ int fetchNext(IResultSet *rs, void *msg)
     thread_local Kept kept;
     kept.status->init();
     ThrowStatusWrapper st(kept.status);
+    CallScope watched;
     try {
         return rs->fetchNext(&st, msg);
     } catch (const FbException &e) {

@@ -17,6 +17,18 @@ void shutdownProvider();
 // Raises the server's error as EDatabaseError with the server's message.
 [[noreturn]] void raise(const Firebird::FbException &e);
 
+// Marks a call of this thread into the client library for the watch set on
+// the thread (vxdb::CallWatch), when there is one; calls inside a call count
+// once.
+class CallScope
+{
+  public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+};
+
 // Runs f(status) and turns a client-library error into EDatabaseError.
 template <class F> decltype(auto) call(F &&f)
 {
@@ -26,6 +38,7 @@ template <class F> decltype(auto) call(F &&f)
         Firebird::ThrowStatusWrapper &s;
         ~Dispose() { s.dispose(); }
     } guard{st};
+    CallScope watched;
     try {
         return f(&st);
     } catch (const Firebird::FbException &e) {

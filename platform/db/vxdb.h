@@ -1,5 +1,6 @@
 #pragma once
 // The database components in one include.
+#include "callwatch.h"
 #include "database.h"
 #include "dataset.h"
 #include "dbvalue.h"

@@ -1,5 +1,8 @@
 #include "privateserver.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,10 +129,23 @@ QString PrivateServer::start()
     return why;
 }
 
+void PrivateServer::freeze()
+{
+    if (m_proc.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_proc.processId()), SIGSTOP);
+}
+
+void PrivateServer::resume()
+{
+    if (m_proc.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_proc.processId()), SIGCONT);
+}
+
 void PrivateServer::stop()
 {
     if (m_proc.state() == QProcess::NotRunning)
         return;
+    resume();
     m_proc.terminate();
     if (!m_proc.waitForFinished(15000)) {
         m_proc.kill();

@@ -25,6 +25,11 @@ class PrivateServer
     // Empty on success, else why the server could not run.
     QString start();
     void stop();
+    // Stops the server's process where it is (SIGSTOP), as a server that
+    // hangs or a network that is cut: it takes connections and packets but
+    // answers nothing until resumed (SIGCONT).
+    void freeze();
+    void resume();
 
     // A file in the server's private folder (databases go there).
     QString path(const QString &file) const;

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -237,7 +238,10 @@ TEST_F(VendaConcorrente, AProductAnotherWorkstationMovesIsWaitedForAndTheSaleSav
 
 TEST_F(VendaConcorrente, AConflictOnEveryTryEndsInOneMessageWithTheSaleStillOnScreen)
 {
-    esperaBloqueio(1);
+    // The tries share the lock wait: the clerk waits the wait and the short
+    // pauses between tries, not the wait once a try.
+    constexpr int kEspera = 2;
+    esperaBloqueio(kEspera);
     abrir();
     const QStringList caixaAntes = caixa();
     outroSegura();
@@ -251,8 +255,14 @@ TEST_F(VendaConcorrente, AConflictOnEveryTryEndsInOneMessageWithTheSaleStillOnSc
         EXPECT_EQ(e.message(),
                   QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."));
     }
-    EXPECT_EQ(tentativas, TVXDBManager::SaveAttempts);
-    EXPECT_LT(tempo.elapsed(), 15000) << "a try waited past the lock wait limit";
+    const qint64 decorrido = tempo.elapsed();
+    // The pauses of SaveAttempts tries take 300 ms at most.
+    EXPECT_LT(decorrido, kEspera * 1000 + 300 + 400) << "the tries waited past the lock wait";
+    EXPECT_GE(decorrido, kEspera * 1000 - 100) << "the save gave up before the lock wait";
+    EXPECT_GE(tentativas, 1);
+    EXPECT_LE(tentativas, TVXDBManager::SaveAttempts);
+    std::printf("[ figures  ] lock held throughout, lock wait %d s: message after %lld ms, %d tries\n", kEspera,
+                static_cast<long long>(decorrido), tentativas);
     // Nothing of the sale was stored; the clerk's values are on screen.
     EXPECT_EQ(value(QStringLiteral("SELECT VEN_PAGO FROM VENDAS WHERE VEN_CODIGO = 300")), QStringLiteral("1"));
     EXPECT_EQ(caixa(), caixaAntes);
@@ -268,6 +278,49 @@ TEST_F(VendaConcorrente, AConflictOnEveryTryEndsInOneMessageWithTheSaleStillOnSc
     EXPECT_EQ(caixa(), (QStringList{QStringLiteral("PIX|30.00"), QStringLiteral("DINHEIRO|70.00")}));
     EXPECT_EQ(razao(), (QStringList{QStringLiteral("10|-2.000000"), QStringLiteral("14|-1.000000")}));
     EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVenda")), 1);
+}
+
+TEST_F(VendaConcorrente, ATryAfterAConflictWaitsOnlyWhatIsLeftOfTheLockWait)
+{
+    constexpr int kEspera = 2;
+    esperaBloqueio(kEspera);
+    abrir();
+    // The other workstation holds the sale's row for 1.5 s; as it commits a
+    // third one takes product 10 and keeps it: the second try must not wait
+    // a whole lock wait again.
+    outroSegura(kOutroNaVenda);
+    vxdb::Database terceiro;
+    terceiro.setDatabaseName(path);
+    terceiro.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+    terceiro.Open();
+    vxdb::Transaction terceiraTr(&terceiro);
+    terceiraTr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                        << QStringLiteral("wait");
+    std::thread confirma([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        terceiraTr.StartTransaction();
+        vxdb::Query q(&terceiro, &terceiraTr);
+        q.setSQL(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE + 1 WHERE PRO_CODIGO = 10"));
+        q.ExecSQL();
+        outraTr.Commit();
+    });
+    auto junta = qScopeGuard([&] {
+        confirma.join();
+        if (terceiraTr.InTransaction())
+            terceiraTr.Rollback();
+        terceiro.Close();
+    });
+    fechar();
+    QElapsedTimer tempo;
+    tempo.start();
+    EXPECT_THROW(VXDBManager()->PostDataSet(&dm->VEN), vxdb::EDatabaseError);
+    const qint64 decorrido = tempo.elapsed();
+    EXPECT_GE(tentativas, 2) << "the conflict was not tried again";
+    EXPECT_LT(decorrido, kEspera * 1000 + 300 + 400) << "the second try waited a whole lock wait again";
+    std::printf("[ figures  ] conflict at 1.5 s, then a held product, lock wait %d s: message after %lld ms\n",
+                kEspera, static_cast<long long>(decorrido));
+    EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Edit);
+    EXPECT_TRUE(razao().isEmpty()) << razao().join(',').toStdString();
 }
 
 TEST_F(VendaConcorrente, SettledEntriesAreAskedAboutBeforeTheLocksAndOncePerSave)

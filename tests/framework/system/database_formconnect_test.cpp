@@ -7,6 +7,7 @@
 #include "framework/vx_database_formconnect.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
+#include "vx_trataerros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,4 +442,73 @@ TEST(ConnectErrorText, PortugueseLineFirstThenTheLibrarysText)
     // Not an error of the database library: the generic line, then its text.
     EXPECT_EQ(VXDBConnectErrorText(rtl::Exception(QStringLiteral("x"))),
               QStringLiteral("Não foi possível conectar ao banco de dados.\r\rx"));
+}
+
+// Every database error a clerk reads, by the server's error codes: what
+// happened in Portuguese, then the library's text; errors without a line of
+// their own keep the library's text alone, and a text that already starts
+// with its line is not given it twice.
+TEST(DatabaseErrorText, PortugueseLinePerErrorCode)
+{
+    const QString perdida = QStringLiteral("A conexão com o servidor do banco de dados foi perdida.");
+    const QString semServidor = QStringLiteral("Não foi possível comunicar com o servidor do banco de dados.");
+    const QString emUso = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.");
+    const QString outro = QStringLiteral("Outro terminal está alterando os mesmos registros.");
+    struct Caso
+    {
+        std::vector<int> codigos;
+        QString biblioteca;
+        QString trabalhando; // the line while working; empty: the library's text alone
+        QString conectando;  // the line of the connection test
+    };
+    const std::vector<Caso> casos = {
+        {{335544721, 335544726},
+         QStringLiteral("Unable to complete network request to host \"x\".\nError reading data from the "
+                        "connection."),
+         perdida, semServidor},
+        {{335544727}, QStringLiteral("Error writing data to the connection."), perdida, semServidor},
+        {{335544648}, QStringLiteral("Connection lost to pipe server"), perdida, semServidor},
+        {{335544856}, QStringLiteral("connection shutdown"), perdida, semServidor},
+        {{335544721, 335544722},
+         QStringLiteral("Unable to complete network request to host \"x\".\nFailed to establish a connection."),
+         semServidor, semServidor},
+        {{335544472}, QStringLiteral("Your user name and password are not defined."),
+         QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor."),
+         QStringLiteral("Usuário ou senha do banco de dados não aceitos pelo servidor.")},
+        {{335544344, 335544734}, QStringLiteral("I/O error during \"open\" operation for file \"/x.FDB\""),
+         QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto."),
+         QStringLiteral("O banco de dados não foi encontrado ou não pôde ser aberto.")},
+        {{335544344}, QStringLiteral("I/O error during \"lock\" operation for file \"/x.FDB\""), emUso, emUso},
+        {{335544528}, QStringLiteral("database /x.FDB shutdown"), emUso, emUso},
+        {{335544336, 335544451}, QStringLiteral("deadlock\nupdate conflicts with concurrent update"), outro,
+         emUso},
+        {{335544336, 335544510}, QStringLiteral("lock time-out on wait transaction"), outro, emUso},
+        {{335544794}, QStringLiteral("operation was cancelled"),
+         QStringLiteral("A operação no banco de dados foi interrompida antes de terminar."),
+         QStringLiteral("Não foi possível conectar ao banco de dados.")},
+        {{335544569}, QStringLiteral("Dynamic SQL Error"), QString(),
+         QStringLiteral("Não foi possível conectar ao banco de dados.")},
+    };
+    for (const Caso &c : casos) {
+        const vxdb::EDatabaseError erro(c.biblioteca, c.codigos);
+        const QString texto = VXDBErrorText(erro);
+        if (c.trabalhando.isEmpty())
+            EXPECT_EQ(texto, c.biblioteca);
+        else {
+            EXPECT_TRUE(texto.startsWith(c.trabalhando)) << texto.toStdString();
+            EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\r") + c.biblioteca)) << texto.toStdString();
+        }
+        const QString teste = VXDBConnectErrorText(erro);
+        EXPECT_TRUE(teste.startsWith(c.conectando)) << teste.toStdString();
+        EXPECT_TRUE(teste.endsWith(QStringLiteral("\r\r") + c.biblioteca)) << teste.toStdString();
+        // What the error handler writes and shows is the same text.
+        EXPECT_EQ(vxtrataerros::messageOf(erro), texto);
+    }
+    // The program's own message keeps its codes but is not given its line twice.
+    const QString desistiu = QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente.");
+    EXPECT_EQ(VXDBErrorText(vxdb::EDatabaseError(desistiu, std::vector<int>{335544336, 335544510})), desistiu);
+    // The program's own errors, and those of anything else, as they are.
+    EXPECT_EQ(VXDBErrorText(vxdb::EDatabaseError(QStringLiteral("Banco de dados não conectado"))),
+              QStringLiteral("Banco de dados não conectado"));
+    EXPECT_EQ(VXDBErrorText(rtl::Exception(QStringLiteral("x"))), QStringLiteral("x"));
 }

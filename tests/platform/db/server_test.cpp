@@ -1,11 +1,17 @@
 // The TCP path: a private Firebird server on 127.0.0.1 (own configuration,
 // port, security database and lock folder in a temporary folder), started and
 // stopped by the test.
+#include "vx_database.h"
 #include "platform/db/vxdb.h"
 #include "privateserver.h"
 #include "testutil.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 using namespace vxdb;
 
@@ -55,4 +61,193 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
         EXPECT_TRUE(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive))
             << e.message().toStdString();
     }
+}
+
+namespace {
+
+// A workstation of the store on the private server: the manager's own
+// connection and transaction (as the program sets them), a sale row and
+// the record of it as a record window holds it.
+class EstacaoNoServidor : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        const QString why = server.start();
+        if (!why.isEmpty())
+            GTEST_SKIP() << "no private Firebird server: " << why.toStdString();
+        db.setDatabaseName(server.connectionString(QStringLiteral("LOJA.FDB")));
+        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=") + server.password
+                    << QStringLiteral("lc_ctype=WIN1252") << QStringLiteral("connect_timeout=5");
+        db.CreateDatabase();
+        tr.setDefaultDatabase(&db);
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
+        VXDBSetLockTimeout(tr, kEspera);
+        db.setDefaultTransaction(&tr);
+        Query q(&db);
+        q.setSQL(QStringLiteral("CREATE TABLE VENDAS (VEN_CODIGO INTEGER NOT NULL PRIMARY KEY, "
+                                "VEN_PAGO INTEGER, VEN_TOTAL NUMERIC(15,2))"));
+        q.ExecSQL();
+        tr.Commit();
+        q.setSQL(QStringLiteral("INSERT INTO VENDAS VALUES (300, 1, 100)"));
+        q.ExecSQL();
+        tr.Commit();
+
+        gerente.Database = &db;
+        gerente.Transaction = &tr;
+        gerente.ServerWait = kLimite;
+        gerente.ReportSaved = [this](const QString &t) { avisos << t; };
+        const TVXDBFieldDefs campos = {{QStringLiteral("VEN_CODIGO"), {}, QStringLiteral("VENDAS")},
+                                       {QStringLiteral("VEN_PAGO"), {}, QStringLiteral("VENDAS")},
+                                       {QStringLiteral("VEN_TOTAL"), {}, QStringLiteral("VENDAS")}};
+        venda = gerente.CreateDataSet(campos, true, QStringLiteral("VEN_CODIGO"), QStringLiteral("VENDAS"),
+                                      QString(), QStringLiteral("WHERE VEN_CODIGO = 300"), QString(), QString(),
+                                      QString(), QString());
+    }
+    void TearDown() override
+    {
+        server.resume();
+        venda.reset();
+        try {
+            db.Close();
+        } catch (const EDatabaseError &) {
+        }
+    }
+
+    // The clerk closes the sale.
+    void fechar()
+    {
+        venda->Edit();
+        venda->FieldByName(QStringLiteral("VEN_PAGO")).setAsInteger(0);
+        venda->FieldByName(QStringLiteral("VEN_TOTAL")).setAsFloat(120);
+    }
+    // The sale as stored, read by another workstation.
+    QString guardada()
+    {
+        Database outro;
+        outro.setDatabaseName(db.DatabaseName());
+        outro.Params() = db.Params();
+        outro.Open();
+        Transaction t(&outro);
+        Query q(&outro, &t);
+        q.setSQL(QStringLiteral("SELECT VEN_PAGO, VEN_TOTAL FROM VENDAS WHERE VEN_CODIGO = 300"));
+        q.Open();
+        const QString s = q.Fields(0).AsString() + QLatin1Char('|') + q.Fields(1).AsString();
+        q.Close();
+        t.Commit();
+        outro.Close();
+        return s;
+    }
+
+    static constexpr int kLimite = 5;
+    static constexpr int kEspera = 2; // the lock wait
+    PrivateServer server;
+    Database db;
+    Transaction tr;
+    TVXDBManager gerente;
+    std::unique_ptr<SqlDataSet> venda;
+    QStringList avisos;
+};
+
+} // namespace
+
+TEST_F(EstacaoNoServidor, AServerThatStopsAnsweringEndsTheSaveAtTheBoundAndTheSaveCanBeTriedAgain)
+{
+    fechar();
+    server.freeze();
+    QElapsedTimer tempo;
+    tempo.start();
+    try {
+        gerente.PostDataSet(venda.get());
+        FAIL() << "a save went through on a stopped server";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.message(), TVXDBManager::NoAnswerText(kLimite));
+    }
+    const qint64 decorrido = tempo.elapsed();
+    std::printf("[ figures  ] server stopped, bound %d s: message after %lld ms\n", kLimite,
+                static_cast<long long>(decorrido));
+    // The bound, never shorter than the lock wait and two seconds.
+    EXPECT_LT(decorrido, std::max(kLimite, kEspera + 2) * 1000 + 500);
+    EXPECT_GE(decorrido, kLimite * 1000 - 100);
+    // Nothing was half-done: the sale is in edit as typed.
+    EXPECT_EQ(venda->State(), DataSetState::Edit);
+    EXPECT_EQ(venda->FieldByName(QStringLiteral("VEN_PAGO")).AsInteger(), 0);
+
+    // Tried again while the server still does not answer: the connection
+    // cannot be opened again, within the attach's time-out, and says so.
+    tempo.restart();
+    try {
+        gerente.PostDataSet(venda.get());
+        FAIL() << "a save went through on a stopped server";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(FailureOf(e), Failure::Unreachable) << e.message().toStdString();
+        EXPECT_TRUE(VXDBErrorText(e).startsWith(QStringLiteral("Não foi possível comunicar com o servidor do "
+                                                               "banco de dados.")))
+            << VXDBErrorText(e).toStdString();
+    }
+    const qint64 reconexao = tempo.elapsed();
+    std::printf("[ figures  ] server still stopped, connect time-out 5 s: message after %lld ms\n",
+                static_cast<long long>(reconexao));
+    EXPECT_LT(reconexao, 5000 + 1000);
+    EXPECT_EQ(venda->State(), DataSetState::Edit);
+
+    server.resume();
+    EXPECT_EQ(guardada(), QStringLiteral("1|100"));
+    // The save tried again opens the connection again and goes through.
+    gerente.PostDataSet(venda.get());
+    EXPECT_EQ(venda->State(), DataSetState::Browse);
+    EXPECT_EQ(guardada(), QStringLiteral("0|120"));
+    EXPECT_TRUE(avisos.isEmpty());
+}
+
+TEST_F(EstacaoNoServidor, ASaleWhoseCommitAnswerIsLostIsReportedAsTheServerHoldsIt)
+{
+    gerente.SetSaveCheck(venda.get(), QStringLiteral("VENDAS"), QStringLiteral("VEN_CODIGO"),
+                         QStringLiteral("VEN_PAGO;VEN_TOTAL"));
+    // The server stops as the commit is sent: it gets it, but its answer
+    // never comes; it goes on once the workstation has given the wait up.
+    std::thread retoma;
+    venda->AfterPost = [&](DataSet &) {
+        server.freeze();
+        retoma = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLimite * 1000 + 2500));
+            server.resume();
+        });
+    };
+    fechar();
+    QElapsedTimer tempo;
+    tempo.start();
+    QString falha;
+    try {
+        gerente.PostDataSet(venda.get());
+    } catch (const std::exception &e) {
+        falha = QString::fromUtf8(e.what());
+    }
+    const qint64 decorrido = tempo.elapsed();
+    retoma.join();
+    const QString naBase = guardada();
+    std::printf("[ figures  ] commit answer lost, bound %d s: %s after %lld ms\n", kLimite,
+                falha.isEmpty() ? "found saved and told" : "found not saved", static_cast<long long>(decorrido));
+    // What the clerk is told is what the server holds.
+    if (falha.isEmpty()) {
+        ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("FOI concluída"))) << avisos[0].toStdString();
+        EXPECT_EQ(venda->State(), DataSetState::Browse);
+        EXPECT_EQ(naBase, QStringLiteral("0|120"));
+    } else {
+        EXPECT_TRUE(avisos.isEmpty());
+        EXPECT_TRUE(falha.contains(QStringLiteral("NÃO foi concluída"))) << falha.toStdString();
+        EXPECT_EQ(venda->State(), DataSetState::Edit);
+        EXPECT_EQ(naBase, QStringLiteral("1|100"));
+    }
+    // The connection is back: the next save goes through without a word.
+    venda->AfterPost = nullptr;
+    if (venda->State() == DataSetState::Browse)
+        venda->Edit();
+    venda->FieldByName(QStringLiteral("VEN_TOTAL")).setAsFloat(130);
+    const int avisados = avisos.size();
+    gerente.PostDataSet(venda.get());
+    EXPECT_EQ(guardada(), QStringLiteral("0|130"));
+    EXPECT_EQ(avisos.size(), avisados);
 }
