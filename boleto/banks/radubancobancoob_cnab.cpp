@@ -1017,8 +1017,12 @@ void TRADuBancoob::LerRetorno400(const QStringList &Retorno)
 
     const QString codigo = rtl::Trim(h[hr4Codigo]);
     const QString nome = rtl::Trim(h[hr4Nome]);
-    boleto->DataArquivo = QDateTime(Data(h[hr4Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr4Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr4Numero], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, dr4Fontes> d;
     LerRegistro(kDetalheRetorno400Bancoob, Retorno.at(1), d);
@@ -1094,10 +1098,19 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
     const QString agencia = rtl::Trim(h[hr2Agencia]);
     const QString conta = rtl::Trim(h[hr2Conta]);
     const QString contaDigito = h[hr2ContaDigito];
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    if (Inteiro(l[lr2DataCredito].left(6)) != 0)
-        boleto->DataCreditoLanc = QDateTime(Data(l[lr2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+    }
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(l[lr2DataCredito], cnab::kCampoDataCredito);
+        if (Inteiro(l[lr2DataCredito].left(6)) != 0)
+            boleto->DataCreditoLanc =
+                QDateTime(cnab::DataDoCampo(l[lr2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
 
     const QString cnpjCpf = cedente.TipoInscricao() == pJuridica ? rtl::Trim(l[lr2CNPJCPF].right(14))
                                                                  : rtl::Trim(l[lr2CNPJCPF].right(11));

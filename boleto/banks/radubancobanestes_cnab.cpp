@@ -955,7 +955,10 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
                                    QString::fromUtf8("não é um arquivo de retorno do ") + Nome);
     const QString nome = rtl::Trim(h[bnh4Nome]);
     const QString conta = rtl::Trim(h[bnh4Conta]);
-    boleto->DataArquivo = QDateTime(Data(h[bnh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bnh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     const TLinhaCNAB primeiro(Retorno.value(1));
     const bool cpf = primeiro.Inteiro(2, 2, 0) == 1;
@@ -1098,8 +1101,12 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
                 if (Inteiro(h[bnh2Conta], 0) != Inteiro(contaCedente, -1))
                     throw ERADuBoletoException(QString::fromUtf8("Conta do arquivo inválida."));
             }
-            // An invalid file date is no date.
-            boleto->DataArquivo = QDateTime(Data(h[bnh2Data]), QTime());
+            // An invalid file date is no date; one with letters is refused.
+            {
+                const cnab::TRegistroEmLeitura cabecalho(Retorno, i);
+                boleto->DataArquivo =
+                    QDateTime(cnab::DataDoCampo(h[bnh2Data], cnab::kCampoDataArquivo), QTime());
+            }
             boleto->ListadeBoletos().Clear();
             atual = nullptr;
             headerLido = true;

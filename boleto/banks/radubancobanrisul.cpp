@@ -1439,8 +1439,12 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         agencia = ZerosAEsquerda(header.Aparado(27, 3), 4);
         codigo = header.Aparado(30, 9);
     }
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[bh4NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[bh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bh4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     if (!boleto->LeCedenteRetorno) {
         if (agencia != SomenteDigitos(cedente.Agencia()) || codigo != SomenteDigitos(cedente.CodigoCedente))
@@ -1509,8 +1513,12 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[bh2Banco], -1) != Numero)
         recusarBancoBanrisul(boleto, Nome);
     const QString nome = rtl::Trim(h[bh2Nome]);
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[bh2NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[bh2Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bh2NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh2Data], cnab::kCampoDataArquivo), QTime());
+    }
     const bool pessoaFisica = h[bh2TipoInscricao] == QLatin1String("1");
 
     std::array<QString, bh2Fontes> lote;
@@ -1521,7 +1529,11 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     const QString conta = rtl::Trim(lote[bh2Conta]);
     const QString contaDigito = rtl::Trim(lote[bh2ContaDigito]);
     const QString cnpjCpf = SomenteDigitos(lote[bh2CNPJCPF]);
-    boleto->DataCreditoLanc = QDateTime(Data(lote[bh2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        boleto->DataCreditoLanc =
+            QDateTime(cnab::DataDoCampo(lote[bh2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
 
     const QString falha = QString::fromUtf8("Não foi possível realizar a leitura do arquivo de retorno \"") +
                           boleto->NomeArqRetorno + QStringLiteral("\" do(a) ") + rtl::AnsiUpperCase(Nome);

@@ -222,8 +222,12 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
     const QString conta = rtl::Trim(h[bbh4Conta]);
     const QString contaDigito = h[bbh4ContaDigito];
     const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh4NumeroArquivo]));
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     ValidarDadosRetorno(doArquivoBB(agencia), doArquivoBB(conta));
     if (boleto->LeCedenteRetorno) {
@@ -334,8 +338,12 @@ void TRADuBancoBrasil::LerRetorno240(const QStringList &Retorno)
     cnab::LerRegistro(kHeaderRetorno240BB, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh2NumeroArquivo]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh2NumeroArquivo], cnab::kCampoNumeroArquivo));
+    }
 
     const QString nome = rtl::Trim(h[bbh2Nome]);
     const bool pessoaFisica = h[bbh2TipoInscricao] == QLatin1String("1");

@@ -1280,8 +1280,12 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 
     const QString agencia = rtl::Trim(h[sch4Agencia]);
     const QString conta = rtl::Trim(h[sch4Conta]);
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sch4NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[sch4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sch4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia,
                         conta.isNull() ? QStringLiteral(" ") : conta);
@@ -1358,13 +1362,22 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[sch2Conta]);
     const QString contaDigito = h[sch2ContaDigito];
     const QString nome = rtl::Trim(h[sch2Nome]);
-    boleto->DataArquivo = QDateTime(Data(h[sch2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sch2NumeroArquivo], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sch2NumeroArquivo], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, sch2Fontes> lote;
     LerRegistro(kHeaderLoteRetorno240Sicob, Retorno.value(1), lote);
-    if (Inteiro(lote[sch2DataCredito], 0) != 0)
-        boleto->DataCreditoLanc = QDateTime(Data(lote[sch2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(lote[sch2DataCredito], cnab::kCampoDataCredito);
+        if (Inteiro(lote[sch2DataCredito], 0) != 0)
+            boleto->DataCreditoLanc =
+                QDateTime(cnab::DataDoCampo(lote[sch2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
     const TRADuPessoaCedente tipo = Inteiro(lote[sch2TipoInscricao], 0) == 1 ? pFisica : pJuridica;
     cedente.setTipoInscricao(tipo);
     const QString cnpjCpf =

@@ -160,8 +160,12 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString agencia = doArquivoCecred(rtl::Trim(h[hr4Agencia]));
     const QString conta = doArquivoCecred(rtl::Trim(h[hr4Conta]));
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr4Codigo]));
-    boleto->DataArquivo = QDateTime(Data(h[hr4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr4Codigo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     // Another beneficiary's file is refused; with the beneficiary taken from
     // the file, the file's data replace it. Without, nothing is changed.
@@ -231,8 +235,12 @@ void TRADuBancoCecred::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[hr2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+    }
     const QString nome = rtl::Trim(h[hr2Nome]);
     const bool pessoaFisica = Inteiro(h[hr2TipoInscricao]) == 1;
     // The field has 14 digits: a person's CPF is its last 11.

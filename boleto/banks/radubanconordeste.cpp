@@ -541,6 +541,12 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[nh4Conta]);
     const QString contaDigito = h[nh4ContaDigito];
     const QString nome = rtl::Trim(h[nh4Nome]);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[nh4Data], cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(h[nh4NumeroArquivo], cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(h[nh4DataCredito], cnab::kCampoDataCredito);
+    }
     if (dataInformadaNordeste(h[nh4Data]))
         boleto->DataArquivo = QDateTime(Data(h[nh4Data]), QTime());
     boleto->NumeroArquivo = static_cast<int>(Inteiro(h[nh4NumeroArquivo], 0));

@@ -375,8 +375,12 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(v[sfd4Conta]);
     const QString contaDigito = v[sfd4ContaDigito];
 
-    boleto->DataArquivo = QDateTime(Data(h[sfh4Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh4Numero], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh4Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sfh4Numero], cnab::kCampoNumeroArquivo));
+    }
 
     // A field the line lacks is blank, never "not in the file".
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral("") : agencia,
@@ -452,8 +456,12 @@ void TRADuBancoSafra::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[sfh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    boleto->DataArquivo = QDateTime(Data(h[sfh2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh2Numero], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sfh2Numero], cnab::kCampoNumeroArquivo));
+    }
 
     const bool pessoaFisica = Inteiro(h[sfh2TipoInscricao], 0) == 1;
     // Never the null text, which would leave the document out of the check.

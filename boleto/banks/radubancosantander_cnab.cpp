@@ -975,6 +975,11 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
 
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString codigo = h[hr4Codigo];
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[hr4Data], cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(h[hr4Numero], cnab::kCampoNumeroArquivo);
+    }
     const QDate data = Data(h[hr4Data]);
     const int numero = static_cast<int>(Inteiro(h[hr4Numero]));
 
@@ -1079,8 +1084,12 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
     cedente.setTipoInscricao(tipoInscricao == 1 ? pFisica : pJuridica);
 
     boleto->ListadeBoletos().Clear();
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, tr2Fontes> t2;
     std::array<QString, ur2Fontes> u2;

@@ -297,6 +297,12 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
 
     const QString codigoCedente = header.Aparado(27, 20);
     const QString nomeCedente = header.Aparado(47, 30);
+    {
+        const TRegistroEmLeitura emLeitura(Retorno, 0);
+        ConferirCampo(header.Texto(95, 6), kCampoDataArquivo);
+        ConferirCampo(header.Texto(109, 5), kCampoNumeroArquivo);
+        ConferirCampo(header.Texto(380, 6), kCampoDataCredito);
+    }
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
     if (header.Inteiro(95, 6) > 0)
         boleto->DataArquivo = QDateTime(header.Data(95, 6), QTime());
@@ -404,6 +410,11 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     if (header.Inteiro(1, 3, -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
+    {
+        const TRegistroEmLeitura emLeitura(Retorno, 0);
+        ConferirCampo(header.Texto(144, 8), kCampoDataArquivo);
+        ConferirCampo(header.Texto(158, 6), kCampoNumeroArquivo);
+    }
     boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
     const QString nome = header.Aparado(73, 30);
