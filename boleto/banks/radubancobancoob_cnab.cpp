@@ -1,6 +1,7 @@
 // Bank 756: the CNAB 400 and CNAB 240 remittance records and both return
 // readers, each record a table of raduboleto_registro.h.
 #include "radubancobancoob.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 #include "raduutil.h"
@@ -476,22 +477,10 @@ constexpr std::array kSegmentoTRetorno240Bancoob = {
 };
 static_assert(RegistroValido(kSegmentoTRetorno240Bancoob, 240, tr2Fontes));
 
-constexpr std::array kSegmentoURetorno240Bancoob = {
-    Brancos(1, 13),
-    Txt(14, 1, ur2Segmento),
-    Brancos(15, 3),
-    Num(18, 15, ur2Juros),
-    Num(33, 15, ur2Desconto),
-    Num(48, 15, ur2Abatimento),
-    Num(63, 15, ur2IOF),
-    Num(78, 15, ur2Pago),
-    Num(93, 15, ur2Recebido),
-    Num(108, 15, ur2OutrasDespesas),
-    Num(123, 15, ur2OutrosCreditos),
-    Num(138, 8, ur2DataOcorrencia),
-    Num(146, 8, ur2DataCredito),
-    Brancos(154, 87),
-};
+constexpr auto kSegmentoURetorno240Bancoob =
+    Juntar(std::array{Brancos(1, 13), Txt(14, 1, ur2Segmento), Brancos(15, 3)},
+           ValoresSegmentoU240({ur2Juros, ur2Desconto, ur2Abatimento, ur2IOF, ur2Pago, ur2Recebido,
+                                ur2OutrasDespesas, ur2OutrosCreditos, ur2DataOcorrencia, ur2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Bancoob, 240, ur2Fontes));
 
 constexpr std::array kSegmentoWRetorno240Bancoob = {

@@ -1,4 +1,5 @@
 #include "radubancobanrisul.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 
@@ -693,12 +694,10 @@ constexpr auto kSegmentoTRetorno240Banrisul = Juntar(
                Brancos(189, 10), Num(199, 15, bs2Despesa), Txt(214, 10, bs2Motivos), Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Banrisul, 240, bs2Fontes));
 
-constexpr auto kSegmentoURetorno240Banrisul = Juntar(
-    Segmento240("U", bs2Banco, bs2Sequencia),
-    std::array{Brancos(15, 3), Num(18, 15, bs2Juros), Num(33, 15, bs2Desconto), Num(48, 15, bs2Abatimento),
-               Num(63, 15, bs2IOF), Num(78, 15, bs2Pago), Num(93, 15, bs2Recebido),
-               Num(108, 15, bs2OutrasDespesas), Num(123, 15, bs2OutrosCreditos),
-               Num(138, 8, bs2DataOcorrencia), Num(146, 8, bs2DataCredito), Brancos(154, 87)});
+constexpr auto kSegmentoURetorno240Banrisul =
+    Juntar(Segmento240("U", bs2Banco, bs2Sequencia), std::array{Brancos(15, 3)},
+           ValoresSegmentoU240({bs2Juros, bs2Desconto, bs2Abatimento, bs2IOF, bs2Pago, bs2Recebido,
+                                bs2OutrasDespesas, bs2OutrosCreditos, bs2DataOcorrencia, bs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Banrisul, 240, bs2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanrisul[] = {

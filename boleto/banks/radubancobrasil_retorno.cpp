@@ -1,6 +1,7 @@
 // Banco do Brasil return files: CNAB 400 in its two record variants (by the
 // length of the convênio) and CNAB 240 with segments T and U.
 #include "radubancobrasil.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 
@@ -103,10 +104,9 @@ static_assert(cnab::RegistroValido(kSegmentoT240BB, 240, bbs2Fontes));
 
 constexpr auto kSegmentoU240BB = Juntar(
     cnab::Segmento240("U", bbs2Banco, bbs2Sequencia, bbs2Lote),
-    std::array{Brancos(15, 1), Txt(16, 2, bbs2Movimento), Num(18, 15, bbs2Juros), Num(33, 15, bbs2Desconto),
-               Num(48, 15, bbs2Abatimento), Num(63, 15, bbs2IOF), Num(78, 15, bbs2Pago),
-               Num(93, 15, bbs2Recebido), Num(108, 15, bbs2OutrasDespesas), Num(123, 15, bbs2OutrosCreditos),
-               Num(138, 8, bbs2DataOcorrencia), Num(146, 8, bbs2DataCredito), Brancos(154, 87)});
+    std::array{Brancos(15, 1), Txt(16, 2, bbs2Movimento)},
+    cnab::ValoresSegmentoU240({bbs2Juros, bbs2Desconto, bbs2Abatimento, bbs2IOF, bbs2Pago, bbs2Recebido,
+                               bbs2OutrasDespesas, bbs2OutrosCreditos, bbs2DataOcorrencia, bbs2DataCredito}));
 static_assert(cnab::RegistroValido(kSegmentoU240BB, 240, bbs2Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasRetornoBB[] = {

@@ -1,6 +1,7 @@
 // Caixa (104) return files: CNAB 240 with segments T, U and W, and CNAB 400
 // with details of type "1" and "7".
 #include "radubancocaixa.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 
@@ -79,10 +80,9 @@ static_assert(cnab::RegistroValido(kSegmentoT240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoU240C104 = Juntar(
     cnab::Segmento240("U", cs2Banco, cs2Sequencia, cs2Lote),
-    std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia), Num(18, 15, cs2Juros), Num(33, 15, cs2Desconto),
-               Num(48, 15, cs2Abatimento), Num(63, 15, cs2IOF), Num(78, 15, cs2Pago),
-               Num(93, 15, cs2Recebido), Num(108, 15, cs2OutrasDespesas), Num(123, 15, cs2OutrosCreditos),
-               Num(138, 8, cs2DataOcorrencia), Num(146, 8, cs2DataCredito), Brancos(154, 87)});
+    std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia)},
+    cnab::ValoresSegmentoU240({cs2Juros, cs2Desconto, cs2Abatimento, cs2IOF, cs2Pago, cs2Recebido,
+                               cs2OutrasDespesas, cs2OutrosCreditos, cs2DataOcorrencia, cs2DataCredito}));
 static_assert(cnab::RegistroValido(kSegmentoU240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoW240C104 =

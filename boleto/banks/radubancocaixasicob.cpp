@@ -1,4 +1,5 @@
 #include "radubancocaixasicob.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 
@@ -614,12 +615,11 @@ constexpr auto kSegmentoTRetorno240Sicob = Juntar(
                Num(199, 15, scs2Despesa), Txt(214, 2, scs2Motivo), Brancos(216, 25)});
 static_assert(RegistroValido(kSegmentoTRetorno240Sicob, 240, scs2Fontes));
 
-constexpr auto kSegmentoURetorno240Sicob =
-    Juntar(Segmento240("U", scs2Banco, scs2Sequencia),
-           std::array{Brancos(15, 3), Num(18, 15, scs2Juros), Num(33, 15, scs2Desconto),
-                      Num(48, 15, scs2Abatimento), Num(63, 15, scs2IOF), Num(78, 15, scs2Recebido),
-                      Brancos(93, 15), Num(108, 15, scs2OutrasDespesas), Num(123, 15, scs2OutrosCreditos),
-                      Num(138, 8, scs2DataOcorrencia), Num(146, 8, scs2DataCredito), Brancos(154, 87)});
+constexpr auto kSegmentoURetorno240Sicob = Juntar(
+    Segmento240("U", scs2Banco, scs2Sequencia), std::array{Brancos(15, 3)},
+    // The amount received at 78, where FEBRABAN has the one paid.
+    ValoresSegmentoU240({scs2Juros, scs2Desconto, scs2Abatimento, scs2IOF, scs2Recebido, -1,
+                         scs2OutrasDespesas, scs2OutrosCreditos, scs2DataOcorrencia, scs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Sicob, 240, scs2Fontes));
 
 constexpr TTabelaCNAB kTabelasSicob[] = {

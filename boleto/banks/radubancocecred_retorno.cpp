@@ -1,6 +1,7 @@
 // Bank 085 (AILOS): the CNAB 400 and CNAB 240 return readers, cut by the
 // record tables below.
 #include "radubancocecred.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 
@@ -86,20 +87,10 @@ constexpr auto kSegmentoTRetorno240Cecred =
 static_assert(RegistroValido(kSegmentoTRetorno240Cecred, 240, tr2Fontes));
 
 constexpr auto kSegmentoURetorno240Cecred =
-    Juntar(Segmento240("U", ur2Banco, ur2Sequencia), std::array{
-                                                         Brancos(15, 3),
-                                                         Num(18, 15, ur2Juros),
-                                                         Num(33, 15, ur2Desconto),
-                                                         Num(48, 15, ur2Abatimento),
-                                                         Num(63, 15, ur2IOF),
-                                                         Num(78, 15, ur2Recebido),
-                                                         Brancos(93, 15),
-                                                         Num(108, 15, ur2OutrosCreditos),
-                                                         Brancos(123, 15),
-                                                         Num(138, 8, ur2DataOcorrencia),
-                                                         Num(146, 8, ur2DataCredito),
-                                                         Brancos(154, 87),
-                                                     });
+    Juntar(Segmento240("U", ur2Banco, ur2Sequencia), std::array{Brancos(15, 3)},
+           // The amount received at 78 and the other credits at 108.
+           ValoresSegmentoU240({ur2Juros, ur2Desconto, ur2Abatimento, ur2IOF, ur2Recebido, -1,
+                                ur2OutrosCreditos, -1, ur2DataOcorrencia, ur2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Cecred, 240, ur2Fontes));
 
 constexpr TTabelaCNAB kTabelasCecred[] = {

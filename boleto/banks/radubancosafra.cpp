@@ -1,4 +1,5 @@
 #include "radubancosafra.h"
+#include "raduboleto_retorno240.h"
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
@@ -242,11 +243,9 @@ constexpr auto kSegmentoTRetorno240Safra =
 static_assert(RegistroValido(kSegmentoTRetorno240Safra, 240, sfs2Fontes));
 
 constexpr auto kSegmentoURetorno240Safra = Juntar(
-    Segmento240("U", sfs2Banco, sfs2Sequencia),
-    std::array{Brancos(15, 3), Num(18, 15, sfs2Juros), Num(33, 15, sfs2Desconto), Num(48, 15, sfs2Abatimento),
-               Num(63, 15, sfs2IOF), Num(78, 15, sfs2Pago), Num(93, 15, sfs2Recebido),
-               Num(108, 15, sfs2OutrasDespesas), Num(123, 15, sfs2OutrosCreditos),
-               Num(138, 8, sfs2DataOcorrencia), Num(146, 8, sfs2DataCredito), Brancos(154, 87)});
+    Segmento240("U", sfs2Banco, sfs2Sequencia), std::array{Brancos(15, 3)},
+    ValoresSegmentoU240({sfs2Juros, sfs2Desconto, sfs2Abatimento, sfs2IOF, sfs2Pago, sfs2Recebido,
+                         sfs2OutrasDespesas, sfs2OutrosCreditos, sfs2DataOcorrencia, sfs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Safra, 240, sfs2Fontes));
 
 constexpr TTabelaCNAB kTabelasSafra[] = {

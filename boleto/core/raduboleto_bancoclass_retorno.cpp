@@ -2,6 +2,7 @@
 // positions they use and the check of the file's beneficiary.
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno240.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -106,20 +107,11 @@ constexpr TCampoCNAB kSegmentoT240[] = {
 };
 static_assert(RegistroValido(kSegmentoT240, 240, s2Fontes));
 
-constexpr TCampoCNAB kSegmentoU240[] = {
-    Brancos(1, 17),
-    Num(18, 15, s2Juros),
-    Num(33, 15, s2Desconto),
-    Num(48, 15, s2Abatimento),
-    Num(63, 15, s2IOF),
-    Num(78, 15, s2Recebido),
-    Brancos(93, 15),
-    Num(108, 15, s2OutrasDespesas),
-    Num(123, 15, s2OutrosCreditos),
-    Brancos(138, 8),
-    Num(146, 8, s2DataCredito),
-    Brancos(154, 87),
-};
+// The amount received at 78; the occurrence date (138) is read by the
+// layout's operation, which some banks move.
+constexpr auto kSegmentoU240 = Juntar(
+    std::array{Brancos(1, 17)}, ValoresSegmentoU240({s2Juros, s2Desconto, s2Abatimento, s2IOF, s2Recebido, -1,
+                                                     s2OutrasDespesas, s2OutrosCreditos, -1, s2DataCredito}));
 static_assert(RegistroValido(kSegmentoU240, 240, s2Fontes));
 
 constexpr TTabelaCNAB kTabelasRetorno[] = {
