@@ -1,7 +1,7 @@
 // Bank 756: the CNAB 400 and CNAB 240 remittance records and both return
 // readers, each record a table of raduboleto_registro.h.
 #include "radubancobancoob.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduutil.h"
@@ -399,41 +399,17 @@ constexpr std::array kHeaderRetorno400Bancoob = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Bancoob, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Bancoob = {
-    Txt(1, 1, dr4Tipo),
-    Num(2, 2, dr4TipoInscricao),
-    Txt(4, 14, dr4CNPJCPF),
-    Txt(18, 4, dr4Agencia),
-    Txt(22, 1, dr4AgenciaDigito),
-    Txt(23, 8, dr4Conta),
-    Txt(31, 1, dr4ContaDigito),
-    Brancos(32, 6),
-    Txt(38, 25, dr4SeuNumero),
-    Txt(63, 4, dr4InicioNossoNumero),
-    Num(67, 7, dr4NossoNumero),
-    Brancos(74, 12),
-    Txt(86, 3, dr4Carteira),
-    Brancos(89, 20),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 10),
-    Num(176, 6, dr4DataCredito),
-    Num(182, 7, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Num(254, 13, dr4Recebido),
-    Num(267, 13, dr4Juros),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 102),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Bancoob = Juntar(
+    Juntar(std::array{Txt(1, 1, dr4Tipo), Num(2, 2, dr4TipoInscricao), Txt(4, 14, dr4CNPJCPF),
+                      Txt(18, 4, dr4Agencia), Txt(22, 1, dr4AgenciaDigito), Txt(23, 8, dr4Conta),
+                      Txt(31, 1, dr4ContaDigito), Brancos(32, 6), Txt(38, 25, dr4SeuNumero),
+                      Txt(63, 4, dr4InicioNossoNumero), Num(67, 7, dr4NossoNumero), Brancos(74, 12),
+                      Txt(86, 3, dr4Carteira), Brancos(89, 20)},
+           TituloDetalhe400({dr4Ocorrencia, dr4DataOcorrencia, dr4NumeroDocumento, dr4Vencimento, dr4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, dr4DataCredito), Num(182, 7, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({dr4IOF, dr4Abatimento, dr4Desconto, dr4Recebido, dr4Juros, dr4OutrosCreditos}),
+    std::array{Brancos(293, 102), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Bancoob, 400, dr4Fontes));
 
 constexpr std::array kHeaderRetorno240Bancoob = {

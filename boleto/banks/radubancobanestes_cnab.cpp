@@ -1,6 +1,7 @@
 // Banestes remittance records (CNAB 400 and CNAB 240 with segments P, Q, R
 // and S) and its two return readers.
 #include "radubancobanestes.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -387,39 +388,30 @@ constexpr TCampoCNAB kHeaderRetorno400Banestes[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Banestes, 400, bnh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Banestes[] = {
-    Txt(1, 1, bnd4Tipo),
-    Num(2, 2, bnd4TipoInscricao),
-    Txt(4, 14, bnd4Inscricao),
-    Brancos(18, 20),
-    Txt(38, 25, bnd4SeuNumero),
-    Txt(63, 8, bnd4NossoNumero),
-    Brancos(71, 12),
-    Txt(83, 2, bnd4CodigoLiquidacao),
-    Brancos(85, 23),
-    Txt(108, 1, bnd4Carteira),
-    Num(109, 2, bnd4Ocorrencia),
-    Num(111, 6, bnd4DataOcorrencia),
-    Txt(117, 10, bnd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bnd4Vencimento),
-    Brancos(153, 3),
-    Num(156, 10, bnd4Valor),
-    Brancos(166, 8),
-    Txt(174, 2, bnd4Especie),
-    Num(176, 13, bnd4Despesa),
-    Brancos(189, 26),
-    Num(215, 13, bnd4IOF),
-    Num(228, 13, bnd4Abatimento),
-    Num(241, 13, bnd4Desconto),
-    Num(254, 13, bnd4Pago),
-    Num(267, 13, bnd4Juros),
-    Num(280, 13, bnd4OutrosCreditos),
-    Brancos(293, 26),
-    Txt(319, 10, bnd4Motivos),
-    Brancos(329, 66),
-    Num(395, 6, bnd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Banestes = Juntar(
+    std::array{Txt(1, 1, bnd4Tipo),
+               Num(2, 2, bnd4TipoInscricao),
+               Txt(4, 14, bnd4Inscricao),
+               Brancos(18, 20),
+               Txt(38, 25, bnd4SeuNumero),
+               Txt(63, 8, bnd4NossoNumero),
+               Brancos(71, 12),
+               Txt(83, 2, bnd4CodigoLiquidacao),
+               Brancos(85, 23),
+               Txt(108, 1, bnd4Carteira),
+               Num(109, 2, bnd4Ocorrencia),
+               Num(111, 6, bnd4DataOcorrencia),
+               Txt(117, 10, bnd4NumeroDocumento),
+               Brancos(127, 20),
+               Num(147, 6, bnd4Vencimento),
+               Brancos(153, 3),
+               Num(156, 10, bnd4Valor),
+               Brancos(166, 8),
+               Txt(174, 2, bnd4Especie),
+               Num(176, 13, bnd4Despesa),
+               Brancos(189, 26)},
+    ValoresDetalhe400({bnd4IOF, bnd4Abatimento, bnd4Desconto, bnd4Pago, bnd4Juros, bnd4OutrosCreditos}),
+    std::array{Brancos(293, 26), Txt(319, 10, bnd4Motivos), Brancos(329, 66), Num(395, 6, bnd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Banestes, 400, bnd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Banestes[] = {

@@ -1,5 +1,5 @@
 #include "radubancobanrisul.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -616,38 +616,16 @@ constexpr TCampoCNAB kHeaderRetorno400Banrisul[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Banrisul, 400, bh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Banrisul[] = {
-    Txt(1, 1, bd4Tipo),
-    Brancos(2, 36),
-    Txt(38, 25, bd4SeuNumero),
-    Txt(63, 10, bd4NossoNumero),
-    Brancos(73, 36),
-    Num(109, 2, bd4Ocorrencia),
-    Num(111, 6, bd4DataOcorrencia),
-    Txt(117, 10, bd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bd4Vencimento),
-    Num(153, 13, bd4Valor),
-    Brancos(166, 10),
-    Num(176, 13, bd4Despesa),
-    Num(189, 13, bd4OutrasDespesas),
-    Brancos(202, 26),
-    Num(228, 13, bd4Abatimento),
-    Num(241, 13, bd4Desconto),
-    Num(254, 13, bd4Recebido),
-    Num(267, 13, bd4Juros),
-    Num(280, 13, bd4OutrosCreditos),
-    Brancos(293, 3),
-    Num(296, 6, bd4DataCredito),
-    Brancos(302, 81),
-    Txt(383, 2, bd4Motivo1),
-    Txt(385, 2, bd4Motivo2),
-    Txt(387, 2, bd4Motivo3),
-    Txt(389, 2, bd4Motivo4),
-    Txt(391, 2, bd4Motivo5),
-    Brancos(393, 2),
-    Num(395, 6, bd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Banrisul =
+    Juntar(std::array{Txt(1, 1, bd4Tipo), Brancos(2, 36), Txt(38, 25, bd4SeuNumero),
+                      Txt(63, 10, bd4NossoNumero), Brancos(73, 36)},
+           TituloDetalhe400({bd4Ocorrencia, bd4DataOcorrencia, bd4NumeroDocumento, bd4Vencimento, bd4Valor}),
+           std::array{Brancos(166, 10), Num(176, 13, bd4Despesa), Num(189, 13, bd4OutrasDespesas),
+                      Brancos(202, 26), Num(228, 13, bd4Abatimento), Num(241, 13, bd4Desconto),
+                      Num(254, 13, bd4Recebido), Num(267, 13, bd4Juros), Num(280, 13, bd4OutrosCreditos),
+                      Brancos(293, 3), Num(296, 6, bd4DataCredito), Brancos(302, 81), Txt(383, 2, bd4Motivo1),
+                      Txt(385, 2, bd4Motivo2), Txt(387, 2, bd4Motivo3), Txt(389, 2, bd4Motivo4),
+                      Txt(391, 2, bd4Motivo5), Brancos(393, 2), Num(395, 6, bd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Banrisul, 400, bd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Banrisul[] = {

@@ -1,7 +1,7 @@
 // Banco do Brasil return files: CNAB 400 in its two record variants (by the
 // length of the convênio) and CNAB 240 with segments T and U.
 #include "radubancobrasil.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -32,28 +32,15 @@ constexpr TCampoCNAB kHeaderRetorno400BB[] = {
 static_assert(cnab::RegistroValido(kHeaderRetorno400BB, 400, bbh4Fontes));
 
 // Positions 107-400, the same in both variants.
-constexpr auto kDetalhe400ComumBB = std::array{
-    Txt(107, 2, bbd4Carteira),
-    Num(109, 2, bbd4Ocorrencia),
-    Num(111, 6, bbd4DataOcorrencia),
-    Txt(117, 10, bbd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bbd4Vencimento),
-    Num(153, 13, bbd4Valor),
-    Brancos(166, 10),
-    Num(176, 6, bbd4DataCredito),
-    Num(182, 7, bbd4Despesa),
-    Num(189, 13, bbd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, bbd4IOF),
-    Num(228, 13, bbd4Abatimento),
-    Num(241, 13, bbd4Desconto),
-    Num(254, 13, bbd4Recebido),
-    Num(267, 13, bbd4Juros),
-    Num(280, 13, bbd4OutrosCreditos),
-    Brancos(293, 102),
-    Num(395, 6, bbd4Sequencia),
-};
+constexpr auto kDetalhe400ComumBB = cnab::Juntar(
+    cnab::Juntar(std::array{Txt(107, 2, bbd4Carteira)},
+                 cnab::TituloDetalhe400(
+                     {bbd4Ocorrencia, bbd4DataOcorrencia, bbd4NumeroDocumento, bbd4Vencimento, bbd4Valor}),
+                 std::array{Brancos(166, 10), Num(176, 6, bbd4DataCredito), Num(182, 7, bbd4Despesa),
+                            Num(189, 13, bbd4OutrasDespesas), Brancos(202, 13)}),
+    cnab::ValoresDetalhe400(
+        {bbd4IOF, bbd4Abatimento, bbd4Desconto, bbd4Recebido, bbd4Juros, bbd4OutrosCreditos}),
+    std::array{Brancos(293, 102), Num(395, 6, bbd4Sequencia)});
 
 // Convênio of up to 6 digits: the nosso número at 63-73 (its last five
 // characters when the title's maximum is not 11), the reason at 81-82.

@@ -1,7 +1,7 @@
 // Caixa (104) return files: CNAB 240 with segments T, U and W, and CNAB 400
 // with details of type "1" and "7".
 #include "radubancocaixa.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -106,35 +106,15 @@ constexpr TCampoCNAB kHeaderRetorno400C104[] = {
 };
 static_assert(cnab::RegistroValido(kHeaderRetorno400C104, 400, ch4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400C104[] = {
-    Num(1, 1, cd4Tipo),
-    Brancos(2, 30),
-    Txt(32, 25, cd4SeuNumero),
-    Num(57, 2, cd4Modalidade),
-    Num(59, 15, cd4NossoNumero),
-    Brancos(74, 6),
-    Txt(80, 2, cd4Motivo),
-    Brancos(82, 27),
-    Num(109, 2, cd4Ocorrencia),
-    Num(111, 6, cd4DataOcorrencia),
-    Txt(117, 10, cd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, cd4Vencimento),
-    Num(153, 13, cd4Valor),
-    Brancos(166, 10),
-    Num(176, 13, cd4Despesa),
-    Brancos(189, 26),
-    Num(215, 13, cd4IOF),
-    Num(228, 13, cd4Abatimento),
-    Num(241, 13, cd4Desconto),
-    Num(254, 13, cd4Recebido),
-    Num(267, 13, cd4Juros),
-    Num(280, 13, cd4OutrosCreditos),
-    Brancos(293, 1),
-    Num(294, 6, cd4DataCredito),
-    Brancos(300, 95),
-    Num(395, 6, cd4Sequencia),
-};
+constexpr auto kDetalheRetorno400C104 = cnab::Juntar(
+    cnab::Juntar(std::array{Num(1, 1, cd4Tipo), Brancos(2, 30), Txt(32, 25, cd4SeuNumero),
+                            Num(57, 2, cd4Modalidade), Num(59, 15, cd4NossoNumero), Brancos(74, 6),
+                            Txt(80, 2, cd4Motivo), Brancos(82, 27)},
+                 cnab::TituloDetalhe400(
+                     {cd4Ocorrencia, cd4DataOcorrencia, cd4NumeroDocumento, cd4Vencimento, cd4Valor}),
+                 std::array{Brancos(166, 10), Num(176, 13, cd4Despesa), Brancos(189, 26)}),
+    cnab::ValoresDetalhe400({cd4IOF, cd4Abatimento, cd4Desconto, cd4Recebido, cd4Juros, cd4OutrosCreditos}),
+    std::array{Brancos(293, 1), Num(294, 6, cd4DataCredito), Brancos(300, 95), Num(395, 6, cd4Sequencia)});
 static_assert(cnab::RegistroValido(kDetalheRetorno400C104, 400, cd4Fontes));
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "radubancocaixasicob.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -551,37 +551,16 @@ constexpr TCampoCNAB kHeaderRetorno400Sicob[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Sicob, 400, sch4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Sicob[] = {
-    Txt(1, 1, scd4Tipo),
-    Brancos(2, 37),
-    Txt(39, 24, scd4SeuNumero),
-    Txt(63, 11, scd4NossoNumero),
-    Brancos(74, 13),
-    Txt(87, 2, scd4Motivo),
-    Brancos(89, 18),
-    Txt(107, 2, scd4Carteira),
-    Num(109, 2, scd4Ocorrencia),
-    Num(111, 6, scd4DataOcorrencia),
-    Txt(117, 10, scd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, scd4Vencimento),
-    Num(153, 13, scd4Valor),
-    Brancos(166, 10),
-    Num(176, 6, scd4Credito),
-    Num(182, 7, scd4Despesa),
-    Num(189, 13, scd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, scd4IOF),
-    Num(228, 13, scd4Abatimento),
-    Num(241, 13, scd4Desconto),
-    Num(254, 13, scd4Recebido),
-    Num(267, 13, scd4Juros),
-    Num(280, 13, scd4OutrosCreditos),
-    Brancos(293, 1),
-    Num(294, 6, scd4DataCredito),
-    Brancos(300, 95),
-    Num(395, 6, scd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Sicob = Juntar(
+    Juntar(std::array{Txt(1, 1, scd4Tipo), Brancos(2, 37), Txt(39, 24, scd4SeuNumero),
+                      Txt(63, 11, scd4NossoNumero), Brancos(74, 13), Txt(87, 2, scd4Motivo), Brancos(89, 18),
+                      Txt(107, 2, scd4Carteira)},
+           TituloDetalhe400(
+               {scd4Ocorrencia, scd4DataOcorrencia, scd4NumeroDocumento, scd4Vencimento, scd4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, scd4Credito), Num(182, 7, scd4Despesa),
+                      Num(189, 13, scd4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({scd4IOF, scd4Abatimento, scd4Desconto, scd4Recebido, scd4Juros, scd4OutrosCreditos}),
+    std::array{Brancos(293, 1), Num(294, 6, scd4DataCredito), Brancos(300, 95), Num(395, 6, scd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Sicob, 400, scd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Sicob[] = {

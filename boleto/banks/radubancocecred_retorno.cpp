@@ -1,7 +1,7 @@
 // Bank 085 (AILOS): the CNAB 400 and CNAB 240 return readers, cut by the
 // record tables below.
 #include "radubancocecred.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -25,37 +25,15 @@ constexpr std::array kHeaderRetorno400Cecred = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Cecred, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Cecred = {
-    Txt(1, 1, dr4Tipo),
-    Brancos(2, 37),
-    Txt(39, 25, dr4SeuNumero),
-    Txt(64, 17, dr4NossoNumero),
-    Brancos(81, 6),
-    Txt(87, 2, dr4Motivo),
-    Brancos(89, 18),
-    Txt(107, 2, dr4Carteira),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 10),
-    Num(176, 6, dr4DataCredito),
-    Num(182, 7, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Brancos(254, 13),
-    Num(267, 13, dr4Juros),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 13),
-    Num(306, 13, dr4Recebido),
-    Brancos(319, 76),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Cecred = Juntar(
+    Juntar(std::array{Txt(1, 1, dr4Tipo), Brancos(2, 37), Txt(39, 25, dr4SeuNumero),
+                      Txt(64, 17, dr4NossoNumero), Brancos(81, 6), Txt(87, 2, dr4Motivo), Brancos(89, 18),
+                      Txt(107, 2, dr4Carteira)},
+           TituloDetalhe400({dr4Ocorrencia, dr4DataOcorrencia, dr4NumeroDocumento, dr4Vencimento, dr4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, dr4DataCredito), Num(182, 7, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({dr4IOF, dr4Abatimento, dr4Desconto, -1, dr4Juros, dr4OutrosCreditos}),
+    std::array{Brancos(293, 13), Num(306, 13, dr4Recebido), Brancos(319, 76), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
 
 constexpr std::array kHeaderRetorno240Cecred = {

@@ -1,5 +1,5 @@
 #include "radubancosafra.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
@@ -172,41 +172,17 @@ constexpr TCampoCNAB kHeaderRetorno400Safra[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Safra, 400, sfh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Safra[] = {
-    Txt(1, 1, sfd4Tipo),
-    Num(2, 2, sfd4TipoInscricao),
-    Txt(4, 14, sfd4CNPJCPF),
-    Txt(18, 5, sfd4Agencia),
-    Txt(23, 8, sfd4Conta),
-    Txt(31, 1, sfd4ContaDigito),
-    Brancos(32, 6),
-    Txt(38, 25, sfd4SeuNumero),
-    Txt(63, 9, sfd4NossoNumero),
-    Brancos(72, 33),
-    Txt(105, 3, sfd4Motivo),
-    Txt(108, 1, sfd4Carteira),
-    Num(109, 2, sfd4Ocorrencia),
-    Num(111, 6, sfd4DataOcorrencia),
-    Txt(117, 10, sfd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, sfd4Vencimento),
-    Num(153, 13, sfd4Valor),
-    Brancos(166, 8),
-    Txt(174, 2, sfd4Especie),
-    Num(176, 13, sfd4Despesa),
-    Num(189, 13, sfd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, sfd4IOF),
-    Num(228, 13, sfd4Abatimento),
-    Num(241, 13, sfd4Desconto),
-    Num(254, 13, sfd4Recebido),
-    Num(267, 13, sfd4Juros),
-    Num(280, 13, sfd4OutrosCreditos),
-    Brancos(293, 3),
-    Num(296, 6, sfd4DataCredito),
-    Brancos(302, 93),
-    Num(395, 6, sfd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Safra = Juntar(
+    Juntar(std::array{Txt(1, 1, sfd4Tipo), Num(2, 2, sfd4TipoInscricao), Txt(4, 14, sfd4CNPJCPF),
+                      Txt(18, 5, sfd4Agencia), Txt(23, 8, sfd4Conta), Txt(31, 1, sfd4ContaDigito),
+                      Brancos(32, 6), Txt(38, 25, sfd4SeuNumero), Txt(63, 9, sfd4NossoNumero),
+                      Brancos(72, 33), Txt(105, 3, sfd4Motivo), Txt(108, 1, sfd4Carteira)},
+           TituloDetalhe400(
+               {sfd4Ocorrencia, sfd4DataOcorrencia, sfd4NumeroDocumento, sfd4Vencimento, sfd4Valor}),
+           std::array{Brancos(166, 8), Txt(174, 2, sfd4Especie), Num(176, 13, sfd4Despesa),
+                      Num(189, 13, sfd4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({sfd4IOF, sfd4Abatimento, sfd4Desconto, sfd4Recebido, sfd4Juros, sfd4OutrosCreditos}),
+    std::array{Brancos(293, 3), Num(296, 6, sfd4DataCredito), Brancos(302, 93), Num(395, 6, sfd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Safra, 400, sfd4Fontes));
 
 constexpr TCampoCNAB kHeaderRetorno240Safra[] = {

@@ -1,7 +1,7 @@
 // Bank 033: the CNAB 400 and CNAB 240 remittance records and both return
 // readers, each record a table of raduboleto_registro.h.
 #include "radubancosantander.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduutil.h"
@@ -397,48 +397,36 @@ constexpr std::array kHeaderRetorno400Santander = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Santander, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Santander = {
-    Num(1, 1, dr4Tipo),
-    Num(2, 2, dr4TipoInscricao),
-    Num(4, 14, dr4CNPJCPF),
-    Txt(18, 4, dr4Agencia),
-    Txt(22, 8, dr4Conta),
-    Brancos(30, 8),
-    Txt(38, 25, dr4SeuNumero),
-    Num(63, 7, dr4NossoNumero),
-    Brancos(70, 38),
-    Txt(108, 1, dr4Carteira),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 8),
-    Num(135, 2, dr4QuantidadeMotivos),
-    Txt(137, 9, dr4Motivos),
-    Brancos(146, 1),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 8),
-    Num(174, 2, dr4Especie),
-    Num(176, 13, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Num(202, 13, dr4Juros),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Num(254, 13, dr4Recebido),
-    Num(267, 13, dr4JurosAdicional),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 1),
-    Txt(294, 1, dr4Aceite),
-    Brancos(295, 1),
-    Num(296, 6, dr4DataCredito),
-    Txt(302, 36, dr4NomeSacado),
-    Brancos(338, 46),
-    Txt(384, 1, dr4UltimoDigitoConta),
-    Txt(385, 1, dr4ContaDigito),
-    Brancos(386, 9),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Santander =
+    Juntar(std::array{Num(1, 1, dr4Tipo),
+                      Num(2, 2, dr4TipoInscricao),
+                      Num(4, 14, dr4CNPJCPF),
+                      Txt(18, 4, dr4Agencia),
+                      Txt(22, 8, dr4Conta),
+                      Brancos(30, 8),
+                      Txt(38, 25, dr4SeuNumero),
+                      Num(63, 7, dr4NossoNumero),
+                      Brancos(70, 38),
+                      Txt(108, 1, dr4Carteira),
+                      Num(109, 2, dr4Ocorrencia),
+                      Num(111, 6, dr4DataOcorrencia),
+                      Txt(117, 10, dr4NumeroDocumento),
+                      Brancos(127, 8),
+                      Num(135, 2, dr4QuantidadeMotivos),
+                      Txt(137, 9, dr4Motivos),
+                      Brancos(146, 1),
+                      Num(147, 6, dr4Vencimento),
+                      Num(153, 13, dr4Valor),
+                      Brancos(166, 8),
+                      Num(174, 2, dr4Especie),
+                      Num(176, 13, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas),
+                      Num(202, 13, dr4Juros)},
+           ValoresDetalhe400(
+               {dr4IOF, dr4Abatimento, dr4Desconto, dr4Recebido, dr4JurosAdicional, dr4OutrosCreditos}),
+           std::array{Brancos(293, 1), Txt(294, 1, dr4Aceite), Brancos(295, 1), Num(296, 6, dr4DataCredito),
+                      Txt(302, 36, dr4NomeSacado), Brancos(338, 46), Txt(384, 1, dr4UltimoDigitoConta),
+                      Txt(385, 1, dr4ContaDigito), Brancos(386, 9), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Santander, 400, dr4Fontes));
 
 constexpr std::array kHeaderRetorno240Santander = {

@@ -2,7 +2,7 @@
 // positions they use and the check of the file's beneficiary.
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
-#include "raduboleto_retorno240.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -41,37 +41,15 @@ enum Detalhe400 {
 
 // The positions every bank keeps; agency, account, "nosso número" and
 // carteira move with the bank and are read through the layout's operations.
-constexpr TCampoCNAB kDetalheRetorno400[] = {
-    Num(1, 1, d4Tipo),
-    Brancos(2, 36),
-    Txt(38, 25, d4SeuNumero),
-    Brancos(63, 46),
-    Num(109, 2, d4Ocorrencia),
-    Num(111, 6, d4DataOcorrencia),
-    Txt(117, 10, d4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, d4Vencimento),
-    Num(153, 13, d4ValorDocumento),
-    Num(166, 3, d4BancoCobrador),
-    Num(169, 4, d4AgenciaCobradora),
-    Brancos(173, 3),
-    Num(176, 13, d4Despesa),
-    Num(189, 13, d4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, d4IOF),
-    Num(228, 13, d4Abatimento),
-    Num(241, 13, d4Desconto),
-    Num(254, 13, d4Recebido),
-    Num(267, 13, d4Juros),
-    Num(280, 13, d4OutrosCreditos),
-    Brancos(293, 2),
-    Txt(295, 1, d4Motivo19),
-    Num(296, 6, d4DataCredito),
-    Brancos(302, 17),
-    Txt(319, 10, d4Motivos),
-    Brancos(329, 66),
-    Num(395, 6, d4Sequencia),
-};
+constexpr auto kDetalheRetorno400 =
+    Juntar(Juntar(std::array{Num(1, 1, d4Tipo), Brancos(2, 36), Txt(38, 25, d4SeuNumero), Brancos(63, 46)},
+                  TituloDetalhe400(
+                      {d4Ocorrencia, d4DataOcorrencia, d4NumeroDocumento, d4Vencimento, d4ValorDocumento}),
+                  std::array{Num(166, 3, d4BancoCobrador), Num(169, 4, d4AgenciaCobradora), Brancos(173, 3),
+                             Num(176, 13, d4Despesa), Num(189, 13, d4OutrasDespesas), Brancos(202, 13)}),
+           ValoresDetalhe400({d4IOF, d4Abatimento, d4Desconto, d4Recebido, d4Juros, d4OutrosCreditos}),
+           std::array{Brancos(293, 2), Txt(295, 1, d4Motivo19), Num(296, 6, d4DataCredito), Brancos(302, 17),
+                      Txt(319, 10, d4Motivos), Brancos(329, 66), Num(395, 6, d4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400, 400, d4Fontes));
 
 // ------------------------------------------------ CNAB 240 segments T and U
