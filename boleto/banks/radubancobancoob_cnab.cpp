@@ -427,30 +427,14 @@ constexpr std::array kLoteRetorno240Bancoob = {
 };
 static_assert(RegistroValido(kLoteRetorno240Bancoob, 240, lr2Fontes));
 
-constexpr std::array kSegmentoTRetorno240Bancoob = {
-    Brancos(1, 13),
-    Txt(14, 1, tr2Segmento),
-    Brancos(15, 1),
-    Txt(16, 2, tr2Movimento),
-    Brancos(18, 22),
-    Num(40, 7, tr2NossoNumero),
-    Brancos(47, 11),
-    Txt(58, 1, tr2Carteira),
-    Txt(59, 15, tr2NumeroDocumento),
-    Num(74, 8, tr2Vencimento),
-    Num(82, 15, tr2Valor),
-    Brancos(97, 9),
-    Txt(106, 25, tr2SeuNumero),
-    Brancos(131, 2),
-    Txt(133, 1, tr2Pessoa),
-    Brancos(134, 1),
-    Txt(135, 14, tr2Documento),
-    Txt(149, 40, tr2NomeSacado),
-    Brancos(189, 10),
-    Num(199, 15, tr2Despesa),
-    Txt(214, 10, tr2Motivos),
-    Brancos(224, 17),
-};
+constexpr auto kSegmentoTRetorno240Bancoob = Juntar(
+    Juntar(std::array{Brancos(1, 13), Txt(14, 1, tr2Segmento), Brancos(15, 1), Txt(16, 2, tr2Movimento),
+                      Brancos(18, 22), Num(40, 7, tr2NossoNumero), Brancos(47, 11)},
+           TituloSegmentoT240({tr2Carteira, tr2NumeroDocumento, tr2Vencimento, tr2Valor}),
+           std::array{Brancos(97, 9), Txt(106, 25, tr2SeuNumero), Brancos(131, 2), Txt(133, 1, tr2Pessoa),
+                      Brancos(134, 1), Txt(135, 14, tr2Documento), Txt(149, 40, tr2NomeSacado),
+                      Brancos(189, 10)}),
+    TarifaSegmentoT240(tr2Despesa, tr2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Bancoob, 240, tr2Fontes));
 
 constexpr auto kSegmentoURetorno240Bancoob =

@@ -663,13 +663,14 @@ constexpr TCampoCNAB kHeaderLoteRetorno240Banrisul[] = {
 };
 static_assert(RegistroValido(kHeaderLoteRetorno240Banrisul, 240, bh2Fontes));
 
-constexpr auto kSegmentoTRetorno240Banrisul = Juntar(
-    Segmento240("T", bs2Banco, bs2Sequencia),
-    std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20), Txt(38, 8, bs2NossoNumero),
-               Brancos(46, 12), Txt(58, 1, bs2Carteira), Txt(59, 15, bs2NumeroDocumento),
-               Num(74, 8, bs2Vencimento), Num(82, 15, bs2Valor), Brancos(97, 9), Txt(106, 25, bs2SeuNumero),
-               Brancos(131, 2), Txt(133, 1, bs2TipoSacado), Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome),
-               Brancos(189, 10), Num(199, 15, bs2Despesa), Txt(214, 10, bs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoTRetorno240Banrisul =
+    Juntar(Juntar(Segmento240("T", bs2Banco, bs2Sequencia),
+                  std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 8, bs2NossoNumero), Brancos(46, 12)},
+                  TituloSegmentoT240({bs2Carteira, bs2NumeroDocumento, bs2Vencimento, bs2Valor})),
+           std::array{Brancos(97, 9), Txt(106, 25, bs2SeuNumero), Brancos(131, 2), Txt(133, 1, bs2TipoSacado),
+                      Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome), Brancos(189, 10)},
+           TarifaSegmentoT240(bs2Despesa, bs2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Banrisul, 240, bs2Fontes));
 
 constexpr auto kSegmentoURetorno240Banrisul =

@@ -81,12 +81,13 @@ constexpr TCampoCNAB kHeaderRetorno240BB[] = {
 };
 static_assert(cnab::RegistroValido(kHeaderRetorno240BB, 240, bbh2Fontes));
 
-constexpr auto kSegmentoT240BB = Juntar(
-    cnab::Segmento240("T", bbs2Banco, bbs2Sequencia, bbs2Lote),
-    std::array{Brancos(15, 1), Num(16, 2, bbs2Ocorrencia), Brancos(18, 20), Txt(38, 20, bbs2NossoNumero),
-               Txt(58, 1, bbs2Carteira), Txt(59, 15, bbs2NumeroDocumento), Num(74, 8, bbs2Vencimento),
-               Num(82, 15, bbs2Valor), Brancos(97, 9), Txt(106, 25, bbs2SeuNumero), Brancos(131, 68),
-               Num(199, 15, bbs2Despesa), Txt(214, 10, bbs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoT240BB = cnab::Juntar(
+    cnab::Juntar(
+        cnab::Segmento240("T", bbs2Banco, bbs2Sequencia, bbs2Lote),
+        std::array{Brancos(15, 1), Num(16, 2, bbs2Ocorrencia), Brancos(18, 20), Txt(38, 20, bbs2NossoNumero)},
+        cnab::TituloSegmentoT240({bbs2Carteira, bbs2NumeroDocumento, bbs2Vencimento, bbs2Valor})),
+    std::array{Brancos(97, 9), Txt(106, 25, bbs2SeuNumero), Brancos(131, 68)},
+    cnab::TarifaSegmentoT240(bbs2Despesa, bbs2Motivos));
 static_assert(cnab::RegistroValido(kSegmentoT240BB, 240, bbs2Fontes));
 
 constexpr auto kSegmentoU240BB = Juntar(

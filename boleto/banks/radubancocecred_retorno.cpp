@@ -45,23 +45,12 @@ constexpr std::array kHeaderRetorno240Cecred = {
 };
 static_assert(RegistroValido(kHeaderRetorno240Cecred, 240, hr2Fontes));
 
-constexpr auto kSegmentoTRetorno240Cecred =
-    Juntar(Segmento240("T", tr2Banco, tr2Sequencia), std::array{
-                                                         Brancos(15, 1),
-                                                         Num(16, 2, tr2Movimento),
-                                                         Brancos(18, 20),
-                                                         Txt(38, 20, tr2NossoNumero),
-                                                         Txt(58, 1, tr2Carteira),
-                                                         Txt(59, 15, tr2NumeroDocumento),
-                                                         Num(74, 8, tr2Vencimento),
-                                                         Num(82, 15, tr2Valor),
-                                                         Brancos(97, 9),
-                                                         Txt(106, 25, tr2SeuNumero),
-                                                         Brancos(131, 68),
-                                                         Num(199, 15, tr2Despesa),
-                                                         Txt(214, 10, tr2Motivos),
-                                                         Brancos(224, 17),
-                                                     });
+constexpr auto kSegmentoTRetorno240Cecred = Juntar(
+    Juntar(Segmento240("T", tr2Banco, tr2Sequencia),
+           std::array{Brancos(15, 1), Num(16, 2, tr2Movimento), Brancos(18, 20), Txt(38, 20, tr2NossoNumero)},
+           TituloSegmentoT240({tr2Carteira, tr2NumeroDocumento, tr2Vencimento, tr2Valor})),
+    std::array{Brancos(97, 9), Txt(106, 25, tr2SeuNumero), Brancos(131, 68)},
+    TarifaSegmentoT240(tr2Despesa, tr2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Cecred, 240, tr2Fontes));
 
 constexpr auto kSegmentoURetorno240Cecred =

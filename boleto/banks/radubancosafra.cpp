@@ -210,12 +210,12 @@ constexpr TCampoCNAB kHeaderRetorno240Safra[] = {
 static_assert(RegistroValido(kHeaderRetorno240Safra, 240, sfh2Fontes));
 
 constexpr auto kSegmentoTRetorno240Safra =
-    Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
-           std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
-                      Txt(38, 9, sfs2NossoNumero), Brancos(47, 11), Txt(58, 1, sfs2Carteira),
-                      Txt(59, 15, sfs2NumeroDocumento), Num(74, 8, sfs2Vencimento), Num(82, 15, sfs2Valor),
-                      Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68),
-                      Num(199, 15, sfs2Despesa), Txt(214, 10, sfs2Motivos), Brancos(224, 17)});
+    Juntar(Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
+                  std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 9, sfs2NossoNumero), Brancos(47, 11)},
+                  TituloSegmentoT240({sfs2Carteira, sfs2NumeroDocumento, sfs2Vencimento, sfs2Valor})),
+           std::array{Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68)},
+           TarifaSegmentoT240(sfs2Despesa, sfs2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Safra, 240, sfs2Fontes));
 
 constexpr auto kSegmentoURetorno240Safra = Juntar(

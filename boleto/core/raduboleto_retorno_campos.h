@@ -46,6 +46,30 @@ constexpr std::array<TCampoCNAB, 11> ValoresSegmentoU240(const TValoresSegmentoU
             Brancos(154, 87)};
 }
 
+// Where a CNAB 240 return's segment T keeps the title: the carteira (58),
+// the document number (59-73), the due date (74-81) and the amount (82-96).
+struct TTituloSegmentoT240
+{
+    int Carteira;
+    int NumeroDocumento;
+    int Vencimento;
+    int Valor;
+};
+
+// Positions 58-96 of the segment T of a return.
+constexpr std::array<TCampoCNAB, 4> TituloSegmentoT240(const TTituloSegmentoT240 &v)
+{
+    return {Txt(58, 1, v.Carteira), Txt(59, 15, v.NumeroDocumento), Num(74, 8, v.Vencimento),
+            Num(82, 15, v.Valor)};
+}
+
+// Positions 199-240 of the segment T of a return: the fee charged (199-213),
+// the reasons of the occurrence (214-223) and the blanks up to the end.
+constexpr std::array<TCampoCNAB, 3> TarifaSegmentoT240(int despesa, int motivos)
+{
+    return {Num(199, 15, despesa), Txt(214, 10, motivos), Brancos(224, 17)};
+}
+
 // Where a CNAB 400 return detail keeps the title: its occurrence (109-110)
 // and the occurrence's date (111-116), the document number (117-126), the
 // due date (147-152) and the amount (153-165), each the index among the
