@@ -412,13 +412,10 @@ constexpr auto kDetalheRetorno400Bancoob = Juntar(
     std::array{Brancos(293, 102), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Bancoob, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Bancoob = {
-    Txt(1, 3, hr2Banco),  Brancos(4, 49),        Txt(53, 5, hr2Agencia),
-    Brancos(58, 1),       Txt(59, 12, hr2Conta), Txt(71, 1, hr2ContaDigito),
-    Brancos(72, 1),       Txt(73, 30, hr2Nome),  Brancos(103, 41),
-    Num(144, 8, hr2Data), Brancos(152, 6),       Num(158, 6, hr2Numero),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Bancoob =
+    Juntar(std::array{Txt(1, 3, hr2Banco), Brancos(4, 49), Txt(53, 5, hr2Agencia), Brancos(58, 1),
+                      Txt(59, 12, hr2Conta), Txt(71, 1, hr2ContaDigito), Brancos(72, 1)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Bancoob, 240, hr2Fontes));
 
 constexpr std::array kLoteRetorno240Bancoob = {

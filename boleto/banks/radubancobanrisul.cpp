@@ -628,21 +628,11 @@ constexpr auto kDetalheRetorno400Banrisul =
                       Txt(391, 2, bd4Motivo5), Brancos(393, 2), Num(395, 6, bd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Banrisul, 400, bd4Fontes));
 
-constexpr TCampoCNAB kHeaderArquivoRetorno240Banrisul[] = {
-    Num(1, 3, bh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, bh2TipoInscricao),
-    Brancos(19, 54),
-    Txt(73, 30, bh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, bh2Data),
-    Brancos(152, 6),
-    Num(158, 6, bh2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderArquivoRetorno240Banrisul =
+    Juntar(std::array{Num(1, 3, bh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                      Txt(18, 1, bh2TipoInscricao), Brancos(19, 54), Txt(73, 30, bh2Nome), Brancos(103, 40),
+                      Fixo(143, 1, "2")},
+           DataNumeroHeader240(bh2Data, bh2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderArquivoRetorno240Banrisul, 240, bh2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Banrisul[] = {

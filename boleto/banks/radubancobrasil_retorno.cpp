@@ -57,28 +57,13 @@ constexpr auto kDetalhe400Convenio7BB =
            kDetalhe400ComumBB);
 static_assert(cnab::RegistroValido(kDetalhe400Convenio7BB, 400, bbd4Fontes));
 
-constexpr TCampoCNAB kHeaderRetorno240BB[] = {
-    Num(1, 3, bbh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, bbh2TipoInscricao),
-    Txt(19, 14, bbh2CNPJCPF),
-    Txt(33, 9, bbh2Convenio),
-    Brancos(42, 11),
-    Txt(53, 5, bbh2Agencia),
-    Txt(58, 1, bbh2AgenciaDigito),
-    Txt(59, 12, bbh2Conta),
-    Txt(71, 1, bbh2ContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, bbh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, bbh2Data),
-    Brancos(152, 6),
-    Num(158, 6, bbh2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240BB =
+    cnab::Juntar(std::array{Num(1, 3, bbh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                            Txt(18, 1, bbh2TipoInscricao), Txt(19, 14, bbh2CNPJCPF), Txt(33, 9, bbh2Convenio),
+                            Brancos(42, 11), Txt(53, 5, bbh2Agencia), Txt(58, 1, bbh2AgenciaDigito),
+                            Txt(59, 12, bbh2Conta), Txt(71, 1, bbh2ContaDigito), Brancos(72, 1),
+                            Txt(73, 30, bbh2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+                 cnab::DataNumeroHeader240(bbh2Data, bbh2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(cnab::RegistroValido(kHeaderRetorno240BB, 240, bbh2Fontes));
 
 constexpr auto kSegmentoT240BB = cnab::Juntar(

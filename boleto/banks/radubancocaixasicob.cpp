@@ -563,14 +563,11 @@ constexpr auto kDetalheRetorno400Sicob = Juntar(
     std::array{Brancos(293, 1), Num(294, 6, scd4DataCredito), Brancos(300, 95), Num(395, 6, scd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Sicob, 400, scd4Fontes));
 
-constexpr TCampoCNAB kHeaderArquivoRetorno240Sicob[] = {
-    Num(1, 3, sch2Banco),  Fixo(4, 4, "0000"),      Fixo(8, 1, "0"),
-    Brancos(9, 44),        Txt(53, 5, sch2Agencia), Brancos(58, 5),
-    Txt(63, 8, sch2Conta), Brancos(71, 1),          Txt(72, 1, sch2ContaDigito),
-    Txt(73, 30, sch2Nome), Brancos(103, 40),        Fixo(143, 1, "2"),
-    Num(144, 8, sch2Data), Brancos(152, 6),         Num(158, 6, sch2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderArquivoRetorno240Sicob = Juntar(
+    std::array{Num(1, 3, sch2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 44),
+               Txt(53, 5, sch2Agencia), Brancos(58, 5), Txt(63, 8, sch2Conta), Brancos(71, 1),
+               Txt(72, 1, sch2ContaDigito), Txt(73, 30, sch2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+    DataNumeroHeader240(sch2Data, sch2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderArquivoRetorno240Sicob, 240, sch2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Sicob[] = {

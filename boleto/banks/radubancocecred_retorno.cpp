@@ -36,13 +36,11 @@ constexpr auto kDetalheRetorno400Cecred = Juntar(
     std::array{Brancos(293, 13), Num(306, 13, dr4Recebido), Brancos(319, 76), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Cecred = {
-    Num(1, 3, hr2Banco),     Brancos(4, 14),           Num(18, 1, hr2TipoInscricao),
-    Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
-    Brancos(58, 2),          Num(60, 11, hr2Conta),    Brancos(71, 2),
-    Txt(73, 30, hr2Nome),    Brancos(103, 41),         Num(144, 8, hr2Data),
-    Brancos(152, 6),         Num(158, 6, hr2Numero),   Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Cecred =
+    Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 14), Num(18, 1, hr2TipoInscricao),
+                      Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
+                      Brancos(58, 2), Num(60, 11, hr2Conta), Brancos(71, 2)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Cecred, 240, hr2Fontes));
 
 constexpr auto kSegmentoTRetorno240Cecred = Juntar(

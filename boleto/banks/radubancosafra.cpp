@@ -185,28 +185,13 @@ constexpr auto kDetalheRetorno400Safra = Juntar(
     std::array{Brancos(293, 3), Num(296, 6, sfd4DataCredito), Brancos(302, 93), Num(395, 6, sfd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Safra, 400, sfd4Fontes));
 
-constexpr TCampoCNAB kHeaderRetorno240Safra[] = {
-    Num(1, 3, sfh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, sfh2TipoInscricao),
-    Txt(19, 14, sfh2CNPJCPF),
-    Txt(33, 9, sfh2Convenio),
-    Brancos(42, 11),
-    Txt(53, 5, sfh2Agencia),
-    Txt(58, 1, sfh2AgenciaDigito),
-    Txt(59, 12, sfh2Conta),
-    Txt(71, 1, sfh2ContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, sfh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, sfh2Data),
-    Brancos(152, 6),
-    Num(158, 6, sfh2Numero),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Safra =
+    Juntar(std::array{Num(1, 3, sfh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                      Txt(18, 1, sfh2TipoInscricao), Txt(19, 14, sfh2CNPJCPF), Txt(33, 9, sfh2Convenio),
+                      Brancos(42, 11), Txt(53, 5, sfh2Agencia), Txt(58, 1, sfh2AgenciaDigito),
+                      Txt(59, 12, sfh2Conta), Txt(71, 1, sfh2ContaDigito), Brancos(72, 1),
+                      Txt(73, 30, sfh2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+           DataNumeroHeader240(sfh2Data, sfh2Numero), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderRetorno240Safra, 240, sfh2Fontes));
 
 constexpr auto kSegmentoTRetorno240Safra =

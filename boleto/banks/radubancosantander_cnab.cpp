@@ -429,13 +429,12 @@ constexpr auto kDetalheRetorno400Santander =
                       Txt(385, 1, dr4ContaDigito), Brancos(386, 9), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Santander, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Santander = {
-    Num(1, 3, hr2Banco),        Brancos(4, 13),         Num(17, 1, hr2TipoInscricao), Brancos(18, 1),
-    Num(19, 14, hr2CNPJCPF),    Txt(33, 4, hr2Agencia), Txt(37, 1, hr2AgenciaDigito), Txt(38, 9, hr2Conta),
-    Txt(47, 1, hr2ContaDigito), Brancos(48, 5),         Txt(53, 9, hr2Codigo),        Brancos(62, 11),
-    Txt(73, 30, hr2Nome),       Brancos(103, 41),       Num(144, 8, hr2Data),         Brancos(152, 6),
-    Num(158, 6, hr2Numero),     Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Santander =
+    Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 13), Num(17, 1, hr2TipoInscricao), Brancos(18, 1),
+                      Num(19, 14, hr2CNPJCPF), Txt(33, 4, hr2Agencia), Txt(37, 1, hr2AgenciaDigito),
+                      Txt(38, 9, hr2Conta), Txt(47, 1, hr2ContaDigito), Brancos(48, 5), Txt(53, 9, hr2Codigo),
+                      Brancos(62, 11)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Santander, 240, hr2Fontes));
 
 constexpr std::array kSegmentoTRetorno240Santander = {

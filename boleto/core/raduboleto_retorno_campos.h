@@ -46,6 +46,22 @@ constexpr std::array<TCampoCNAB, 11> ValoresSegmentoU240(const TValoresSegmentoU
             Brancos(154, 87)};
 }
 
+// Positions 144-163 of a CNAB 240 file header: the file's date, the time
+// left blank and the file's sequence number.
+constexpr std::array<TCampoCNAB, 3> DataNumeroHeader240(int data, int numero)
+{
+    return {Num(144, 8, data), Brancos(152, 6), Num(158, 6, numero)};
+}
+
+// Positions 73-240 of a CNAB 240 file header that names the beneficiary and
+// leaves the bank's name, the codes and the rest blank.
+constexpr std::array<TCampoCNAB, 6> NomeDataNumeroHeader240(int nome, int data, int numero)
+{
+    const auto dataNumero = DataNumeroHeader240(data, numero);
+    return {Txt(73, 30, nome), Brancos(103, 41), dataNumero[0],
+            dataNumero[1],     dataNumero[2],    Brancos(164, 77)};
+}
+
 // Where a CNAB 240 return's segment T keeps the title: the carteira (58),
 // the document number (59-73), the due date (74-81) and the amount (82-96).
 struct TTituloSegmentoT240
