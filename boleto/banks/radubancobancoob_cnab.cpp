@@ -1,6 +1,7 @@
 // Bank 756: the CNAB 400 and CNAB 240 remittance records and both return
 // readers, each record a table of raduboleto_registro.h.
 #include "radubancobancoob.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduutil.h"
@@ -398,50 +399,23 @@ constexpr std::array kHeaderRetorno400Bancoob = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Bancoob, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Bancoob = {
-    Txt(1, 1, dr4Tipo),
-    Num(2, 2, dr4TipoInscricao),
-    Txt(4, 14, dr4CNPJCPF),
-    Txt(18, 4, dr4Agencia),
-    Txt(22, 1, dr4AgenciaDigito),
-    Txt(23, 8, dr4Conta),
-    Txt(31, 1, dr4ContaDigito),
-    Brancos(32, 6),
-    Txt(38, 25, dr4SeuNumero),
-    Txt(63, 4, dr4InicioNossoNumero),
-    Num(67, 7, dr4NossoNumero),
-    Brancos(74, 12),
-    Txt(86, 3, dr4Carteira),
-    Brancos(89, 20),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 10),
-    Num(176, 6, dr4DataCredito),
-    Num(182, 7, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Num(254, 13, dr4Recebido),
-    Num(267, 13, dr4Juros),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 102),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Bancoob = Juntar(
+    Juntar(std::array{Txt(1, 1, dr4Tipo), Num(2, 2, dr4TipoInscricao), Txt(4, 14, dr4CNPJCPF),
+                      Txt(18, 4, dr4Agencia), Txt(22, 1, dr4AgenciaDigito), Txt(23, 8, dr4Conta),
+                      Txt(31, 1, dr4ContaDigito), Brancos(32, 6), Txt(38, 25, dr4SeuNumero),
+                      Txt(63, 4, dr4InicioNossoNumero), Num(67, 7, dr4NossoNumero), Brancos(74, 12),
+                      Txt(86, 3, dr4Carteira), Brancos(89, 20)},
+           TituloDetalhe400({dr4Ocorrencia, dr4DataOcorrencia, dr4NumeroDocumento, dr4Vencimento, dr4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, dr4DataCredito), Num(182, 7, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({dr4IOF, dr4Abatimento, dr4Desconto, dr4Recebido, dr4Juros, dr4OutrosCreditos}),
+    std::array{Brancos(293, 102), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Bancoob, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Bancoob = {
-    Txt(1, 3, hr2Banco),  Brancos(4, 49),        Txt(53, 5, hr2Agencia),
-    Brancos(58, 1),       Txt(59, 12, hr2Conta), Txt(71, 1, hr2ContaDigito),
-    Brancos(72, 1),       Txt(73, 30, hr2Nome),  Brancos(103, 41),
-    Num(144, 8, hr2Data), Brancos(152, 6),       Num(158, 6, hr2Numero),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Bancoob =
+    Juntar(std::array{Txt(1, 3, hr2Banco), Brancos(4, 49), Txt(53, 5, hr2Agencia), Brancos(58, 1),
+                      Txt(59, 12, hr2Conta), Txt(71, 1, hr2ContaDigito), Brancos(72, 1)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Bancoob, 240, hr2Fontes));
 
 constexpr std::array kLoteRetorno240Bancoob = {
@@ -450,48 +424,20 @@ constexpr std::array kLoteRetorno240Bancoob = {
 };
 static_assert(RegistroValido(kLoteRetorno240Bancoob, 240, lr2Fontes));
 
-constexpr std::array kSegmentoTRetorno240Bancoob = {
-    Brancos(1, 13),
-    Txt(14, 1, tr2Segmento),
-    Brancos(15, 1),
-    Txt(16, 2, tr2Movimento),
-    Brancos(18, 22),
-    Num(40, 7, tr2NossoNumero),
-    Brancos(47, 11),
-    Txt(58, 1, tr2Carteira),
-    Txt(59, 15, tr2NumeroDocumento),
-    Num(74, 8, tr2Vencimento),
-    Num(82, 15, tr2Valor),
-    Brancos(97, 9),
-    Txt(106, 25, tr2SeuNumero),
-    Brancos(131, 2),
-    Txt(133, 1, tr2Pessoa),
-    Brancos(134, 1),
-    Txt(135, 14, tr2Documento),
-    Txt(149, 40, tr2NomeSacado),
-    Brancos(189, 10),
-    Num(199, 15, tr2Despesa),
-    Txt(214, 10, tr2Motivos),
-    Brancos(224, 17),
-};
+constexpr auto kSegmentoTRetorno240Bancoob = Juntar(
+    Juntar(std::array{Brancos(1, 13), Txt(14, 1, tr2Segmento), Brancos(15, 1), Txt(16, 2, tr2Movimento),
+                      Brancos(18, 22), Num(40, 7, tr2NossoNumero), Brancos(47, 11)},
+           TituloSegmentoT240({tr2Carteira, tr2NumeroDocumento, tr2Vencimento, tr2Valor}),
+           std::array{Brancos(97, 9), Txt(106, 25, tr2SeuNumero), Brancos(131, 2), Txt(133, 1, tr2Pessoa),
+                      Brancos(134, 1), Txt(135, 14, tr2Documento), Txt(149, 40, tr2NomeSacado),
+                      Brancos(189, 10)}),
+    TarifaSegmentoT240(tr2Despesa, tr2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Bancoob, 240, tr2Fontes));
 
-constexpr std::array kSegmentoURetorno240Bancoob = {
-    Brancos(1, 13),
-    Txt(14, 1, ur2Segmento),
-    Brancos(15, 3),
-    Num(18, 15, ur2Juros),
-    Num(33, 15, ur2Desconto),
-    Num(48, 15, ur2Abatimento),
-    Num(63, 15, ur2IOF),
-    Num(78, 15, ur2Pago),
-    Num(93, 15, ur2Recebido),
-    Num(108, 15, ur2OutrasDespesas),
-    Num(123, 15, ur2OutrosCreditos),
-    Num(138, 8, ur2DataOcorrencia),
-    Num(146, 8, ur2DataCredito),
-    Brancos(154, 87),
-};
+constexpr auto kSegmentoURetorno240Bancoob =
+    Juntar(std::array{Brancos(1, 13), Txt(14, 1, ur2Segmento), Brancos(15, 3)},
+           ValoresSegmentoU240({ur2Juros, ur2Desconto, ur2Abatimento, ur2IOF, ur2Pago, ur2Recebido,
+                                ur2OutrasDespesas, ur2OutrosCreditos, ur2DataOcorrencia, ur2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Bancoob, 240, ur2Fontes));
 
 constexpr std::array kSegmentoWRetorno240Bancoob = {
@@ -1017,8 +963,12 @@ void TRADuBancoob::LerRetorno400(const QStringList &Retorno)
 
     const QString codigo = rtl::Trim(h[hr4Codigo]);
     const QString nome = rtl::Trim(h[hr4Nome]);
-    boleto->DataArquivo = QDateTime(Data(h[hr4Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr4Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr4Numero], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, dr4Fontes> d;
     LerRegistro(kDetalheRetorno400Bancoob, Retorno.at(1), d);
@@ -1094,10 +1044,19 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
     const QString agencia = rtl::Trim(h[hr2Agencia]);
     const QString conta = rtl::Trim(h[hr2Conta]);
     const QString contaDigito = h[hr2ContaDigito];
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    if (Inteiro(l[lr2DataCredito].left(6)) != 0)
-        boleto->DataCreditoLanc = QDateTime(Data(l[lr2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+    }
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(l[lr2DataCredito], cnab::kCampoDataCredito);
+        if (Inteiro(l[lr2DataCredito].left(6)) != 0)
+            boleto->DataCreditoLanc =
+                QDateTime(cnab::DataDoCampo(l[lr2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
 
     const QString cnpjCpf = cedente.TipoInscricao() == pJuridica ? rtl::Trim(l[lr2CNPJCPF].right(14))
                                                                  : rtl::Trim(l[lr2CNPJCPF].right(11));

@@ -1,6 +1,7 @@
 // Banestes remittance records (CNAB 400 and CNAB 240 with segments P, Q, R
 // and S) and its two return readers.
 #include "radubancobanestes.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -387,39 +388,30 @@ constexpr TCampoCNAB kHeaderRetorno400Banestes[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Banestes, 400, bnh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Banestes[] = {
-    Txt(1, 1, bnd4Tipo),
-    Num(2, 2, bnd4TipoInscricao),
-    Txt(4, 14, bnd4Inscricao),
-    Brancos(18, 20),
-    Txt(38, 25, bnd4SeuNumero),
-    Txt(63, 8, bnd4NossoNumero),
-    Brancos(71, 12),
-    Txt(83, 2, bnd4CodigoLiquidacao),
-    Brancos(85, 23),
-    Txt(108, 1, bnd4Carteira),
-    Num(109, 2, bnd4Ocorrencia),
-    Num(111, 6, bnd4DataOcorrencia),
-    Txt(117, 10, bnd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bnd4Vencimento),
-    Brancos(153, 3),
-    Num(156, 10, bnd4Valor),
-    Brancos(166, 8),
-    Txt(174, 2, bnd4Especie),
-    Num(176, 13, bnd4Despesa),
-    Brancos(189, 26),
-    Num(215, 13, bnd4IOF),
-    Num(228, 13, bnd4Abatimento),
-    Num(241, 13, bnd4Desconto),
-    Num(254, 13, bnd4Pago),
-    Num(267, 13, bnd4Juros),
-    Num(280, 13, bnd4OutrosCreditos),
-    Brancos(293, 26),
-    Txt(319, 10, bnd4Motivos),
-    Brancos(329, 66),
-    Num(395, 6, bnd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Banestes = Juntar(
+    std::array{Txt(1, 1, bnd4Tipo),
+               Num(2, 2, bnd4TipoInscricao),
+               Txt(4, 14, bnd4Inscricao),
+               Brancos(18, 20),
+               Txt(38, 25, bnd4SeuNumero),
+               Txt(63, 8, bnd4NossoNumero),
+               Brancos(71, 12),
+               Txt(83, 2, bnd4CodigoLiquidacao),
+               Brancos(85, 23),
+               Txt(108, 1, bnd4Carteira),
+               Num(109, 2, bnd4Ocorrencia),
+               Num(111, 6, bnd4DataOcorrencia),
+               Txt(117, 10, bnd4NumeroDocumento),
+               Brancos(127, 20),
+               Num(147, 6, bnd4Vencimento),
+               Brancos(153, 3),
+               Num(156, 10, bnd4Valor),
+               Brancos(166, 8),
+               Txt(174, 2, bnd4Especie),
+               Num(176, 13, bnd4Despesa),
+               Brancos(189, 26)},
+    ValoresDetalhe400({bnd4IOF, bnd4Abatimento, bnd4Desconto, bnd4Pago, bnd4Juros, bnd4OutrosCreditos}),
+    std::array{Brancos(293, 26), Txt(319, 10, bnd4Motivos), Brancos(329, 66), Num(395, 6, bnd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Banestes, 400, bnd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Banestes[] = {
@@ -955,7 +947,10 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
                                    QString::fromUtf8("não é um arquivo de retorno do ") + Nome);
     const QString nome = rtl::Trim(h[bnh4Nome]);
     const QString conta = rtl::Trim(h[bnh4Conta]);
-    boleto->DataArquivo = QDateTime(Data(h[bnh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bnh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     const TLinhaCNAB primeiro(Retorno.value(1));
     const bool cpf = primeiro.Inteiro(2, 2, 0) == 1;
@@ -1098,8 +1093,12 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
                 if (Inteiro(h[bnh2Conta], 0) != Inteiro(contaCedente, -1))
                     throw ERADuBoletoException(QString::fromUtf8("Conta do arquivo inválida."));
             }
-            // An invalid file date is no date.
-            boleto->DataArquivo = QDateTime(Data(h[bnh2Data]), QTime());
+            // An invalid file date is no date; one with letters is refused.
+            {
+                const cnab::TRegistroEmLeitura cabecalho(Retorno, i);
+                boleto->DataArquivo =
+                    QDateTime(cnab::DataDoCampo(h[bnh2Data], cnab::kCampoDataArquivo), QTime());
+            }
             boleto->ListadeBoletos().Clear();
             atual = nullptr;
             headerLido = true;

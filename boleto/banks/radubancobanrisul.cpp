@@ -1,4 +1,5 @@
 #include "radubancobanrisul.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -615,55 +616,23 @@ constexpr TCampoCNAB kHeaderRetorno400Banrisul[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Banrisul, 400, bh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Banrisul[] = {
-    Txt(1, 1, bd4Tipo),
-    Brancos(2, 36),
-    Txt(38, 25, bd4SeuNumero),
-    Txt(63, 10, bd4NossoNumero),
-    Brancos(73, 36),
-    Num(109, 2, bd4Ocorrencia),
-    Num(111, 6, bd4DataOcorrencia),
-    Txt(117, 10, bd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bd4Vencimento),
-    Num(153, 13, bd4Valor),
-    Brancos(166, 10),
-    Num(176, 13, bd4Despesa),
-    Num(189, 13, bd4OutrasDespesas),
-    Brancos(202, 26),
-    Num(228, 13, bd4Abatimento),
-    Num(241, 13, bd4Desconto),
-    Num(254, 13, bd4Recebido),
-    Num(267, 13, bd4Juros),
-    Num(280, 13, bd4OutrosCreditos),
-    Brancos(293, 3),
-    Num(296, 6, bd4DataCredito),
-    Brancos(302, 81),
-    Txt(383, 2, bd4Motivo1),
-    Txt(385, 2, bd4Motivo2),
-    Txt(387, 2, bd4Motivo3),
-    Txt(389, 2, bd4Motivo4),
-    Txt(391, 2, bd4Motivo5),
-    Brancos(393, 2),
-    Num(395, 6, bd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Banrisul =
+    Juntar(std::array{Txt(1, 1, bd4Tipo), Brancos(2, 36), Txt(38, 25, bd4SeuNumero),
+                      Txt(63, 10, bd4NossoNumero), Brancos(73, 36)},
+           TituloDetalhe400({bd4Ocorrencia, bd4DataOcorrencia, bd4NumeroDocumento, bd4Vencimento, bd4Valor}),
+           std::array{Brancos(166, 10), Num(176, 13, bd4Despesa), Num(189, 13, bd4OutrasDespesas),
+                      Brancos(202, 26), Num(228, 13, bd4Abatimento), Num(241, 13, bd4Desconto),
+                      Num(254, 13, bd4Recebido), Num(267, 13, bd4Juros), Num(280, 13, bd4OutrosCreditos),
+                      Brancos(293, 3), Num(296, 6, bd4DataCredito), Brancos(302, 81), Txt(383, 2, bd4Motivo1),
+                      Txt(385, 2, bd4Motivo2), Txt(387, 2, bd4Motivo3), Txt(389, 2, bd4Motivo4),
+                      Txt(391, 2, bd4Motivo5), Brancos(393, 2), Num(395, 6, bd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Banrisul, 400, bd4Fontes));
 
-constexpr TCampoCNAB kHeaderArquivoRetorno240Banrisul[] = {
-    Num(1, 3, bh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, bh2TipoInscricao),
-    Brancos(19, 54),
-    Txt(73, 30, bh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, bh2Data),
-    Brancos(152, 6),
-    Num(158, 6, bh2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderArquivoRetorno240Banrisul =
+    Juntar(std::array{Num(1, 3, bh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                      Txt(18, 1, bh2TipoInscricao), Brancos(19, 54), Txt(73, 30, bh2Nome), Brancos(103, 40),
+                      Fixo(143, 1, "2")},
+           DataNumeroHeader240(bh2Data, bh2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderArquivoRetorno240Banrisul, 240, bh2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Banrisul[] = {
@@ -684,21 +653,20 @@ constexpr TCampoCNAB kHeaderLoteRetorno240Banrisul[] = {
 };
 static_assert(RegistroValido(kHeaderLoteRetorno240Banrisul, 240, bh2Fontes));
 
-constexpr auto kSegmentoTRetorno240Banrisul = Juntar(
-    Segmento240("T", bs2Banco, bs2Sequencia),
-    std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20), Txt(38, 8, bs2NossoNumero),
-               Brancos(46, 12), Txt(58, 1, bs2Carteira), Txt(59, 15, bs2NumeroDocumento),
-               Num(74, 8, bs2Vencimento), Num(82, 15, bs2Valor), Brancos(97, 9), Txt(106, 25, bs2SeuNumero),
-               Brancos(131, 2), Txt(133, 1, bs2TipoSacado), Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome),
-               Brancos(189, 10), Num(199, 15, bs2Despesa), Txt(214, 10, bs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoTRetorno240Banrisul =
+    Juntar(Juntar(Segmento240("T", bs2Banco, bs2Sequencia),
+                  std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 8, bs2NossoNumero), Brancos(46, 12)},
+                  TituloSegmentoT240({bs2Carteira, bs2NumeroDocumento, bs2Vencimento, bs2Valor})),
+           std::array{Brancos(97, 9), Txt(106, 25, bs2SeuNumero), Brancos(131, 2), Txt(133, 1, bs2TipoSacado),
+                      Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome), Brancos(189, 10)},
+           TarifaSegmentoT240(bs2Despesa, bs2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Banrisul, 240, bs2Fontes));
 
-constexpr auto kSegmentoURetorno240Banrisul = Juntar(
-    Segmento240("U", bs2Banco, bs2Sequencia),
-    std::array{Brancos(15, 3), Num(18, 15, bs2Juros), Num(33, 15, bs2Desconto), Num(48, 15, bs2Abatimento),
-               Num(63, 15, bs2IOF), Num(78, 15, bs2Pago), Num(93, 15, bs2Recebido),
-               Num(108, 15, bs2OutrasDespesas), Num(123, 15, bs2OutrosCreditos),
-               Num(138, 8, bs2DataOcorrencia), Num(146, 8, bs2DataCredito), Brancos(154, 87)});
+constexpr auto kSegmentoURetorno240Banrisul =
+    Juntar(Segmento240("U", bs2Banco, bs2Sequencia), std::array{Brancos(15, 3)},
+           ValoresSegmentoU240({bs2Juros, bs2Desconto, bs2Abatimento, bs2IOF, bs2Pago, bs2Recebido,
+                                bs2OutrasDespesas, bs2OutrosCreditos, bs2DataOcorrencia, bs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Banrisul, 240, bs2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanrisul[] = {
@@ -1439,8 +1407,12 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         agencia = ZerosAEsquerda(header.Aparado(27, 3), 4);
         codigo = header.Aparado(30, 9);
     }
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[bh4NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[bh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bh4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     if (!boleto->LeCedenteRetorno) {
         if (agencia != SomenteDigitos(cedente.Agencia()) || codigo != SomenteDigitos(cedente.CodigoCedente))
@@ -1509,8 +1481,12 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[bh2Banco], -1) != Numero)
         recusarBancoBanrisul(boleto, Nome);
     const QString nome = rtl::Trim(h[bh2Nome]);
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[bh2NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[bh2Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bh2NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh2Data], cnab::kCampoDataArquivo), QTime());
+    }
     const bool pessoaFisica = h[bh2TipoInscricao] == QLatin1String("1");
 
     std::array<QString, bh2Fontes> lote;
@@ -1521,7 +1497,11 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     const QString conta = rtl::Trim(lote[bh2Conta]);
     const QString contaDigito = rtl::Trim(lote[bh2ContaDigito]);
     const QString cnpjCpf = SomenteDigitos(lote[bh2CNPJCPF]);
-    boleto->DataCreditoLanc = QDateTime(Data(lote[bh2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        boleto->DataCreditoLanc =
+            QDateTime(cnab::DataDoCampo(lote[bh2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
 
     const QString falha = QString::fromUtf8("Não foi possível realizar a leitura do arquivo de retorno \"") +
                           boleto->NomeArqRetorno + QStringLiteral("\" do(a) ") + rtl::AnsiUpperCase(Nome);

@@ -1,6 +1,7 @@
 // Banco do Brasil return files: CNAB 400 in its two record variants (by the
 // length of the convênio) and CNAB 240 with segments T and U.
 #include "radubancobrasil.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -31,28 +32,15 @@ constexpr TCampoCNAB kHeaderRetorno400BB[] = {
 static_assert(cnab::RegistroValido(kHeaderRetorno400BB, 400, bbh4Fontes));
 
 // Positions 107-400, the same in both variants.
-constexpr auto kDetalhe400ComumBB = std::array{
-    Txt(107, 2, bbd4Carteira),
-    Num(109, 2, bbd4Ocorrencia),
-    Num(111, 6, bbd4DataOcorrencia),
-    Txt(117, 10, bbd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, bbd4Vencimento),
-    Num(153, 13, bbd4Valor),
-    Brancos(166, 10),
-    Num(176, 6, bbd4DataCredito),
-    Num(182, 7, bbd4Despesa),
-    Num(189, 13, bbd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, bbd4IOF),
-    Num(228, 13, bbd4Abatimento),
-    Num(241, 13, bbd4Desconto),
-    Num(254, 13, bbd4Recebido),
-    Num(267, 13, bbd4Juros),
-    Num(280, 13, bbd4OutrosCreditos),
-    Brancos(293, 102),
-    Num(395, 6, bbd4Sequencia),
-};
+constexpr auto kDetalhe400ComumBB = cnab::Juntar(
+    cnab::Juntar(std::array{Txt(107, 2, bbd4Carteira)},
+                 cnab::TituloDetalhe400(
+                     {bbd4Ocorrencia, bbd4DataOcorrencia, bbd4NumeroDocumento, bbd4Vencimento, bbd4Valor}),
+                 std::array{Brancos(166, 10), Num(176, 6, bbd4DataCredito), Num(182, 7, bbd4Despesa),
+                            Num(189, 13, bbd4OutrasDespesas), Brancos(202, 13)}),
+    cnab::ValoresDetalhe400(
+        {bbd4IOF, bbd4Abatimento, bbd4Desconto, bbd4Recebido, bbd4Juros, bbd4OutrosCreditos}),
+    std::array{Brancos(293, 102), Num(395, 6, bbd4Sequencia)});
 
 // Convênio of up to 6 digits: the nosso número at 63-73 (its last five
 // characters when the title's maximum is not 11), the reason at 81-82.
@@ -69,44 +57,29 @@ constexpr auto kDetalhe400Convenio7BB =
            kDetalhe400ComumBB);
 static_assert(cnab::RegistroValido(kDetalhe400Convenio7BB, 400, bbd4Fontes));
 
-constexpr TCampoCNAB kHeaderRetorno240BB[] = {
-    Num(1, 3, bbh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, bbh2TipoInscricao),
-    Txt(19, 14, bbh2CNPJCPF),
-    Txt(33, 9, bbh2Convenio),
-    Brancos(42, 11),
-    Txt(53, 5, bbh2Agencia),
-    Txt(58, 1, bbh2AgenciaDigito),
-    Txt(59, 12, bbh2Conta),
-    Txt(71, 1, bbh2ContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, bbh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, bbh2Data),
-    Brancos(152, 6),
-    Num(158, 6, bbh2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240BB =
+    cnab::Juntar(std::array{Num(1, 3, bbh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                            Txt(18, 1, bbh2TipoInscricao), Txt(19, 14, bbh2CNPJCPF), Txt(33, 9, bbh2Convenio),
+                            Brancos(42, 11), Txt(53, 5, bbh2Agencia), Txt(58, 1, bbh2AgenciaDigito),
+                            Txt(59, 12, bbh2Conta), Txt(71, 1, bbh2ContaDigito), Brancos(72, 1),
+                            Txt(73, 30, bbh2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+                 cnab::DataNumeroHeader240(bbh2Data, bbh2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(cnab::RegistroValido(kHeaderRetorno240BB, 240, bbh2Fontes));
 
-constexpr auto kSegmentoT240BB = Juntar(
-    cnab::Segmento240("T", bbs2Banco, bbs2Sequencia, bbs2Lote),
-    std::array{Brancos(15, 1), Num(16, 2, bbs2Ocorrencia), Brancos(18, 20), Txt(38, 20, bbs2NossoNumero),
-               Txt(58, 1, bbs2Carteira), Txt(59, 15, bbs2NumeroDocumento), Num(74, 8, bbs2Vencimento),
-               Num(82, 15, bbs2Valor), Brancos(97, 9), Txt(106, 25, bbs2SeuNumero), Brancos(131, 68),
-               Num(199, 15, bbs2Despesa), Txt(214, 10, bbs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoT240BB = cnab::Juntar(
+    cnab::Juntar(
+        cnab::Segmento240("T", bbs2Banco, bbs2Sequencia, bbs2Lote),
+        std::array{Brancos(15, 1), Num(16, 2, bbs2Ocorrencia), Brancos(18, 20), Txt(38, 20, bbs2NossoNumero)},
+        cnab::TituloSegmentoT240({bbs2Carteira, bbs2NumeroDocumento, bbs2Vencimento, bbs2Valor})),
+    std::array{Brancos(97, 9), Txt(106, 25, bbs2SeuNumero), Brancos(131, 68)},
+    cnab::TarifaSegmentoT240(bbs2Despesa, bbs2Motivos));
 static_assert(cnab::RegistroValido(kSegmentoT240BB, 240, bbs2Fontes));
 
 constexpr auto kSegmentoU240BB = Juntar(
     cnab::Segmento240("U", bbs2Banco, bbs2Sequencia, bbs2Lote),
-    std::array{Brancos(15, 1), Txt(16, 2, bbs2Movimento), Num(18, 15, bbs2Juros), Num(33, 15, bbs2Desconto),
-               Num(48, 15, bbs2Abatimento), Num(63, 15, bbs2IOF), Num(78, 15, bbs2Pago),
-               Num(93, 15, bbs2Recebido), Num(108, 15, bbs2OutrasDespesas), Num(123, 15, bbs2OutrosCreditos),
-               Num(138, 8, bbs2DataOcorrencia), Num(146, 8, bbs2DataCredito), Brancos(154, 87)});
+    std::array{Brancos(15, 1), Txt(16, 2, bbs2Movimento)},
+    cnab::ValoresSegmentoU240({bbs2Juros, bbs2Desconto, bbs2Abatimento, bbs2IOF, bbs2Pago, bbs2Recebido,
+                               bbs2OutrasDespesas, bbs2OutrosCreditos, bbs2DataOcorrencia, bbs2DataCredito}));
 static_assert(cnab::RegistroValido(kSegmentoU240BB, 240, bbs2Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasRetornoBB[] = {
@@ -222,8 +195,12 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
     const QString conta = rtl::Trim(h[bbh4Conta]);
     const QString contaDigito = h[bbh4ContaDigito];
     const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh4NumeroArquivo]));
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     ValidarDadosRetorno(doArquivoBB(agencia), doArquivoBB(conta));
     if (boleto->LeCedenteRetorno) {
@@ -334,8 +311,12 @@ void TRADuBancoBrasil::LerRetorno240(const QStringList &Retorno)
     cnab::LerRegistro(kHeaderRetorno240BB, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh2NumeroArquivo]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh2NumeroArquivo], cnab::kCampoNumeroArquivo));
+    }
 
     const QString nome = rtl::Trim(h[bbh2Nome]);
     const bool pessoaFisica = h[bbh2TipoInscricao] == QLatin1String("1");

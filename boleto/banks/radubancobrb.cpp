@@ -374,7 +374,10 @@ void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
     // the reader's check, the settlement's its own.
     if (rtl::UpperCase(h[brbrh4Retorno]) != QLatin1String("RETORNO") || Inteiro(h[brbrh4Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    boleto->DataArquivo = QDateTime(Data(h[brbrh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[brbrh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, brbrd4Fontes> v;

@@ -1,6 +1,7 @@
 // Caixa (104) return files: CNAB 240 with segments T, U and W, and CNAB 400
 // with details of type "1" and "7".
 #include "radubancocaixa.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -79,10 +80,9 @@ static_assert(cnab::RegistroValido(kSegmentoT240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoU240C104 = Juntar(
     cnab::Segmento240("U", cs2Banco, cs2Sequencia, cs2Lote),
-    std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia), Num(18, 15, cs2Juros), Num(33, 15, cs2Desconto),
-               Num(48, 15, cs2Abatimento), Num(63, 15, cs2IOF), Num(78, 15, cs2Pago),
-               Num(93, 15, cs2Recebido), Num(108, 15, cs2OutrasDespesas), Num(123, 15, cs2OutrosCreditos),
-               Num(138, 8, cs2DataOcorrencia), Num(146, 8, cs2DataCredito), Brancos(154, 87)});
+    std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia)},
+    cnab::ValoresSegmentoU240({cs2Juros, cs2Desconto, cs2Abatimento, cs2IOF, cs2Pago, cs2Recebido,
+                               cs2OutrasDespesas, cs2OutrosCreditos, cs2DataOcorrencia, cs2DataCredito}));
 static_assert(cnab::RegistroValido(kSegmentoU240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoW240C104 =
@@ -106,35 +106,15 @@ constexpr TCampoCNAB kHeaderRetorno400C104[] = {
 };
 static_assert(cnab::RegistroValido(kHeaderRetorno400C104, 400, ch4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400C104[] = {
-    Num(1, 1, cd4Tipo),
-    Brancos(2, 30),
-    Txt(32, 25, cd4SeuNumero),
-    Num(57, 2, cd4Modalidade),
-    Num(59, 15, cd4NossoNumero),
-    Brancos(74, 6),
-    Txt(80, 2, cd4Motivo),
-    Brancos(82, 27),
-    Num(109, 2, cd4Ocorrencia),
-    Num(111, 6, cd4DataOcorrencia),
-    Txt(117, 10, cd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, cd4Vencimento),
-    Num(153, 13, cd4Valor),
-    Brancos(166, 10),
-    Num(176, 13, cd4Despesa),
-    Brancos(189, 26),
-    Num(215, 13, cd4IOF),
-    Num(228, 13, cd4Abatimento),
-    Num(241, 13, cd4Desconto),
-    Num(254, 13, cd4Recebido),
-    Num(267, 13, cd4Juros),
-    Num(280, 13, cd4OutrosCreditos),
-    Brancos(293, 1),
-    Num(294, 6, cd4DataCredito),
-    Brancos(300, 95),
-    Num(395, 6, cd4Sequencia),
-};
+constexpr auto kDetalheRetorno400C104 = cnab::Juntar(
+    cnab::Juntar(std::array{Num(1, 1, cd4Tipo), Brancos(2, 30), Txt(32, 25, cd4SeuNumero),
+                            Num(57, 2, cd4Modalidade), Num(59, 15, cd4NossoNumero), Brancos(74, 6),
+                            Txt(80, 2, cd4Motivo), Brancos(82, 27)},
+                 cnab::TituloDetalhe400(
+                     {cd4Ocorrencia, cd4DataOcorrencia, cd4NumeroDocumento, cd4Vencimento, cd4Valor}),
+                 std::array{Brancos(166, 10), Num(176, 13, cd4Despesa), Brancos(189, 26)}),
+    cnab::ValoresDetalhe400({cd4IOF, cd4Abatimento, cd4Desconto, cd4Recebido, cd4Juros, cd4OutrosCreditos}),
+    std::array{Brancos(293, 1), Num(294, 6, cd4DataCredito), Brancos(300, 95), Num(395, 6, cd4Sequencia)});
 static_assert(cnab::RegistroValido(kDetalheRetorno400C104, 400, cd4Fontes));
 
 } // namespace
@@ -222,11 +202,20 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
     const bool versao47 = h[ch2Versao] == QLatin1String("047");
     const QString conta = rtl::Trim(h[ch2Conta].left(versao47 ? 6 : 5));
     const QString contaDigito = h[ch2Conta].mid(versao47 ? 6 : 5, 1);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[ch2NumeroArquivo], cnab::kCampoNumeroArquivo);
+    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch2NumeroArquivo]));
     cedente.setTipoInscricao(cnab::Inteiro(h[ch2TipoInscricao], 0) == 1 ? pFisica : pJuridica);
 
     std::array<QString, cl2Fontes> l;
     cnab::LerRegistro(kLoteRetorno240C104, Retorno.value(1), l);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(l[cl2DataArquivo], cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(l[cl2DataCredito], cnab::kCampoDataCredito);
+    }
     QDate data;
     const QString &dataArquivo = l[cl2DataArquivo];
     if (dataCaixaC104(dataArquivo.mid(0, 2), dataArquivo.mid(2, 2), dataArquivo.mid(6, 2), data))
@@ -361,6 +350,11 @@ void TRADuCaixaEconomica::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[ch4Nome]);
     const QString agencia = h[ch4Agencia];
     const QString codigo = rtl::Trim(h[ch4Codigo]);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[ch4NumeroArquivo], cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(h[ch4Data], cnab::kCampoDataArquivo);
+    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch4NumeroArquivo]));
     QDate data;
     const QString &dataArquivo = h[ch4Data];

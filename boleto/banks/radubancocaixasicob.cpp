@@ -1,4 +1,5 @@
 #include "radubancocaixasicob.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -550,47 +551,23 @@ constexpr TCampoCNAB kHeaderRetorno400Sicob[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Sicob, 400, sch4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Sicob[] = {
-    Txt(1, 1, scd4Tipo),
-    Brancos(2, 37),
-    Txt(39, 24, scd4SeuNumero),
-    Txt(63, 11, scd4NossoNumero),
-    Brancos(74, 13),
-    Txt(87, 2, scd4Motivo),
-    Brancos(89, 18),
-    Txt(107, 2, scd4Carteira),
-    Num(109, 2, scd4Ocorrencia),
-    Num(111, 6, scd4DataOcorrencia),
-    Txt(117, 10, scd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, scd4Vencimento),
-    Num(153, 13, scd4Valor),
-    Brancos(166, 10),
-    Num(176, 6, scd4Credito),
-    Num(182, 7, scd4Despesa),
-    Num(189, 13, scd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, scd4IOF),
-    Num(228, 13, scd4Abatimento),
-    Num(241, 13, scd4Desconto),
-    Num(254, 13, scd4Recebido),
-    Num(267, 13, scd4Juros),
-    Num(280, 13, scd4OutrosCreditos),
-    Brancos(293, 1),
-    Num(294, 6, scd4DataCredito),
-    Brancos(300, 95),
-    Num(395, 6, scd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Sicob = Juntar(
+    Juntar(std::array{Txt(1, 1, scd4Tipo), Brancos(2, 37), Txt(39, 24, scd4SeuNumero),
+                      Txt(63, 11, scd4NossoNumero), Brancos(74, 13), Txt(87, 2, scd4Motivo), Brancos(89, 18),
+                      Txt(107, 2, scd4Carteira)},
+           TituloDetalhe400(
+               {scd4Ocorrencia, scd4DataOcorrencia, scd4NumeroDocumento, scd4Vencimento, scd4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, scd4Credito), Num(182, 7, scd4Despesa),
+                      Num(189, 13, scd4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({scd4IOF, scd4Abatimento, scd4Desconto, scd4Recebido, scd4Juros, scd4OutrosCreditos}),
+    std::array{Brancos(293, 1), Num(294, 6, scd4DataCredito), Brancos(300, 95), Num(395, 6, scd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Sicob, 400, scd4Fontes));
 
-constexpr TCampoCNAB kHeaderArquivoRetorno240Sicob[] = {
-    Num(1, 3, sch2Banco),  Fixo(4, 4, "0000"),      Fixo(8, 1, "0"),
-    Brancos(9, 44),        Txt(53, 5, sch2Agencia), Brancos(58, 5),
-    Txt(63, 8, sch2Conta), Brancos(71, 1),          Txt(72, 1, sch2ContaDigito),
-    Txt(73, 30, sch2Nome), Brancos(103, 40),        Fixo(143, 1, "2"),
-    Num(144, 8, sch2Data), Brancos(152, 6),         Num(158, 6, sch2NumeroArquivo),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderArquivoRetorno240Sicob = Juntar(
+    std::array{Num(1, 3, sch2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 44),
+               Txt(53, 5, sch2Agencia), Brancos(58, 5), Txt(63, 8, sch2Conta), Brancos(71, 1),
+               Txt(72, 1, sch2ContaDigito), Txt(73, 30, sch2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+    DataNumeroHeader240(sch2Data, sch2NumeroArquivo), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderArquivoRetorno240Sicob, 240, sch2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Sicob[] = {
@@ -614,12 +591,11 @@ constexpr auto kSegmentoTRetorno240Sicob = Juntar(
                Num(199, 15, scs2Despesa), Txt(214, 2, scs2Motivo), Brancos(216, 25)});
 static_assert(RegistroValido(kSegmentoTRetorno240Sicob, 240, scs2Fontes));
 
-constexpr auto kSegmentoURetorno240Sicob =
-    Juntar(Segmento240("U", scs2Banco, scs2Sequencia),
-           std::array{Brancos(15, 3), Num(18, 15, scs2Juros), Num(33, 15, scs2Desconto),
-                      Num(48, 15, scs2Abatimento), Num(63, 15, scs2IOF), Num(78, 15, scs2Recebido),
-                      Brancos(93, 15), Num(108, 15, scs2OutrasDespesas), Num(123, 15, scs2OutrosCreditos),
-                      Num(138, 8, scs2DataOcorrencia), Num(146, 8, scs2DataCredito), Brancos(154, 87)});
+constexpr auto kSegmentoURetorno240Sicob = Juntar(
+    Segmento240("U", scs2Banco, scs2Sequencia), std::array{Brancos(15, 3)},
+    // The amount received at 78, where FEBRABAN has the one paid.
+    ValoresSegmentoU240({scs2Juros, scs2Desconto, scs2Abatimento, scs2IOF, scs2Recebido, -1,
+                         scs2OutrasDespesas, scs2OutrosCreditos, scs2DataOcorrencia, scs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Sicob, 240, scs2Fontes));
 
 constexpr TTabelaCNAB kTabelasSicob[] = {
@@ -1280,8 +1256,12 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 
     const QString agencia = rtl::Trim(h[sch4Agencia]);
     const QString conta = rtl::Trim(h[sch4Conta]);
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sch4NumeroArquivo], 0));
-    boleto->DataArquivo = QDateTime(Data(h[sch4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sch4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia,
                         conta.isNull() ? QStringLiteral(" ") : conta);
@@ -1358,13 +1338,22 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[sch2Conta]);
     const QString contaDigito = h[sch2ContaDigito];
     const QString nome = rtl::Trim(h[sch2Nome]);
-    boleto->DataArquivo = QDateTime(Data(h[sch2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sch2NumeroArquivo], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sch2NumeroArquivo], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, sch2Fontes> lote;
     LerRegistro(kHeaderLoteRetorno240Sicob, Retorno.value(1), lote);
-    if (Inteiro(lote[sch2DataCredito], 0) != 0)
-        boleto->DataCreditoLanc = QDateTime(Data(lote[sch2DataCredito]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(lote[sch2DataCredito], cnab::kCampoDataCredito);
+        if (Inteiro(lote[sch2DataCredito], 0) != 0)
+            boleto->DataCreditoLanc =
+                QDateTime(cnab::DataDoCampo(lote[sch2DataCredito], cnab::kCampoDataCredito), QTime());
+    }
     const TRADuPessoaCedente tipo = Inteiro(lote[sch2TipoInscricao], 0) == 1 ? pFisica : pJuridica;
     cedente.setTipoInscricao(tipo);
     const QString cnpjCpf =

@@ -1,6 +1,7 @@
 // Bank 085 (AILOS): the CNAB 400 and CNAB 240 return readers, cut by the
 // record tables below.
 #include "radubancocecred.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 
@@ -24,82 +25,37 @@ constexpr std::array kHeaderRetorno400Cecred = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Cecred, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Cecred = {
-    Txt(1, 1, dr4Tipo),
-    Brancos(2, 37),
-    Txt(39, 25, dr4SeuNumero),
-    Txt(64, 17, dr4NossoNumero),
-    Brancos(81, 6),
-    Txt(87, 2, dr4Motivo),
-    Brancos(89, 18),
-    Txt(107, 2, dr4Carteira),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 10),
-    Num(176, 6, dr4DataCredito),
-    Num(182, 7, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Brancos(254, 13),
-    Num(267, 13, dr4Juros),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 13),
-    Num(306, 13, dr4Recebido),
-    Brancos(319, 76),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Cecred = Juntar(
+    Juntar(std::array{Txt(1, 1, dr4Tipo), Brancos(2, 37), Txt(39, 25, dr4SeuNumero),
+                      Txt(64, 17, dr4NossoNumero), Brancos(81, 6), Txt(87, 2, dr4Motivo), Brancos(89, 18),
+                      Txt(107, 2, dr4Carteira)},
+           TituloDetalhe400({dr4Ocorrencia, dr4DataOcorrencia, dr4NumeroDocumento, dr4Vencimento, dr4Valor}),
+           std::array{Brancos(166, 10), Num(176, 6, dr4DataCredito), Num(182, 7, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({dr4IOF, dr4Abatimento, dr4Desconto, -1, dr4Juros, dr4OutrosCreditos}),
+    std::array{Brancos(293, 13), Num(306, 13, dr4Recebido), Brancos(319, 76), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Cecred = {
-    Num(1, 3, hr2Banco),     Brancos(4, 14),           Num(18, 1, hr2TipoInscricao),
-    Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
-    Brancos(58, 2),          Num(60, 11, hr2Conta),    Brancos(71, 2),
-    Txt(73, 30, hr2Nome),    Brancos(103, 41),         Num(144, 8, hr2Data),
-    Brancos(152, 6),         Num(158, 6, hr2Numero),   Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Cecred =
+    Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 14), Num(18, 1, hr2TipoInscricao),
+                      Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
+                      Brancos(58, 2), Num(60, 11, hr2Conta), Brancos(71, 2)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Cecred, 240, hr2Fontes));
 
-constexpr auto kSegmentoTRetorno240Cecred =
-    Juntar(Segmento240("T", tr2Banco, tr2Sequencia), std::array{
-                                                         Brancos(15, 1),
-                                                         Num(16, 2, tr2Movimento),
-                                                         Brancos(18, 20),
-                                                         Txt(38, 20, tr2NossoNumero),
-                                                         Txt(58, 1, tr2Carteira),
-                                                         Txt(59, 15, tr2NumeroDocumento),
-                                                         Num(74, 8, tr2Vencimento),
-                                                         Num(82, 15, tr2Valor),
-                                                         Brancos(97, 9),
-                                                         Txt(106, 25, tr2SeuNumero),
-                                                         Brancos(131, 68),
-                                                         Num(199, 15, tr2Despesa),
-                                                         Txt(214, 10, tr2Motivos),
-                                                         Brancos(224, 17),
-                                                     });
+constexpr auto kSegmentoTRetorno240Cecred = Juntar(
+    Juntar(Segmento240("T", tr2Banco, tr2Sequencia),
+           std::array{Brancos(15, 1), Num(16, 2, tr2Movimento), Brancos(18, 20), Txt(38, 20, tr2NossoNumero)},
+           TituloSegmentoT240({tr2Carteira, tr2NumeroDocumento, tr2Vencimento, tr2Valor})),
+    std::array{Brancos(97, 9), Txt(106, 25, tr2SeuNumero), Brancos(131, 68)},
+    TarifaSegmentoT240(tr2Despesa, tr2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Cecred, 240, tr2Fontes));
 
 constexpr auto kSegmentoURetorno240Cecred =
-    Juntar(Segmento240("U", ur2Banco, ur2Sequencia), std::array{
-                                                         Brancos(15, 3),
-                                                         Num(18, 15, ur2Juros),
-                                                         Num(33, 15, ur2Desconto),
-                                                         Num(48, 15, ur2Abatimento),
-                                                         Num(63, 15, ur2IOF),
-                                                         Num(78, 15, ur2Recebido),
-                                                         Brancos(93, 15),
-                                                         Num(108, 15, ur2OutrosCreditos),
-                                                         Brancos(123, 15),
-                                                         Num(138, 8, ur2DataOcorrencia),
-                                                         Num(146, 8, ur2DataCredito),
-                                                         Brancos(154, 87),
-                                                     });
+    Juntar(Segmento240("U", ur2Banco, ur2Sequencia), std::array{Brancos(15, 3)},
+           // The amount received at 78 and the other credits at 108.
+           ValoresSegmentoU240({ur2Juros, ur2Desconto, ur2Abatimento, ur2IOF, ur2Recebido, -1,
+                                ur2OutrosCreditos, -1, ur2DataOcorrencia, ur2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Cecred, 240, ur2Fontes));
 
 constexpr TTabelaCNAB kTabelasCecred[] = {
@@ -160,8 +116,12 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString agencia = doArquivoCecred(rtl::Trim(h[hr4Agencia]));
     const QString conta = doArquivoCecred(rtl::Trim(h[hr4Conta]));
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr4Codigo]));
-    boleto->DataArquivo = QDateTime(Data(h[hr4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr4Codigo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     // Another beneficiary's file is refused; with the beneficiary taken from
     // the file, the file's data replace it. Without, nothing is changed.
@@ -231,8 +191,12 @@ void TRADuBancoCecred::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[hr2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+    }
     const QString nome = rtl::Trim(h[hr2Nome]);
     const bool pessoaFisica = Inteiro(h[hr2TipoInscricao]) == 1;
     // The field has 14 digits: a person's CPF is its last 11.

@@ -447,8 +447,12 @@ void TRADuBancoCredisis::LerRetorno400Variante(const QStringList &Retorno, bool 
     const QString agencia = rtl::Trim(h[bbh4Agencia]);
     const QString conta = rtl::Trim(h[bbh4Conta]);
     const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh4NumeroArquivo]));
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh4Data]), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh4NumeroArquivo], cnab::kCampoNumeroArquivo));
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
+    }
 
     ValidarDadosRetorno(doArquivoCredisis(agencia), doArquivoCredisis(conta));
     if (boleto->LeCedenteRetorno) {
@@ -537,8 +541,12 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     cnab::LerRegistro(HeaderRetorno240(), Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh2NumeroArquivo]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[bbh2NumeroArquivo], cnab::kCampoNumeroArquivo));
+    }
 
     const bool pessoaFisica = cnab::Inteiro(h[bbh2TipoInscricao], 0) == 1;
     const QString cnpjCpf = SomenteDigitos(h[bbh2CNPJCPF]);

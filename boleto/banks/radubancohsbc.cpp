@@ -508,8 +508,18 @@ void TRADuBancoHSBC::LerRetorno400(const QStringList &Retorno)
     const QString agencia = h.Aparado(28, 4);
     const QString conta = h.Aparado(38, 5);
     const QString contaDigito = h.Texto(43, 2);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h.Texto(389, 5), cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(h.Texto(95, 6), cnab::kCampoDataArquivo);
+    }
     boleto->NumeroArquivo = static_cast<int>(h.Inteiro(389, 5, 0));
     boleto->DataArquivo = QDateTime(hsbcDataDMY(h.Texto(95, 2), h.Texto(97, 2), h.Texto(99, 2)), QTime());
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h.Aparado(12, 15) == QLatin1String("COBRANCA CNR") ? QString() : h.Texto(120, 6),
+                            cnab::kCampoDataCredito);
+    }
     const bool cnr = h.Aparado(12, 15) == QLatin1String("COBRANCA CNR");
     if (!cnr)
         boleto->DataCreditoLanc =
@@ -636,10 +646,19 @@ void TRADuBancoHSBC::LerRetorno240(const QStringList &Retorno)
     const QString conta = h.Aparado(59, 12);
     const QString contaDigito = h.Texto(71, 1);
     const QString nome = h.Aparado(73, 30);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h.Texto(158, 6), cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(h.Texto(144, 8), cnab::kCampoDataArquivo);
+    }
     boleto->NumeroArquivo = static_cast<int>(h.Inteiro(158, 6, 0));
     boleto->DataArquivo = QDateTime(hsbcDataDMY(h.Texto(144, 2), h.Texto(146, 2), h.Texto(148, 4)), QTime());
 
     const TLinhaCNAB lote(Retorno.value(1));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
+        cnab::ConferirCampo(lote.Texto(200, 8), cnab::kCampoDataCredito);
+    }
     if (lote.Inteiro(200, 6, 0) != 0)
         boleto->DataCreditoLanc =
             QDateTime(hsbcDataDMY(lote.Texto(200, 2), lote.Texto(202, 2), lote.Texto(204, 4)), QTime());

@@ -657,6 +657,12 @@ void TRADuBancoItau::LerRetorno400(const QStringList &Retorno)
     const QString conta = header.Aparado(33, 5);
     const QString contaDigito = header.Texto(38, 1);
     const QString nome = header.Aparado(47, 30);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(header.Texto(109, 5), cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(header.Texto(95, 6), cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(header.Texto(114, 6), cnab::kCampoDataCredito);
+    }
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
     boleto->DataArquivo = QDateTime(header.Data(95, 6), QTime());
     boleto->DataCreditoLanc = QDateTime(header.Data(114, 6), QTime());

@@ -1,4 +1,5 @@
 #include "radubanconordeste.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
@@ -252,34 +253,15 @@ static_assert(RegistroValido(kHeaderRetornoNordeste, 400, nh4Fontes));
 
 // The 77 reason flags (280-356) hold the credit date at 296-301 in a
 // liquidation.
-constexpr TCampoCNAB kDetalheRetornoNordeste[] = {
-    Txt(1, 1, nd4Tipo),
-    Num(2, 2, nd4TipoInscricao),
-    Num(4, 14, nd4CNPJCPF),
-    Brancos(18, 20),
-    Txt(38, 25, nd4SeuNumero),
-    Num(63, 7, nd4NossoNumero),
-    Brancos(70, 38),
-    Txt(108, 1, nd4Carteira),
-    Num(109, 2, nd4Ocorrencia),
-    Num(111, 6, nd4DataOcorrencia),
-    Txt(117, 10, nd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, nd4Vencimento),
-    Num(153, 13, nd4Valor),
-    Brancos(166, 10),
-    Num(176, 13, nd4Despesa),
-    Num(189, 13, nd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, nd4IOF),
-    Num(228, 13, nd4Abatimento),
-    Num(241, 13, nd4Desconto),
-    Num(254, 13, nd4Recebido),
-    Num(267, 13, nd4Juros),
-    Txt(280, 77, nd4Motivos),
-    Brancos(357, 38),
-    Num(395, 6, nd4Sequencia),
-};
+constexpr auto kDetalheRetornoNordeste =
+    Juntar(std::array{Txt(1, 1, nd4Tipo), Num(2, 2, nd4TipoInscricao), Num(4, 14, nd4CNPJCPF),
+                      Brancos(18, 20), Txt(38, 25, nd4SeuNumero), Num(63, 7, nd4NossoNumero), Brancos(70, 38),
+                      Txt(108, 1, nd4Carteira)},
+           TituloDetalhe400({nd4Ocorrencia, nd4DataOcorrencia, nd4NumeroDocumento, nd4Vencimento, nd4Valor}),
+           std::array{Brancos(166, 10), Num(176, 13, nd4Despesa), Num(189, 13, nd4OutrasDespesas),
+                      Brancos(202, 13), Num(215, 13, nd4IOF), Num(228, 13, nd4Abatimento),
+                      Num(241, 13, nd4Desconto), Num(254, 13, nd4Recebido), Num(267, 13, nd4Juros),
+                      Txt(280, 77, nd4Motivos), Brancos(357, 38), Num(395, 6, nd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetornoNordeste, 400, nd4Fontes));
 
 constexpr TTabelaCNAB kTabelasNordeste[] = {
@@ -541,6 +523,12 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[nh4Conta]);
     const QString contaDigito = h[nh4ContaDigito];
     const QString nome = rtl::Trim(h[nh4Nome]);
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[nh4Data], cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(h[nh4NumeroArquivo], cnab::kCampoNumeroArquivo);
+        cnab::ConferirCampo(h[nh4DataCredito], cnab::kCampoDataCredito);
+    }
     if (dataInformadaNordeste(h[nh4Data]))
         boleto->DataArquivo = QDateTime(Data(h[nh4Data]), QTime());
     boleto->NumeroArquivo = static_cast<int>(Inteiro(h[nh4NumeroArquivo], 0));

@@ -1,4 +1,5 @@
 #include "radubancosafra.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
@@ -171,82 +172,41 @@ constexpr TCampoCNAB kHeaderRetorno400Safra[] = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Safra, 400, sfh4Fontes));
 
-constexpr TCampoCNAB kDetalheRetorno400Safra[] = {
-    Txt(1, 1, sfd4Tipo),
-    Num(2, 2, sfd4TipoInscricao),
-    Txt(4, 14, sfd4CNPJCPF),
-    Txt(18, 5, sfd4Agencia),
-    Txt(23, 8, sfd4Conta),
-    Txt(31, 1, sfd4ContaDigito),
-    Brancos(32, 6),
-    Txt(38, 25, sfd4SeuNumero),
-    Txt(63, 9, sfd4NossoNumero),
-    Brancos(72, 33),
-    Txt(105, 3, sfd4Motivo),
-    Txt(108, 1, sfd4Carteira),
-    Num(109, 2, sfd4Ocorrencia),
-    Num(111, 6, sfd4DataOcorrencia),
-    Txt(117, 10, sfd4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, sfd4Vencimento),
-    Num(153, 13, sfd4Valor),
-    Brancos(166, 8),
-    Txt(174, 2, sfd4Especie),
-    Num(176, 13, sfd4Despesa),
-    Num(189, 13, sfd4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, sfd4IOF),
-    Num(228, 13, sfd4Abatimento),
-    Num(241, 13, sfd4Desconto),
-    Num(254, 13, sfd4Recebido),
-    Num(267, 13, sfd4Juros),
-    Num(280, 13, sfd4OutrosCreditos),
-    Brancos(293, 3),
-    Num(296, 6, sfd4DataCredito),
-    Brancos(302, 93),
-    Num(395, 6, sfd4Sequencia),
-};
+constexpr auto kDetalheRetorno400Safra = Juntar(
+    Juntar(std::array{Txt(1, 1, sfd4Tipo), Num(2, 2, sfd4TipoInscricao), Txt(4, 14, sfd4CNPJCPF),
+                      Txt(18, 5, sfd4Agencia), Txt(23, 8, sfd4Conta), Txt(31, 1, sfd4ContaDigito),
+                      Brancos(32, 6), Txt(38, 25, sfd4SeuNumero), Txt(63, 9, sfd4NossoNumero),
+                      Brancos(72, 33), Txt(105, 3, sfd4Motivo), Txt(108, 1, sfd4Carteira)},
+           TituloDetalhe400(
+               {sfd4Ocorrencia, sfd4DataOcorrencia, sfd4NumeroDocumento, sfd4Vencimento, sfd4Valor}),
+           std::array{Brancos(166, 8), Txt(174, 2, sfd4Especie), Num(176, 13, sfd4Despesa),
+                      Num(189, 13, sfd4OutrasDespesas), Brancos(202, 13)}),
+    ValoresDetalhe400({sfd4IOF, sfd4Abatimento, sfd4Desconto, sfd4Recebido, sfd4Juros, sfd4OutrosCreditos}),
+    std::array{Brancos(293, 3), Num(296, 6, sfd4DataCredito), Brancos(302, 93), Num(395, 6, sfd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Safra, 400, sfd4Fontes));
 
-constexpr TCampoCNAB kHeaderRetorno240Safra[] = {
-    Num(1, 3, sfh2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Txt(18, 1, sfh2TipoInscricao),
-    Txt(19, 14, sfh2CNPJCPF),
-    Txt(33, 9, sfh2Convenio),
-    Brancos(42, 11),
-    Txt(53, 5, sfh2Agencia),
-    Txt(58, 1, sfh2AgenciaDigito),
-    Txt(59, 12, sfh2Conta),
-    Txt(71, 1, sfh2ContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, sfh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Num(144, 8, sfh2Data),
-    Brancos(152, 6),
-    Num(158, 6, sfh2Numero),
-    Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Safra =
+    Juntar(std::array{Num(1, 3, sfh2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9),
+                      Txt(18, 1, sfh2TipoInscricao), Txt(19, 14, sfh2CNPJCPF), Txt(33, 9, sfh2Convenio),
+                      Brancos(42, 11), Txt(53, 5, sfh2Agencia), Txt(58, 1, sfh2AgenciaDigito),
+                      Txt(59, 12, sfh2Conta), Txt(71, 1, sfh2ContaDigito), Brancos(72, 1),
+                      Txt(73, 30, sfh2Nome), Brancos(103, 40), Fixo(143, 1, "2")},
+           DataNumeroHeader240(sfh2Data, sfh2Numero), std::array{Brancos(164, 77)});
 static_assert(RegistroValido(kHeaderRetorno240Safra, 240, sfh2Fontes));
 
 constexpr auto kSegmentoTRetorno240Safra =
-    Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
-           std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
-                      Txt(38, 9, sfs2NossoNumero), Brancos(47, 11), Txt(58, 1, sfs2Carteira),
-                      Txt(59, 15, sfs2NumeroDocumento), Num(74, 8, sfs2Vencimento), Num(82, 15, sfs2Valor),
-                      Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68),
-                      Num(199, 15, sfs2Despesa), Txt(214, 10, sfs2Motivos), Brancos(224, 17)});
+    Juntar(Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
+                  std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 9, sfs2NossoNumero), Brancos(47, 11)},
+                  TituloSegmentoT240({sfs2Carteira, sfs2NumeroDocumento, sfs2Vencimento, sfs2Valor})),
+           std::array{Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68)},
+           TarifaSegmentoT240(sfs2Despesa, sfs2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Safra, 240, sfs2Fontes));
 
 constexpr auto kSegmentoURetorno240Safra = Juntar(
-    Segmento240("U", sfs2Banco, sfs2Sequencia),
-    std::array{Brancos(15, 3), Num(18, 15, sfs2Juros), Num(33, 15, sfs2Desconto), Num(48, 15, sfs2Abatimento),
-               Num(63, 15, sfs2IOF), Num(78, 15, sfs2Pago), Num(93, 15, sfs2Recebido),
-               Num(108, 15, sfs2OutrasDespesas), Num(123, 15, sfs2OutrosCreditos),
-               Num(138, 8, sfs2DataOcorrencia), Num(146, 8, sfs2DataCredito), Brancos(154, 87)});
+    Segmento240("U", sfs2Banco, sfs2Sequencia), std::array{Brancos(15, 3)},
+    ValoresSegmentoU240({sfs2Juros, sfs2Desconto, sfs2Abatimento, sfs2IOF, sfs2Pago, sfs2Recebido,
+                         sfs2OutrasDespesas, sfs2OutrosCreditos, sfs2DataOcorrencia, sfs2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Safra, 240, sfs2Fontes));
 
 constexpr TTabelaCNAB kTabelasSafra[] = {
@@ -375,8 +335,12 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(v[sfd4Conta]);
     const QString contaDigito = v[sfd4ContaDigito];
 
-    boleto->DataArquivo = QDateTime(Data(h[sfh4Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh4Numero], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh4Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sfh4Numero], cnab::kCampoNumeroArquivo));
+    }
 
     // A field the line lacks is blank, never "not in the file".
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral("") : agencia,
@@ -452,8 +416,12 @@ void TRADuBancoSafra::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[sfh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    boleto->DataArquivo = QDateTime(Data(h[sfh2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh2Numero], 0));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[sfh2Numero], cnab::kCampoNumeroArquivo));
+    }
 
     const bool pessoaFisica = Inteiro(h[sfh2TipoInscricao], 0) == 1;
     // Never the null text, which would leave the document out of the check.

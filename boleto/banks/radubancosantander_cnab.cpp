@@ -1,6 +1,7 @@
 // Bank 033: the CNAB 400 and CNAB 240 remittance records and both return
 // readers, each record a table of raduboleto_registro.h.
 #include "radubancosantander.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
 #include "raduutil.h"
@@ -396,57 +397,44 @@ constexpr std::array kHeaderRetorno400Santander = {
 };
 static_assert(RegistroValido(kHeaderRetorno400Santander, 400, hr4Fontes));
 
-constexpr std::array kDetalheRetorno400Santander = {
-    Num(1, 1, dr4Tipo),
-    Num(2, 2, dr4TipoInscricao),
-    Num(4, 14, dr4CNPJCPF),
-    Txt(18, 4, dr4Agencia),
-    Txt(22, 8, dr4Conta),
-    Brancos(30, 8),
-    Txt(38, 25, dr4SeuNumero),
-    Num(63, 7, dr4NossoNumero),
-    Brancos(70, 38),
-    Txt(108, 1, dr4Carteira),
-    Num(109, 2, dr4Ocorrencia),
-    Num(111, 6, dr4DataOcorrencia),
-    Txt(117, 10, dr4NumeroDocumento),
-    Brancos(127, 8),
-    Num(135, 2, dr4QuantidadeMotivos),
-    Txt(137, 9, dr4Motivos),
-    Brancos(146, 1),
-    Num(147, 6, dr4Vencimento),
-    Num(153, 13, dr4Valor),
-    Brancos(166, 8),
-    Num(174, 2, dr4Especie),
-    Num(176, 13, dr4Despesa),
-    Num(189, 13, dr4OutrasDespesas),
-    Num(202, 13, dr4Juros),
-    Num(215, 13, dr4IOF),
-    Num(228, 13, dr4Abatimento),
-    Num(241, 13, dr4Desconto),
-    Num(254, 13, dr4Recebido),
-    Num(267, 13, dr4JurosAdicional),
-    Num(280, 13, dr4OutrosCreditos),
-    Brancos(293, 1),
-    Txt(294, 1, dr4Aceite),
-    Brancos(295, 1),
-    Num(296, 6, dr4DataCredito),
-    Txt(302, 36, dr4NomeSacado),
-    Brancos(338, 46),
-    Txt(384, 1, dr4UltimoDigitoConta),
-    Txt(385, 1, dr4ContaDigito),
-    Brancos(386, 9),
-    Num(395, 6, dr4Sequencia),
-};
+constexpr auto kDetalheRetorno400Santander =
+    Juntar(std::array{Num(1, 1, dr4Tipo),
+                      Num(2, 2, dr4TipoInscricao),
+                      Num(4, 14, dr4CNPJCPF),
+                      Txt(18, 4, dr4Agencia),
+                      Txt(22, 8, dr4Conta),
+                      Brancos(30, 8),
+                      Txt(38, 25, dr4SeuNumero),
+                      Num(63, 7, dr4NossoNumero),
+                      Brancos(70, 38),
+                      Txt(108, 1, dr4Carteira),
+                      Num(109, 2, dr4Ocorrencia),
+                      Num(111, 6, dr4DataOcorrencia),
+                      Txt(117, 10, dr4NumeroDocumento),
+                      Brancos(127, 8),
+                      Num(135, 2, dr4QuantidadeMotivos),
+                      Txt(137, 9, dr4Motivos),
+                      Brancos(146, 1),
+                      Num(147, 6, dr4Vencimento),
+                      Num(153, 13, dr4Valor),
+                      Brancos(166, 8),
+                      Num(174, 2, dr4Especie),
+                      Num(176, 13, dr4Despesa),
+                      Num(189, 13, dr4OutrasDespesas),
+                      Num(202, 13, dr4Juros)},
+           ValoresDetalhe400(
+               {dr4IOF, dr4Abatimento, dr4Desconto, dr4Recebido, dr4JurosAdicional, dr4OutrosCreditos}),
+           std::array{Brancos(293, 1), Txt(294, 1, dr4Aceite), Brancos(295, 1), Num(296, 6, dr4DataCredito),
+                      Txt(302, 36, dr4NomeSacado), Brancos(338, 46), Txt(384, 1, dr4UltimoDigitoConta),
+                      Txt(385, 1, dr4ContaDigito), Brancos(386, 9), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Santander, 400, dr4Fontes));
 
-constexpr std::array kHeaderRetorno240Santander = {
-    Num(1, 3, hr2Banco),        Brancos(4, 13),         Num(17, 1, hr2TipoInscricao), Brancos(18, 1),
-    Num(19, 14, hr2CNPJCPF),    Txt(33, 4, hr2Agencia), Txt(37, 1, hr2AgenciaDigito), Txt(38, 9, hr2Conta),
-    Txt(47, 1, hr2ContaDigito), Brancos(48, 5),         Txt(53, 9, hr2Codigo),        Brancos(62, 11),
-    Txt(73, 30, hr2Nome),       Brancos(103, 41),       Num(144, 8, hr2Data),         Brancos(152, 6),
-    Num(158, 6, hr2Numero),     Brancos(164, 77),
-};
+constexpr auto kHeaderRetorno240Santander =
+    Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 13), Num(17, 1, hr2TipoInscricao), Brancos(18, 1),
+                      Num(19, 14, hr2CNPJCPF), Txt(33, 4, hr2Agencia), Txt(37, 1, hr2AgenciaDigito),
+                      Txt(38, 9, hr2Conta), Txt(47, 1, hr2ContaDigito), Brancos(48, 5), Txt(53, 9, hr2Codigo),
+                      Brancos(62, 11)},
+           NomeDataNumeroHeader240(hr2Nome, hr2Data, hr2Numero));
 static_assert(RegistroValido(kHeaderRetorno240Santander, 240, hr2Fontes));
 
 constexpr std::array kSegmentoTRetorno240Santander = {
@@ -473,22 +461,10 @@ constexpr std::array kSegmentoTRetorno240Santander = {
 };
 static_assert(RegistroValido(kSegmentoTRetorno240Santander, 240, tr2Fontes));
 
-constexpr std::array kSegmentoURetorno240Santander = {
-    Brancos(1, 13),
-    Txt(14, 1, ur2Segmento),
-    Brancos(15, 3),
-    Num(18, 15, ur2Juros),
-    Num(33, 15, ur2Desconto),
-    Num(48, 15, ur2Abatimento),
-    Num(63, 15, ur2IOF),
-    Num(78, 15, ur2Pago),
-    Num(93, 15, ur2Recebido),
-    Num(108, 15, ur2OutrasDespesas),
-    Num(123, 15, ur2OutrosCreditos),
-    Num(138, 8, ur2DataOcorrencia),
-    Num(146, 8, ur2DataCredito),
-    Brancos(154, 87),
-};
+constexpr auto kSegmentoURetorno240Santander =
+    Juntar(std::array{Brancos(1, 13), Txt(14, 1, ur2Segmento), Brancos(15, 3)},
+           ValoresSegmentoU240({ur2Juros, ur2Desconto, ur2Abatimento, ur2IOF, ur2Pago, ur2Recebido,
+                                ur2OutrasDespesas, ur2OutrosCreditos, ur2DataOcorrencia, ur2DataCredito}));
 static_assert(RegistroValido(kSegmentoURetorno240Santander, 240, ur2Fontes));
 
 constexpr std::array kSegmentoYRetorno240Santander = {
@@ -975,6 +951,11 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
 
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString codigo = h[hr4Codigo];
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        cnab::ConferirCampo(h[hr4Data], cnab::kCampoDataArquivo);
+        cnab::ConferirCampo(h[hr4Numero], cnab::kCampoNumeroArquivo);
+    }
     const QDate data = Data(h[hr4Data]);
     const int numero = static_cast<int>(Inteiro(h[hr4Numero]));
 
@@ -1079,8 +1060,12 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
     cedente.setTipoInscricao(tipoInscricao == 1 ? pFisica : pJuridica);
 
     boleto->ListadeBoletos().Clear();
-    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
-    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
+    {
+        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
+        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
+        boleto->NumeroArquivo =
+            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
+    }
 
     std::array<QString, tr2Fontes> t2;
     std::array<QString, ur2Fontes> u2;

@@ -2,6 +2,7 @@
 // positions they use and the check of the file's beneficiary.
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -40,37 +41,15 @@ enum Detalhe400 {
 
 // The positions every bank keeps; agency, account, "nosso número" and
 // carteira move with the bank and are read through the layout's operations.
-constexpr TCampoCNAB kDetalheRetorno400[] = {
-    Num(1, 1, d4Tipo),
-    Brancos(2, 36),
-    Txt(38, 25, d4SeuNumero),
-    Brancos(63, 46),
-    Num(109, 2, d4Ocorrencia),
-    Num(111, 6, d4DataOcorrencia),
-    Txt(117, 10, d4NumeroDocumento),
-    Brancos(127, 20),
-    Num(147, 6, d4Vencimento),
-    Num(153, 13, d4ValorDocumento),
-    Num(166, 3, d4BancoCobrador),
-    Num(169, 4, d4AgenciaCobradora),
-    Brancos(173, 3),
-    Num(176, 13, d4Despesa),
-    Num(189, 13, d4OutrasDespesas),
-    Brancos(202, 13),
-    Num(215, 13, d4IOF),
-    Num(228, 13, d4Abatimento),
-    Num(241, 13, d4Desconto),
-    Num(254, 13, d4Recebido),
-    Num(267, 13, d4Juros),
-    Num(280, 13, d4OutrosCreditos),
-    Brancos(293, 2),
-    Txt(295, 1, d4Motivo19),
-    Num(296, 6, d4DataCredito),
-    Brancos(302, 17),
-    Txt(319, 10, d4Motivos),
-    Brancos(329, 66),
-    Num(395, 6, d4Sequencia),
-};
+constexpr auto kDetalheRetorno400 =
+    Juntar(Juntar(std::array{Num(1, 1, d4Tipo), Brancos(2, 36), Txt(38, 25, d4SeuNumero), Brancos(63, 46)},
+                  TituloDetalhe400(
+                      {d4Ocorrencia, d4DataOcorrencia, d4NumeroDocumento, d4Vencimento, d4ValorDocumento}),
+                  std::array{Num(166, 3, d4BancoCobrador), Num(169, 4, d4AgenciaCobradora), Brancos(173, 3),
+                             Num(176, 13, d4Despesa), Num(189, 13, d4OutrasDespesas), Brancos(202, 13)}),
+           ValoresDetalhe400({d4IOF, d4Abatimento, d4Desconto, d4Recebido, d4Juros, d4OutrosCreditos}),
+           std::array{Brancos(293, 2), Txt(295, 1, d4Motivo19), Num(296, 6, d4DataCredito), Brancos(302, 17),
+                      Txt(319, 10, d4Motivos), Brancos(329, 66), Num(395, 6, d4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400, 400, d4Fontes));
 
 // ------------------------------------------------ CNAB 240 segments T and U
@@ -106,20 +85,11 @@ constexpr TCampoCNAB kSegmentoT240[] = {
 };
 static_assert(RegistroValido(kSegmentoT240, 240, s2Fontes));
 
-constexpr TCampoCNAB kSegmentoU240[] = {
-    Brancos(1, 17),
-    Num(18, 15, s2Juros),
-    Num(33, 15, s2Desconto),
-    Num(48, 15, s2Abatimento),
-    Num(63, 15, s2IOF),
-    Num(78, 15, s2Recebido),
-    Brancos(93, 15),
-    Num(108, 15, s2OutrasDespesas),
-    Num(123, 15, s2OutrosCreditos),
-    Brancos(138, 8),
-    Num(146, 8, s2DataCredito),
-    Brancos(154, 87),
-};
+// The amount received at 78; the occurrence date (138) is read by the
+// layout's operation, which some banks move.
+constexpr auto kSegmentoU240 = Juntar(
+    std::array{Brancos(1, 17)}, ValoresSegmentoU240({s2Juros, s2Desconto, s2Abatimento, s2IOF, s2Recebido, -1,
+                                                     s2OutrasDespesas, s2OutrosCreditos, -1, s2DataCredito}));
 static_assert(RegistroValido(kSegmentoU240, 240, s2Fontes));
 
 constexpr TTabelaCNAB kTabelasRetorno[] = {
@@ -297,6 +267,12 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
 
     const QString codigoCedente = header.Aparado(27, 20);
     const QString nomeCedente = header.Aparado(47, 30);
+    {
+        const TRegistroEmLeitura emLeitura(Retorno, 0);
+        ConferirCampo(header.Texto(95, 6), kCampoDataArquivo);
+        ConferirCampo(header.Texto(109, 5), kCampoNumeroArquivo);
+        ConferirCampo(header.Texto(380, 6), kCampoDataCredito);
+    }
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
     if (header.Inteiro(95, 6) > 0)
         boleto->DataArquivo = QDateTime(header.Data(95, 6), QTime());
@@ -404,6 +380,11 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     if (header.Inteiro(1, 3, -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
+    {
+        const TRegistroEmLeitura emLeitura(Retorno, 0);
+        ConferirCampo(header.Texto(144, 8), kCampoDataArquivo);
+        ConferirCampo(header.Texto(158, 6), kCampoNumeroArquivo);
+    }
     boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
     const QString nome = header.Aparado(73, 30);

@@ -359,6 +359,31 @@ TDetalheEmLeitura::~TDetalheEmLeitura()
     t_linhaRetorno = m_anterior;
 }
 
+TDetalheEmLeitura::TDetalheEmLeitura(const QStringList &linhas, qsizetype indice, TQualquerRegistro)
+    : m_anterior(t_linhaRetorno)
+{
+    if (t_arquivoRetorno == nullptr || t_linhasRetorno != &linhas || indice < 0 || indice >= linhas.size())
+        return;
+    t_linhaRetorno = static_cast<int>(indice + 1);
+}
+
+void ConferirCampo(const QString &campo, const char *nome)
+{
+    recusarNaoNumero(campo, nome);
+}
+
+qint64 InteiroDoCampo(const QString &campo, const char *nome)
+{
+    recusarNaoNumero(campo, nome);
+    return Inteiro(campo, 0);
+}
+
+QDate DataDoCampo(const QString &campo, const char *nome)
+{
+    recusarNaoNumero(campo, nome);
+    return Data(campo);
+}
+
 rtl::Currency Valor(const QString &campo)
 {
     recusarNaoNumero(campo, "o valor");
@@ -605,33 +630,127 @@ void conferirExcessoRetorno(QString &linha, int largura, qsizetype indice, const
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void recusarRegistro(qsizetype indice, const QString &arquivo, const QString &motivo)
+{
+    throw ELinhaRecusada(
+        QStringLiteral("Linha %1 %2: %3").arg(indice + 1).arg(arquivoDaLinha(arquivo), motivo));
+}
+
+// A line after the file's trailer that has the shape of a record (a record
+// type the layout knows and digits where every record of it keeps its
+// sequence): the file goes on past its trailer, and those records would be
+// left unread. An end-of-file mark or a blank line is no record.
+bool pareceRegistro(const QString &linha, int largura)
+{
+    if (linha.size() < largura)
+        return false;
+    if (largura == 400)
+        return linha.at(0).isDigit() && apenasDigitos(QStringView(linha).sliced(394, 6));
+    return apenasDigitos(QStringView(linha).first(8));
+}
+
+// A count a trailer holds against the one the file has. A field of zeros
+// or blanks holds none (a bank that leaves it out); letters there are
+// refused as any number of the file.
+void conferirTotal(const QStringList &linhas, qsizetype indice, int inicio, int tamanho, qsizetype lidos,
+                   const char *nome, const QString &arquivo)
+{
+    const QString campo = linhas.at(indice).mid(inicio - 1, tamanho);
+    const QString aparado = rtl::Trim(campo);
+    if (!aparado.isEmpty() && !apenasDigitos(aparado))
+        recusarRegistro(indice, arquivo,
+                        QStringLiteral("%1 \"%2\" não é um número").arg(QString::fromUtf8(nome), campo));
+    const qint64 declarado = Inteiro(campo, 0);
+    if (declarado == 0 || declarado == lidos)
+        return;
+    recusarRegistro(indice, arquivo,
+                    QStringLiteral("%1 no trailer é %2, mas o arquivo tem %3")
+                        .arg(QString::fromUtf8(nome))
+                        .arg(declarado)
+                        .arg(lidos));
+}
+
+} // namespace
+
 void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo)
 {
     for (QString &linha : linhas)
         if (!linha.isEmpty() && linha.size() < largura)
             linha.resize(largura, QLatin1Char(' '));
     // The records up to the trailer; what follows it (an end-of-file mark, a
-    // blank line) is not read.
+    // blank line) is not read, but a record there refuses the file.
+    qsizetype trailer = -1;
+    // CNAB 240: the records between the file header and trailer, and those
+    // of the open batch, its header and trailer included.
+    qsizetype registros = 0;
+    qsizetype registrosLote = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         QString &linha = linhas[i];
         if (linha.trimmed().isEmpty())
             continue;
         if (linha.size() < largura)
             continue; // cannot happen after the padding; keeps the slices inside
+        if (trailer >= 0) {
+            // CNAB 400 files of some banks carry a "9" line before their
+            // last one, and their readers go past it; the walker checks
+            // what follows the trailer it stops at (PercorrerRetorno400).
+            if (largura == 240 && pareceRegistro(linha, largura))
+                recusarRegistro(i, arquivo,
+                                QStringLiteral("há um registro depois do trailer do arquivo (linha %1)")
+                                    .arg(trailer + 1));
+            continue;
+        }
         if (largura == 400) {
-            if (linha.startsWith(QLatin1Char('9')))
-                return;
+            if (linha.startsWith(QLatin1Char('9'))) {
+                trailer = i;
+                continue;
+            }
+            // A record whose type is no digit cannot be told from a title.
+            if (linha.at(0) < QLatin1Char('0') || linha.at(0) > QLatin1Char('9'))
+                recusarRegistro(i, arquivo,
+                                QStringLiteral("o tipo de registro \"%1\" (posição 1) não é de um registro "
+                                               "CNAB400")
+                                    .arg(linha.at(0)));
             conferirExcessoRetorno(linha, largura, i, arquivo);
             conferirCampoRetorno(linha, kSequencia400, i, arquivo);
             continue;
         }
         const QChar tipo = linha.at(7);
-        if (tipo == QLatin1Char('9'))
-            return;
-        if (tipo == QLatin1Char('3')) {
-            conferirExcessoRetorno(linha, largura, i, arquivo);
-            conferirCampoRetorno(linha, kSequencia240, i, arquivo);
+        if (tipo == QLatin1Char('9')) {
+            trailer = i;
+            conferirTotal(linhas, i, 24, 6, registros + 2, "a quantidade de registros do arquivo", arquivo);
+            continue;
         }
+        ++registros;
+        if (tipo == QLatin1Char('1')) {
+            registrosLote = 1;
+            continue;
+        }
+        ++registrosLote;
+        if (tipo == QLatin1Char('5')) {
+            conferirTotal(linhas, i, 18, 6, registrosLote, "a quantidade de registros do lote", arquivo);
+            registrosLote = 0;
+            continue;
+        }
+        if (tipo != QLatin1Char('3'))
+            recusarRegistro(
+                i, arquivo,
+                QStringLiteral("o tipo de registro \"%1\" (posição 8) não é de um registro CNAB240")
+                    .arg(tipo));
+        conferirExcessoRetorno(linha, largura, i, arquivo);
+        conferirCampoRetorno(linha, kSequencia240, i, arquivo);
+        // The segments of a return: T opens a title, U, W and Y complete it.
+        // Any other letter is a record no reader can place: taken for one
+        // of these, it would lose its title or fill another's.
+        const QChar segmento = linha.at(13);
+        if (!QStringLiteral("TUWY").contains(segmento))
+            recusarRegistro(
+                i, arquivo,
+                QStringLiteral("o segmento \"%1\" (posição 14) não é um segmento de retorno CNAB240 "
+                               "(T, U, W ou Y)")
+                    .arg(segmento));
     }
 }
 
@@ -687,6 +806,23 @@ void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice)
         (*soltar)[indice - 1] = QString();
 }
 
+namespace {
+
+// The walker stops at the trailer: a title record after it would be left
+// out without a word, so the file is refused instead.
+void conferirDepoisDoTrailer400(const QStringList &linhas, qsizetype trailer, const QString &tiposDetalhe)
+{
+    for (qsizetype i = trailer + 1; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        if (!linha.isEmpty() && tiposDetalhe.contains(linha.at(0)) && pareceRegistro(linha, 400))
+            recusarRegistro(i, t_arquivoRetorno ? *t_arquivoRetorno : QString(),
+                            QStringLiteral("há um registro de título depois do trailer do arquivo (linha %1)")
+                                .arg(trailer + 1));
+    }
+}
+
+} // namespace
+
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {
     QStringList *soltar = linhasQueSePodemSoltar(linhas);
@@ -694,8 +830,10 @@ void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QString &linha = linhas.at(i);
         const int numero = static_cast<int>(i + 1);
-        if (linha.startsWith(QLatin1Char('9')))
+        if (linha.startsWith(QLatin1Char('9'))) {
+            conferirDepoisDoTrailer400(linhas, i, percurso.TiposDetalhe);
             return;
+        }
         {
             const TLinhaEmLeitura emLeitura(numero);
             if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {

@@ -266,9 +266,44 @@ class TDetalheEmLeitura
     TDetalheEmLeitura(const TDetalheEmLeitura &) = delete;
     TDetalheEmLeitura &operator=(const TDetalheEmLeitura &) = delete;
 
+  protected:
+    // Marks the line whatever its record type.
+    struct TQualquerRegistro
+    {
+    };
+    TDetalheEmLeitura(const QStringList &linhas, qsizetype indice, TQualquerRegistro);
+
   private:
     int m_anterior;
 };
+
+// For a header record (the file's, a batch's) a reader reads itself: for the
+// life of the object the line at `indice` is the one being read, so that a
+// number or date of it with letters is refused naming it, as a detail line's
+// is. It acts only while the file's own list is read.
+class TRegistroEmLeitura : public TDetalheEmLeitura
+{
+  public:
+    TRegistroEmLeitura(const QStringList &linhas, qsizetype indice)
+        : TDetalheEmLeitura(linhas, indice, TQualquerRegistro{})
+    {
+    }
+};
+
+// A number of a header or trailer field (the file's sequence number, a
+// count). While its line is being read (TRegistroEmLeitura) anything but
+// digits and blanks is refused as Valor refuses it, the message naming the
+// field (`nome`, as "o número do arquivo"); elsewhere it reads as 0.
+qint64 InteiroDoCampo(const QString &campo, const char *nome);
+// The names of the header fields every layout carries, for those messages.
+inline constexpr const char *kCampoDataArquivo = "a data do arquivo";
+inline constexpr const char *kCampoNumeroArquivo = "o número sequencial do arquivo";
+inline constexpr const char *kCampoDataCredito = "a data do crédito";
+// A date of a header field, read as Data; refused as InteiroDoCampo.
+QDate DataDoCampo(const QString &campo, const char *nome);
+// For a reader that takes such a date apart itself: refuses it as
+// DataDoCampo would, and does nothing else.
+void ConferirCampo(const QString &campo, const char *nome);
 
 // A text of a code table (a string literal of the program) as a QString;
 // every call for the same text shares one copy, so the descriptions a

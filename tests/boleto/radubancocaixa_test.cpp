@@ -317,8 +317,8 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
                  SegmentoTCaixa240(
                      QStringLiteral("125"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("00"),
                      {{97, QStringLiteral("ABC")}, {133, QStringLiteral("X")}, {40, QStringLiteral("00")}}),
-                 SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(),
-                 TrailerArquivoCaixa240()});
+                 SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(8),
+                 TrailerArquivoCaixa240(10)});
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -378,7 +378,7 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     PrepararCaixa(boleto);
     boleto.Cedente().CodigoCedente = QStringLiteral("1234567");
     lerRetornoCaixa(boleto, {HeaderCaixa240(QStringLiteral("047"), QStringLiteral("1234567")), LoteCaixa240(),
-                             SegmentoTCaixa240("1", "02", "00"), TrailerArquivoCaixa240()});
+                             SegmentoTCaixa240("1", "02", "00"), TrailerArquivoCaixa240(4)});
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
 
     // The same file under the default version compares 123456 + "7"... and refuses it.
@@ -387,7 +387,7 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     outro.Cedente().CodigoCedente = QStringLiteral("1234567");
     EXPECT_EQ(mensagemDe([&] {
                   lerRetornoCaixa(outro, {HeaderCaixa240(QStringLiteral("050"), QStringLiteral("1234567")),
-                                          LoteCaixa240(), TrailerArquivoCaixa240()});
+                                          LoteCaixa240(), TrailerArquivoCaixa240(3)});
               }),
               u8("Agencia: 01234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!"));
 
@@ -396,7 +396,7 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     lido.Banco().setTipoCobranca(cobCaixaEconomica);
     lido.LeCedenteRetorno = true;
     lerRetornoCaixa(lido, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("9", "02", "00"),
-                           TrailerArquivoCaixa240()});
+                           TrailerArquivoCaixa240(4)});
     const TRADuCedente &c = lido.Cedente();
     EXPECT_EQ(c.Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
     EXPECT_EQ(c.Agencia(), QStringLiteral("01234"));
@@ -417,7 +417,7 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         QString header = HeaderCaixa240();
         header.replace(0, 3, QStringLiteral("237"));
         EXPECT_EQ(mensagemDe([&] {
-                      lerRetornoCaixa(boleto, {header, LoteCaixa240(), TrailerArquivoCaixa240()});
+                      lerRetornoCaixa(boleto, {header, LoteCaixa240(), TrailerArquivoCaixa240(3)});
                   }),
                   QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
     }
@@ -429,7 +429,7 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         EXPECT_TRUE(mensagemDe([&] {
                         lerRetornoCaixa(boleto,
                                         {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
-                                         TrailerArquivoCaixa240()});
+                                         TrailerArquivoCaixa240(4)});
                     }).startsWith(QStringLiteral("CNPJ\\CPF: 11222333000181 do arquivo")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     }
@@ -441,7 +441,7 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
                       lerRetornoCaixa(boleto,
                                       {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
                                        SegmentoTCaixa240("2", "02", "00", "00", {{40, QStringLiteral("12")}}),
-                                       SegmentoTCaixa240("3", "02", "00"), TrailerArquivoCaixa240()});
+                                       SegmentoTCaixa240("3", "02", "00"), TrailerArquivoCaixa240(6)});
                   }),
                   kModalidadeInvalida);
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -454,7 +454,7 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         const QString m = mensagemDe([&] {
             lerRetornoCaixa(boleto, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "03", "00"),
                                      SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("A7")),
-                                     TrailerArquivoCaixa240()});
+                                     TrailerArquivoCaixa240(5)});
         });
         EXPECT_TRUE(m.contains(QStringLiteral("A7"))) << m.toStdString();
         EXPECT_TRUE(m.contains(QStringLiteral("4"))) << m.toStdString();

@@ -1,8 +1,11 @@
 // Return files of every bank layout, CNAB 400 and CNAB 240, with letters put
-// into each value and each date field of a detail line in turn: the reading
-// is refused with the line and the file named, and no title of the file is
-// left (the titles read before the line included). A detail line longer than
-// its layout is refused the same way unless what passes the width is blank.
+// into each value and each date field of a detail line in turn, and into the
+// date and number fields of the headers: the reading is refused with the
+// line, the file and the field named, and no title of the file is left (the
+// titles read before the line included). A detail line longer than its
+// layout is refused the same way unless what passes the width is blank; so
+// are a file without its header, a record whose type or segment no reader
+// knows, and trailers whose counts disagree with the file.
 #include "raduboleto.h"
 
 #include "bancobancoob.h"
@@ -28,11 +31,14 @@
 #include "fixturas.h"
 
 #include "platform/rtl/cp1252.h"
+#include "raduboleto_registro.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace teste;
@@ -381,6 +387,254 @@ TEST(RetornoRecusa, DetalheMaisLongoQueOLayoutSoComBrancos)
         EXPECT_TRUE(erro.contains(QStringLiteral("%1 caracteres").arg(largura + 3))) << erro.toStdString();
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     }
+}
+
+// Reads the layout's lines that must be refused: answers the message, and
+// checks that no title of the file is left.
+QString recusaSemTitulos(const TLayoutRecusa &layout, const QStringList &linhas)
+{
+    TRADuBoleto boleto;
+    layout.Preparar(boleto);
+    const QString erro = lerRecusa(boleto, linhas);
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+    return erro;
+}
+
+// --------------------------------------------------------------- headers
+
+// A date or number field of the file header (line 0) or the batch header
+// (line 1) that the layout's reader takes.
+struct TCampoCabecalho
+{
+    int Linha;
+    int Inicio;
+    int Tamanho;
+    const char *Nome;
+};
+
+const char *const kData = cnab::kCampoDataArquivo;
+const char *const kNumero = cnab::kCampoNumeroArquivo;
+const char *const kCredito = cnab::kCampoDataCredito;
+
+// clang-format off
+const std::map<std::string, std::vector<TCampoCabecalho>> &camposCabecalho()
+{
+    // The FEBRABAN file header: date 144-151, sequence 158-163; the batch
+    // header's credit date at 200-207 where the reader takes it.
+    const std::vector<TCampoCabecalho> febraban = {{0, 144, 8, kData}, {0, 158, 6, kNumero}};
+    const std::vector<TCampoCabecalho> febrabanCredito = {{0, 144, 8, kData}, {0, 158, 6, kNumero},
+                                                          {1, 200, 8, kCredito}};
+    const std::vector<TCampoCabecalho> base400 = {{0, 95, 6, kData}, {0, 109, 5, kNumero}, {0, 380, 6, kCredito}};
+    const std::vector<TCampoCabecalho> brasil400 = {{0, 95, 6, kData}, {0, 101, 7, kNumero}};
+    static const std::map<std::string, std::vector<TCampoCabecalho>> r = {
+        {"Banco do Brasil 400", brasil400},
+        {"Banco do Brasil 240", febraban},
+        {"Itaú 400", {{0, 95, 6, kData}, {0, 109, 5, kNumero}, {0, 114, 6, kCredito}}},
+        {"Itaú 240", febraban},
+        {"Bradesco 400", base400},
+        {"Bradesco 240", febraban},
+        {"Caixa 400", {{0, 95, 6, kData}, {0, 390, 5, kNumero}}},
+        {"Caixa 240", {{0, 158, 6, kNumero}, {1, 192, 8, kData}, {1, 200, 8, kCredito}}},
+        {"Sicredi 400", {{0, 95, 8, kData}, {0, 111, 7, kNumero}}},
+        {"Sicredi 240", febrabanCredito},
+        {"Santander 400", {{0, 95, 6, kData}, {0, 392, 3, kNumero}}},
+        {"Santander 240", febraban},
+        {"Caixa SICOB 400", brasil400},
+        {"Caixa SICOB 240", febrabanCredito},
+        {"Banrisul 400", {{0, 95, 6, kData}, {0, 386, 9, kNumero}}},
+        {"Banrisul 240", febrabanCredito},
+        {"SICOOB 400", brasil400},
+        {"SICOOB 240", febrabanCredito},
+        {"Banestes 400", {{0, 95, 6, kData}}},
+        {"Banestes 240", {{0, 144, 8, kData}}},
+        {"AILOS 400", {{0, 95, 6, kData}, {0, 41, 6, kNumero}}},
+        {"AILOS 240", febraban},
+        {"CrediSIS 400", brasil400},
+        {"CrediSIS 240", febraban},
+        {"BRB 400", {{0, 95, 8, kData}}},
+        {"Safra 400", {{0, 95, 6, kData}, {0, 392, 3, kNumero}}},
+        {"Safra 240", febraban},
+        {"Mercantil 400", base400},
+        {"Mercantil 240", febraban},
+        {"Bic 400", base400},
+        {"Nordeste 400", {{0, 95, 6, kData}, {0, 109, 5, kNumero}, {0, 120, 6, kCredito}}},
+        {"HSBC 400", {{0, 95, 6, kData}, {0, 389, 5, kNumero}, {0, 120, 6, kCredito}}},
+        {"HSBC 240", febrabanCredito},
+    };
+    return r;
+}
+// clang-format on
+
+// The header's date, number and credit date with letters: refused as a
+// detail line's value is, naming the header's line, the file and the field.
+TEST(RetornoRecusa, LetrasNoHeaderRecusamOArquivoComLinhaECampo)
+{
+    const QString letras = QStringLiteral("ABCDEFGHIJ");
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const auto campos = camposCabecalho().find(layout.Nome);
+        ASSERT_NE(campos, camposCabecalho().end()) << "every layout has its header fields";
+        const QStringList bom = layout.Linhas();
+        const bool cnab240 = bom.constFirst().size() == 240;
+        for (const TCampoCabecalho &c : campos->second) {
+            if (cnab240) {
+                // Line 0 is the file header, line 1 the batch header.
+                ASSERT_EQ(bom.at(c.Linha).mid(7, 1), QString::number(c.Linha));
+            }
+            QString umaLetra = bom.at(c.Linha).mid(c.Inicio - 1, c.Tamanho);
+            umaLetra[c.Tamanho / 2] = QLatin1Char('X');
+            for (const QString &texto : {letras.left(c.Tamanho), umaLetra}) {
+                SCOPED_TRACE(QStringLiteral("linha %1, %2-%3 \"%4\"")
+                                 .arg(c.Linha + 1)
+                                 .arg(c.Inicio)
+                                 .arg(c.Inicio + c.Tamanho - 1)
+                                 .arg(texto)
+                                 .toStdString());
+                QStringList linhas = bom;
+                linhas[c.Linha].replace(c.Inicio - 1, c.Tamanho, texto);
+                const QString erro = recusaSemTitulos(layout, linhas);
+                EXPECT_EQ(erro, QStringLiteral("Linha %1 do arquivo de retorno %2: %3 \"%4\" não é um número")
+                                    .arg(c.Linha + 1)
+                                    .arg(kArquivo, QString::fromUtf8(c.Nome), texto));
+            }
+        }
+    }
+}
+
+// ------------------------------------------------- unrecognisable records
+
+// A file whose header is missing or damaged in its record type is no
+// return file: refused before any title, never read as an empty return.
+TEST(RetornoRecusa, SemHeaderReconhecivelNaoEArquivoDeRetorno)
+{
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const QStringList bom = layout.Linhas();
+        const bool cnab240 = bom.constFirst().size() == 240;
+        QStringList semHeader = bom;
+        semHeader.removeFirst();
+        QStringList tipoDanificado = bom;
+        tipoDanificado[0][cnab240 ? 7 : 0] = QLatin1Char('X');
+        QStringList loteDanificado = bom;
+        loteDanificado[0][cnab240 ? 5 : 1] = QLatin1Char('7');
+        for (const QStringList &linhas : {semHeader, tipoDanificado, loteDanificado}) {
+            const QString erro = recusaSemTitulos(layout, linhas);
+            EXPECT_TRUE(erro.contains(QStringLiteral("não é um arquivo de retorno"), Qt::CaseInsensitive))
+                << erro.toStdString();
+        }
+    }
+}
+
+// The second title's record with its type or segment letter damaged: no
+// reader can place it, so the file is refused naming the line, never read
+// with one title less (or with the record's values in the first title).
+TEST(RetornoRecusa, RegistroComPrefixoDanificadoRecusaOArquivo)
+{
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const QStringList bom = layout.Linhas();
+        const bool cnab240 = bom.constFirst().size() == 240;
+        const qsizetype segundo = segundoTitulo(bom);
+        ASSERT_GT(segundo, 0);
+        // CNAB 240: the record type (8) and the segment (14) of the T and of
+        // its U; CNAB 400: the record type (1).
+        std::vector<std::pair<qsizetype, int>> posicoes;
+        if (cnab240)
+            posicoes = {{segundo, 8}, {segundo, 14}, {segundo + 1, 8}, {segundo + 1, 14}};
+        else
+            posicoes = {{segundo, 1}};
+        for (const auto &[indice, posicao] : posicoes) {
+            for (const QChar danificado : {QLatin1Char('X'), QLatin1Char('#'), QLatin1Char(' ')}) {
+                SCOPED_TRACE(QStringLiteral("linha %1, posição %2 \"%3\"")
+                                 .arg(indice + 1)
+                                 .arg(posicao)
+                                 .arg(danificado)
+                                 .toStdString());
+                QStringList linhas = bom;
+                linhas[indice][posicao - 1] = danificado;
+                const QString erro = recusaSemTitulos(layout, linhas);
+                EXPECT_TRUE(erro.startsWith(
+                    QStringLiteral("Linha %1 do arquivo de retorno %2: ").arg(indice + 1).arg(kArquivo)))
+                    << erro.toStdString();
+                EXPECT_TRUE(erro.contains(QStringLiteral("(posição %1)").arg(posicao))) << erro.toStdString();
+            }
+        }
+    }
+}
+
+// A title record after the file's trailer would be left unread: refused.
+TEST(RetornoRecusa, TituloDepoisDoTrailerRecusaOArquivo)
+{
+    for (const TLayoutRecusa &layout : layouts()) {
+        const std::string nome = layout.Nome;
+        const bool cnab240 = nome.ends_with(" 240");
+        // The CNAB 400 readers that walk the file with the shared walker;
+        // the others read past a "9" line by their own layouts.
+        if (!cnab240 && nome != "Bradesco 400" && nome != "Mercantil 400" && nome != "Bic 400")
+            continue;
+        SCOPED_TRACE(nome);
+        QStringList linhas = layout.Linhas();
+        const qsizetype segundo = segundoTitulo(linhas);
+        linhas.append(linhas.at(segundo));
+        const QString erro = recusaSemTitulos(layout, linhas);
+        EXPECT_TRUE(erro.startsWith(
+            QStringLiteral("Linha %1 do arquivo de retorno %2: ").arg(linhas.size()).arg(kArquivo)))
+            << erro.toStdString();
+        EXPECT_TRUE(
+            erro.contains(QStringLiteral("depois do trailer do arquivo (linha %1)").arg(linhas.size() - 1)))
+            << erro.toStdString();
+    }
+}
+
+// ------------------------------------------------------------- trailers
+
+// The CNAB 240 trailers' counts: the records of the batch (18-23 of the
+// batch trailer) and of the file (24-29 of the file trailer). The right figure reads; another refuses the
+// file with both.
+TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
+{
+    int conferidos = 0;
+    for (const TLayoutRecusa &layout : layouts()) {
+        QStringList bom = layout.Linhas();
+        if (bom.constFirst().size() != 240)
+            continue;
+        SCOPED_TRACE(layout.Nome);
+        const qsizetype arquivo = bom.size() - 1;
+        ASSERT_EQ(bom.at(arquivo).mid(7, 1), QStringLiteral("9"));
+        const qsizetype lote = bom.at(arquivo - 1).mid(7, 1) == QLatin1String("5") ? arquivo - 1 : -1;
+        struct TContagem
+        {
+            qsizetype Linha;
+            int Inicio;
+            qsizetype Certa;
+            const char *Nome;
+        };
+        std::vector<TContagem> contagens = {
+            {arquivo, 24, bom.size(), "a quantidade de registros do arquivo"}};
+        if (lote > 0)
+            contagens.push_back({lote, 18, lote, "a quantidade de registros do lote"});
+        for (const TContagem &c : contagens) {
+            SCOPED_TRACE(c.Nome);
+            QStringList certo = bom;
+            certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa, 6));
+            TRADuBoleto lido;
+            layout.Preparar(lido);
+            EXPECT_EQ(lerRecusa(lido, certo), QString());
+            EXPECT_EQ(lido.ListadeBoletos().Count(), 2);
+
+            QStringList errado = bom;
+            errado[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa + 3, 6));
+            EXPECT_EQ(
+                recusaSemTitulos(layout, errado),
+                QStringLiteral("Linha %1 do arquivo de retorno %2: %3 no trailer é %4, mas o arquivo tem %5")
+                    .arg(c.Linha + 1)
+                    .arg(kArquivo, QString::fromUtf8(c.Nome))
+                    .arg(c.Certa + 3)
+                    .arg(c.Certa));
+            ++conferidos;
+        }
+    }
+    EXPECT_GT(conferidos, 15);
 }
 
 } // namespace

@@ -97,14 +97,15 @@ QString SegmentoWCaixa240(const QString &ocorrencia, const QString &motivo)
                                                  {cs2Motivo, motivo}});
 }
 
-QString TrailerLoteCaixa240()
+QString TrailerLoteCaixa240(int registros)
 {
-    return LinhaDePosicoes(240, {{1, QStringLiteral("10400015")}, {18, QStringLiteral("000005")}});
+    return LinhaDePosicoes(240, {{1, QStringLiteral("10400015")}, {18, cnab::NumeroEmDigitos(registros, 6)}});
 }
 
-QString TrailerArquivoCaixa240()
+QString TrailerArquivoCaixa240(int registros)
 {
-    return LinhaDePosicoes(240, {{1, QStringLiteral("10499999")}, {18, QStringLiteral("000001000007")}});
+    return LinhaDePosicoes(240, {{1, QStringLiteral("10499999")},
+                                 {18, QStringLiteral("000001") + cnab::NumeroEmDigitos(registros, 6)}});
 }
 
 QString HeaderCaixa400()
@@ -165,8 +166,8 @@ QByteArray RetornoCaixa240(int titulos)
         linhas.append(t);
         linhas.append(u);
     }
-    linhas.append(TrailerLoteCaixa240());
-    linhas.append(TrailerArquivoCaixa240());
+    linhas.append(TrailerLoteCaixa240(2 + 2 * titulos));
+    linhas.append(TrailerArquivoCaixa240(4 + 2 * titulos));
     return ArquivoRetorno(linhas);
 }
 

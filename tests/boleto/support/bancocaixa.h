@@ -31,8 +31,9 @@ QString SegmentoTCaixa240(const QString &nossoNumero, const QString &ocorrencia,
 // A segment U: interest 1,00, received 151,00, occurred 16/03/2026, credit 17/03/2026.
 QString SegmentoUCaixa240();
 QString SegmentoWCaixa240(const QString &ocorrencia, const QString &motivo);
-QString TrailerLoteCaixa240();
-QString TrailerArquivoCaixa240();
+// The trailers with the count of records of their batch and of the file.
+QString TrailerLoteCaixa240(int registros);
+QString TrailerArquivoCaixa240(int registros);
 
 // CNAB 400: header of the standard beneficiary, a detail ("1" or "7") with
 // modality 14, due 30/04/2026, 150,00, received 150,00, and the trailer.
