@@ -495,6 +495,8 @@ void TRetEventoNFe::LerEvento()
             d.SetxCondUso(lerTextoEv(l, "xCondUso"));
             d.nProt = lerTextoEv(l, "nProt");
             d.xJust = lerTextoEv(l, "xJust");
+            // The cancellation by substitution names the NFC-e that replaces the cancelled one.
+            d.chNFeRef = lerTextoEv(l, "chNFeRef");
             d.cOrgaoAutor = lerInteiroEv(l, "cOrgaoAutor");
             d.tpAutor = StrToTpAutor(ok, lerTextoEv(l, "tpAutor"));
             d.verAplic = lerTextoEv(l, "verAplic");

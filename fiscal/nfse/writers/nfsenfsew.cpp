@@ -160,6 +160,14 @@ QString TNFSeWClass::NomeArquivoDoId() const
     return dfenfecomum::digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
 }
 
+void TNFSeWClass::GerarCpfIntermediarioAusente(const QString &id, const QString &razaoSocial)
+{
+    QString descricao = QStringLiteral("CPF/CNPJ do intermediário");
+    if (!razaoSocial.trimmed().isEmpty())
+        descricao += QLatin1Char(' ') + razaoSocial.trimmed();
+    Gerador.wCampo(tcStr, id, QStringLiteral("Cpf"), 11, 11, 1, QString(), descricao);
+}
+
 void TNFSeWClass::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
                         const QVariant &valor, const QString &descricao)
 {

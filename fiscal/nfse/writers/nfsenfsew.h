@@ -110,6 +110,10 @@ class TNFSeWClass
     void MontarAtributoNSDoServicoEnviar();
     // The digits of InfID.ID followed by ".xml".
     QString NomeArquivoDoId() const;
+    // The number of an intermediary without CPF or CNPJ (one abroad) in the
+    // layouts that require one: an empty Cpf, whose alert names the
+    // intermediary.
+    void GerarCpfIntermediarioAusente(const QString &id, const QString &razaoSocial);
     // One element without ID and attribute, the tag given as Latin-1 text.
     void Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia, const QVariant &valor,
                const QString &descricao = QString());

@@ -476,7 +476,14 @@ void TNFSeW_ABRASFv1::GerarIntermediario()
     Gerador.wGrupo(QStringLiteral("IntermediarioServico"));
     Gerador.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial,
                    QStringLiteral("Razão Social ou Nome"));
-    GerarCpfCnpj(QStringLiteral("#49"), i.CpfCnpj);
+    // The layout has no form for an intermediary abroad: the number is required.
+    if (digitos(i.CpfCnpj).isEmpty()) {
+        Gerador.wGrupo(QStringLiteral("CpfCnpj"));
+        GerarCpfIntermediarioAusente(QStringLiteral("#49"), i.RazaoSocial);
+        Gerador.wGrupo(QStringLiteral("/CpfCnpj"));
+    } else {
+        GerarCpfCnpj(QStringLiteral("#49"), i.CpfCnpj);
+    }
     Gerador.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0,
                    i.InscricaoMunicipal, QStringLiteral("Inscrição Municipal"));
     Gerador.wGrupo(QStringLiteral("/IntermediarioServico"));

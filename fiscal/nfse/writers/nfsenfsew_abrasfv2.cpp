@@ -244,14 +244,7 @@ constexpr TTabelaABRASFv2 kLinhasABRASFv2 = [] {
     paraLinhaV2(t,
          {proCoplan, proVirtual, ProTecnos, proPronimv2, proABase, proVersaTecnologia, proDeISS, proSigCorp,
           proSimplISSv2, proAdm},
-         [](TLinhaABRASFv2 &l) {
-             l.descontos = TDescontos::IncondicionadoPrimeiro;
-             l.ocorrenciaDescontos = 1;
-         });
-    paraLinhaV2(t,
-         {proSaatri, proGoiania, proISSDigital, proISSe, pro4R, proFiorilli, proPVH, proLink3, proVitoria,
-          proNEAInformatica, proNotaInteligente, proSH3, proSIAPNet},
-         [](TLinhaABRASFv2 &l) { l.descontos = TDescontos::IncondicionadoPrimeiro; });
+         [](TLinhaABRASFv2 &l) { l.ocorrenciaDescontos = 1; });
     paraLinhaV2(t, {proCenti}, [](TLinhaABRASFv2 &l) { l.descontos = TDescontos::SoIncondicionado; });
     paraLinhaV2(t, {proProdata, proMegaSoft}, [](TLinhaABRASFv2 &l) {
         l.descontos = TDescontos::SoIncondicionado;
@@ -817,29 +810,39 @@ void TNFSeW_ABRASFv2::GerarIntermediario()
     if (i.RazaoSocial.isEmpty() && i.CpfCnpj.isEmpty())
         return;
     const QString d = digitos(i.CpfCnpj);
+    const int versao = versaoDoLeiaute(VersaoDados);
     Gerador.wGrupo(QStringLiteral("Intermediario"));
     Gerador.wGrupo(QStringLiteral("IdentificacaoIntermediario"));
-    Gerador.wGrupo(QStringLiteral("CpfCnpj"));
-    if (l.intermediarioCpfECnpj) {
-        if (d.size() > 11) {
-            Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, QString());
+    // An intermediary abroad has no CPF or CNPJ: up to 2.03 its identification
+    // goes without them; 2.04 requires them, so there the empty number is
+    // written and reported.
+    if (!d.isEmpty() || l.intermediarioCpfECnpj || versao >= 204) {
+        Gerador.wGrupo(QStringLiteral("CpfCnpj"));
+        if (l.intermediarioCpfECnpj) {
+            if (d.size() > 11) {
+                Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, QString());
+                Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, d,
+                               QStringLiteral("CNPJ(MF)"));
+            } else {
+                Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, d,
+                               QStringLiteral("CPF"));
+                Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, QString());
+            }
+        } else if (d.size() > 11) {
             Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, d,
                            QStringLiteral("CNPJ(MF)"));
+        } else if (d.isEmpty()) {
+            GerarCpfIntermediarioAusente(QStringLiteral("#49"), i.RazaoSocial);
         } else {
             Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, d, QStringLiteral("CPF"));
-            Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, QString());
         }
-    } else if (d.size() > 11) {
-        Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cnpj"), 14, 14, 1, d, QStringLiteral("CNPJ(MF)"));
-    } else {
-        Gerador.wCampo(tcStr, QStringLiteral("#49"), QStringLiteral("Cpf"), 11, 11, 1, d, QStringLiteral("CPF"));
+        Gerador.wGrupo(QStringLiteral("/CpfCnpj"));
     }
-    Gerador.wGrupo(QStringLiteral("/CpfCnpj"));
     Gerador.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15,
                    l.intermediarioCpfECnpj ? 1 : 0, i.InscricaoMunicipal, QStringLiteral("Inscrição Municipal"));
     Gerador.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
     // From 2.03 the name and the intermediary's municipality are required.
-    const bool desde203 = versaoDoLeiaute(VersaoDados) >= 203;
+    const bool desde203 = versao >= 203;
     Gerador.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115,
                    desde203 ? 1 : l.ocorrenciaRazaoIntermediario, i.RazaoSocial,
                    QStringLiteral("Razão Social ou Nome"));

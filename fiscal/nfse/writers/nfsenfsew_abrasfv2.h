@@ -74,8 +74,9 @@ enum class TPaisTomador : uint8_t { Sempre, Nunca, SoExterior };
 // The taker's contact: when given, always (both required), never, when given with DDD and phone type.
 enum class TFormaContato : uint8_t { SeInformado, Sempre, Nenhum, ComDdd };
 enum class TAliquotaV2 : uint8_t { Opcional, Obrigatoria, ObrigatoriaSeNaoOptante, ObrigatoriaSeOptante };
-// Discounts: conditioned first; unconditioned first; unconditioned only.
-enum class TDescontos : uint8_t { CondicionadoPrimeiro, IncondicionadoPrimeiro, SoIncondicionado };
+// Discounts: both, the unconditioned one first as every published ABRASF
+// schema (1.00 to 2.04) orders them; the unconditioned one only.
+enum class TDescontos : uint8_t { Ambos, SoIncondicionado };
 // ResponsavelRetencao: when the ISS is withheld, never, always.
 enum class TResponsavel : uint8_t { SeRetido, Nunca, Sempre };
 // ItemListaServico: as stored, its digits, four characters after a leading "0", not written (nor the CNAE).
@@ -156,7 +157,7 @@ struct TLinhaABRASFv2
     int8_t ocorrenciaValorIssFinal = -1; // once more before Aliquota
     bool aliquota4 = true;
     TAliquotaV2 ocorrenciaAliquota = TAliquotaV2::Opcional;
-    TDescontos descontos = TDescontos::CondicionadoPrimeiro;
+    TDescontos descontos = TDescontos::Ambos;
     int8_t ocorrenciaDescontos = 0;
     bool semIssRetido = false;
     TResponsavel responsavel = TResponsavel::SeRetido;

@@ -80,19 +80,9 @@ void TNFSeW_ABRASFv2::GerarValores()
 
     const QString descIncondicionado = QStringLiteral("Valor Desconto Incondicionado");
     const QString descCondicionado = QStringLiteral("Valor Desconto Condicionado");
-    switch (l.descontos) {
-    case TDescontos::IncondicionadoPrimeiro:
-        valor("#27", "DescontoIncondicionado", l.ocorrenciaDescontos, v.DescontoIncondicionado, descIncondicionado);
+    valor("#27", "DescontoIncondicionado", l.ocorrenciaDescontos, v.DescontoIncondicionado, descIncondicionado);
+    if (l.descontos == TDescontos::Ambos)
         valor("#28", "DescontoCondicionado", l.ocorrenciaDescontos, v.DescontoCondicionado, descCondicionado);
-        break;
-    case TDescontos::SoIncondicionado:
-        valor("#27", "DescontoIncondicionado", l.ocorrenciaDescontos, v.DescontoIncondicionado, descIncondicionado);
-        break;
-    case TDescontos::CondicionadoPrimeiro:
-        valor("#27", "DescontoCondicionado", l.ocorrenciaDescontos, v.DescontoCondicionado, descCondicionado);
-        valor("#28", "DescontoIncondicionado", l.ocorrenciaDescontos, v.DescontoIncondicionado, descIncondicionado);
-        break;
-    }
     Gerador.wGrupo(QStringLiteral("/Valores"));
 }
 

@@ -572,6 +572,47 @@ TEST(DfeEventoNFe, TextosDosDetalhesEscapados)
         << lido.Gerador.ArquivoFormatoXML.toStdString();
 }
 
+// A stored cancellation by substitution read back keeps the key of the NFC-e
+// that replaces the cancelled one, and written again from what was read it is
+// the same signed event, still valid against its schemas.
+TEST(DfeEventoNFe, CancelamentoPorSubstituicaoLidoDeVoltaIgual)
+{
+    FusoFixo fuso;
+    TEventoNFe lote;
+    for (const CasoEvento &caso : casosEvento())
+        if (QLatin1String(caso.nome) == QLatin1String("CancelamentoPorSubstituicao"))
+            caso.montar(lote);
+    ASSERT_EQ(lote.InfEvento.Count(), 1);
+    auto ssl = certteste::assinanteA1();
+    const QString assinado = evento(assinarLote(lote, *ssl), 0);
+    const QString proc = u("<procEventoNFe versao=\"1.00\">") + assinado +
+                         u("<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento>"
+                           "</procEventoNFe>");
+
+    TEventoNFe lido;
+    ASSERT_TRUE(lido.LerXMLFromString(proc));
+    ASSERT_EQ(lido.InfEvento.Count(), 1);
+    const TInfEvento &original = lote.InfEvento.Items(0)->InfEvento;
+    const TInfEvento &ev = lido.InfEvento.Items(0)->InfEvento;
+    EXPECT_EQ(ev.tpEvento, teCancelamentoPorSubstituicao);
+    EXPECT_EQ(ev.DetEvento.chNFeRef, chave(65, 1, kCNPJ, 124));
+    EXPECT_EQ(ev.DetEvento.chNFeRef, original.DetEvento.chNFeRef);
+    EXPECT_EQ(ev.DetEvento.nProt, original.DetEvento.nProt);
+    EXPECT_EQ(ev.DetEvento.xJust, original.DetEvento.xJust);
+    EXPECT_EQ(ev.DetEvento.cOrgaoAutor, original.DetEvento.cOrgaoAutor);
+    EXPECT_EQ(ev.DetEvento.tpAutor, original.DetEvento.tpAutor);
+    EXPECT_EQ(ev.DetEvento.verAplic, original.DetEvento.verAplic);
+
+    lido.idLote = lote.idLote;
+    lido.Versao = lote.Versao;
+    EXPECT_TRUE(lido.GerarXML()) << lido.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
+    const QString denovo = lido.Gerador.ArquivoFormatoXML;
+    EXPECT_EQ(evento(denovo, 0).toStdString(), assinado.toStdString());
+    EXPECT_EQ(errosDeEsquema(denovo, u("schemas/nfe/envEvento_v1.00.xsd")).toStdString(), "");
+    EXPECT_EQ(errosDeEsquema(detalhe(denovo), u("schemas/nfe/e110112_v1.00.xsd")).toStdString(), "");
+    EXPECT_EQ(xmlsec1Verificar(evento(denovo, 0)).first, 0);
+}
+
 // The component keeps its event batch and, apart from it, the batch of the
 // correction letter; a stored event is loaded into the batch.
 TEST(DfeEventoNFe, LotesDoComponente)

@@ -1,7 +1,8 @@
 // Every ABRASF version with its official schema at hand (1.00, 2.01 to 2.04)
 // against the reference RPS cases: the RPS inside its send envelopes valid
-// against the unmodified schema, and the RPS read back and written again
-// equal to the first. Also the competence read from each of its common forms
+// against the unmodified schema (but for an intermediary abroad where the
+// version has no form for it: then an alert names the intermediary), and the
+// RPS read back and written again equal to the first. Also the competence read from each of its common forms
 // and the namespaces the library writes against the schemas' own.
 #include "nfsenamespaces.h"
 #include "nfsenfse.h"
@@ -41,8 +42,9 @@ int versaoNumero(const TVersaoAbrasf &v)
     return QString::fromLatin1(v.versao).remove(QLatin1Char('.')).toInt();
 }
 
-// The reference cases, and the intermediary and the construction site each
-// on their own over the person case. Data the schemas require of every RPS
+// The reference cases, and over the person case: the intermediary and the
+// construction site each on their own, both discounts, and an intermediary
+// abroad (no CPF or CNPJ). Data the schemas require of every RPS
 // is brought in: a competence, item codes of the national list, the
 // intermediary's municipality and the foreign taker's country.
 struct TCasoVersao
@@ -68,6 +70,17 @@ std::vector<TCasoVersao> casosVersao()
                      n.ConstrucaoCivil.CodigoObra = QStringLiteral("OB2026-01");
                      n.ConstrucaoCivil.Art = QStringLiteral("ART778899");
                  }});
+    r.push_back({QStringLiteral("descontos"), [cpf](TNFSe &n) {
+                     cpf(n);
+                     n.Servico.Valores.DescontoIncondicionado = rtl::Currency(25);
+                     n.Servico.Valores.DescontoCondicionado = rtl::Currency(10.5);
+                 }});
+    // An intermediary abroad: a name and no CPF or CNPJ.
+    r.push_back({QStringLiteral("intermediario_exterior"), [cpf](TNFSe &n) {
+                     cpf(n);
+                     n.IntermediarioServico.RazaoSocial = QStringLiteral("Overseas Brokers LLC");
+                     n.IntermediarioServico.CodigoMunicipio = QStringLiteral("9999999");
+                 }});
     for (TCasoVersao &c : r) {
         const auto preencher = c.preencher;
         c.preencher = [preencher](TNFSe &n) {
@@ -88,7 +101,7 @@ std::vector<TCasoVersao> casosVersao()
     return r;
 }
 
-QString escreverVersao(TNFSe &n, const TVersaoAbrasf &v)
+QString escreverVersao(TNFSe &n, const TVersaoAbrasf &v, QStringList *alertas = nullptr)
 {
     TNFSeW w(n);
     w.TrocarLayout(v.layout);
@@ -98,6 +111,8 @@ QString escreverVersao(TNFSe &n, const TVersaoAbrasf &v)
     c.NameSpace = (v.layout == loABRASFv1 ? nfsens::kAbrasf1 : nfsens::kAbrasf2).toString();
     c.VersaoDados = QString::fromLatin1(v.versao);
     w.GerarXml();
+    if (alertas)
+        *alertas = c.Gerador.ListaDeAlertas;
     return c.Gerador.ArquivoFormatoXML;
 }
 
@@ -134,26 +149,53 @@ QString errosNoEsquema(const QString &xml, const TVersaoAbrasf &v)
     return erro.mensagem.isEmpty() ? QStringLiteral("falha %1").arg(int(falha)) : erro.mensagem;
 }
 
+// The versions whose schema has no form for an intermediary without CPF or
+// CNPJ (1.00 and 2.04 require the number): there the RPS of an intermediary
+// abroad is written with an alert that names the intermediary, and the
+// schema refuses it.
+bool semFormaParaIntermediarioNoExterior(const TVersaoAbrasf &v)
+{
+    const int numero = versaoNumero(v);
+    return numero == 100 || numero >= 204;
+}
+
 TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
 {
     rpsreferencia::RelogioReferencia relogio;
     const std::vector<TCasoVersao> casos = casosVersao();
     int total = 0, validos = 0, iguais = 0;
+    QStringList porVersao;
     for (const TVersaoAbrasf &v : kVersoesAbrasf) {
+        int validosDaVersao = 0;
         for (const TCasoVersao &caso : casos) {
             ++total;
             const std::string nome = std::string(v.versao) + " " + caso.nome.toStdString();
+            const bool semForma =
+                caso.nome == QLatin1String("intermediario_exterior") && semFormaParaIntermediarioNoExterior(v);
             TNFSe primeiro;
             caso.preencher(primeiro);
-            const QString xml = escreverVersao(primeiro, v);
+            QStringList alertas;
+            const QString xml = escreverVersao(primeiro, v, &alertas);
 
             bool valido = true;
             for (const QString &envelope : envelopes(xml, v)) {
                 const QString erro = errosNoEsquema(envelope, v);
-                EXPECT_EQ(erro.toStdString(), "") << nome << "\n" << envelope.toStdString();
+                if (!semForma)
+                    EXPECT_EQ(erro.toStdString(), "") << nome << "\n" << envelope.toStdString();
                 valido = valido && erro.isEmpty();
             }
-            validos += valido ? 1 : 0;
+            validosDaVersao += valido ? 1 : 0;
+            if (semForma) {
+                EXPECT_FALSE(valido) << nome;
+                const QStringList doNumero = alertas.filter(QStringLiteral("/Cpf("));
+                ASSERT_EQ(doNumero.size(), 1) << nome << "\n" << alertas.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(doNumero.first().contains(
+                    QStringLiteral("Cpf(CPF/CNPJ do intermediário Overseas Brokers LLC) - Nenhum valor informado.")))
+                    << nome << "\n" << doNumero.first().toStdString();
+            } else {
+                EXPECT_EQ(alertas.filter(QStringLiteral("intermediário")).join(QLatin1Char('\n')).toStdString(), "")
+                    << nome;
+            }
 
             TNFSe lido;
             TNFSeR r(lido);
@@ -164,13 +206,17 @@ TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
             EXPECT_EQ(denovo.toStdString(), xml.toStdString()) << nome;
             iguais += denovo == xml ? 1 : 0;
         }
+        validos += validosDaVersao;
+        porVersao << QStringLiteral("%1: %2/%3").arg(QLatin1String(v.versao)).arg(validosDaVersao).arg(casos.size());
     }
     std::cout << "[ ABRASF   ] " << total << " RPS (5 versões x " << casos.size() << " casos): " << validos
-              << " válidos no esquema, " << iguais << " lidos e escritos iguais\n";
+              << " válidos no esquema (" << porVersao.join(QStringLiteral(", ")).toStdString() << "), " << iguais
+              << " lidos e escritos iguais\n";
     RecordProperty("validos", validos);
     RecordProperty("iguais", iguais);
-    EXPECT_EQ(total, 30);
-    EXPECT_EQ(validos, total);
+    EXPECT_EQ(total, 40);
+    // All but the intermediary abroad of 1.00 and 2.04.
+    EXPECT_EQ(validos, total - 2);
     EXPECT_EQ(iguais, total);
 }
 

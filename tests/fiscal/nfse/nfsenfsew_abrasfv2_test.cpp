@@ -295,6 +295,33 @@ TEST(NFSeWABRASFv2, Versoes203E204)
     EXPECT_TRUE(escrever("2.03", "substituto").contains(QLatin1String("<Tomador/>")));
 }
 
+// Every published ABRASF schema has the unconditioned discount before the
+// conditioned one; no row writes them the other way round. Three rows write
+// the unconditioned one only, and fintelISS's items carry no discounts.
+TEST(NFSeWABRASFv2, DescontosNaOrdemDosEsquemas)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    QStringList semCondicionado;
+    for (const TLinhaABRASFv2 &l : Linhas()) {
+        const QString xml = escreverV2(l, [](TNFSe &n) {
+                                casoV2("empresa")(n);
+                                n.Servico.Valores.DescontoIncondicionado = rtl::Currency(25);
+                                n.Servico.Valores.DescontoCondicionado = rtl::Currency(10.5);
+                                for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
+                                    n.Servico.ItemServico.Items(i)->DescontoIncondicionado = rtl::Currency(5);
+                                    n.Servico.ItemServico.Items(i)->DescontoCondicionado = rtl::Currency(2);
+                                }
+                            }).xml;
+        const qsizetype incondicionado = xml.indexOf(QLatin1String("<DescontoIncondicionado>"));
+        const qsizetype condicionado = xml.indexOf(QLatin1String("<DescontoCondicionado>"));
+        if (condicionado < 0)
+            semCondicionado << nomeLinhaV2(l);
+        else
+            EXPECT_TRUE(incondicionado >= 0 && incondicionado < condicionado) << nomeLinhaV2(l).toStdString();
+    }
+    EXPECT_EQ(semCondicionado.join(QLatin1Char(' ')).toStdString(), "fintelISS Prodata Centi MegaSoft");
+}
+
 TEST(NFSeWABRASFv2, ReferenciaCompletaSemAlertas)
 {
     rpsreferencia::RelogioReferencia relogio;
