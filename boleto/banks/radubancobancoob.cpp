@@ -130,8 +130,10 @@ constexpr TDescricaoBancoob kDescricoesBancoob[] = {
     {98, "98-DESPESAS DE CUSTAS ANTECIPADAS"},
 };
 
-// ------------------------------------------------- remittance command to type
-
+// ------------------------------------------- remittance commands, both ways
+//
+// The CNAB 400 detail writes the first code of its type ("01" for any other
+// type); a command read back is the first type of its code.
 constexpr TCodigoOcorrenciaCNAB kComandosBancoob[] = {
     {2, toRemessaBaixar},
     {4, toRemessaConcederAbatimento},
@@ -143,6 +145,7 @@ constexpr TCodigoOcorrenciaCNAB kComandosBancoob[] = {
     {11, toRemessaDispensarJuros},
     {12, toRemessaAlterarDadosPagador},
     {31, toRemessaOutrasOcorrencias},
+    {31, toRemessaAlterarOutrosDados},
     {34, toRemessaBaixaPagtoDiretoCedente},
 };
 
@@ -471,4 +474,9 @@ QString TRADuBancoob::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorr
     const int digitos = std::max<int>(2, static_cast<int>(QString::number(CodMotivo).size()));
     return MotivoDoCodigo(kGruposMotivosBancoob, Boleto()->LayoutRemessa, TipoOcorrencia, CodMotivo,
                           QStringLiteral("%1 - Outros Motivos"), digitos);
+}
+
+std::span<const TCodigoOcorrenciaCNAB> radubancobancoob::Comandos400()
+{
+    return kComandosBancoob;
 }

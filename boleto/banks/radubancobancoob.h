@@ -125,6 +125,9 @@ enum SegmentoURetorno240 {
 };
 enum SegmentoWRetorno240 { wr2Segmento, wr2Movimento, wr2Motivo, wr2Fontes };
 
+// The commands of the CNAB 400 remittance, both ways.
+std::span<const TCodigoOcorrenciaCNAB> Comandos400();
+
 // Every record table of the layout (remittance and return).
 std::span<const cnab::TTabelaCNAB> Tabelas();
 // One table by its name (empty span when there is none).

@@ -3,6 +3,7 @@
 #include "radubancobancoob.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 #include "raduutil.h"
 
 #include "platform/rtl/formatting.h"
@@ -572,79 +573,26 @@ QString diasBancoob(int dias, const TRADuTitulo &t)
 
 QString especie400Bancoob(const QString &especie)
 {
-    const QString e = rtl::Trim(especie);
-    static constexpr std::pair<const char *, const char *> kEspecies[] = {
-        {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"}, {"ND", "11"}, {"DS", "12"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (e == QLatin1String(sigla))
-            return QLatin1String(codigo);
-    return BrancosADireita(especie.left(2), 2);
+    return CodigoDaEspecie(kEspeciesModelo400, rtl::Trim(especie), BrancosADireita(especie.left(2), 2));
 }
 
 QString especie240Bancoob(const QString &especie)
 {
-    static constexpr std::pair<const char *, const char *> kEspecies[] = {
-        {"CH", "01"},  {"DM", "02"}, {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"},
-        {"DR", "06"},  {"LC", "07"}, {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"},
-        {"NCR", "11"}, {"NP", "12"}, {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},
-        {"NS", "16"},  {"RC", "17"}, {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},
-        {"ME", "21"},  {"PC", "22"}, {"NF", "23"},  {"DD", "24"},  {"BDP", "32"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            return QLatin1String(codigo);
-    return QStringLiteral("99");
+    static constexpr TEspecieCNAB kBoletoProposta[] = {{"BDP", "32"}};
+    return CodigoDaEspecie(kBoletoProposta, especie,
+                           CodigoDaEspecie(kEspeciesFebraban240, especie, QStringLiteral("99")));
 }
 
-struct TComandoBancoob
-{
-    TRADuTipoOcorrencia Tipo;
-    const char *Codigo;
+// The bank's movement codes besides FEBRABAN's; any other type is "01".
+constexpr TCodigoOcorrenciaCNAB kComandos240Bancoob[] = {
+    {31, toRemessaOutrasOcorrencias},
+    {31, toRemessaAlterarOutrosDados},
+    {14, toRemessaAlterarValorPercentualMulta},
+    {15, toRemessaDispensarMulta},
+    {19, toRemessaAlterarPrazoLimiteRecebimento},
+    {20, toRemessaDispensarPrazoLimiteRecebimento},
+    {23, toRemessaAlterarDadosPagador},
 };
-
-// Any other type is "01" in both formats.
-constexpr TComandoBancoob kComandos400Bancoob[] = {
-    {toRemessaBaixar, "02"},
-    {toRemessaConcederAbatimento, "04"},
-    {toRemessaCancelarAbatimento, "05"},
-    {toRemessaAlterarVencimento, "06"},
-    {toRemessaProtestar, "09"},
-    {toRemessaCancelarInstrucaoProtestoBaixa, "10"},
-    {toRemessaDispensarJuros, "11"},
-    {toRemessaAlterarNumeroControle, "08"},
-    {toRemessaOutrasOcorrencias, "31"},
-    {toRemessaAlterarOutrosDados, "31"},
-    {toRemessaBaixaPagtoDiretoCedente, "34"},
-    {toRemessaAlterarDadosPagador, "12"},
-};
-
-constexpr TComandoBancoob kComandos240Bancoob[] = {
-    {toRemessaBaixar, "02"},
-    {toRemessaConcederAbatimento, "04"},
-    {toRemessaCancelarAbatimento, "05"},
-    {toRemessaConcederDesconto, "07"},
-    {toRemessaCancelarDesconto, "08"},
-    {toRemessaAlterarVencimento, "06"},
-    {toRemessaProtestar, "09"},
-    {toRemessaCancelarInstrucaoProtestoBaixa, "10"},
-    {toRemessaCancelarInstrucaoProtesto, "11"},
-    {toRemessaDispensarJuros, "13"},
-    {toRemessaOutrasOcorrencias, "31"},
-    {toRemessaAlterarOutrosDados, "31"},
-    {toRemessaAlterarJurosMora, "12"},
-    {toRemessaAlterarValorPercentualMulta, "14"},
-    {toRemessaDispensarMulta, "15"},
-    {toRemessaAlterarPrazoLimiteRecebimento, "19"},
-    {toRemessaDispensarPrazoLimiteRecebimento, "20"},
-    {toRemessaAlterarDadosPagador, "23"},
-};
-
-QString comandoBancoob(std::span<const TComandoBancoob> tabela, TRADuTipoOcorrencia tipo)
-{
-    for (const TComandoBancoob &c : tabela)
-        if (c.Tipo == tipo)
-            return QLatin1String(c.Codigo);
-    return QStringLiteral("01");
-}
 
 QString tipoPessoaBancoob(TRADuPessoa pessoa)
 {
@@ -743,7 +691,7 @@ void TRADuBancoob::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &R
     v[d4bParcela] = QString::number(std::max(Titulo.Parcela(), 1));
     v[d4bEmissor] = c.ResponEmissao == tbCliEmite ? QStringLiteral("2") : QStringLiteral("1");
     v[d4bModalidade] = rtl::Trim(c.Modalidade);
-    v[d4bComando] = comandoBancoob(kComandos400Bancoob, Titulo.OcorrenciaOriginal.Tipo);
+    v[d4bComando] = ComandoDoTipo(Comandos400(), Titulo.OcorrenciaOriginal.Tipo);
     v[d4bNumeroDocumento] = rtl::Trim(Titulo.NumeroDocumento);
     v[d4bVencimento] = dataBancoob(Titulo.Vencimento(), 6);
     v[d4bValor] = centavosBancoob(Titulo.ValorDocumento());
@@ -852,7 +800,8 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     for (int i = 0; i < 5; ++i)
         pedacos += BrancosADireita(mensagem.mid(i * 40, 40), 40);
 
-    const QString comando = comandoBancoob(kComandos240Bancoob, Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando =
+        ComandoDoTipo(kComandos240Bancoob, kMovimentos240Febraban, Titulo.OcorrenciaOriginal.Tipo);
     s.Pessoa = SomenteDigitos(s.CNPJCPF).size() > 11 ? pJuridica : pFisica;
 
     // 9. Protest or credit-bureau instruction.

@@ -3,6 +3,7 @@
 #include "radubancobanestes.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -632,13 +633,7 @@ QString IdentDistribuicaoToCod(bool postagemPeloBanco)
 
 QString EspecieDocToCodEspecie(const QString &especie)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
-    for (int i = 0; i < 24; ++i)
-        if (especie == QLatin1String(kEspecies[i]))
-            return NumeroEmDigitos(i + 1, 2);
-    return QStringLiteral("99");
+    return CodigoDaEspecie(kEspeciesFebraban240, especie, QStringLiteral("99"));
 }
 
 QString CodigoNegativacaoToCod(int codigo)

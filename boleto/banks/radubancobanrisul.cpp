@@ -1,6 +1,7 @@
 #include "radubancobanrisul.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -818,55 +819,29 @@ QString enderecoBanrisul(const TRADuSacado &s)
     return e;
 }
 
-QString movimento400Banrisul(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaSustarProtesto:
-        return QStringLiteral("10");
-    case toRemessaAlterarNumeroDiasProtesto:
-        return QStringLiteral("16");
-    default:
-        return QStringLiteral("01");
-    }
-}
+// The commands of the CNAB 400 detail, read back by CodOcorrenciaToTipoRemessa.
+constexpr TCodigoOcorrenciaCNAB kMovimentos400Banrisul[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {10, toRemessaSustarProtesto},
+    {16, toRemessaAlterarNumeroDiasProtesto},
+};
 
-QString movimento240Banrisul(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-        return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("19");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    case toRemessaAlterarJurosMora:
-        return QStringLiteral("12");
-    case toRemessaAlterarValorPercentualMulta:
-        return QStringLiteral("14");
-    default:
-        return QStringLiteral("01");
-    }
-}
+constexpr TCodigoOcorrenciaCNAB kMovimentos240Banrisul[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {18, toRemessaCancelarInstrucaoProtestoBaixa},
+    {19, toRemessaCancelarInstrucaoProtesto},
+    {31, toRemessaOutrasOcorrencias},
+    {12, toRemessaAlterarJurosMora},
+    {14, toRemessaAlterarValorPercentualMulta},
+};
 
 QString tipoInscricaoBanrisul(TRADuPessoaCedente tipo)
 {
@@ -1039,24 +1014,7 @@ QString TRADuBanrisul::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoO
 
 TRADuTipoOcorrencia TRADuBanrisul::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 9:
-        return toRemessaProtestar;
-    case 10:
-        return toRemessaSustarProtesto;
-    case 16:
-        return toRemessaAlterarNumeroDiasProtesto;
-    default:
-        return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(kMovimentos400Banrisul, CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -1141,7 +1099,7 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     v[bd4rControle] = CalcularNumeroControle(nossoNumero);
     v[bd4rMensagem] = Titulo.Mensagem.isEmpty() ? QString() : Titulo.Mensagem.constFirst();
     v[bd4rCarteira] = carteira;
-    v[bd4rOcorrencia] = movimento400Banrisul(Titulo.OcorrenciaOriginal.Tipo);
+    v[bd4rOcorrencia] = cnab::ComandoDoTipo(kMovimentos400Banrisul, Titulo.OcorrenciaOriginal.Tipo);
     v[bd4rNumeroDocumento] = Titulo.NumeroDocumento;
     v[bd4rVencimento] = dataBanrisul(Titulo.Vencimento(), false);
     v[bd4rValor] = QString::number(Centavos(Titulo.ValorDocumento()));
@@ -1283,7 +1241,7 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         break;
     }
 
-    const QString movimento = movimento240Banrisul(Titulo.OcorrenciaOriginal.Tipo);
+    const QString movimento = cnab::ComandoDoTipo(kMovimentos240Banrisul, Titulo.OcorrenciaOriginal.Tipo);
     std::array<QString, bp2Fontes> p;
     p[bp2Movimento] = movimento;
     p[bp2Agencia] = SomenteDigitos(c.Agencia());

@@ -1,6 +1,7 @@
 #include "radubancocaixa.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 #include "raducalcdigito.h"
 
 #include "platform/rtl/strutils.h"
@@ -99,19 +100,9 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc400, 99, toRetornoRegistroRecusado, "99-Rejeição do Título"},
 };
 
+// The bank's remittance codes besides FEBRABAN's, both ways.
 constexpr TCodigoOcorrenciaCNAB kRemessaC104[] = {
     {1, toRemessaRegistrar},
-    {2, toRemessaBaixar},
-    {4, toRemessaConcederAbatimento},
-    {5, toRemessaCancelarAbatimento},
-    {6, toRemessaAlterarVencimento},
-    {7, toRemessaConcederDesconto},
-    {8, toRemessaCancelarDesconto},
-    {9, toRemessaProtestar},
-    {10, toRemessaCancelarInstrucaoProtestoBaixa},
-    {11, toRemessaCancelarInstrucaoProtesto},
-    {12, toRemessaAlterarJurosMora},
-    {13, toRemessaDispensarJuros},
     {14, toRemessaAlterarValorPercentualMulta},
     {15, toRemessaDispensarMulta},
     {16, toRemessaAlterarDesconto},
@@ -561,7 +552,7 @@ QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Ti
 
 TRADuTipoOcorrencia TRADuCaixaEconomica::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    return OcorrenciaDoCodigo(kRemessaC104, CodOcorrencia, toRemessaRegistrar);
+    return TipoDoComando(kRemessaC104, kMovimentos240Febraban, CodOcorrencia);
 }
 
 QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoOcorrencia) const
@@ -569,8 +560,7 @@ QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia Tipo
     // Code 48 reads as the minimum-value change, which is written as "01".
     if (TipoOcorrencia == toRemessaAlterarValorMinimo)
         return QStringLiteral("01");
-    const QString codigo = CodigoDaOcorrencia(kRemessaC104, TipoOcorrencia, 2);
-    return codigo.isEmpty() ? QStringLiteral("01") : codigo;
+    return ComandoDoTipo(kRemessaC104, kMovimentos240Febraban, TipoOcorrencia);
 }
 
 QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)

@@ -5,6 +5,7 @@
 #include "radubancocaixa.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -463,58 +464,34 @@ QString primeiroOuZeroC104(const QString &texto)
 
 QString especie240C104(const QString &especie)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS",  "DSI", "DR", "LC", "NCC", "NCE",
-                                            "NCI", "NCR", "NP",  "NPR", "TM",  "TS", "NS", "RC",  "FAT",
-                                            "ND",  "AP",  "ME",  "PC",  "NF",  "DD", "CPR"};
+    static constexpr TEspecieCNAB kCedulaProdutoRural[] = {{"CPR", "25"}};
     const QString e = especie.trimmed().toUpper();
-    for (int i = 0; i < static_cast<int>(std::size(kEspecies)); ++i)
-        if (e == QLatin1String(kEspecies[i]))
-            return NumeroEmDigitos(i + 1, 2);
-    return QStringLiteral("99");
+    return cnab::CodigoDaEspecie(kCedulaProdutoRural, e,
+                                 cnab::CodigoDaEspecie(cnab::kEspeciesFebraban240, e, QStringLiteral("99")));
 }
 
 QString especie400C104(const QString &especie)
 {
-    static const std::pair<const char *, const char *> kEspecies[] = {
-        {"DM", "01"}, {"NP", "02"}, {"DS", "03"}, {"NS", "05"}, {"LC", "06"}, {"OU", "09"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            return QString::fromLatin1(codigo);
-    return QString();
+    static constexpr TEspecieCNAB kEspecies[] = {{"DM", "01"}, {"NP", "02"}, {"DS", "03"},
+                                                 {"NS", "05"}, {"LC", "06"}, {"OU", "09"}};
+    return cnab::CodigoDaEspecie(kEspecies, especie, QString());
 }
 
 // The command of a CNAB 400 detail: its own list, not the movement codes.
-QString comando400C104(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("03");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("04");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarUsoEmpresa:
-        return QStringLiteral("06");
-    case toRemessaAlterarPrazoProtesto:
-        return QStringLiteral("07");
-    case toRemessaAlterarPrazoDevolucao:
-        return QStringLiteral("08");
-    case toRemessaAlterarOutrosDados:
-        return QStringLiteral("09");
-    case toRemessaAlterarDadosEmissaoBloqueto:
-        return QStringLiteral("10");
-    case toRemessaAlterarProtestoDevolucao:
-        return QStringLiteral("11");
-    case toRemessaAlterarDevolucaoProtesto:
-        return QStringLiteral("12");
-    case toRemessaAlterarValorTitulo:
-        return QStringLiteral("13");
-    default:
-        return QStringLiteral("01");
-    }
-}
+constexpr TCodigoOcorrenciaCNAB kComandos400C104[] = {
+    {2, toRemessaBaixar},
+    {3, toRemessaConcederAbatimento},
+    {4, toRemessaCancelarAbatimento},
+    {5, toRemessaAlterarVencimento},
+    {6, toRemessaAlterarUsoEmpresa},
+    {7, toRemessaAlterarPrazoProtesto},
+    {8, toRemessaAlterarPrazoDevolucao},
+    {9, toRemessaAlterarOutrosDados},
+    {10, toRemessaAlterarDadosEmissaoBloqueto},
+    {11, toRemessaAlterarProtestoDevolucao},
+    {12, toRemessaAlterarDevolucaoProtesto},
+    {13, toRemessaAlterarValorTitulo},
+};
 
 } // namespace
 
@@ -750,7 +727,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     const QString dataMulta = multa ? (Titulo.DataMulta.isValid() ? data6C104(Titulo.DataMulta) : dataJuros)
                                     : QStringLiteral("000000");
 
-    const QString comando = comando400C104(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400C104, Titulo.OcorrenciaOriginal.Tipo);
 
     const QDate protesto = Titulo.DataProtesto();
     const bool protestoDepois = protesto.isValid() && protesto > vencimento;
@@ -833,7 +810,7 @@ QString TRADuCaixaEconomica::MontarRegistroMensagens(const TRADuTitulo &Titulo, 
     const QString nossoNumero = ObterModalidade(Titulo.Carteira(), Titulo) == 11
                                     ? QString(20, QLatin1Char('0'))
                                     : MontarNossoNumeroComModalidade(Titulo);
-    const QString comando = comando400C104(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400C104, Titulo.OcorrenciaOriginal.Tipo);
     std::array<QString, rd4Fontes> v;
     v[rd4TipoCedente] = TipoInscricaoCaixa(true);
     v[rd4CNPJCPF] = SomenteDigitos(Cedente().CNPJCPF());

@@ -1,6 +1,7 @@
 #include "radubancocaixasicob.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 
 #include "framework/vx_string.h"
 #include "platform/rtl/formatting.h"
@@ -706,89 +707,24 @@ QString tipoPessoaSicob(TRADuPessoa pessoa)
     return QStringLiteral("0");
 }
 
-QString movimento240Sicob(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaConcederDesconto:
-        return QStringLiteral("07");
-    case toRemessaCancelarDesconto:
-        return QStringLiteral("08");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("10");
-    case toRemessaDispensarJuros:
-        return QStringLiteral("31");
-    default:
-        return QStringLiteral("01");
-    }
-}
-
-QString instrucao400Sicob(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaCancelarDesconto:
-        return QStringLiteral("32");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("10");
-    case toRemessaDispensarJuros:
-        return QStringLiteral("11");
-    case toRemessaAlterarNomeEnderecoSacado:
-        return QStringLiteral("12");
-    case toRemessaAlterarNumeroControle:
-        return QStringLiteral("08");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    case toRemessaAlterarControleParticipante:
-        return QStringLiteral("07");
-    default:
-        return QStringLiteral("01");
-    }
-}
-
-struct TEspecieSicob
-{
-    const char *Especie;
-    const char *Codigo;
+constexpr TCodigoOcorrenciaCNAB kMovimentos240Sicob[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {7, toRemessaConcederDesconto},
+    {8, toRemessaCancelarDesconto},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {10, toRemessaCancelarInstrucaoProtesto},
+    {31, toRemessaDispensarJuros},
 };
 
-constexpr TEspecieSicob kEspecies240Sicob[] = {
-    {"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
-    {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
-    {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},  {"FAT", "18"},
-    {"ND", "19"},  {"AP", "20"},  {"ME", "21"},  {"PC", "22"},
-};
+// The FEBRABAN species up to PC "22".
+constexpr size_t kEspecies240Sicob = 22;
 
-constexpr TEspecieSicob kEspecies400Sicob[] = {
+constexpr TEspecieCNAB kEspecies400Sicob[] = {
     {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"LC", "08"}, {"DS", "12"}, {"ND", "13"},
 };
-
-QString especieSicob(std::span<const TEspecieSicob> tabela, const QString &especie, const QString &padrao)
-{
-    for (const TEspecieSicob &e : tabela)
-        if (especie == QLatin1String(e.Especie))
-            return QString::fromLatin1(e.Codigo);
-    return padrao;
-}
 
 } // namespace
 
@@ -983,34 +919,7 @@ QString TRADuCaixaEconomicaSICOB::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrenc
 
 TRADuTipoOcorrencia TRADuCaixaEconomicaSICOB::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 7:
-        return toRemessaAlterarControleParticipante;
-    case 8:
-        return toRemessaAlterarNumeroControle;
-    case 9:
-        return toRemessaProtestar;
-    case 10:
-        return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 11:
-        return toRemessaDispensarJuros;
-    case 12:
-        return toRemessaAlterarNomeEnderecoSacado;
-    case 31:
-        return toRemessaOutrasOcorrencias;
-    case 32:
-        return toRemessaCancelarDesconto;
-    default:
-        return toRemessaRegistrar;
-    }
+    return TipoDoComando(kComandos400Cooperativas, CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 240 remittance
@@ -1067,7 +976,7 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const TRADuCedente &c = Cedente();
     const int indice = IndiceNaLista(Titulo);
     QtdTitulosLote = indice + 1;
-    const QString movimento = movimento240Sicob(Titulo.OcorrenciaOriginal.Tipo);
+    const QString movimento = ComandoDoTipo(kMovimentos240Sicob, Titulo.OcorrenciaOriginal.Tipo);
 
     QString emissao;
     switch (c.ResponEmissao) {
@@ -1109,7 +1018,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sp2NumeroDocumento] = Titulo.NumeroDocumento;
     p[sp2Vencimento] = dataSicob(Titulo.Vencimento(), true);
     p[sp2Valor] = numeroSicob(Centavos(Titulo.ValorDocumento()));
-    p[sp2Especie] = especieSicob(kEspecies240Sicob, Titulo.EspecieDoc, QStringLiteral("99"));
+    p[sp2Especie] = CodigoDaEspecie(std::span(kEspeciesFebraban240).first(kEspecies240Sicob),
+                                    Titulo.EspecieDoc, QStringLiteral("99"));
     p[sp2Aceite] = Titulo.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N");
     p[sp2DataDocumento] = dataSicob(Titulo.DataDocumento, true);
     p[sp2CodigoJuros] = temJuros ? QStringLiteral("1") : QStringLiteral("0");
@@ -1225,11 +1135,11 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
     v[sd4Digito] = digito;
     v[sd4Mensagem] = Titulo.Mensagem.isEmpty() ? QString() : Titulo.Mensagem.constFirst();
     v[sd4Carteira] = numeroSicob(carteira);
-    v[sd4Instrucao] = instrucao400Sicob(Titulo.OcorrenciaOriginal.Tipo);
+    v[sd4Instrucao] = ComandoDoTipo(kComandos400Cooperativas, Titulo.OcorrenciaOriginal.Tipo);
     v[sd4NumeroDocumento] = Titulo.NumeroDocumento;
     v[sd4Vencimento] = dataSicob(Titulo.Vencimento(), false);
     v[sd4Valor] = numeroSicob(Centavos(Titulo.ValorDocumento()));
-    v[sd4Especie] = especieSicob(kEspecies400Sicob, Titulo.EspecieDoc, QString());
+    v[sd4Especie] = CodigoDaEspecie(kEspecies400Sicob, Titulo.EspecieDoc, QString());
     v[sd4Aceite] = Titulo.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N");
     v[sd4DataDocumento] = dataSicob(Titulo.DataDocumento, false);
     v[sd4Instrucao1] = Titulo.Instrucao1;

@@ -1,6 +1,7 @@
 #include "radubancosicredi.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
 #include "raduutil.h"
 
 #include "platform/rtl/checkdigit.h"
@@ -819,47 +820,29 @@ QString doisSicredi(int n)
 }
 
 // The command of a title by its occurrence, CNAB 400.
-QString comando400Sicredi(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("19");
-    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
-    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
-    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
-    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
-    default: return QStringLiteral("01");
-    }
-}
+// The commands of a title by its occurrence, CNAB 400; the first eight are
+// also the ones CodOcorrenciaToTipoRemessa reads back.
+constexpr TCodigoOcorrenciaCNAB kComandos400Sicredi[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {18, toRemessaCancelarInstrucaoProtestoBaixa},
+    {19, toRemessaCancelarInstrucaoProtesto},
+    {31, toRemessaOutrasOcorrencias},
+    {45, toRemessaNegativacaoSerasa},
+    {75, toRemessaExcluirNegativacaoSerasa},
+    {76, toRemessaExcluirNegativacaoSerasaBaixar},
+};
+constexpr size_t kComandosLidosSicredi = 8;
 
-QString comando240Sicredi(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaConcederDesconto: return QStringLiteral("07");
-    case toRemessaCancelarDesconto: return QStringLiteral("08");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
-    case toRemessaDispensarJuros: return QStringLiteral("13");
-    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
-    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
-    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
-    case toRemessaAlterarJurosMora: return QStringLiteral("12");
-    case toRemessaAlterarDesconto: return QStringLiteral("16");
-    case toRemessaNaoConcederDesconto: return QStringLiteral("17");
-    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
-    default: return QStringLiteral("01");
-    }
-}
+// The bank's movement codes besides FEBRABAN's.
+constexpr TCodigoOcorrenciaCNAB kComandos240Sicredi[] = {
+    {31, toRemessaOutrasOcorrencias},        {45, toRemessaNegativacaoSerasa},
+    {75, toRemessaExcluirNegativacaoSerasa}, {16, toRemessaAlterarDesconto},
+    {17, toRemessaNaoConcederDesconto},      {76, toRemessaExcluirNegativacaoSerasaBaixar},
+};
 
 // Whole days from the due date to an instruction date; -1 without a date.
 qint64 diasAposVencimentoSicredi(const TRADuTitulo &t, const QDate &data)
@@ -1017,17 +1000,7 @@ QString TRADuBancoSicredi::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOco
 
 TRADuTipoOcorrencia TRADuBancoSicredi::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2: return toRemessaBaixar;
-    case 4: return toRemessaConcederAbatimento;
-    case 5: return toRemessaCancelarAbatimento;
-    case 6: return toRemessaAlterarVencimento;
-    case 9: return toRemessaProtestar;
-    case 18: return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 19: return toRemessaCancelarInstrucaoProtesto;
-    case 31: return toRemessaOutrasOcorrencias;
-    default: return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(std::span(kComandos400Sicredi).first(kComandosLidosSicredi), CodOcorrencia);
 }
 
 QString TRADuBancoSicredi::AlteracaoDadosToCodigo(int TipoAlteracao)
@@ -1341,7 +1314,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString nn = DigitosNossoNumero(Titulo);
     const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
-    const QString comando = comando400Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400Sicredi, Titulo.OcorrenciaOriginal.Tipo);
     bool ok = false;
     const int modalidade = rtl::Trim(c.Modalidade).toInt(&ok);
     const bool tipoA = !ok || rtl::Trim(c.Modalidade).isEmpty() || modalidade == 1;
@@ -1520,7 +1493,8 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const int posicao = std::max(0, Boleto()->ListadeBoletos().IndiceDe(Titulo, m_proximoTitulo240));
     m_proximoTitulo240 = posicao + 1;
     const int n = posicao * SegmentosPorTitulo;
-    const QString comando = comando240Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos240Sicredi, cnab::kMovimentos240Febraban,
+                                                Titulo.OcorrenciaOriginal.Tipo);
     const QString banco = NumeroEmDigitos(Numero, 3);
 
     QString emissao;

@@ -1,6 +1,7 @@
 #include "raduboleto_motivos400.h"
 
 #include "radubancobradesco.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -256,68 +257,17 @@ std::span<const TGrupoMotivosCNAB> GruposMotivos()
 
 TRADuTipoOcorrencia ComandoParaTipoRemessa(int codigo)
 {
-    switch (codigo) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 8:
-        return toRemessaAlterarNumeroControle;
-    case 9:
-        return toRemessaProtestar;
-    case 18:
-        return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 19:
-        return toRemessaCancelarInstrucaoProtesto;
-    case 31:
-        return toRemessaOutrasOcorrencias;
-    default:
-        return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(cnab::kComandosModelo400, codigo);
 }
 
 QString TipoRemessaParaComando(TRADuTipoOcorrencia tipo)
 {
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaAlterarNumeroControle:
-        return QStringLiteral("08");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-        return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("19");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    default:
-        return QStringLiteral("01");
-    }
+    return cnab::ComandoDoTipo(cnab::kComandosModelo400, tipo);
 }
 
 QString CodigoEspecie(const QString &especie)
 {
-    static constexpr struct
-    {
-        const char *Sigla;
-        const char *Codigo;
-    } kEspecies400[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"}, {"ND", "11"}, {"DS", "12"}};
-    const QString sigla = rtl::Trim(especie);
-    for (const auto &e : kEspecies400)
-        if (sigla == QLatin1String(e.Sigla))
-            return QString::fromLatin1(e.Codigo);
-    return especie;
+    return cnab::CodigoDaEspecie(cnab::kEspeciesModelo400, rtl::Trim(especie), especie);
 }
 
 } // namespace cnab400
