@@ -4,6 +4,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/formatting.h"
@@ -140,7 +141,7 @@ constexpr std::array kDetalhe400Bancoob = {
 };
 static_assert(RegistroValido(kDetalhe400Bancoob, 400, d4bFontes));
 
-constexpr std::array kTrailer400Bancoob = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Bancoob = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400Bancoob, 400, 1));
 
 // ------------------------------------------------------------ CNAB 240 remittance
@@ -316,13 +317,10 @@ enum SegmentoQBancoob {
     sqbFontes
 };
 
-constexpr auto kSegmentoQBancoob =
-    Juntar(inicioSegmentoBancoob("Q"),
-           std::array{Exato(18, 1, sqbTipoSacado), Num(19, 15, sqbDocumento), Txt(34, 40, sqbNome),
-                      Txt(74, 40, sqbEndereco), Txt(114, 15, sqbBairro), Num(129, 8, sqbCEP),
-                      Txt(137, 15, sqbCidade), Txt(152, 2, sqbUF), Exato(154, 1, sqbTipoAvalista),
-                      Num(155, 15, sqbDocumentoAvalista), Txt(170, 30, sqbNomeAvalista), Brancos(200, 10),
-                      Fixo(210, 3, "000"), Brancos(213, 28)});
+constexpr auto kSegmentoQBancoob = Juntar(
+    inicioSegmentoBancoob("Q"), PagadorSegmentoQ240(sqbTipoSacado),
+    std::array{Exato(154, 1, sqbTipoAvalista), Num(155, 15, sqbDocumentoAvalista),
+               Txt(170, 30, sqbNomeAvalista), Brancos(200, 10), Fixo(210, 3, "000"), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQBancoob, 240, sqbFontes));
 
 enum SegmentoRBancoob {
@@ -339,27 +337,10 @@ enum SegmentoRBancoob {
 };
 
 constexpr auto kSegmentoRBancoob =
-    Juntar(inicioSegmentoBancoob("R"), std::array{Txt(18, 1, srbTipoDesconto2),
-                                                  Exato(19, 8, srbDataDesconto2),
-                                                  Num(27, 15, srbDesconto2),
-                                                  Fixo(42, 1, "0"),
-                                                  Zeros(43, 8),
-                                                  Zeros(51, 15),
-                                                  Exato(66, 1, srbCodigoMulta),
-                                                  Exato(67, 8, srbDataMulta),
-                                                  Num(75, 15, srbMulta),
-                                                  Brancos(90, 10),
-                                                  Txt(100, 40, srbLinha1),
-                                                  Txt(140, 40, srbLinha2),
-                                                  Brancos(180, 20),
-                                                  Exato(200, 8, srbDataLimite),
-                                                  Zeros(208, 3),
-                                                  Zeros(211, 5),
-                                                  Brancos(216, 1),
-                                                  Zeros(217, 12),
-                                                  Brancos(229, 2),
-                                                  Fixo(231, 1, "0"),
-                                                  Brancos(232, 9)});
+    Juntar(inicioSegmentoBancoob("R"), std::array{Txt(18, 1, srbTipoDesconto2)},
+           DescontoMultaMensagensSegmentoR240(srbDataDesconto2),
+           std::array{Exato(200, 8, srbDataLimite), Zeros(208, 3), Zeros(211, 5), Brancos(216, 1),
+                      Zeros(217, 12), Brancos(229, 2), Fixo(231, 1, "0"), Brancos(232, 9)});
 static_assert(RegistroValido(kSegmentoRBancoob, 240, srbFontes));
 
 enum SegmentoSBancoob { ssbMensagens = s2bComum, ssbFontes };

@@ -4,6 +4,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -276,11 +277,8 @@ enum SegmentoQ240Banestes {
 
 constexpr auto kSegmentoQ240Banestes =
     Juntar(segmento240Banestes("Q", bnqSequencia, bnqComando),
-           std::array{Exato(18, 1, bnqTipoSacado), Num(19, 15, bnqDocumento), Txt(34, 40, bnqNome),
-                      Txt(74, 40, bnqLogradouro), Txt(114, 15, bnqBairro), Num(129, 8, bnqCEP),
-                      Txt(137, 15, bnqCidade), Txt(152, 2, bnqUF), Exato(154, 1, bnqTipoAvalista),
-                      Num(155, 15, bnqAvalista), Txt(170, 40, bnqNomeAvalista), Fixo(210, 3, "000"),
-                      Brancos(213, 6), Fixo(219, 4, "0000"), Brancos(223, 18)});
+           Juntar(PagadorSegmentoQ240(bnqTipoSacado), AvalistaSegmentoQ240(bnqTipoAvalista),
+                  std::array{Fixo(210, 3, "000"), Brancos(213, 6), Fixo(219, 4, "0000"), Brancos(223, 18)}));
 static_assert(RegistroValido(kSegmentoQ240Banestes, 240, bnqFontes));
 
 enum SegmentoR240Banestes {
@@ -298,26 +296,10 @@ enum SegmentoR240Banestes {
 };
 
 constexpr auto kSegmentoR240Banestes =
-    Juntar(segmento240Banestes("R", bnrSequencia, bnrComando), std::array{Exato(18, 1, bnrTipoDesconto2),
-                                                                          Exato(19, 8, bnrDataDesconto2),
-                                                                          Num(27, 15, bnrDesconto2),
-                                                                          Fixo(42, 1, "0"),
-                                                                          Zeros(43, 8),
-                                                                          Zeros(51, 15),
-                                                                          Exato(66, 1, bnrCodigoMulta),
-                                                                          Exato(67, 8, bnrDataMulta),
-                                                                          Num(75, 15, bnrMulta),
-                                                                          Brancos(90, 10),
-                                                                          Txt(100, 40, bnrLinha1),
-                                                                          Txt(140, 40, bnrLinha2),
-                                                                          Brancos(180, 20),
-                                                                          Zeros(200, 8),
-                                                                          Zeros(208, 3),
-                                                                          Zeros(211, 5),
-                                                                          Brancos(216, 1),
-                                                                          Zeros(217, 12),
-                                                                          Zeros(229, 3),
-                                                                          Brancos(232, 9)});
+    Juntar(segmento240Banestes("R", bnrSequencia, bnrComando), std::array{Exato(18, 1, bnrTipoDesconto2)},
+           DescontoMultaMensagensSegmentoR240(bnrDataDesconto2),
+           std::array{Zeros(200, 8), Zeros(208, 3), Zeros(211, 5), Brancos(216, 1), Zeros(217, 12),
+                      Zeros(229, 3), Brancos(232, 9)});
 static_assert(RegistroValido(kSegmentoR240Banestes, 240, bnrFontes));
 
 enum SegmentoS240Banestes {

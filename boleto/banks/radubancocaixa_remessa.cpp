@@ -6,6 +6,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -173,28 +174,18 @@ constexpr auto kSegmentoP240C104 = Juntar(
                Num(225, 3, rs2DiasBaixa), Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoQ240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "Q"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoPagador),
-    Num(19, 15, rs2DocumentoPagador),
-    Txt(34, 40, rs2NomePagador),
-    Txt(74, 40, rs2Endereco),
-    Txt(114, 15, rs2Bairro),
-    Num(129, 8, rs2CEP),
-    Txt(137, 15, rs2Cidade),
-    Txt(152, 2, rs2UF),
-    Exato(154, 1, rs2TipoAvalista),
-    Num(155, 15, rs2DocumentoAvalista),
-    Txt(170, 40, rs2NomeAvalista),
-    Exato(210, 3, rs2Reservado),
-    Brancos(213, 28),
-};
+constexpr auto kSegmentoQ240C104 = Juntar(
+    std::array{
+        Fixo(1, 3, "104"),
+        Fixo(4, 4, "0001"),
+        Fixo(8, 1, "3"),
+        Num(9, 5, rs2Sequencia),
+        Fixo(14, 1, "Q"),
+        Brancos(15, 1),
+        Exato(16, 2, rs2Movimento),
+    },
+    PagadorSegmentoQ240(rs2TipoPagador), AvalistaSegmentoQ240(rs2TipoAvalista),
+    std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
 constexpr auto kSegmentoR240C104 = std::array{
@@ -416,7 +407,7 @@ constexpr TCampoCNAB kMensagem400C104[] = {
 };
 static_assert(RegistroValido(kMensagem400C104, 400, rd4Fontes));
 
-constexpr TCampoCNAB kTrailer400C104[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400C104 = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400C104, 400, 1));
 
 // The returns' tables live in radubancocaixa_retorno.cpp; the list walks both.

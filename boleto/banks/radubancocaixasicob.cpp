@@ -2,6 +2,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "framework/vx_string.h"
 #include "platform/rtl/formatting.h"
@@ -376,27 +377,17 @@ enum SegmentoQ240Sicob {
     sq2Fontes
 };
 
-constexpr TCampoCNAB kSegmentoQ240Sicob[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, sq2Sequencia),
-    Fixo(14, 1, "Q"),
-    Brancos(15, 1),
-    Exato(16, 2, sq2Movimento),
-    Exato(18, 1, sq2TipoSacado),
-    Num(19, 15, sq2Documento),
-    Txt(34, 40, sq2Nome),
-    Txt(74, 40, sq2Endereco),
-    Txt(114, 15, sq2Bairro),
-    Num(129, 8, sq2CEP),
-    Txt(137, 15, sq2Cidade),
-    Txt(152, 2, sq2UF),
-    Exato(154, 1, sq2TipoAvalista),
-    Num(155, 15, sq2DocumentoAvalista),
-    Txt(170, 40, sq2NomeAvalista),
-    Brancos(210, 31),
-};
+constexpr auto kSegmentoQ240Sicob = Juntar(
+    std::array{
+        Fixo(1, 3, "104"),
+        Fixo(4, 4, "0001"),
+        Fixo(8, 1, "3"),
+        Num(9, 5, sq2Sequencia),
+        Fixo(14, 1, "Q"),
+        Brancos(15, 1),
+        Exato(16, 2, sq2Movimento),
+    },
+    PagadorSegmentoQ240(sq2TipoSacado), AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
 static_assert(RegistroValido(kSegmentoQ240Sicob, 240, sq2Fontes));
 
 enum SegmentoR240Sicob { sr2Sequencia, sr2Movimento, sr2CodigoMulta, sr2DataMulta, sr2Multa, sr2Fontes };
@@ -528,7 +519,7 @@ constexpr TCampoCNAB kDetalhe400Sicob[] = {
 };
 static_assert(RegistroValido(kDetalhe400Sicob, 400, sd4Fontes));
 
-constexpr TCampoCNAB kTrailer400Sicob[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Sicob = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400Sicob, 400, 1));
 
 // ------------------------------------------------------------ return records

@@ -1,0 +1,51 @@
+#pragma once
+// The FEBRABAN record rows several banks write alike, as pieces of the record
+// tables of raduboleto_registro.h: a bank's table joins them (cnab::Juntar)
+// with the fields where it differs. A piece reads its values from
+// consecutive sources, beginning at the one given, in the order it lists.
+#include "raduboleto_registro.h"
+
+#include <array>
+
+namespace cnab {
+
+// A table of four pieces.
+template <size_t N, size_t M, size_t K, size_t L>
+constexpr std::array<TCampoCNAB, N + M + K + L>
+Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
+       const std::array<TCampoCNAB, K> &c, const std::array<TCampoCNAB, L> &d)
+{
+    return Juntar(Juntar(a, b), c, d);
+}
+
+// CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
+inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
+                                                                 Num(395, 6, 0)};
+
+// Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
+// (15 digits), name (40), address (40), district (15), CEP (8 digits), city
+// (15) and state (2).
+constexpr std::array<TCampoCNAB, 8> PagadorSegmentoQ240(int fonte)
+{
+    return {Exato(18, 1, fonte),     Num(19, 15, fonte + 1), Txt(34, 40, fonte + 2),  Txt(74, 40, fonte + 3),
+            Txt(114, 15, fonte + 4), Num(129, 8, fonte + 5), Txt(137, 15, fonte + 6), Txt(152, 2, fonte + 7)};
+}
+
+// Segment Q, positions 154-209, the guarantor: kind of registration (1),
+// CNPJ/CPF (15 digits) and name (40).
+constexpr std::array<TCampoCNAB, 3> AvalistaSegmentoQ240(int fonte)
+{
+    return {Exato(154, 1, fonte), Num(155, 15, fonte + 1), Txt(170, 40, fonte + 2)};
+}
+
+// Segment R, positions 19-199: the second discount's date (8) and value (15),
+// the third discount left out (code "0", zeros), the fine's code (1), date
+// (8) and value (15), and two message lines of 40.
+constexpr std::array<TCampoCNAB, 12> DescontoMultaMensagensSegmentoR240(int fonte)
+{
+    return {Exato(19, 8, fonte), Num(27, 15, fonte + 1),  Fixo(42, 1, "0"),        Zeros(43, 8),
+            Zeros(51, 15),       Exato(66, 1, fonte + 2), Exato(67, 8, fonte + 3), Num(75, 15, fonte + 4),
+            Brancos(90, 10),     Txt(100, 40, fonte + 5), Txt(140, 40, fonte + 6), Brancos(180, 20)};
+}
+
+} // namespace cnab
