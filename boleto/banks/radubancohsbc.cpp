@@ -163,7 +163,7 @@ QDate hsbcDataDMY(const QString &dia, const QString &mes, const QString &ano)
 
 // ------------------------------------------------------------ identity
 
-TRADuBancoHSBC::TRADuBancoHSBC(TRADuBanco *banco) : TRADuBancoClass(banco)
+TRADuBancoHSBC::TRADuBancoHSBC(TRADuBanco *banco) : TRADuBancoModelo400(banco)
 {
     Numero = 399;
     Digito = 9;
@@ -321,16 +321,6 @@ QString TRADuBancoHSBC::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) 
 QString TRADuBancoHSBC::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
 {
     return cnab::DescricaoDoCodigo(kOcorrenciasHSBC, c400, TipoOcorrenciaToCod(TipoOcorrencia).toInt());
-}
-
-QString TRADuBancoHSBC::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
-{
-    return cnab400::MotivoRejeicao(TipoOcorrencia, CodMotivo);
-}
-
-TRADuTipoOcorrencia TRADuBancoHSBC::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
-{
-    return cnab400::ComandoParaTipoRemessa(CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance

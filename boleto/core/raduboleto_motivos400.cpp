@@ -196,3 +196,14 @@ QString CodigoEspecie(const QString &especie)
 }
 
 } // namespace cnab400
+
+QString TRADuBancoModelo400::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                          int CodMotivo) const
+{
+    return cnab400::MotivoRejeicao(TipoOcorrencia, CodMotivo);
+}
+
+TRADuTipoOcorrencia TRADuBancoModelo400::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
+{
+    return cnab400::ComandoParaTipoRemessa(CodOcorrencia);
+}
