@@ -969,25 +969,11 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     QtdTitulosLote = indice + 1;
     const QString movimento = ComandoDoTipo(kMovimentos240Sicob, Titulo.OcorrenciaOriginal.Tipo);
 
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite:
-        emissao = QStringLiteral("22");
-        break;
-    case tbBancoEmite:
-        emissao = QStringLiteral("11");
-        break;
-    case tbBancoReemite:
-        emissao = QStringLiteral("41");
-        break;
-    case tbBancoNaoReemite:
-        emissao = QStringLiteral("52");
-        break;
-    default:
+    const QString emissao = EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(QStringLiteral("A Caixa (SICOB) não aceita o responsável pela emissão "
                                                   "\"banco pré-emite\" na remessa CNAB 240. Escolha quem "
                                                   "emite os boletos na configuração do beneficiário!"));
-    }
 
     const bool temJuros = Titulo.ValorMoraJuros > 0;
     const bool temDesconto = Titulo.ValorDesconto > rtl::Currency();

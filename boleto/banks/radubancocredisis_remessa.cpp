@@ -6,6 +6,7 @@
 #include "radubancocredisis.h"
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/strutils.h"
@@ -421,25 +422,11 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
     TRADuTitulo &t = Titulo;
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite:
-        emissao = QStringLiteral("22");
-        break;
-    case tbBancoEmite:
-        emissao = QStringLiteral("11");
-        break;
-    case tbBancoReemite:
-        emissao = QStringLiteral("41");
-        break;
-    case tbBancoNaoReemite:
-        emissao = QStringLiteral("52");
-        break;
-    default:
+    const QString emissao = EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(
             QStringLiteral("Responsável pela emissão \"banco pré-emite\" sem código na remessa CNAB 240 do "
                            "CrediSIS: escolha a emissão pelo beneficiário ou pelo banco!"));
-    }
 
     const int diasProtesto = diasAposVencimentoCredisis(t, t.DataProtesto());
     conferirDiasCredisis(t, diasProtesto, "protesto");

@@ -2,6 +2,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/exceptions.h"
@@ -387,14 +388,11 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
     }
 
     const QString especie = rtl::Trim(Titulo.EspecieDoc);
-    QString codigoEspecie = Titulo.EspecieDoc;
-    static const std::pair<const char *, const char *> kEspecies[] = {
+    static constexpr TEspecieCNAB kEspecies[] = {
         {"DP", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
         {"DS", "10"}, {"SD", "08"}, {"CE", "09"}, {"PD", "98"},
     };
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            codigoEspecie = QLatin1String(codigo);
+    const QString codigoEspecie = cnab::CodigoDaEspecie(kEspecies, especie, Titulo.EspecieDoc);
 
     const QString desconto = QString::number(Centavos(Titulo.ValorDesconto));
     const QString cep = cnab::SomenteDigitos(s.Endereco->CEP);

@@ -2,6 +2,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/checkdigit.h"
@@ -1327,13 +1328,10 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         const qint64 dias = diasAposVencimentoSicredi(Titulo, data);
         return dias >= 3 ? QStringLiteral("06") + doisSicredi(static_cast<int>(dias)) : QStringLiteral("0000");
     };
-    static const char *const kEspecies400Sicredi[][2] = {{"DMI", "A"}, {"DR", "B"}, {"NP", "C"}, {"NR", "D"},
-                                                         {"NS", "E"},  {"RC", "G"}, {"LC", "H"}, {"ND", "I"},
-                                                         {"DSI", "J"}, {"OS", "K"}};
-    QString letra = QStringLiteral("A");
-    for (const auto &e : kEspecies400Sicredi)
-        if (Titulo.EspecieDoc == QLatin1String(e[0]))
-            letra = QLatin1String(e[1]);
+    static constexpr TEspecieCNAB kEspecies400Sicredi[] = {
+        {"DMI", "A"}, {"DR", "B"}, {"NP", "C"}, {"NR", "D"},  {"NS", "E"},
+        {"RC", "G"},  {"LC", "H"}, {"ND", "I"}, {"DSI", "J"}, {"OS", "K"}};
+    const QString letra = cnab::CodigoDaEspecie(kEspecies400Sicredi, Titulo.EspecieDoc, QStringLiteral("A"));
     Titulo.EspecieDoc = letra;
     const QString documentoSacado = SomenteDigitos(s.CNPJCPF);
 
@@ -1497,24 +1495,15 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
                                                 Titulo.OcorrenciaOriginal.Tipo);
     const QString banco = NumeroEmDigitos(Numero, 3);
 
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite: emissao = QStringLiteral("22"); break;
-    case tbBancoEmite: emissao = QStringLiteral("11"); break;
-    case tbBancoReemite: emissao = QStringLiteral("41"); break;
-    case tbBancoNaoReemite: emissao = QStringLiteral("52"); break;
-    default:
-        // The bank has no code for a slip it pre-issues.
+    const QString emissao = cnab::EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(
             QStringLiteral("Tipo de emissão do boleto não aceito pelo %1 no CNAB 240").arg(Nome));
-    }
-    static const char *const kEspecies240Sicredi[][2] = {{"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"},
-                                                         {"NP", "12"},  {"NPR", "13"}, {"NS", "16"}, {"RC", "17"},
-                                                         {"ND", "19"},  {"BP", "32"}};
-    QString especie = QStringLiteral("99");
-    for (const auto &e : kEspecies240Sicredi)
-        if (Titulo.EspecieDoc == QLatin1String(e[0]))
-            especie = QLatin1String(e[1]);
+    static constexpr TEspecieCNAB kEspecies240Sicredi[] = {
+        {"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"},
+        {"NPR", "13"}, {"NS", "16"},  {"RC", "17"}, {"ND", "19"}, {"BP", "32"}};
+    const QString especie =
+        cnab::CodigoDaEspecie(kEspecies240Sicredi, Titulo.EspecieDoc, QStringLiteral("99"));
 
     QString protesto = QStringLiteral("3");
     qint64 dias = 0;

@@ -48,4 +48,10 @@ constexpr std::array<TCampoCNAB, 12> DescontoMultaMensagensSegmentoR240(int font
             Brancos(90, 10),     Txt(100, 40, fonte + 5), Txt(140, 40, fonte + 6), Brancos(180, 20)};
 }
 
+// Segment P, positions 61-62: who issues the slip and who posts it, as one
+// code: 22 the beneficiary, 11 the bank, 41 the bank re-issues, 52 the bank
+// does not re-issue. Empty for a responsibility without a code (the bank
+// pre-issues), which the bank refuses in its own words.
+QString EmissaoDistribuicao240(TRADuResponEmissao emissao);
+
 } // namespace cnab
