@@ -188,24 +188,10 @@ constexpr TMotivoCNAB kMotivosCanalSicob[] = {
 };
 
 constexpr TRADuTipoOcorrencia kTiposTarifaSicob[] = {toRetornoDebitoTarifas};
-constexpr TMotivoCNAB kMotivosTarifaSicob[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-};
-
 constexpr TGrupoMotivosCNAB kMotivosSicob[] = {
     {kTiposRejeicaoSicob, kMotivosRejeicaoSicob},
     {kTiposCanalSicob, kMotivosCanalSicob},
-    {kTiposTarifaSicob, kMotivosTarifaSicob},
+    {kTiposTarifaSicob, std::span(kMotivosTarifaFebraban240).first(11)},
 };
 
 // ------------------------------------------------------------ remittance records
