@@ -830,18 +830,10 @@ constexpr TCodigoOcorrenciaCNAB kMovimentos400Banrisul[] = {
     {16, toRemessaAlterarNumeroDiasProtesto},
 };
 
-constexpr TCodigoOcorrenciaCNAB kMovimentos240Banrisul[] = {
-    {2, toRemessaBaixar},
-    {4, toRemessaConcederAbatimento},
-    {5, toRemessaCancelarAbatimento},
-    {6, toRemessaAlterarVencimento},
-    {9, toRemessaProtestar},
-    {18, toRemessaCancelarInstrucaoProtestoBaixa},
-    {19, toRemessaCancelarInstrucaoProtesto},
-    {31, toRemessaOutrasOcorrencias},
-    {12, toRemessaAlterarJurosMora},
-    {14, toRemessaAlterarValorPercentualMulta},
-};
+constexpr auto kMovimentos240Banrisul =
+    cnab::Juntar(cnab::kComandosComuns,
+                 std::array<TCodigoOcorrenciaCNAB, 2>{
+                     {{12, toRemessaAlterarJurosMora}, {14, toRemessaAlterarValorPercentualMulta}}});
 
 QString tipoInscricaoBanrisul(TRADuPessoaCedente tipo)
 {

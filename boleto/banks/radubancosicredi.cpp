@@ -821,22 +821,14 @@ QString doisSicredi(int n)
 }
 
 // The command of a title by its occurrence, CNAB 400.
-// The commands of a title by its occurrence, CNAB 400; the first eight are
-// also the ones CodOcorrenciaToTipoRemessa reads back.
-constexpr TCodigoOcorrenciaCNAB kComandos400Sicredi[] = {
-    {2, toRemessaBaixar},
-    {4, toRemessaConcederAbatimento},
-    {5, toRemessaCancelarAbatimento},
-    {6, toRemessaAlterarVencimento},
-    {9, toRemessaProtestar},
-    {18, toRemessaCancelarInstrucaoProtestoBaixa},
-    {19, toRemessaCancelarInstrucaoProtesto},
-    {31, toRemessaOutrasOcorrencias},
-    {45, toRemessaNegativacaoSerasa},
-    {75, toRemessaExcluirNegativacaoSerasa},
-    {76, toRemessaExcluirNegativacaoSerasaBaixar},
-};
-constexpr size_t kComandosLidosSicredi = 8;
+// The commands of a title by its occurrence, CNAB 400: the common ones, which
+// are also the ones CodOcorrenciaToTipoRemessa reads back, and the credit
+// bureau's.
+constexpr auto kComandos400Sicredi =
+    cnab::Juntar(cnab::kComandosComuns,
+                 std::array<TCodigoOcorrenciaCNAB, 3>{{{45, toRemessaNegativacaoSerasa},
+                                                       {75, toRemessaExcluirNegativacaoSerasa},
+                                                       {76, toRemessaExcluirNegativacaoSerasaBaixar}}});
 
 // The bank's movement codes besides FEBRABAN's.
 constexpr TCodigoOcorrenciaCNAB kComandos240Sicredi[] = {
@@ -1001,7 +993,7 @@ QString TRADuBancoSicredi::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOco
 
 TRADuTipoOcorrencia TRADuBancoSicredi::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    return cnab::TipoDoComando(std::span(kComandos400Sicredi).first(kComandosLidosSicredi), CodOcorrencia);
+    return cnab::TipoDoComando(cnab::kComandosComuns, CodOcorrencia);
 }
 
 QString TRADuBancoSicredi::AlteracaoDadosToCodigo(int TipoAlteracao)

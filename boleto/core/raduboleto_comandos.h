@@ -8,6 +8,7 @@
 #include "raduboleto_tipos.h"
 
 #include <QString>
+#include <array>
 #include <span>
 
 // A species sigla ("DM") and the code a remittance detail writes for it.
@@ -38,22 +39,37 @@ TRADuTipoOcorrencia TipoDoComando(std::span<const TCodigoOcorrenciaCNAB> propria
 // The code of a species sigla, compared as given; `padrao` without a row.
 QString CodigoDaEspecie(std::span<const TEspecieCNAB> tabela, const QString &especie, const QString &padrao);
 
+// A table of shared rows and a bank's own: Juntar(kComandosComuns, std::array{...}).
+template <typename Linha, size_t N, size_t M>
+constexpr std::array<Linha, N + M> Juntar(const std::array<Linha, N> &a, const std::array<Linha, M> &b)
+{
+    std::array<Linha, N + M> r{};
+    for (size_t i = 0; i < N; ++i)
+        r[i] = a[i];
+    for (size_t i = 0; i < M; ++i)
+        r[N + i] = b[i];
+    return r;
+}
+
 // ---- lists several banks share
 
-// The commands of the CNAB 400 model of bank 237 (Bic, Banco do Nordeste,
-// HSBC, Mercantil): 02 write-off, 04 and 05 rebate, 06 due date, 08 control
-// number, 09 protest, 18 and 19 protest cancellations, 31 other data.
-inline constexpr TCodigoOcorrenciaCNAB kComandosModelo400[] = {
+// The commands most layouts write alike: 02 write-off, 04 and 05 rebate, 06
+// due date, 09 protest, 18 and 19 protest cancellations, 31 other data.
+inline constexpr std::array<TCodigoOcorrenciaCNAB, 8> kComandosComuns = {{
     {2, toRemessaBaixar},
     {4, toRemessaConcederAbatimento},
     {5, toRemessaCancelarAbatimento},
     {6, toRemessaAlterarVencimento},
-    {8, toRemessaAlterarNumeroControle},
     {9, toRemessaProtestar},
     {18, toRemessaCancelarInstrucaoProtestoBaixa},
     {19, toRemessaCancelarInstrucaoProtesto},
     {31, toRemessaOutrasOcorrencias},
-};
+}};
+
+// The commands of the CNAB 400 model of bank 237 (Bic, Banco do Nordeste,
+// HSBC, Mercantil): the common ones and 08 control number.
+inline constexpr auto kComandosModelo400 =
+    Juntar(kComandosComuns, std::array<TCodigoOcorrenciaCNAB, 1>{{{8, toRemessaAlterarNumeroControle}}});
 
 // The FEBRABAN CNAB 240 movement codes most banks keep: 02 write-off, 04
 // and 05 rebate, 06 due date, 07 and 08 discount, 09 protest, 10 and 11
