@@ -2,6 +2,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raducalcdigito.h"
 
 #include "platform/rtl/strutils.h"
@@ -235,32 +236,24 @@ constexpr TMotivoCNAB kCanaisCnab240C104[] = {
     {"14", "14-Protestado"},
 };
 
-constexpr TMotivoCNAB kTarifasCnab240C104[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-    {"12", "12-Redisponibilização de Arquivo Retorno Eletrônico"},
-    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {"14", "14-Tarifa Sobre Reapresentação Automática"},
-    {"15", "15-Banco de Sacados"},
-    {"16", "16-Tarifa Sobre Informações Via Fax"},
-    {"17", "17-Entrega Aviso Disp Bloqueto via e-amail ao sacado (s/ emissão Bloqueto)"},
-    {"18", "18-Emissão de Bloqueto Pré-impresso CAIXA matricial"},
-    {"19", "19-Emissão de Bloqueto Pré-impresso CAIXA A4"},
-    {"20", "20-Emissão de Bloqueto Padrão CAIXA"},
-    {"21", "21-Emissão de Bloqueto/Carnê"},
-    {"31", "31-Emissão de Aviso de Vencido"},
-    {"42", "42-Alteração cadastral de dados do título - sem emissão de aviso"},
-    {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
-};
+// The common tariffs 01 to 11 and the bank's own.
+constexpr auto kTarifasCnab240C104 =
+    Juntar(kMotivosTarifaBaseFebraban240,
+           std::array<TMotivoCNAB, 13>{{
+               {"12", "12-Redisponibilização de Arquivo Retorno Eletrônico"},
+               {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+               {"14", "14-Tarifa Sobre Reapresentação Automática"},
+               {"15", "15-Banco de Sacados"},
+               {"16", "16-Tarifa Sobre Informações Via Fax"},
+               {"17", "17-Entrega Aviso Disp Bloqueto via e-amail ao sacado (s/ emissão Bloqueto)"},
+               {"18", "18-Emissão de Bloqueto Pré-impresso CAIXA matricial"},
+               {"19", "19-Emissão de Bloqueto Pré-impresso CAIXA A4"},
+               {"20", "20-Emissão de Bloqueto Padrão CAIXA"},
+               {"21", "21-Emissão de Bloqueto/Carnê"},
+               {"31", "31-Emissão de Aviso de Vencido"},
+               {"42", "42-Alteração cadastral de dados do título - sem emissão de aviso"},
+               {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
+           }});
 
 constexpr TMotivoCNAB kCanaisCnab400C104[] = {
     {"02", "02-Unidade Lotérica"},          {"03", "03-Agências CAIXA"},

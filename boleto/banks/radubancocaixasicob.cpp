@@ -191,7 +191,7 @@ constexpr TRADuTipoOcorrencia kTiposTarifaSicob[] = {toRetornoDebitoTarifas};
 constexpr TGrupoMotivosCNAB kMotivosSicob[] = {
     {kTiposRejeicaoSicob, kMotivosRejeicaoSicob},
     {kTiposCanalSicob, kMotivosCanalSicob},
-    {kTiposTarifaSicob, std::span(kMotivosTarifaFebraban240).first(11)},
+    {kTiposTarifaSicob, kMotivosTarifaBaseFebraban240},
 };
 
 // ------------------------------------------------------------ remittance records

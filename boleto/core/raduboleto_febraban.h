@@ -4,6 +4,7 @@
 // with the fields where it differs. A piece reads its values from
 // consecutive sources, beginning at the one given, in the order it lists.
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 #include "raduboleto_registro.h"
 
 #include <array>
@@ -49,9 +50,10 @@ constexpr std::array<TCampoCNAB, 12> DescontoMultaMensagensSegmentoR240(int font
             Brancos(90, 10),     Txt(100, 40, fonte + 5), Txt(140, 40, fonte + 6), Brancos(180, 20)};
 }
 
-// The reasons of a tariff or cost debit (occurrence 28), 01 to 20, as Banco
-// do Brasil and Ailos word them; SICOB knows the first eleven.
-inline constexpr TMotivoCNAB kMotivosTarifaFebraban240[] = {
+// The reasons of a tariff or cost debit (occurrence 28): 01 to 11 as every
+// layout that lists them words them (SICOB knows only these), 12 to 20 as
+// Banco do Brasil and Ailos word them.
+inline constexpr std::array<TMotivoCNAB, 11> kMotivosTarifaBaseFebraban240 = {{
     {"01", "01-Tarifa de Extrato de Posição"},
     {"02", "02-Tarifa de Manutenção de Título Vencido"},
     {"03", "03-Tarifa de Sustação"},
@@ -63,16 +65,19 @@ inline constexpr TMotivoCNAB kMotivosTarifaFebraban240[] = {
     {"09", "09-Custas de Sustação de Protesto"},
     {"10", "10-Custas de Cartório Distribuidor"},
     {"11", "11-Custas de Edital"},
-    {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
-    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {"14", "14-Tarifa Sobre Reapresentação Automática"},
-    {"15", "15-Tarifa Sobre Rateio de Crédito"},
-    {"16", "16-Tarifa Sobre Informações Via Fax"},
-    {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
-    {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-    {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-    {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
-};
+}};
+inline constexpr auto kMotivosTarifaFebraban240 = Juntar(
+    kMotivosTarifaBaseFebraban240, std::array<TMotivoCNAB, 9>{{
+                                       {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
+                                       {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+                                       {"14", "14-Tarifa Sobre Reapresentação Automática"},
+                                       {"15", "15-Tarifa Sobre Rateio de Crédito"},
+                                       {"16", "16-Tarifa Sobre Informações Via Fax"},
+                                       {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
+                                       {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
+                                       {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
+                                       {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
+                                   }});
 
 // Segment P, positions 61-62: who issues the slip and who posts it, as one
 // code: 22 the beneficiary, 11 the bank, 41 the bank re-issues, 52 the bank
