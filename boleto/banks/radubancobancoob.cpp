@@ -324,15 +324,6 @@ const TGrupoMotivosCNAB kGruposMotivosBancoob[] = {
     {kTiposTarifaBancoob, kMotivosTarifaBancoob},
 };
 
-bool temGrupoBancoob(TRADuTipoOcorrencia tipo)
-{
-    for (const TGrupoMotivosCNAB &g : kGruposMotivosBancoob)
-        for (TRADuTipoOcorrencia t : g.Tipos)
-            if (t == tipo)
-                return true;
-    return false;
-}
-
 // The first `largura` characters of a value, zero-padded on the left.
 QString parteDigitoBancoob(const QString &valor, int largura)
 {
@@ -449,7 +440,7 @@ TRADuTipoOcorrencia TRADuBancoob::CodOcorrenciaToTipoRemessa(int CodOcorrencia) 
 
 QString TRADuBancoob::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
 {
-    if (!temGrupoBancoob(TipoOcorrencia))
+    if (!GrupoDoTipo(kGruposMotivosBancoob, Boleto()->LayoutRemessa, TipoOcorrencia))
         return QString();
     // At least two digits: a code of three keeps all of them.
     const int digitos = std::max<int>(2, static_cast<int>(QString::number(CodMotivo).size()));

@@ -503,28 +503,6 @@ constexpr TGrupoMotivosCNAB kGruposMotivoSegundoBB[] = {
     {kTiposEntradaBB, kMotivosEntradaBB, fc240},
 };
 
-const TGrupoMotivosCNAB *grupoMotivoBB(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
-                                       TRADuTipoOcorrencia tipo)
-{
-    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
-    for (const TGrupoMotivosCNAB &g : grupos) {
-        if (g.Formato != fcAmbos && g.Formato != formato)
-            continue;
-        for (const TRADuTipoOcorrencia t : g.Tipos)
-            if (t == tipo)
-                return &g;
-    }
-    return nullptr;
-}
-
-const TMotivoCNAB *motivoDoGrupoBB(const TGrupoMotivosCNAB &grupo, int codigo)
-{
-    for (const TMotivoCNAB &m : grupo.Motivos)
-        if (cnab::Inteiro(QString::fromLatin1(m.Codigo), -1) == codigo)
-            return &m;
-    return nullptr;
-}
-
 bool carteiraBB(const QString &carteira, const char *a, const char *b)
 {
     return carteira == QLatin1String(a) || carteira == QLatin1String(b);
@@ -725,16 +703,17 @@ QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoO
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
     QString texto;
-    if (const TGrupoMotivosCNAB *grupo = grupoMotivoBB(kGruposMotivoBB, layout, TipoOcorrencia)) {
-        if (const TMotivoCNAB *m = motivoDoGrupoBB(*grupo, CodMotivo))
+    if (const TGrupoMotivosCNAB *grupo = cnab::GrupoDoTipo(kGruposMotivoBB, layout, TipoOcorrencia)) {
+        if (const TMotivoCNAB *m = cnab::MotivoDoGrupo(*grupo, CodMotivo))
             texto = QString::fromUtf8(m->Texto);
     } else {
         // The code in two digits, a longer one cut to its first two.
         texto = cnab::NumeroEmDigitos(CodMotivo, 2) + QStringLiteral(" - Outros Motivos");
     }
     if (layout == c240)
-        if (const TGrupoMotivosCNAB *grupo = grupoMotivoBB(kGruposMotivoSegundoBB, layout, TipoOcorrencia))
-            if (const TMotivoCNAB *m = motivoDoGrupoBB(*grupo, CodMotivo))
+        if (const TGrupoMotivosCNAB *grupo =
+                cnab::GrupoDoTipo(kGruposMotivoSegundoBB, layout, TipoOcorrencia))
+            if (const TMotivoCNAB *m = cnab::MotivoDoGrupo(*grupo, CodMotivo))
                 texto = QString::fromUtf8(m->Texto);
     return texto;
 }

@@ -375,17 +375,6 @@ bool semOutrosMotivosC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
            (tipo == toRetornoRegistroRecusado || tipo == toRetornoTarifaManutencaoTitulosVencidos);
 }
 
-bool temGrupoC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
-{
-    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
-    for (const TGrupoMotivosCNAB &g : kGruposMotivosC104)
-        if (g.Formato == formato)
-            for (TRADuTipoOcorrencia t : g.Tipos)
-                if (t == tipo)
-                    return true;
-    return false;
-}
-
 } // namespace
 
 TRADuCaixaEconomica::TRADuCaixaEconomica(TRADuBanco *banco) : TRADuBancoClass(banco)
@@ -536,7 +525,7 @@ QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Ti
                                                           int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
-    if (!temGrupoC104(layout, TipoOcorrencia))
+    if (!GrupoDoTipo(kGruposMotivosC104, layout, TipoOcorrencia))
         return QString();
     const QString padrao =
         semOutrosMotivosC104(layout, TipoOcorrencia) ? QString() : QStringLiteral("%1 - Outros Motivos");

@@ -64,6 +64,14 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                        TRADuTipoOcorrencia tipo, const QString &codigo, const QString &modeloPadrao);
 
+// The parts of MotivoDoCodigo, for a bank whose answer tells a type without
+// reasons from a code without a row: the group of the type (the file's
+// format first, then the common groups; null when none has it) and the row
+// of a whole-number code in a group (null without one).
+const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                                     TRADuTipoOcorrencia tipo);
+const TMotivoCNAB *MotivoDoGrupo(const TGrupoMotivosCNAB &grupo, int codigo);
+
 } // namespace cnab
 
 // The description text of an occurrence type ("Retorno Liquidado"); empty
