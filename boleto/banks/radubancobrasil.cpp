@@ -704,7 +704,7 @@ QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoO
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
     QString texto;
     if (const TGrupoMotivosCNAB *grupo = cnab::GrupoDoTipo(kGruposMotivoBB, layout, TipoOcorrencia)) {
-        if (const TMotivoCNAB *m = cnab::MotivoDoGrupo(*grupo, CodMotivo))
+        if (const TMotivoCNAB *m = cnab::MotivoDaTabela(grupo->Motivos, CodMotivo))
             texto = QString::fromUtf8(m->Texto);
     } else {
         // The code in two digits, a longer one cut to its first two.
@@ -713,7 +713,7 @@ QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoO
     if (layout == c240)
         if (const TGrupoMotivosCNAB *grupo =
                 cnab::GrupoDoTipo(kGruposMotivoSegundoBB, layout, TipoOcorrencia))
-            if (const TMotivoCNAB *m = cnab::MotivoDoGrupo(*grupo, CodMotivo))
+            if (const TMotivoCNAB *m = cnab::MotivoDaTabela(grupo->Motivos, CodMotivo))
                 texto = QString::fromUtf8(m->Texto);
     return texto;
 }

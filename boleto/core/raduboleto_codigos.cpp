@@ -116,9 +116,11 @@ const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, 
     return grupoDoTipo(grupos, layout, tipo);
 }
 
-const TMotivoCNAB *MotivoDoGrupo(const TGrupoMotivosCNAB &grupo, int codigo)
+const TMotivoCNAB *MotivoDaTabela(std::span<const TMotivoCNAB> motivos, int codigo)
 {
-    for (const TMotivoCNAB &m : grupo.Motivos)
+    if (codigo < 0)
+        return nullptr;
+    for (const TMotivoCNAB &m : motivos)
         if (Inteiro(QString::fromLatin1(m.Codigo), -1) == codigo)
             return &m;
     return nullptr;

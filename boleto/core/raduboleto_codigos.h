@@ -67,10 +67,11 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 // The parts of MotivoDoCodigo, for a bank whose answer tells a type without
 // reasons from a code without a row: the group of the type (the file's
 // format first, then the common groups; null when none has it) and the row
-// of a whole-number code in a group (null without one).
+// of a whole-number code in a list of reasons (null without one; a negative
+// number has none).
 const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                                      TRADuTipoOcorrencia tipo);
-const TMotivoCNAB *MotivoDoGrupo(const TGrupoMotivosCNAB &grupo, int codigo);
+const TMotivoCNAB *MotivoDaTabela(std::span<const TMotivoCNAB> motivos, int codigo);
 
 } // namespace cnab
 
