@@ -351,24 +351,14 @@ static_assert(RegistroValido(kSegmentoSBancoob, 240, ssbFontes));
 
 enum Trailer240Bancoob { t2bRegistrosLote, t2bTitulos, t2bValor, t2bRegistrosArquivo, t2bFontes };
 
-constexpr std::array kTrailerLote240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "5"),
-    Brancos(9, 9),
-    Num(18, 6, t2bRegistrosLote),
-    Num(24, 6, t2bTitulos),
-    Num(30, 17, t2bValor),
-    Zeros(47, 69),
-    Brancos(116, 125),
-};
+constexpr auto kTrailerLote240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, kInicioTrailerLote240, TotaisTrailerLote240(t2bRegistrosLote),
+           std::array{Zeros(47, 69), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240Bancoob, 240, t2bFontes));
 
-constexpr std::array kTrailerArquivo240Bancoob = {
-    Fixo(1, 3, "756"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, t2bRegistrosArquivo),
-    Zeros(30, 6),      Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, TrailerArquivo240(t2bRegistrosArquivo),
+           std::array{Zeros(30, 6), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Bancoob, 240, t2bFontes));
 
 // ---------------------------------------------------------------- return files

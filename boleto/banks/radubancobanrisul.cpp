@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -604,16 +605,14 @@ enum Trailer240Banrisul {
     bt2Fontes
 };
 
-constexpr TCampoCNAB kTrailerLote240Banrisul[] = {
-    Fixo(1, 8, "04100015"), Brancos(9, 9),         Num(18, 6, bt2RegistrosLote),
-    Num(24, 6, bt2Titulos), Num(30, 17, bt2Total), Exato(47, 194, bt2FinalLote),
-};
+constexpr auto kTrailerLote240Banrisul =
+    cnab::Juntar(std::array{Fixo(1, 3, "041")}, cnab::kInicioTrailerLote240,
+                 cnab::TotaisTrailerLote240(bt2RegistrosLote), std::array{Exato(47, 194, bt2FinalLote)});
 static_assert(RegistroValido(kTrailerLote240Banrisul, 240, bt2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Banrisul[] = {
-    Fixo(1, 8, "04199999"),          Brancos(9, 9),         Fixo(18, 6, "000001"),
-    Num(24, 6, bt2RegistrosArquivo), Fixo(30, 6, "000000"), Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240Banrisul =
+    cnab::Juntar(std::array{Fixo(1, 3, "041")}, cnab::TrailerArquivo240(bt2RegistrosArquivo),
+                 std::array{Fixo(30, 6, "000000"), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Banrisul, 240, bt2Fontes));
 
 } // namespace

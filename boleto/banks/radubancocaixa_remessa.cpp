@@ -244,24 +244,13 @@ static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
 
 enum Trailer240C104 { rt2RegistrosLote, rt2Titulos, rt2Valor, rt2RegistrosArquivo, rt2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "5"),
-    Brancos(9, 9),
-    Num(18, 6, rt2RegistrosLote),
-    Num(24, 6, rt2Titulos),
-    Num(30, 17, rt2Valor),
-    Zeros(47, 46),
-    Brancos(93, 148),
-};
+constexpr auto kTrailerLote240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioTrailerLote240, TotaisTrailerLote240(rt2RegistrosLote),
+           std::array{Zeros(47, 46), Brancos(93, 148)});
 static_assert(RegistroValido(kTrailerLote240C104, 240, rt2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240C104[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, rt2RegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240C104 = Juntar(
+    std::array{Fixo(1, 3, "104")}, TrailerArquivo240(rt2RegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240C104, 240, rt2Fontes));
 
 // ---------------------------------------------------------------- CNAB 400

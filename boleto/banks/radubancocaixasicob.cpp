@@ -388,18 +388,14 @@ static_assert(RegistroValido(kSegmentoR240Sicob, 240, sr2Fontes));
 
 enum Trailer240Sicob { st2RegistrosLote, st2RegistrosArquivo, st2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240Sicob[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),   Num(18, 6, st2RegistrosLote),
-    Zeros(24, 6),      Zeros(30, 17),      Brancos(47, 6),  Brancos(53, 17), Zeros(70, 6),
-    Zeros(76, 17),     Brancos(93, 148),
-};
+constexpr auto kTrailerLote240Sicob =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioTrailerLote240,
+           std::array{Num(18, 6, st2RegistrosLote), Zeros(24, 6), Zeros(30, 17), Brancos(47, 6),
+                      Brancos(53, 17), Zeros(70, 6), Zeros(76, 17), Brancos(93, 148)});
 static_assert(RegistroValido(kTrailerLote240Sicob, 240, st2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Sicob[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, st2RegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Sicob = Juntar(
+    std::array{Fixo(1, 3, "104")}, TrailerArquivo240(st2RegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Sicob, 240, st2Fontes));
 
 enum Header400Sicob { sh4CodigoCedente, sh4Nome, sh4Data, sh4Remessa, sh4Fontes };

@@ -127,16 +127,13 @@ constexpr auto kSegmentoR240Credisis = Juntar(
                Txt(100, 40, cs2Instrucao1), Txt(140, 40, cs2Instrucao2), Brancos(180, 61)});
 static_assert(RegistroValido(kSegmentoR240Credisis, 240, cs2Fontes));
 
-constexpr TCampoCNAB kTrailerLote240Credisis[] = {
-    Fixo(1, 3, "097"),           Fixo(4, 4, "0001"), Fixo(8, 1, "5"),  Brancos(9, 9),
-    Num(18, 6, cs2QtdRegistros), Zeros(24, 23),      Brancos(47, 194),
-};
+constexpr auto kTrailerLote240Credisis =
+    Juntar(std::array{Fixo(1, 3, "097")}, kInicioTrailerLote240,
+           std::array{Num(18, 6, cs2QtdRegistros), Zeros(24, 23), Brancos(47, 194)});
 static_assert(RegistroValido(kTrailerLote240Credisis, 240, cs2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Credisis[] = {
-    Fixo(1, 3, "097"),     Fixo(4, 4, "9999"),          Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, cs2QtdRegistros), Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Credisis =
+    Juntar(std::array{Fixo(1, 3, "097")}, TrailerArquivo240(cs2QtdRegistros), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Credisis, 240, cs2Fontes));
 
 // ------------------------------------------------------------ CNAB 400

@@ -3,6 +3,7 @@
 #include "radubancosantander.h"
 
 #include "raduboleto.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/formatting.h"
@@ -374,17 +375,12 @@ static_assert(RegistroValido(kSegmentoSSantander, 240, sssFontes));
 
 enum Trailer240Santander { t2sBanco, t2sRegistrosLote, t2sRegistrosArquivo, t2sFontes };
 
-constexpr std::array kTrailerLote240Santander = {
-    Num(1, 3, t2sBanco), Fixo(4, 4, "0001"),           Fixo(8, 1, "5"),
-    Brancos(9, 9),       Num(18, 6, t2sRegistrosLote), Brancos(24, 217),
-};
+constexpr auto kTrailerLote240Santander = Juntar(std::array{Num(1, 3, t2sBanco)}, kInicioTrailerLote240,
+                                                 std::array{Num(18, 6, t2sRegistrosLote), Brancos(24, 217)});
 static_assert(RegistroValido(kTrailerLote240Santander, 240, t2sFontes));
 
-constexpr std::array kTrailerArquivo240Santander = {
-    Num(1, 3, t2sBanco), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),       Fixo(18, 6, "000001"), Num(24, 6, t2sRegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Santander = Juntar(
+    std::array{Num(1, 3, t2sBanco)}, TrailerArquivo240(t2sRegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Santander, 240, t2sFontes));
 
 // ---------------------------------------------------------------- return files

@@ -754,13 +754,13 @@ constexpr auto kSegmentoY240Sicredi =
 static_assert(RegistroValido(kSegmentoY240Sicredi, 240, sicy2Fontes));
 
 enum Trailer240Sicredi { sict2Banco, sict2Lote, sict2Arquivo, sict2Fontes };
-constexpr TCampoCNAB kTrailerLote240Sicredi[] = {
-    Num(1, 3, sict2Banco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, sict2Lote), Zeros(24, 92),
-    Brancos(116, 125)};
+constexpr auto kTrailerLote240Sicredi =
+    cnab::Juntar(std::array{Num(1, 3, sict2Banco)}, cnab::kInicioTrailerLote240,
+                 std::array{Num(18, 6, sict2Lote), Zeros(24, 92), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240Sicredi, 240, sict2Fontes));
-constexpr TCampoCNAB kTrailerArquivo240Sicredi[] = {
-    Fixo(1, 8, "74899999"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, sict2Arquivo), Zeros(30, 6),
-    Brancos(36, 205)};
+constexpr auto kTrailerArquivo240Sicredi =
+    cnab::Juntar(std::array{Fixo(1, 3, "748")}, cnab::TrailerArquivo240(sict2Arquivo),
+                 std::array{Zeros(30, 6), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Sicredi, 240, sict2Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasSicredi[] = {

@@ -1,6 +1,7 @@
 // Default remittance records of the layout base: the CNAB 400 header, message
 // record and trailer, and the CNAB 240 file and batch headers and trailers.
 #include "raduboleto.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_registro.h"
 
 #include "platform/rtl/formatting.h"
@@ -164,18 +165,14 @@ static_assert(RegistroValido(kHeaderLote240, 240, h2Fontes));
 
 enum Trailer240 { t2Banco, t2RegistrosLote, t2Titulos, t2Valor, t2RegistrosArquivo, t2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240[] = {
-    Num(1, 3, t2Banco),          Fixo(4, 4, "0001"),    Fixo(8, 1, "5"),      Brancos(9, 9),
-    Num(18, 6, t2RegistrosLote), Num(24, 6, t2Titulos), Num(30, 17, t2Valor), Zeros(47, 69),
-    Brancos(116, 125),
-};
+constexpr auto kTrailerLote240 =
+    Juntar(std::array{Num(1, 3, t2Banco)}, kInicioTrailerLote240, TotaisTrailerLote240(t2RegistrosLote),
+           std::array{Zeros(47, 69), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240, 240, t2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240[] = {
-    Num(1, 3, t2Banco),    Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),         Fixo(18, 6, "000001"), Num(24, 6, t2RegistrosArquivo),
-    Fixo(30, 6, "000000"), Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240 =
+    Juntar(std::array{Num(1, 3, t2Banco)}, TrailerArquivo240(t2RegistrosArquivo),
+           std::array{Fixo(30, 6, "000000"), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240, 240, t2Fontes));
 
 constexpr TTabelaCNAB kTabelasRemessa[] = {

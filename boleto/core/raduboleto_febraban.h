@@ -24,6 +24,25 @@ Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};
 
+// CNAB 240 batch trailer, positions 4-17: batch "0001", record "5" and
+// blanks.
+inline constexpr std::array<TCampoCNAB, 3> kInicioTrailerLote240 = {Fixo(4, 4, "0001"), Fixo(8, 1, "5"),
+                                                                    Brancos(9, 9)};
+
+// CNAB 240 batch trailer, positions 18-46: the batch's records (6), titles
+// (6) and total amount (17).
+constexpr std::array<TCampoCNAB, 3> TotaisTrailerLote240(int fonte)
+{
+    return {Num(18, 6, fonte), Num(24, 6, fonte + 1), Num(30, 17, fonte + 2)};
+}
+
+// CNAB 240 file trailer, positions 4-29: batch "9999", record "9", blanks,
+// one batch and the file's records (6).
+constexpr std::array<TCampoCNAB, 5> TrailerArquivo240(int fonte)
+{
+    return {Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, fonte)};
+}
+
 // Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
 // (15 digits), name (40), address (40), district (15), CEP (8 digits), city
 // (15) and state (2).
