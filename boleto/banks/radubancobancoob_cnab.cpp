@@ -164,58 +164,24 @@ enum Header240Bancoob {
     h2bFontes
 };
 
-constexpr std::array kHeaderArquivo240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, h2bTipoInscricao),
-    Num(19, 14, h2bCNPJCPF),
-    Txt(33, 20, h2bConvenio),
-    Fixo(53, 1, "0"),
-    Num(54, 4, h2bAgencia),
-    Num(58, 1, h2bAgenciaDigito),
-    Num(59, 12, h2bConta),
-    Num(71, 1, h2bContaDigito),
-    Num(72, 1, h2bDigitoAgenciaConta),
-    Txt(73, 30, h2bNome),
-    Fixo(103, 30, "SICOOB                        "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, h2bData),
-    Exato(152, 6, h2bHora),
-    Num(158, 6, h2bRemessa),
-    Num(164, 3, h2bVersaoArquivo),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
+constexpr auto kHeaderArquivo240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, InicioHeaderArquivo240(h2bTipoInscricao, h2bCNPJCPF),
+           std::array{Txt(33, 20, h2bConvenio), Fixo(53, 1, "0"), Num(54, 4, h2bAgencia),
+                      Num(58, 1, h2bAgenciaDigito), Num(59, 12, h2bConta), Num(71, 1, h2bContaDigito),
+                      Num(72, 1, h2bDigitoAgenciaConta), Txt(73, 30, h2bNome),
+                      Fixo(103, 30, "SICOOB                        "), Brancos(133, 10), Fixo(143, 1, "1"),
+                      Exato(144, 8, h2bData), Exato(152, 6, h2bHora), Num(158, 6, h2bRemessa),
+                      Num(164, 3, h2bVersaoArquivo), Fixo(167, 5, "00000"), Brancos(172, 69)});
 static_assert(RegistroValido(kHeaderArquivo240Bancoob, 240, h2bFontes));
 
-constexpr std::array kHeaderLote240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2bVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2bTipoInscricao),
-    Num(19, 15, h2bCNPJCPF),
-    Brancos(34, 20),
-    Fixo(54, 1, "0"),
-    Num(55, 4, h2bAgencia),
-    Num(59, 1, h2bAgenciaDigito),
-    Num(60, 12, h2bConta),
-    Num(72, 1, h2bContaDigito),
-    Brancos(73, 1),
-    Txt(74, 30, h2bNome),
-    Brancos(104, 80),
-    Num(184, 8, h2bRemessa),
-    Exato(192, 8, h2bData),
-    Fixo(200, 8, "00000000"),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, kInicioHeaderLote240,
+           std::array{Brancos(12, 2), Num(14, 3, h2bVersaoLote)},
+           InscricaoHeaderLote240(h2bTipoInscricao, h2bCNPJCPF),
+           std::array{Brancos(34, 20), Fixo(54, 1, "0"), Num(55, 4, h2bAgencia), Num(59, 1, h2bAgenciaDigito),
+                      Num(60, 12, h2bConta), Num(72, 1, h2bContaDigito), Brancos(73, 1), Txt(74, 30, h2bNome),
+                      Brancos(104, 80), Num(184, 8, h2bRemessa), Exato(192, 8, h2bData),
+                      Fixo(200, 8, "00000000"), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240Bancoob, 240, h2bFontes));
 
 // Sources of positions 1-17, shared by every segment.

@@ -410,58 +410,23 @@ enum Header240Banrisul {
     bh2rFontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240Banrisul[] = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, bh2rTipoInsc),
-    Num(19, 14, bh2rCNPJ),
-    Num(33, 13, bh2rConvenio),
-    Brancos(46, 7),
-    Fixo(53, 1, "0"),
-    Num(54, 4, bh2rAgencia),
-    NumBrancos(58, 1, bh2rAgenciaDigito),
-    Num(59, 12, bh2rConta),
-    Exato(71, 1, bh2rContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, bh2rNome),
-    Txt(103, 30, bh2rNomeBanco),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 14, bh2rDataHora),
-    Num(158, 6, bh2rRemessa),
-    Num(164, 3, bh2rVersao),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
+constexpr auto kHeaderArquivo240Banrisul = cnab::Juntar(
+    std::array{Fixo(1, 3, "041")}, cnab::InicioHeaderArquivo240(bh2rTipoInsc, bh2rCNPJ),
+    std::array{Num(33, 13, bh2rConvenio), Brancos(46, 7), Fixo(53, 1, "0"), Num(54, 4, bh2rAgencia),
+               NumBrancos(58, 1, bh2rAgenciaDigito), Num(59, 12, bh2rConta), Exato(71, 1, bh2rContaDigito),
+               Brancos(72, 1), Txt(73, 30, bh2rNome), Txt(103, 30, bh2rNomeBanco), Brancos(133, 10),
+               Fixo(143, 1, "1"), Exato(144, 14, bh2rDataHora), Num(158, 6, bh2rRemessa),
+               Num(164, 3, bh2rVersao), Fixo(167, 5, "00000"), Brancos(172, 69)});
 static_assert(RegistroValido(kHeaderArquivo240Banrisul, 240, bh2rFontes));
 
-constexpr TCampoCNAB kHeaderLote240Banrisul[] = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Exato(12, 2, bh2rReservado12),
-    Num(14, 3, bh2rVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, bh2rTipoInsc),
-    Num(19, 15, bh2rCNPJ),
-    Num(34, 13, bh2rConvenio),
-    Brancos(47, 7),
-    Num(54, 5, bh2rAgencia),
-    NumBrancos(59, 1, bh2rAgenciaDigito),
-    Num(60, 12, bh2rConta),
-    Exato(72, 1, bh2rContaDigito),
-    Brancos(73, 1),
-    Txt(74, 30, bh2rNome),
-    Brancos(104, 80),
-    Num(184, 8, bh2rRemessa),
-    Exato(192, 8, bh2rData),
-    Exato(200, 8, bh2rReservado200),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240Banrisul = cnab::Juntar(
+    std::array{Fixo(1, 3, "041")}, cnab::kInicioHeaderLote240,
+    std::array{Exato(12, 2, bh2rReservado12), Num(14, 3, bh2rVersaoLote)},
+    cnab::InscricaoHeaderLote240(bh2rTipoInsc, bh2rCNPJ),
+    std::array{Num(34, 13, bh2rConvenio), Brancos(47, 7), Num(54, 5, bh2rAgencia),
+               NumBrancos(59, 1, bh2rAgenciaDigito), Num(60, 12, bh2rConta), Exato(72, 1, bh2rContaDigito),
+               Brancos(73, 1), Txt(74, 30, bh2rNome), Brancos(104, 80), Num(184, 8, bh2rRemessa),
+               Exato(192, 8, bh2rData), Exato(200, 8, bh2rReservado200), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240Banrisul, 240, bh2rFontes));
 
 enum SegmentoP240Banrisul {

@@ -37,59 +37,24 @@ enum Header240C104 {
     rh2Fontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, rh2TipoInscricao),
-    Num(19, 14, rh2CNPJCPF),
-    Zeros(33, 20),
-    Num(53, 5, rh2Agencia),
-    Exato(58, 1, rh2AgenciaDigito),
-    Exato(59, 7, rh2Codigo7),
-    Zeros(66, 6),
-    Fixo(72, 1, "0"),
-    Txt(73, 30, rh2Nome),
-    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Num(144, 8, rh2Data),
-    Num(152, 6, rh2Hora),
-    Num(158, 6, rh2Remessa),
-    Num(164, 3, rh2VersaoArquivo),
-    Zeros(167, 5),
-    Brancos(172, 20),
-    Txt(192, 20, rh2Literal),
-    Brancos(212, 29),
-};
+constexpr auto kHeaderArquivo240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, InicioHeaderArquivo240(rh2TipoInscricao, rh2CNPJCPF),
+           std::array{Zeros(33, 20), Num(53, 5, rh2Agencia), Exato(58, 1, rh2AgenciaDigito),
+                      Exato(59, 7, rh2Codigo7), Zeros(66, 6), Fixo(72, 1, "0"), Txt(73, 30, rh2Nome),
+                      Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "), Brancos(133, 10), Fixo(143, 1, "1"),
+                      Num(144, 8, rh2Data), Num(152, 6, rh2Hora), Num(158, 6, rh2Remessa),
+                      Num(164, 3, rh2VersaoArquivo), Zeros(167, 5), Brancos(172, 20),
+                      Txt(192, 20, rh2Literal), Brancos(212, 29)});
 static_assert(RegistroValido(kHeaderArquivo240C104, 240, rh2Fontes));
 
-constexpr TCampoCNAB kHeaderLote240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 2, "00"),
-    Num(14, 3, rh2VersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, rh2TipoInscricao),
-    Num(19, 15, rh2CNPJCPF),
-    Exato(34, 7, rh2Codigo7),
-    Zeros(41, 13),
-    Num(54, 5, rh2Agencia),
-    Exato(59, 1, rh2AgenciaDigito),
-    Exato(60, 6, rh2Codigo6),
-    Zeros(66, 7),
-    Fixo(73, 1, "0"),
-    Txt(74, 30, rh2Nome),
-    Brancos(104, 80),
-    Num(184, 8, rh2Remessa),
-    Num(192, 8, rh2Data),
-    Zeros(200, 8),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioHeaderLote240,
+           std::array{Fixo(12, 2, "00"), Num(14, 3, rh2VersaoLote)},
+           InscricaoHeaderLote240(rh2TipoInscricao, rh2CNPJCPF),
+           std::array{Exato(34, 7, rh2Codigo7), Zeros(41, 13), Num(54, 5, rh2Agencia),
+                      Exato(59, 1, rh2AgenciaDigito), Exato(60, 6, rh2Codigo6), Zeros(66, 7),
+                      Fixo(73, 1, "0"), Txt(74, 30, rh2Nome), Brancos(104, 80), Num(184, 8, rh2Remessa),
+                      Num(192, 8, rh2Data), Zeros(200, 8), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240C104, 240, rh2Fontes));
 
 enum Segmento240C104 {

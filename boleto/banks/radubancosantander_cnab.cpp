@@ -209,26 +209,12 @@ constexpr std::array kHeaderArquivo240Santander = {
 };
 static_assert(RegistroValido(kHeaderArquivo240Santander, 240, h2sFontes));
 
-constexpr std::array kHeaderLote240Santander = {
-    Num(1, 3, h2sBanco),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2sVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2sTipoInscricao),
-    Num(19, 15, h2sCNPJCPF),
-    Brancos(34, 20),
-    NumBrancos(54, 15, h2sTransmissao),
-    Brancos(69, 5),
-    Txt(74, 30, h2sNome),
-    Brancos(104, 80),
-    Num(184, 8, h2sRemessa),
-    Exato(192, 8, h2sData),
-    Brancos(200, 41),
-};
+constexpr auto kHeaderLote240Santander = Juntar(
+    std::array{Num(1, 3, h2sBanco)}, kInicioHeaderLote240,
+    std::array{Brancos(12, 2), Num(14, 3, h2sVersaoLote)},
+    InscricaoHeaderLote240(h2sTipoInscricao, h2sCNPJCPF),
+    std::array{Brancos(34, 20), NumBrancos(54, 15, h2sTransmissao), Brancos(69, 5), Txt(74, 30, h2sNome),
+               Brancos(104, 80), Num(184, 8, h2sRemessa), Exato(192, 8, h2sData), Brancos(200, 41)});
 static_assert(RegistroValido(kHeaderLote240Santander, 240, h2sFontes));
 
 // Sources of positions 1-17, shared by every segment.

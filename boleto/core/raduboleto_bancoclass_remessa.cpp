@@ -113,52 +113,20 @@ enum Header240 {
     h2Fontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240[] = {
-    Num(1, 3, h2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, h2TipoInscricao),
-    Num(19, 14, h2CNPJCPF),
-    Exato(33, 20, h2Convenio),
-    Num(53, 5, h2Agencia),
-    Exato(58, 1, h2AgenciaDigito),
-    Exato(59, 14, h2Conta),
-    Txt(73, 30, h2Nome),
-    Txt(103, 30, h2NomeBanco),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Num(144, 8, h2Data),
-    Num(152, 6, h2Hora),
-    Num(158, 6, h2Remessa),
-    Num(164, 3, h2VersaoArquivo),
-    Num(167, 5, h2Densidade),
-    Exato(172, 69, h2Reservado),
-};
+constexpr auto kHeaderArquivo240 = Juntar(
+    std::array{Num(1, 3, h2Banco)}, InicioHeaderArquivo240(h2TipoInscricao, h2CNPJCPF),
+    std::array{Exato(33, 20, h2Convenio), Num(53, 5, h2Agencia), Exato(58, 1, h2AgenciaDigito),
+               Exato(59, 14, h2Conta), Txt(73, 30, h2Nome), Txt(103, 30, h2NomeBanco), Brancos(133, 10),
+               Fixo(143, 1, "1"), Num(144, 8, h2Data), Num(152, 6, h2Hora), Num(158, 6, h2Remessa),
+               Num(164, 3, h2VersaoArquivo), Num(167, 5, h2Densidade), Exato(172, 69, h2Reservado)});
 static_assert(RegistroValido(kHeaderArquivo240, 240, h2Fontes));
 
-constexpr TCampoCNAB kHeaderLote240[] = {
-    Num(1, 3, h2Banco),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2VersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2TipoInscricao),
-    Num(19, 15, h2CNPJCPF),
-    Exato(34, 20, h2Convenio),
-    Num(54, 5, h2Agencia),
-    Exato(59, 1, h2AgenciaDigito),
-    Exato(60, 14, h2Conta),
-    Txt(74, 30, h2Nome),
-    Brancos(104, 80),
-    Num(184, 8, h2Remessa),
-    Num(192, 8, h2Data),
-    Zeros(200, 8),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240 = Juntar(
+    std::array{Num(1, 3, h2Banco)}, kInicioHeaderLote240,
+    std::array{Brancos(12, 2), Num(14, 3, h2VersaoLote)}, InscricaoHeaderLote240(h2TipoInscricao, h2CNPJCPF),
+    std::array{Exato(34, 20, h2Convenio), Num(54, 5, h2Agencia), Exato(59, 1, h2AgenciaDigito),
+               Exato(60, 14, h2Conta), Txt(74, 30, h2Nome), Brancos(104, 80), Num(184, 8, h2Remessa),
+               Num(192, 8, h2Data), Zeros(200, 8), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240, 240, h2Fontes));
 
 // ----------------------------------------------------------- CNAB 240 trailers

@@ -20,9 +20,39 @@ Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
     return Juntar(Juntar(a, b), c, d);
 }
 
+// A table of five pieces.
+template <size_t N, size_t M, size_t K, size_t L, size_t P>
+constexpr std::array<TCampoCNAB, N + M + K + L + P>
+Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
+       const std::array<TCampoCNAB, K> &c, const std::array<TCampoCNAB, L> &d,
+       const std::array<TCampoCNAB, P> &e)
+{
+    return Juntar(Juntar(a, b), c, d, e);
+}
+
 // CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};
+
+// CNAB 240 file header, positions 4-32: batch "0000", record "0", blanks,
+// the beneficiary's kind of registration (1) and CNPJ/CPF (14 digits).
+constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fonteDocumento)
+{
+    return {Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9), Exato(18, 1, fonteTipo),
+            Num(19, 14, fonteDocumento)};
+}
+
+// CNAB 240 batch header, positions 4-11: batch "0001", record "1",
+// operation "R" (remittance) and service "01" (collection).
+inline constexpr std::array<TCampoCNAB, 4> kInicioHeaderLote240 = {Fixo(4, 4, "0001"), Fixo(8, 1, "1"),
+                                                                   Fixo(9, 1, "R"), Fixo(10, 2, "01")};
+
+// CNAB 240 batch header, positions 17-33: a blank, the beneficiary's kind
+// of registration (1) and CNPJ/CPF (15 digits).
+constexpr std::array<TCampoCNAB, 3> InscricaoHeaderLote240(int fonteTipo, int fonteDocumento)
+{
+    return {Brancos(17, 1), Exato(18, 1, fonteTipo), Num(19, 15, fonteDocumento)};
+}
 
 // CNAB 240 batch trailer, positions 4-17: batch "0001", record "5" and
 // blanks.
