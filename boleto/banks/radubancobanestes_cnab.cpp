@@ -220,42 +220,17 @@ enum SegmentoP240Banestes {
     bnpFontes
 };
 
-constexpr auto kSegmentoP240Banestes =
-    Juntar(segmento240Banestes("P", bnpSequencia, bnpComando), std::array{Fixo(18, 5, "00000"),
-                                                                          Brancos(23, 1),
-                                                                          Num(24, 12, bnpConta),
-                                                                          Fixo(36, 1, "0"),
-                                                                          Brancos(37, 1),
-                                                                          Num(38, 10, bnpNossoNumero),
-                                                                          Brancos(48, 10),
-                                                                          Exato(58, 1, bnpCarteira),
-                                                                          Fixo(59, 1, "1"),
-                                                                          Brancos(60, 1),
-                                                                          Exato(61, 1, bnpEmissao),
-                                                                          Exato(62, 1, bnpDistribuicao),
-                                                                          Txt(63, 15, bnpNumeroDocumento),
-                                                                          Exato(78, 8, bnpVencimento),
-                                                                          Num(86, 15, bnpValor),
-                                                                          Fixo(101, 6, "000000"),
-                                                                          Exato(107, 2, bnpEspecie),
-                                                                          Exato(109, 1, bnpAceite),
-                                                                          Exato(110, 8, bnpDataDocumento),
-                                                                          Exato(118, 1, bnpCodigoMora),
-                                                                          Exato(119, 8, bnpDataMora),
-                                                                          Num(127, 15, bnpJuros),
-                                                                          Exato(142, 1, bnpCodigoDesconto),
-                                                                          Exato(143, 8, bnpDataDesconto),
-                                                                          Num(151, 15, bnpDesconto),
-                                                                          Num(166, 15, bnpIOF),
-                                                                          Num(181, 15, bnpAbatimento),
-                                                                          Txt(196, 25, bnpSeuNumero),
-                                                                          Exato(221, 1, bnpNegativacao),
-                                                                          Num(222, 2, bnpDiasProtesto),
-                                                                          Exato(224, 1, bnpCodigoBaixa),
-                                                                          Exato(225, 3, bnpDiasBaixa),
-                                                                          Fixo(228, 2, "09"),
-                                                                          Zeros(230, 10),
-                                                                          Brancos(240, 1)});
+constexpr auto kSegmentoP240Banestes = Juntar(
+    segmento240Banestes("P", bnpSequencia, bnpComando),
+    std::array{Fixo(18, 5, "00000"), Brancos(23, 1), Num(24, 12, bnpConta), Fixo(36, 1, "0"), Brancos(37, 1),
+               Num(38, 10, bnpNossoNumero), Brancos(48, 10), Exato(58, 1, bnpCarteira), Fixo(59, 1, "1"),
+               Brancos(60, 1), Exato(61, 1, bnpEmissao), Exato(62, 1, bnpDistribuicao),
+               Txt(63, 15, bnpNumeroDocumento), Exato(78, 8, bnpVencimento), Num(86, 15, bnpValor),
+               Fixo(101, 6, "000000"), Exato(107, 2, bnpEspecie)},
+    AceiteJurosSegmentoP240(bnpAceite), std::array{Exato(142, 1, bnpCodigoDesconto)},
+    DescontoProtestoSegmentoP240(bnpDataDesconto),
+    std::array{Num(222, 2, bnpDiasProtesto), Exato(224, 1, bnpCodigoBaixa), Exato(225, 3, bnpDiasBaixa),
+               Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240Banestes, 240, bnpFontes));
 
 enum SegmentoQ240Banestes {

@@ -11,23 +11,24 @@
 
 namespace cnab {
 
-// A table of four pieces.
-template <size_t N, size_t M, size_t K, size_t L>
-constexpr std::array<TCampoCNAB, N + M + K + L>
-Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
-       const std::array<TCampoCNAB, K> &c, const std::array<TCampoCNAB, L> &d)
+// A table of four or more pieces (two or three: cnab::Juntar of
+// raduboleto_registro.h).
+template <size_t N, size_t... M>
+requires(sizeof...(M) >=
+         3) constexpr std::array<TCampoCNAB, (N + ... + M)> Juntar(const std::array<TCampoCNAB, N> &a,
+                                                                   const std::array<TCampoCNAB, M> &...resto)
 {
-    return Juntar(Juntar(a, b), c, d);
-}
-
-// A table of five pieces.
-template <size_t N, size_t M, size_t K, size_t L, size_t P>
-constexpr std::array<TCampoCNAB, N + M + K + L + P>
-Juntar(const std::array<TCampoCNAB, N> &a, const std::array<TCampoCNAB, M> &b,
-       const std::array<TCampoCNAB, K> &c, const std::array<TCampoCNAB, L> &d,
-       const std::array<TCampoCNAB, P> &e)
-{
-    return Juntar(Juntar(a, b), c, d, e);
+    std::array<TCampoCNAB, (N + ... + M)> r{};
+    size_t i = 0;
+    for (const TCampoCNAB &c : a)
+        r[i++] = c;
+    (
+        [&] {
+            for (const TCampoCNAB &c : resto)
+                r[i++] = c;
+        }(),
+        ...);
+    return r;
 }
 
 // CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
@@ -71,6 +72,22 @@ constexpr std::array<TCampoCNAB, 3> TotaisTrailerLote240(int fonte)
 constexpr std::array<TCampoCNAB, 5> TrailerArquivo240(int fonte)
 {
     return {Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, fonte)};
+}
+
+// Segment P, positions 109-141: acceptance (1), date of issue (8), interest
+// code (1), date (8) and value (15).
+constexpr std::array<TCampoCNAB, 5> AceiteJurosSegmentoP240(int fonte)
+{
+    return {Exato(109, 1, fonte), Exato(110, 8, fonte + 1), Exato(118, 1, fonte + 2),
+            Exato(119, 8, fonte + 3), Num(127, 15, fonte + 4)};
+}
+
+// Segment P, positions 143-221: discount date (8) and value (15), IOF (15),
+// rebate (15), the beneficiary's number (25) and the protest code (1).
+constexpr std::array<TCampoCNAB, 6> DescontoProtestoSegmentoP240(int fonte)
+{
+    return {Exato(143, 8, fonte),    Num(151, 15, fonte + 1), Num(166, 15, fonte + 2),
+            Num(181, 15, fonte + 3), Txt(196, 25, fonte + 4), Exato(221, 1, fonte + 5)};
 }
 
 // Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
