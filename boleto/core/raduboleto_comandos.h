@@ -39,15 +39,24 @@ TRADuTipoOcorrencia TipoDoComando(std::span<const TCodigoOcorrenciaCNAB> propria
 // The code of a species sigla, compared as given; `padrao` without a row.
 QString CodigoDaEspecie(std::span<const TEspecieCNAB> tabela, const QString &especie, const QString &padrao);
 
-// A table of shared rows and a bank's own: Juntar(kComandosComuns, std::array{...}).
-template <typename Linha, size_t N, size_t M>
-constexpr std::array<Linha, N + M> Juntar(const std::array<Linha, N> &a, const std::array<Linha, M> &b)
+// A table made of shared rows and a bank's own, of any kind of row:
+// Juntar(kComandosComuns, std::array{...}). Record fields of two or three
+// pieces take the overloads of raduboleto_registro.h, which say the same.
+template <typename Linha, size_t N, size_t... M>
+requires(sizeof...(M) >=
+         1) constexpr std::array<Linha, (N + ... + M)> Juntar(const std::array<Linha, N> &a,
+                                                              const std::array<Linha, M> &...resto)
 {
-    std::array<Linha, N + M> r{};
-    for (size_t i = 0; i < N; ++i)
-        r[i] = a[i];
-    for (size_t i = 0; i < M; ++i)
-        r[N + i] = b[i];
+    std::array<Linha, (N + ... + M)> r{};
+    size_t i = 0;
+    for (const Linha &l : a)
+        r[i++] = l;
+    (
+        [&] {
+            for (const Linha &l : resto)
+                r[i++] = l;
+        }(),
+        ...);
     return r;
 }
 

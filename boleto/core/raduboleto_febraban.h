@@ -11,26 +11,6 @@
 
 namespace cnab {
 
-// A table of four or more pieces (two or three: cnab::Juntar of
-// raduboleto_registro.h).
-template <size_t N, size_t... M>
-requires(sizeof...(M) >=
-         3) constexpr std::array<TCampoCNAB, (N + ... + M)> Juntar(const std::array<TCampoCNAB, N> &a,
-                                                                   const std::array<TCampoCNAB, M> &...resto)
-{
-    std::array<TCampoCNAB, (N + ... + M)> r{};
-    size_t i = 0;
-    for (const TCampoCNAB &c : a)
-        r[i++] = c;
-    (
-        [&] {
-            for (const TCampoCNAB &c : resto)
-                r[i++] = c;
-        }(),
-        ...);
-    return r;
-}
-
 // CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};
