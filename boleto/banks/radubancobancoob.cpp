@@ -54,84 +54,73 @@ constexpr TCodigoOcorrenciaCNAB kOcorrenciasBancoob[] = {
 
 // --------------------------------------------- type to code and description
 
-struct TCodigoTipoBancoob
-{
-    TRADuTipoOcorrencia Tipo;
-    int Codigo;
-};
-
-// Any type without a row is "02".
-constexpr TCodigoTipoBancoob kCodigosBancoob[] = {
-    {toRetornoRegistroConfirmado, 2},
-    {toRetornoRegistroRecusado, 3},
-    {toRetornoTransferenciaCarteiraEntrada, 4},
-    {toRetornoTransferenciaCarteiraBaixa, 5},
-    {toRetornoLiquidado, 6},
-    {toRetornoBaixaTransferenciaParaDesconto, 7},
-    {toRetornoBaixaSimples, 9},
-    {toRetornoBaixaSolicitada, 10},
-    {toRetornoTituloEmSer, 11},
-    {toRetornoAbatimentoConcedido, 12},
-    {toRetornoAbatimentoCancelado, 13},
-    {toRetornoVencimentoAlterado, 14},
-    {toRetornoLiquidadoEmCartorio, 15},
-    {toRetornoLiquidadoAposBaixaOuNaoRegistro, 17},
-    {toRetornoRecebimentoInstrucaoProtestar, 19},
-    {toRetornoDebitoEmConta, 20},
-    {toRetornoNomeSacadoAlterado, 21},
-    {toRetornoEnderecoSacadoAlterado, 22},
-    {toRetornoEncaminhadoACartorio, 23},
-    {toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, 24},
-    {toRetornoBaixaPorProtesto, 25},
-    {toRetornoInstrucaoRejeitada, 26},
-    {toRetornoDadosAlterados, 27},
-    {toRetornoDebitoTarifas, 28},
-    {toRetornoAlteracaoDadosRejeitados, 30},
-    {toRetornoConfInstrucaoTransferenciaCarteira, 48},
-    {toRetornoDespesasProtesto, 96},
-    {toRetornoDespesasSustacaoProtesto, 97},
-    {toRetornoDebitoCustasAntecipadas, 98},
-};
-
-struct TDescricaoBancoob
-{
-    int Codigo;
-    const char *Texto; // UTF-8
+constexpr TCodigoOcorrenciaCNAB kCodigosBancoob[] = {
+    {2, toRetornoRegistroConfirmado},
+    {3, toRetornoRegistroRecusado},
+    {4, toRetornoTransferenciaCarteiraEntrada},
+    {5, toRetornoTransferenciaCarteiraBaixa},
+    {6, toRetornoLiquidado},
+    {7, toRetornoBaixaTransferenciaParaDesconto},
+    {9, toRetornoBaixaSimples},
+    {10, toRetornoBaixaSolicitada},
+    {11, toRetornoTituloEmSer},
+    {12, toRetornoAbatimentoConcedido},
+    {13, toRetornoAbatimentoCancelado},
+    {14, toRetornoVencimentoAlterado},
+    {15, toRetornoLiquidadoEmCartorio},
+    {17, toRetornoLiquidadoAposBaixaOuNaoRegistro},
+    {19, toRetornoRecebimentoInstrucaoProtestar},
+    {20, toRetornoDebitoEmConta},
+    {21, toRetornoNomeSacadoAlterado},
+    {22, toRetornoEnderecoSacadoAlterado},
+    {23, toRetornoEncaminhadoACartorio},
+    {24, toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},
+    {25, toRetornoBaixaPorProtesto},
+    {26, toRetornoInstrucaoRejeitada},
+    {27, toRetornoDadosAlterados},
+    {28, toRetornoDebitoTarifas},
+    {30, toRetornoAlteracaoDadosRejeitados},
+    {48, toRetornoConfInstrucaoTransferenciaCarteira},
+    {96, toRetornoDespesasProtesto},
+    {97, toRetornoDespesasSustacaoProtesto},
+    {98, toRetornoDebitoCustasAntecipadas},
 };
 
 // Descriptions by code; 7 and 17 have none.
-constexpr TDescricaoBancoob kDescricoesBancoob[] = {
-    {2, "02-CONFIRMAÇÃO ENTRADA TÍTULO"},
-    {3, "03-COMANDO RECUSADO"},
-    {4, "04-TRANSFERENCIA DE CARTEIRA - ENTRADA"},
-    {5, "05-LIQUIDAÇÃO SEM REGISTRO"},
-    {6, "06-LIQUIDAÇÃO NORMAL"},
-    {9, "09-BAIXA DE TÍTULO"},
-    {10, "10-BAIXA SOLICITADA"},
-    {11, "11-TÍTULOS EM SER"},
-    {12, "12-ABATIMENTO CONCEDIDO"},
-    {13, "13-ABATIMENTO CANCELADO"},
-    {14, "14-ALTERAÇÃO DE VENCIMENTO"},
-    {15, "15-LIQUIDAÇÃO EM CARTÓRIO"},
-    {19, "19-CONFIRMAÇÃO INSTRUÇÃO PROTESTO"},
-    {20, "20-DÉBITO EM CONTA"},
-    {21, "21-ALTERAÇÃO DE NOME DO SACADO"},
-    {22, "22-ALTERAÇÃO DE ENDEREÇO SACADO"},
-    {23, "23-ENCAMINHADO A PROTESTO"},
-    {24, "24-SUSTAR PROTESTO"},
-    {25, "25-BAIXADO E PROTESTADO"},
-    {26, "26-INSTRUÇÃO REJEITADA"},
-    {27, "27-CONFIRMAÇÃO ALTERAÇÃO DADOS"},
-    {28, "28-DÉBITO DE TARIFAS/CUSTAS"},
-    {30, "30-ALTERAÇÃO DADOS REJEITADA"},
-    {48, "48-CONFIRMAÇÃO INSTR. TRANSFERENCIA DE CARTEIRA"},
-    {96, "96-DESPESAS DE PROTESTO"},
-    {97, "97-DESPESAS DE SUSTAÇÃO DE PROTESTO"},
-    {98, "98-DESPESAS DE CUSTAS ANTECIPADAS"},
+constexpr TTextoCodigoCNAB kDescricoesBancoob[] = {
+    {"02", "02-CONFIRMAÇÃO ENTRADA TÍTULO"},
+    {"03", "03-COMANDO RECUSADO"},
+    {"04", "04-TRANSFERENCIA DE CARTEIRA - ENTRADA"},
+    {"05", "05-LIQUIDAÇÃO SEM REGISTRO"},
+    {"06", "06-LIQUIDAÇÃO NORMAL"},
+    {"09", "09-BAIXA DE TÍTULO"},
+    {"10", "10-BAIXA SOLICITADA"},
+    {"11", "11-TÍTULOS EM SER"},
+    {"12", "12-ABATIMENTO CONCEDIDO"},
+    {"13", "13-ABATIMENTO CANCELADO"},
+    {"14", "14-ALTERAÇÃO DE VENCIMENTO"},
+    {"15", "15-LIQUIDAÇÃO EM CARTÓRIO"},
+    {"19", "19-CONFIRMAÇÃO INSTRUÇÃO PROTESTO"},
+    {"20", "20-DÉBITO EM CONTA"},
+    {"21", "21-ALTERAÇÃO DE NOME DO SACADO"},
+    {"22", "22-ALTERAÇÃO DE ENDEREÇO SACADO"},
+    {"23", "23-ENCAMINHADO A PROTESTO"},
+    {"24", "24-SUSTAR PROTESTO"},
+    {"25", "25-BAIXADO E PROTESTADO"},
+    {"26", "26-INSTRUÇÃO REJEITADA"},
+    {"27", "27-CONFIRMAÇÃO ALTERAÇÃO DADOS"},
+    {"28", "28-DÉBITO DE TARIFAS/CUSTAS"},
+    {"30", "30-ALTERAÇÃO DADOS REJEITADA"},
+    {"48", "48-CONFIRMAÇÃO INSTR. TRANSFERENCIA DE CARTEIRA"},
+    {"96", "96-DESPESAS DE PROTESTO"},
+    {"97", "97-DESPESAS DE SUSTAÇÃO DE PROTESTO"},
+    {"98", "98-DESPESAS DE CUSTAS ANTECIPADAS"},
 };
 
-// ------------------------------------------------- remittance command to type
-
+// ------------------------------------------- remittance commands, both ways
+//
+// The CNAB 400 detail writes the first code of its type ("01" for any other
+// type); a command read back is the first type of its code.
 constexpr TCodigoOcorrenciaCNAB kComandosBancoob[] = {
     {2, toRemessaBaixar},
     {4, toRemessaConcederAbatimento},
@@ -143,6 +132,7 @@ constexpr TCodigoOcorrenciaCNAB kComandosBancoob[] = {
     {11, toRemessaDispensarJuros},
     {12, toRemessaAlterarDadosPagador},
     {31, toRemessaOutrasOcorrencias},
+    {31, toRemessaAlterarOutrosDados},
     {34, toRemessaBaixaPagtoDiretoCedente},
 };
 
@@ -334,15 +324,6 @@ const TGrupoMotivosCNAB kGruposMotivosBancoob[] = {
     {kTiposTarifaBancoob, kMotivosTarifaBancoob},
 };
 
-bool temGrupoBancoob(TRADuTipoOcorrencia tipo)
-{
-    for (const TGrupoMotivosCNAB &g : kGruposMotivosBancoob)
-        for (TRADuTipoOcorrencia t : g.Tipos)
-            if (t == tipo)
-                return true;
-    return false;
-}
-
 // The first `largura` characters of a value, zero-padded on the left.
 QString parteDigitoBancoob(const QString &valor, int largura)
 {
@@ -443,19 +424,13 @@ TRADuTipoOcorrencia TRADuBancoob::CodOcorrenciaToTipo(int CodOcorrencia) const
 
 QString TRADuBancoob::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    for (const TCodigoTipoBancoob &c : kCodigosBancoob)
-        if (c.Tipo == TipoOcorrencia)
-            return NumeroEmDigitos(c.Codigo, 2);
-    return QStringLiteral("02");
+    const QString codigo = CodigoDaOcorrencia(kCodigosBancoob, TipoOcorrencia, 2);
+    return codigo.isEmpty() ? QStringLiteral("02") : codigo;
 }
 
 QString TRADuBancoob::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    const qint64 codigo = Inteiro(TipoOcorrenciaToCod(TipoOcorrencia));
-    for (const TDescricaoBancoob &d : kDescricoesBancoob)
-        if (d.Codigo == codigo)
-            return cnab::TextoDeTabela(d.Texto);
-    return QString();
+    return TextoDoCodigo(kDescricoesBancoob, TipoOcorrenciaToCod(TipoOcorrencia));
 }
 
 TRADuTipoOcorrencia TRADuBancoob::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
@@ -465,10 +440,15 @@ TRADuTipoOcorrencia TRADuBancoob::CodOcorrenciaToTipoRemessa(int CodOcorrencia) 
 
 QString TRADuBancoob::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
 {
-    if (!temGrupoBancoob(TipoOcorrencia))
+    if (!GrupoDoTipo(kGruposMotivosBancoob, Boleto()->LayoutRemessa, TipoOcorrencia))
         return QString();
     // At least two digits: a code of three keeps all of them.
     const int digitos = std::max<int>(2, static_cast<int>(QString::number(CodMotivo).size()));
     return MotivoDoCodigo(kGruposMotivosBancoob, Boleto()->LayoutRemessa, TipoOcorrencia, CodMotivo,
                           QStringLiteral("%1 - Outros Motivos"), digitos);
+}
+
+std::span<const TCodigoOcorrenciaCNAB> radubancobancoob::Comandos400()
+{
+    return kComandosBancoob;
 }

@@ -5,6 +5,7 @@
 // boxes, the code tables, the CNAB 400 and CNAB 240 remittance records and
 // both return readers.
 #include "raduboleto_bancoclass.h"
+#include "raduboleto_fontes240.h"
 #include "raduboleto_registro.h"
 
 #include <span>
@@ -93,37 +94,12 @@ enum HeaderRetorno240 {
     hr2Fontes
 };
 enum LoteRetorno240 { lr2TipoInscricao, lr2CNPJCPF, lr2DataCredito, lr2Fontes };
-enum SegmentoTRetorno240 {
-    tr2Segmento,
-    tr2Movimento,
-    tr2NossoNumero,
-    tr2Carteira,
-    tr2NumeroDocumento,
-    tr2Vencimento,
-    tr2Valor,
-    tr2SeuNumero,
-    tr2Pessoa,
-    tr2Documento,
-    tr2NomeSacado,
-    tr2Despesa,
-    tr2Motivos,
-    tr2Fontes
-};
-enum SegmentoURetorno240 {
-    ur2Segmento,
-    ur2Juros,
-    ur2Desconto,
-    ur2Abatimento,
-    ur2IOF,
-    ur2Pago,
-    ur2Recebido,
-    ur2OutrasDespesas,
-    ur2OutrosCreditos,
-    ur2DataOcorrencia,
-    ur2DataCredito,
-    ur2Fontes
-};
+using enum febraban240::SegmentoTRetorno240;
+using enum febraban240::SegmentoURetorno240;
 enum SegmentoWRetorno240 { wr2Segmento, wr2Movimento, wr2Motivo, wr2Fontes };
+
+// The commands of the CNAB 400 remittance, both ways.
+std::span<const TCodigoOcorrenciaCNAB> Comandos400();
 
 // Every record table of the layout (remittance and return).
 std::span<const cnab::TTabelaCNAB> Tabelas();

@@ -4,6 +4,8 @@
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/formatting.h"
@@ -140,7 +142,7 @@ constexpr std::array kDetalhe400Bancoob = {
 };
 static_assert(RegistroValido(kDetalhe400Bancoob, 400, d4bFontes));
 
-constexpr std::array kTrailer400Bancoob = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Bancoob = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400Bancoob, 400, 1));
 
 // ------------------------------------------------------------ CNAB 240 remittance
@@ -163,58 +165,24 @@ enum Header240Bancoob {
     h2bFontes
 };
 
-constexpr std::array kHeaderArquivo240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, h2bTipoInscricao),
-    Num(19, 14, h2bCNPJCPF),
-    Txt(33, 20, h2bConvenio),
-    Fixo(53, 1, "0"),
-    Num(54, 4, h2bAgencia),
-    Num(58, 1, h2bAgenciaDigito),
-    Num(59, 12, h2bConta),
-    Num(71, 1, h2bContaDigito),
-    Num(72, 1, h2bDigitoAgenciaConta),
-    Txt(73, 30, h2bNome),
-    Fixo(103, 30, "SICOOB                        "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, h2bData),
-    Exato(152, 6, h2bHora),
-    Num(158, 6, h2bRemessa),
-    Num(164, 3, h2bVersaoArquivo),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
+constexpr auto kHeaderArquivo240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, InicioHeaderArquivo240(h2bTipoInscricao, h2bCNPJCPF),
+           std::array{Txt(33, 20, h2bConvenio), Fixo(53, 1, "0"), Num(54, 4, h2bAgencia),
+                      Num(58, 1, h2bAgenciaDigito), Num(59, 12, h2bConta), Num(71, 1, h2bContaDigito),
+                      Num(72, 1, h2bDigitoAgenciaConta), Txt(73, 30, h2bNome),
+                      Fixo(103, 30, "SICOOB                        "), Brancos(133, 10), Fixo(143, 1, "1"),
+                      Exato(144, 8, h2bData), Exato(152, 6, h2bHora), Num(158, 6, h2bRemessa),
+                      Num(164, 3, h2bVersaoArquivo), Fixo(167, 5, "00000"), Brancos(172, 69)});
 static_assert(RegistroValido(kHeaderArquivo240Bancoob, 240, h2bFontes));
 
-constexpr std::array kHeaderLote240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2bVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2bTipoInscricao),
-    Num(19, 15, h2bCNPJCPF),
-    Brancos(34, 20),
-    Fixo(54, 1, "0"),
-    Num(55, 4, h2bAgencia),
-    Num(59, 1, h2bAgenciaDigito),
-    Num(60, 12, h2bConta),
-    Num(72, 1, h2bContaDigito),
-    Brancos(73, 1),
-    Txt(74, 30, h2bNome),
-    Brancos(104, 80),
-    Num(184, 8, h2bRemessa),
-    Exato(192, 8, h2bData),
-    Fixo(200, 8, "00000000"),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, kInicioHeaderLote240,
+           std::array{Brancos(12, 2), Num(14, 3, h2bVersaoLote)},
+           InscricaoHeaderLote240(h2bTipoInscricao, h2bCNPJCPF),
+           std::array{Brancos(34, 20), Fixo(54, 1, "0"), Num(55, 4, h2bAgencia), Num(59, 1, h2bAgenciaDigito),
+                      Num(60, 12, h2bConta), Num(72, 1, h2bContaDigito), Brancos(73, 1), Txt(74, 30, h2bNome),
+                      Brancos(104, 80), Num(184, 8, h2bRemessa), Exato(192, 8, h2bData),
+                      Fixo(200, 8, "00000000"), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240Bancoob, 240, h2bFontes));
 
 // Sources of positions 1-17, shared by every segment.
@@ -259,46 +227,34 @@ enum SegmentoPBancoob {
 };
 
 constexpr auto kSegmentoPBancoob =
-    Juntar(inicioSegmentoBancoob("P"), std::array{Fixo(18, 1, "0"),
-                                                  Num(19, 4, spbAgencia),
-                                                  Num(23, 1, spbAgenciaDigito),
-                                                  Num(24, 12, spbConta),
-                                                  Num(36, 1, spbContaDigito),
-                                                  Brancos(37, 1),
-                                                  Num(38, 10, spbNossoNumero),
-                                                  Num(48, 2, spbParcela),
-                                                  Num(50, 2, spbModalidade),
-                                                  Fixo(52, 1, "4"),
-                                                  Brancos(53, 5),
-                                                  Txt(58, 1, spbCarteira),
-                                                  Fixo(59, 1, "0"),
-                                                  Brancos(60, 1),
-                                                  Exato(61, 1, spbEmissor),
-                                                  Exato(62, 1, spbDistribuicao),
-                                                  Txt(63, 15, spbNumeroDocumento),
-                                                  Exato(78, 8, spbVencimento),
-                                                  Num(86, 15, spbValor),
-                                                  Fixo(101, 5, "00000"),
-                                                  Brancos(106, 1),
-                                                  Txt(107, 2, spbEspecie),
-                                                  Exato(109, 1, spbAceite),
-                                                  Exato(110, 8, spbEmissao),
-                                                  Exato(118, 1, spbCodigoMora),
-                                                  Exato(119, 8, spbDataJuros),
-                                                  Num(127, 15, spbJuros),
-                                                  Txt(142, 1, spbTipoDesconto),
-                                                  Exato(143, 8, spbDataDesconto),
-                                                  Num(151, 15, spbDesconto),
-                                                  Num(166, 15, spbIOF),
-                                                  Num(181, 15, spbAbatimento),
-                                                  Txt(196, 25, spbSeuNumero),
-                                                  Exato(221, 1, spbCodigoProtesto),
-                                                  Exato(222, 2, spbDiasProtesto),
-                                                  Fixo(224, 1, "0"),
-                                                  Brancos(225, 3),
-                                                  Fixo(228, 2, "09"),
-                                                  Num(230, 10, spbOperacao),
-                                                  Brancos(240, 1)});
+    Juntar(inicioSegmentoBancoob("P"),
+           std::array{Fixo(18, 1, "0"),
+                      Num(19, 4, spbAgencia),
+                      Num(23, 1, spbAgenciaDigito),
+                      Num(24, 12, spbConta),
+                      Num(36, 1, spbContaDigito),
+                      Brancos(37, 1),
+                      Num(38, 10, spbNossoNumero),
+                      Num(48, 2, spbParcela),
+                      Num(50, 2, spbModalidade),
+                      Fixo(52, 1, "4"),
+                      Brancos(53, 5),
+                      Txt(58, 1, spbCarteira),
+                      Fixo(59, 1, "0"),
+                      Brancos(60, 1),
+                      Exato(61, 1, spbEmissor),
+                      Exato(62, 1, spbDistribuicao),
+                      Txt(63, 15, spbNumeroDocumento),
+                      Exato(78, 8, spbVencimento),
+                      Num(86, 15, spbValor),
+                      Fixo(101, 5, "00000"),
+                      Brancos(106, 1),
+                      Txt(107, 2, spbEspecie)},
+           AceiteJurosSegmentoP240(spbAceite),
+           std::array{Txt(142, 1, spbTipoDesconto), Exato(143, 8, spbDataDesconto), Num(151, 15, spbDesconto),
+                      Num(166, 15, spbIOF), Num(181, 15, spbAbatimento), Txt(196, 25, spbSeuNumero),
+                      Exato(221, 1, spbCodigoProtesto), Exato(222, 2, spbDiasProtesto), Fixo(224, 1, "0"),
+                      Brancos(225, 3), Fixo(228, 2, "09"), Num(230, 10, spbOperacao), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoPBancoob, 240, spbFontes));
 
 enum SegmentoQBancoob {
@@ -316,13 +272,10 @@ enum SegmentoQBancoob {
     sqbFontes
 };
 
-constexpr auto kSegmentoQBancoob =
-    Juntar(inicioSegmentoBancoob("Q"),
-           std::array{Exato(18, 1, sqbTipoSacado), Num(19, 15, sqbDocumento), Txt(34, 40, sqbNome),
-                      Txt(74, 40, sqbEndereco), Txt(114, 15, sqbBairro), Num(129, 8, sqbCEP),
-                      Txt(137, 15, sqbCidade), Txt(152, 2, sqbUF), Exato(154, 1, sqbTipoAvalista),
-                      Num(155, 15, sqbDocumentoAvalista), Txt(170, 30, sqbNomeAvalista), Brancos(200, 10),
-                      Fixo(210, 3, "000"), Brancos(213, 28)});
+constexpr auto kSegmentoQBancoob = Juntar(
+    inicioSegmentoBancoob("Q"), PagadorSegmentoQ240(sqbTipoSacado),
+    std::array{Exato(154, 1, sqbTipoAvalista), Num(155, 15, sqbDocumentoAvalista),
+               Txt(170, 30, sqbNomeAvalista), Brancos(200, 10), Fixo(210, 3, "000"), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQBancoob, 240, sqbFontes));
 
 enum SegmentoRBancoob {
@@ -339,27 +292,10 @@ enum SegmentoRBancoob {
 };
 
 constexpr auto kSegmentoRBancoob =
-    Juntar(inicioSegmentoBancoob("R"), std::array{Txt(18, 1, srbTipoDesconto2),
-                                                  Exato(19, 8, srbDataDesconto2),
-                                                  Num(27, 15, srbDesconto2),
-                                                  Fixo(42, 1, "0"),
-                                                  Zeros(43, 8),
-                                                  Zeros(51, 15),
-                                                  Exato(66, 1, srbCodigoMulta),
-                                                  Exato(67, 8, srbDataMulta),
-                                                  Num(75, 15, srbMulta),
-                                                  Brancos(90, 10),
-                                                  Txt(100, 40, srbLinha1),
-                                                  Txt(140, 40, srbLinha2),
-                                                  Brancos(180, 20),
-                                                  Exato(200, 8, srbDataLimite),
-                                                  Zeros(208, 3),
-                                                  Zeros(211, 5),
-                                                  Brancos(216, 1),
-                                                  Zeros(217, 12),
-                                                  Brancos(229, 2),
-                                                  Fixo(231, 1, "0"),
-                                                  Brancos(232, 9)});
+    Juntar(inicioSegmentoBancoob("R"), std::array{Txt(18, 1, srbTipoDesconto2)},
+           DescontoMultaMensagensSegmentoR240(srbDataDesconto2),
+           std::array{Exato(200, 8, srbDataLimite), Zeros(208, 3), Zeros(211, 5), Brancos(216, 1),
+                      Zeros(217, 12), Brancos(229, 2), Fixo(231, 1, "0"), Brancos(232, 9)});
 static_assert(RegistroValido(kSegmentoRBancoob, 240, srbFontes));
 
 enum SegmentoSBancoob { ssbMensagens = s2bComum, ssbFontes };
@@ -370,24 +306,14 @@ static_assert(RegistroValido(kSegmentoSBancoob, 240, ssbFontes));
 
 enum Trailer240Bancoob { t2bRegistrosLote, t2bTitulos, t2bValor, t2bRegistrosArquivo, t2bFontes };
 
-constexpr std::array kTrailerLote240Bancoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "5"),
-    Brancos(9, 9),
-    Num(18, 6, t2bRegistrosLote),
-    Num(24, 6, t2bTitulos),
-    Num(30, 17, t2bValor),
-    Zeros(47, 69),
-    Brancos(116, 125),
-};
+constexpr auto kTrailerLote240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, kInicioTrailerLote240, TotaisTrailerLote240(t2bRegistrosLote),
+           std::array{Zeros(47, 69), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240Bancoob, 240, t2bFontes));
 
-constexpr std::array kTrailerArquivo240Bancoob = {
-    Fixo(1, 3, "756"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, t2bRegistrosArquivo),
-    Zeros(30, 6),      Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240Bancoob =
+    Juntar(std::array{Fixo(1, 3, "756")}, TrailerArquivo240(t2bRegistrosArquivo),
+           std::array{Zeros(30, 6), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Bancoob, 240, t2bFontes));
 
 // ---------------------------------------------------------------- return files
@@ -518,79 +444,26 @@ QString diasBancoob(int dias, const TRADuTitulo &t)
 
 QString especie400Bancoob(const QString &especie)
 {
-    const QString e = rtl::Trim(especie);
-    static constexpr std::pair<const char *, const char *> kEspecies[] = {
-        {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"}, {"ND", "11"}, {"DS", "12"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (e == QLatin1String(sigla))
-            return QLatin1String(codigo);
-    return BrancosADireita(especie.left(2), 2);
+    return CodigoDaEspecie(kEspeciesModelo400, rtl::Trim(especie), BrancosADireita(especie.left(2), 2));
 }
 
 QString especie240Bancoob(const QString &especie)
 {
-    static constexpr std::pair<const char *, const char *> kEspecies[] = {
-        {"CH", "01"},  {"DM", "02"}, {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"},
-        {"DR", "06"},  {"LC", "07"}, {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"},
-        {"NCR", "11"}, {"NP", "12"}, {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},
-        {"NS", "16"},  {"RC", "17"}, {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},
-        {"ME", "21"},  {"PC", "22"}, {"NF", "23"},  {"DD", "24"},  {"BDP", "32"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            return QLatin1String(codigo);
-    return QStringLiteral("99");
+    static constexpr TEspecieCNAB kBoletoProposta[] = {{"BDP", "32"}};
+    return CodigoDaEspecie(kBoletoProposta, especie,
+                           CodigoDaEspecie(kEspeciesFebraban240, especie, QStringLiteral("99")));
 }
 
-struct TComandoBancoob
-{
-    TRADuTipoOcorrencia Tipo;
-    const char *Codigo;
+// The bank's movement codes besides FEBRABAN's; any other type is "01".
+constexpr TCodigoOcorrenciaCNAB kComandos240Bancoob[] = {
+    {31, toRemessaOutrasOcorrencias},
+    {31, toRemessaAlterarOutrosDados},
+    {14, toRemessaAlterarValorPercentualMulta},
+    {15, toRemessaDispensarMulta},
+    {19, toRemessaAlterarPrazoLimiteRecebimento},
+    {20, toRemessaDispensarPrazoLimiteRecebimento},
+    {23, toRemessaAlterarDadosPagador},
 };
-
-// Any other type is "01" in both formats.
-constexpr TComandoBancoob kComandos400Bancoob[] = {
-    {toRemessaBaixar, "02"},
-    {toRemessaConcederAbatimento, "04"},
-    {toRemessaCancelarAbatimento, "05"},
-    {toRemessaAlterarVencimento, "06"},
-    {toRemessaProtestar, "09"},
-    {toRemessaCancelarInstrucaoProtestoBaixa, "10"},
-    {toRemessaDispensarJuros, "11"},
-    {toRemessaAlterarNumeroControle, "08"},
-    {toRemessaOutrasOcorrencias, "31"},
-    {toRemessaAlterarOutrosDados, "31"},
-    {toRemessaBaixaPagtoDiretoCedente, "34"},
-    {toRemessaAlterarDadosPagador, "12"},
-};
-
-constexpr TComandoBancoob kComandos240Bancoob[] = {
-    {toRemessaBaixar, "02"},
-    {toRemessaConcederAbatimento, "04"},
-    {toRemessaCancelarAbatimento, "05"},
-    {toRemessaConcederDesconto, "07"},
-    {toRemessaCancelarDesconto, "08"},
-    {toRemessaAlterarVencimento, "06"},
-    {toRemessaProtestar, "09"},
-    {toRemessaCancelarInstrucaoProtestoBaixa, "10"},
-    {toRemessaCancelarInstrucaoProtesto, "11"},
-    {toRemessaDispensarJuros, "13"},
-    {toRemessaOutrasOcorrencias, "31"},
-    {toRemessaAlterarOutrosDados, "31"},
-    {toRemessaAlterarJurosMora, "12"},
-    {toRemessaAlterarValorPercentualMulta, "14"},
-    {toRemessaDispensarMulta, "15"},
-    {toRemessaAlterarPrazoLimiteRecebimento, "19"},
-    {toRemessaDispensarPrazoLimiteRecebimento, "20"},
-    {toRemessaAlterarDadosPagador, "23"},
-};
-
-QString comandoBancoob(std::span<const TComandoBancoob> tabela, TRADuTipoOcorrencia tipo)
-{
-    for (const TComandoBancoob &c : tabela)
-        if (c.Tipo == tipo)
-            return QLatin1String(c.Codigo);
-    return QStringLiteral("01");
-}
 
 QString tipoPessoaBancoob(TRADuPessoa pessoa)
 {
@@ -689,7 +562,7 @@ void TRADuBancoob::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &R
     v[d4bParcela] = QString::number(std::max(Titulo.Parcela(), 1));
     v[d4bEmissor] = c.ResponEmissao == tbCliEmite ? QStringLiteral("2") : QStringLiteral("1");
     v[d4bModalidade] = rtl::Trim(c.Modalidade);
-    v[d4bComando] = comandoBancoob(kComandos400Bancoob, Titulo.OcorrenciaOriginal.Tipo);
+    v[d4bComando] = ComandoDoTipo(Comandos400(), Titulo.OcorrenciaOriginal.Tipo);
     v[d4bNumeroDocumento] = rtl::Trim(Titulo.NumeroDocumento);
     v[d4bVencimento] = dataBancoob(Titulo.Vencimento(), 6);
     v[d4bValor] = centavosBancoob(Titulo.ValorDocumento());
@@ -798,7 +671,8 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     for (int i = 0; i < 5; ++i)
         pedacos += BrancosADireita(mensagem.mid(i * 40, 40), 40);
 
-    const QString comando = comandoBancoob(kComandos240Bancoob, Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando =
+        ComandoDoTipo(kComandos240Bancoob, kMovimentos240Febraban, Titulo.OcorrenciaOriginal.Tipo);
     s.Pessoa = SomenteDigitos(s.CNPJCPF).size() > 11 ? pJuridica : pFisica;
 
     // 9. Protest or credit-bureau instruction.

@@ -291,14 +291,6 @@ constexpr TMotivoCNAB kMotivosOutrasBanestes[] = {
 // Its unlisted codes, and every type outside the four groups, read empty.
 constexpr TGrupoMotivosCNAB kGrupoOutrasBanestes[] = {{kTiposOutrasBanestes, kMotivosOutrasBanestes}};
 
-bool tipoNosGruposBanestes(TRADuTipoOcorrencia tipo)
-{
-    for (const TGrupoMotivosCNAB &g : kGruposMotivosBanestes)
-        if (std::find(g.Tipos.begin(), g.Tipos.end(), tipo) != g.Tipos.end())
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ identity
@@ -413,7 +405,7 @@ QString TRADuBancoBanestes::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Tip
                                                          int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
-    if (tipoNosGruposBanestes(TipoOcorrencia))
+    if (GrupoDoTipo(kGruposMotivosBanestes, layout, TipoOcorrencia))
         return MotivoDoCodigo(kGruposMotivosBanestes, layout, TipoOcorrencia, CodMotivo,
                               QStringLiteral("%1 - Outros Motivos"));
     return MotivoDoCodigo(kGrupoOutrasBanestes, layout, TipoOcorrencia, CodMotivo, QString());

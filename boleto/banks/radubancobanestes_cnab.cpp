@@ -4,6 +4,8 @@
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -219,42 +221,17 @@ enum SegmentoP240Banestes {
     bnpFontes
 };
 
-constexpr auto kSegmentoP240Banestes =
-    Juntar(segmento240Banestes("P", bnpSequencia, bnpComando), std::array{Fixo(18, 5, "00000"),
-                                                                          Brancos(23, 1),
-                                                                          Num(24, 12, bnpConta),
-                                                                          Fixo(36, 1, "0"),
-                                                                          Brancos(37, 1),
-                                                                          Num(38, 10, bnpNossoNumero),
-                                                                          Brancos(48, 10),
-                                                                          Exato(58, 1, bnpCarteira),
-                                                                          Fixo(59, 1, "1"),
-                                                                          Brancos(60, 1),
-                                                                          Exato(61, 1, bnpEmissao),
-                                                                          Exato(62, 1, bnpDistribuicao),
-                                                                          Txt(63, 15, bnpNumeroDocumento),
-                                                                          Exato(78, 8, bnpVencimento),
-                                                                          Num(86, 15, bnpValor),
-                                                                          Fixo(101, 6, "000000"),
-                                                                          Exato(107, 2, bnpEspecie),
-                                                                          Exato(109, 1, bnpAceite),
-                                                                          Exato(110, 8, bnpDataDocumento),
-                                                                          Exato(118, 1, bnpCodigoMora),
-                                                                          Exato(119, 8, bnpDataMora),
-                                                                          Num(127, 15, bnpJuros),
-                                                                          Exato(142, 1, bnpCodigoDesconto),
-                                                                          Exato(143, 8, bnpDataDesconto),
-                                                                          Num(151, 15, bnpDesconto),
-                                                                          Num(166, 15, bnpIOF),
-                                                                          Num(181, 15, bnpAbatimento),
-                                                                          Txt(196, 25, bnpSeuNumero),
-                                                                          Exato(221, 1, bnpNegativacao),
-                                                                          Num(222, 2, bnpDiasProtesto),
-                                                                          Exato(224, 1, bnpCodigoBaixa),
-                                                                          Exato(225, 3, bnpDiasBaixa),
-                                                                          Fixo(228, 2, "09"),
-                                                                          Zeros(230, 10),
-                                                                          Brancos(240, 1)});
+constexpr auto kSegmentoP240Banestes = Juntar(
+    segmento240Banestes("P", bnpSequencia, bnpComando),
+    std::array{Fixo(18, 5, "00000"), Brancos(23, 1), Num(24, 12, bnpConta), Fixo(36, 1, "0"), Brancos(37, 1),
+               Num(38, 10, bnpNossoNumero), Brancos(48, 10), Exato(58, 1, bnpCarteira), Fixo(59, 1, "1"),
+               Brancos(60, 1), Exato(61, 1, bnpEmissao), Exato(62, 1, bnpDistribuicao),
+               Txt(63, 15, bnpNumeroDocumento), Exato(78, 8, bnpVencimento), Num(86, 15, bnpValor),
+               Fixo(101, 6, "000000"), Exato(107, 2, bnpEspecie)},
+    AceiteJurosSegmentoP240(bnpAceite), std::array{Exato(142, 1, bnpCodigoDesconto)},
+    DescontoProtestoSegmentoP240(bnpDataDesconto),
+    std::array{Num(222, 2, bnpDiasProtesto), Exato(224, 1, bnpCodigoBaixa), Exato(225, 3, bnpDiasBaixa),
+               Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240Banestes, 240, bnpFontes));
 
 enum SegmentoQ240Banestes {
@@ -276,11 +253,8 @@ enum SegmentoQ240Banestes {
 
 constexpr auto kSegmentoQ240Banestes =
     Juntar(segmento240Banestes("Q", bnqSequencia, bnqComando),
-           std::array{Exato(18, 1, bnqTipoSacado), Num(19, 15, bnqDocumento), Txt(34, 40, bnqNome),
-                      Txt(74, 40, bnqLogradouro), Txt(114, 15, bnqBairro), Num(129, 8, bnqCEP),
-                      Txt(137, 15, bnqCidade), Txt(152, 2, bnqUF), Exato(154, 1, bnqTipoAvalista),
-                      Num(155, 15, bnqAvalista), Txt(170, 40, bnqNomeAvalista), Fixo(210, 3, "000"),
-                      Brancos(213, 6), Fixo(219, 4, "0000"), Brancos(223, 18)});
+           Juntar(PagadorSegmentoQ240(bnqTipoSacado), AvalistaSegmentoQ240(bnqTipoAvalista),
+                  std::array{Fixo(210, 3, "000"), Brancos(213, 6), Fixo(219, 4, "0000"), Brancos(223, 18)}));
 static_assert(RegistroValido(kSegmentoQ240Banestes, 240, bnqFontes));
 
 enum SegmentoR240Banestes {
@@ -298,26 +272,10 @@ enum SegmentoR240Banestes {
 };
 
 constexpr auto kSegmentoR240Banestes =
-    Juntar(segmento240Banestes("R", bnrSequencia, bnrComando), std::array{Exato(18, 1, bnrTipoDesconto2),
-                                                                          Exato(19, 8, bnrDataDesconto2),
-                                                                          Num(27, 15, bnrDesconto2),
-                                                                          Fixo(42, 1, "0"),
-                                                                          Zeros(43, 8),
-                                                                          Zeros(51, 15),
-                                                                          Exato(66, 1, bnrCodigoMulta),
-                                                                          Exato(67, 8, bnrDataMulta),
-                                                                          Num(75, 15, bnrMulta),
-                                                                          Brancos(90, 10),
-                                                                          Txt(100, 40, bnrLinha1),
-                                                                          Txt(140, 40, bnrLinha2),
-                                                                          Brancos(180, 20),
-                                                                          Zeros(200, 8),
-                                                                          Zeros(208, 3),
-                                                                          Zeros(211, 5),
-                                                                          Brancos(216, 1),
-                                                                          Zeros(217, 12),
-                                                                          Zeros(229, 3),
-                                                                          Brancos(232, 9)});
+    Juntar(segmento240Banestes("R", bnrSequencia, bnrComando), std::array{Exato(18, 1, bnrTipoDesconto2)},
+           DescontoMultaMensagensSegmentoR240(bnrDataDesconto2),
+           std::array{Zeros(200, 8), Zeros(208, 3), Zeros(211, 5), Brancos(216, 1), Zeros(217, 12),
+                      Zeros(229, 3), Brancos(232, 9)});
 static_assert(RegistroValido(kSegmentoR240Banestes, 240, bnrFontes));
 
 enum SegmentoS240Banestes {
@@ -624,13 +582,7 @@ QString IdentDistribuicaoToCod(bool postagemPeloBanco)
 
 QString EspecieDocToCodEspecie(const QString &especie)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
-    for (int i = 0; i < 24; ++i)
-        if (especie == QLatin1String(kEspecies[i]))
-            return NumeroEmDigitos(i + 1, 2);
-    return QStringLiteral("99");
+    return CodigoDaEspecie(kEspeciesFebraban240, especie, QStringLiteral("99"));
 }
 
 QString CodigoNegativacaoToCod(int codigo)

@@ -2,6 +2,9 @@
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
+#include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -83,193 +86,206 @@ constexpr TOcorrenciaCNAB kOcorrenciasBanrisul[] = {
     {fcAmbos, 999, toRetornoCobrancaEmTransito},
 };
 
-struct TTextoNumeroBanrisul
-{
-    int Numero;
-    const char *Texto;
-};
-
 // The descriptions by occurrence number. Up to 3 (and in CNAB 240 all of
 // them) the number is followed by an en dash.
-constexpr TTextoNumeroBanrisul kDescricoes240Banrisul[] = {
-    {2, "02–Entrada Confirmada"},
-    {3, "03–Entrada Rejeitada"},
-    {4, "04–Reembolso e Transf. ou Transf. de Carteira"},
-    {5, "05–Reembolso e Devolucao Desconto e Vendor"},
-    {6, "06–Liquidação"},
+constexpr TMotivoCNAB kDescricoes240Banrisul[] = {
+    {"02", "02–Entrada Confirmada"},
+    {"03", "03–Entrada Rejeitada"},
+    {"04", "04–Reembolso e Transf. ou Transf. de Carteira"},
+    {"05", "05–Reembolso e Devolucao Desconto e Vendor"},
+    {"06", "06–Liquidação"},
     // Not in the bank's CNAB 240 list: the CNAB 400 text of the same code.
-    {7, "07-Liquidação Parcial"},
-    {9, "09–Baixa"},
-    {11, "11–Títulos em Carteira (em ser)"},
-    {12, "12–Confirmação Recebimento Instrução de Abatimento"},
-    {13, "13–Confirmação Recebimento Instrução de Cancelamento Abatimento"},
-    {14, "14–Confirmação Recebimento Instrução Alteração de Vencimento"},
-    {15, "15–Confirmação de Protesto Imediato por Falencia"},
-    {17, "17–Liquidação Após Baixa ou Liquidação Título Não Registrado"},
-    {19, "19–Confirmação Recebimento Instrução de Protesto"},
-    {20, "20–Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
-    {23, "23–Remessa a Cartório"},
-    {24, "24–Reservado"},
-    {25, "25–Protestado e Baixado"},
-    {26, "26–Instrução Rejeitada"},
-    {27, "27–Confirmação do Pedido de Alteração de Outros Dados"},
-    {28, "28–Débito de Tarifas/Custo"},
-    {30, "30–Alteração de Dados Rejeitada"},
-    {999, "AB – Cobrança a Creditar (em trânsito)*"},
+    {"07", "07-Liquidação Parcial"},
+    {"09", "09–Baixa"},
+    {"11", "11–Títulos em Carteira (em ser)"},
+    {"12", "12–Confirmação Recebimento Instrução de Abatimento"},
+    {"13", "13–Confirmação Recebimento Instrução de Cancelamento Abatimento"},
+    {"14", "14–Confirmação Recebimento Instrução Alteração de Vencimento"},
+    {"15", "15–Confirmação de Protesto Imediato por Falencia"},
+    {"17", "17–Liquidação Após Baixa ou Liquidação Título Não Registrado"},
+    {"19", "19–Confirmação Recebimento Instrução de Protesto"},
+    {"20", "20–Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+    {"23", "23–Remessa a Cartório"},
+    {"24", "24–Reservado"},
+    {"25", "25–Protestado e Baixado"},
+    {"26", "26–Instrução Rejeitada"},
+    {"27", "27–Confirmação do Pedido de Alteração de Outros Dados"},
+    {"28", "28–Débito de Tarifas/Custo"},
+    {"30", "30–Alteração de Dados Rejeitada"},
+    {"999", "AB – Cobrança a Creditar (em trânsito)*"},
 };
 
-constexpr TTextoNumeroBanrisul kDescricoes400Banrisul[] = {
-    {2, "02–Confirmação de entrada"},
-    {3, "03–Entrada Rejeitada"},
-    {4, "04-Baixa de Título Liquidado por Edital"},
-    {6, "06-Liquidação Normal"},
-    {7, "07-Liquidação Parcial"},
-    {8, "08-Baixa por Pagamento, Liquidação pelo Saldo"},
-    {9, "09-Devolução Automática"},
-    {10, "10-Baixado Conforme Instruções"},
-    {11, "11-Arquivo Levantamento"},
-    {12, "12-Concessão de Abatimento"},
-    {13, "13-Cancelamento de Abatimento"},
-    {14, "14-Vencimento Alterado"},
-    {15, "15-Pagamento em Cartório"},
-    {16, "16-Alteração de Dados"},
-    {18, "18-Alteração de Instruções"},
-    {19, "19-Confirmação de Instrução Protesto"},
-    {20, "20-Confirmação de Instrução para Sustar Protesto"},
-    {21, "21-Aguardando Autorização para Protesto por Edital"},
-    {22, "22-Protesto Sustado por Alteração de Vencimento e Prazo de Cartório"},
-    {23, "23-Confirmação da Entrada em Cartório"},
-    {25, "25-Devolução, Liquidado Anteriormente"},
-    {26, "26-Devolvido pelo Cartório - Erro de Informação"},
-    {30, "30-Cobrança a Creditar"},
-    {31, "31-Título em Trânsito pago em Cartório"},
-    {32, "32-Reembolso e Transferência Desconto e Vendor ou Carteira em Garantia"},
-    {33, "33-Reembolso e Devolução Desconto e Vendor"},
-    {34, "34-Reembolso não Efetuado por Falta de Saldo"},
-    {40, "40-Baixa de Títulos Protestados"},
-    {41, "41-Despesas de Aponte"},
-    {42, "42-Alteração de Título"},
-    {43, "43-Relação de Títulos"},
-    {44, "44-Manutenção Mensal"},
-    {45, "45-Sustação de Cartório e Envio de Título a Cartório"},
-    {46, "46-Fornecimento de Formulário Pré-Impresso"},
-    {47, "47-Confirmação de Entrada-Pagador DDA"},
-    {68, "68-Acerto dos Dados do Rateio de Crédito"},
-    {69, "69-Cancelamento dos Dados do Rateio"},
+constexpr TMotivoCNAB kDescricoes400Banrisul[] = {
+    {"02", "02–Confirmação de entrada"},
+    {"03", "03–Entrada Rejeitada"},
+    {"04", "04-Baixa de Título Liquidado por Edital"},
+    {"06", "06-Liquidação Normal"},
+    {"07", "07-Liquidação Parcial"},
+    {"08", "08-Baixa por Pagamento, Liquidação pelo Saldo"},
+    {"09", "09-Devolução Automática"},
+    {"10", "10-Baixado Conforme Instruções"},
+    {"11", "11-Arquivo Levantamento"},
+    {"12", "12-Concessão de Abatimento"},
+    {"13", "13-Cancelamento de Abatimento"},
+    {"14", "14-Vencimento Alterado"},
+    {"15", "15-Pagamento em Cartório"},
+    {"16", "16-Alteração de Dados"},
+    {"18", "18-Alteração de Instruções"},
+    {"19", "19-Confirmação de Instrução Protesto"},
+    {"20", "20-Confirmação de Instrução para Sustar Protesto"},
+    {"21", "21-Aguardando Autorização para Protesto por Edital"},
+    {"22", "22-Protesto Sustado por Alteração de Vencimento e Prazo de Cartório"},
+    {"23", "23-Confirmação da Entrada em Cartório"},
+    {"25", "25-Devolução, Liquidado Anteriormente"},
+    {"26", "26-Devolvido pelo Cartório - Erro de Informação"},
+    {"30", "30-Cobrança a Creditar"},
+    {"31", "31-Título em Trânsito pago em Cartório"},
+    {"32", "32-Reembolso e Transferência Desconto e Vendor ou Carteira em Garantia"},
+    {"33", "33-Reembolso e Devolução Desconto e Vendor"},
+    {"34", "34-Reembolso não Efetuado por Falta de Saldo"},
+    {"40", "40-Baixa de Títulos Protestados"},
+    {"41", "41-Despesas de Aponte"},
+    {"42", "42-Alteração de Título"},
+    {"43", "43-Relação de Títulos"},
+    {"44", "44-Manutenção Mensal"},
+    {"45", "45-Sustação de Cartório e Envio de Título a Cartório"},
+    {"46", "46-Fornecimento de Formulário Pré-Impresso"},
+    {"47", "47-Confirmação de Entrada-Pagador DDA"},
+    {"68", "68-Acerto dos Dados do Rateio de Crédito"},
+    {"69", "69-Cancelamento dos Dados do Rateio"},
 };
 
 // ------------------------------------------------------------ reasons (keyed by the code's number)
 
-constexpr TTextoNumeroBanrisul kMotivosRejeicaoBanrisul[] = {
-    {1, "01-Código do Banco inválido"},
-    {2, "02-Agencia/Conta/Numero de controle - Invalido cobranca partilhada"},
-    {4, "04-Código do movimento nao permitido para a carteira"},
-    {5, "05-Código do movimento inválido"},
-    {8, "08-Nosso Número inválido"},
-    {9, "09-Nosso Número duplicado"},
-    {10, "10-Carteira inválida"},
-    {15, "15-Características da cobrança incompatíveis - Analisar motivos(*)"},
-    {16, "16-Data de vencimento inválida - Analisar motivos(*)"},
-    {17, "17-Data de vencimento anterior a data de emissão"},
-    {18, "18-Vencimento fora do prazo de operação"},
-    {20, "20-Valor do título inválido (não numérico)"},
-    {21, "21-Espécie de título inválida (arquivo de registro)"},
-    {23, "23-Aceite inválido - verifica conteúdo válido"},
-    {24, "24-Data de emissão inválida - verifica se a data é numérica e se está no formato válido"},
-    {25, "25-Data de emissão posterior à data de processamento"},
-    {26, "26-Código de juros de mora inválido"},
-    {27, "27-Valor/Taxa de juros de mora inválido"},
-    {28, "28-Código de desconto inválido"},
-    {29, "29-Valor do desconto maior ou igual ao valor do título"},
-    {30, "30-Desconto a conceder não confere - Analisar motivos(*)"},
-    {32, "32-Valor de IOF inválido - Analisar motivos(*)"},
-    {33, "33-Valor do abatimento inválido - Analisar motivos(*)"},
-    {34, "34-Valor do abatimento maior ou igual ao valor do título"},
-    {37, "37-Código para protesto inválido - rejeita o título se o campo for diferente de branco,0,1 ou 3"},
-    {38, "38-Prazo para protesto inválido - se o código for 1 verifica se o campo é numérico"},
-    {39,
+constexpr TMotivoCNAB kMotivosRejeicaoBanrisul[] = {
+    {"01", "01-Código do Banco inválido"},
+    {"02", "02-Agencia/Conta/Numero de controle - Invalido cobranca partilhada"},
+    {"04", "04-Código do movimento nao permitido para a carteira"},
+    {"05", "05-Código do movimento inválido"},
+    {"08", "08-Nosso Número inválido"},
+    {"09", "09-Nosso Número duplicado"},
+    {"10", "10-Carteira inválida"},
+    {"15", "15-Características da cobrança incompatíveis - Analisar motivos(*)"},
+    {"16", "16-Data de vencimento inválida - Analisar motivos(*)"},
+    {"17", "17-Data de vencimento anterior a data de emissão"},
+    {"18", "18-Vencimento fora do prazo de operação"},
+    {"20", "20-Valor do título inválido (não numérico)"},
+    {"21", "21-Espécie de título inválida (arquivo de registro)"},
+    {"23", "23-Aceite inválido - verifica conteúdo válido"},
+    {"24", "24-Data de emissão inválida - verifica se a data é numérica e se está no formato válido"},
+    {"25", "25-Data de emissão posterior à data de processamento"},
+    {"26", "26-Código de juros de mora inválido"},
+    {"27", "27-Valor/Taxa de juros de mora inválido"},
+    {"28", "28-Código de desconto inválido"},
+    {"29", "29-Valor do desconto maior ou igual ao valor do título"},
+    {"30", "30-Desconto a conceder não confere - Analisar motivos(*)"},
+    {"32", "32-Valor de IOF inválido - Analisar motivos(*)"},
+    {"33", "33-Valor do abatimento inválido - Analisar motivos(*)"},
+    {"34", "34-Valor do abatimento maior ou igual ao valor do título"},
+    {"37", "37-Código para protesto inválido - rejeita o título se o campo for diferente de branco,0,1 ou 3"},
+    {"38", "38-Prazo para protesto inválido - se o código for 1 verifica se o campo é numérico"},
+    {"39",
      "39-Pedido de protesto não permitido para o título - não permite protesto para as carteiras R,S,N e X"},
-    {40, "40-Título com ordem de protesto emitida (para retorno de alteração)"},
-    {41, "41-Pedido de cancelamento/sustação de protesto inválido"},
-    {42, "42-Código para baixa/devolução ou instrução inválido - verifica se o código é branco,0,1 ou 2"},
-    {43, "43-Prazo para baixa/devolução inválido - se o código é 1 verifica se o campo prazo é numérico"},
-    {44, "44-Código da moeda inválido"},
-    {45, "45-Nome do Pagador inválido ou alteração do Pagador não permitida"},
-    {46, "46-Tipo/número de inscrição do Pagador inválido"},
-    {47, "47-Endereço não informado ou alteração de endereço não permitida"},
-    {48, "48-CEP inválido ou alteração de CEP não permitida"},
-    {49, "49-CEP sem praça de cobrança ou alteração de cidade não permitida"},
-    {50, "50-CEP referente a um Banco correspondente"},
-    {52, "52-UF inválida ou alteração de UF não permitida"},
-    {53, "53-Tipo/número de inscrição do Sacador/Avalista inválido"},
-    {54, "54-Sacador/Avalista não informado - para a espécie AD o nome do Sacador é obrigatório"},
-    {57, "57-Código da multa inválido"},
-    {58, "58-Data da multa inválida"},
-    {59, "59-Valor/Percentual da multa inválido"},
-    {60, "60-Movimento para título não cadastrado - alteração ou devolução"},
-    {62, "62-Tipo de impressão inválido - Segmento 3S - Analisar motivos(*)"},
-    {63, "63-Entrada de título já cadastrado"},
-    {79, "79-Data de juros de mora inválido - valida data ou prazo na instrução de juros"},
-    {80, "80-Data do documento inválida - valida data ou prazo da instrução de desconto"},
-    {81, "81-CEP inválido do Sacador"},
-    {83, "83-Tipo/número de inscrição do Sacador inválido"},
-    {84, "84-Sacador não informado"},
-    {86, "86-Seu número inválido (para retorno de alteração)"},
+    {"40", "40-Título com ordem de protesto emitida (para retorno de alteração)"},
+    {"41", "41-Pedido de cancelamento/sustação de protesto inválido"},
+    {"42", "42-Código para baixa/devolução ou instrução inválido - verifica se o código é branco,0,1 ou 2"},
+    {"43", "43-Prazo para baixa/devolução inválido - se o código é 1 verifica se o campo prazo é numérico"},
+    {"44", "44-Código da moeda inválido"},
+    {"45", "45-Nome do Pagador inválido ou alteração do Pagador não permitida"},
+    {"46", "46-Tipo/número de inscrição do Pagador inválido"},
+    {"47", "47-Endereço não informado ou alteração de endereço não permitida"},
+    {"48", "48-CEP inválido ou alteração de CEP não permitida"},
+    {"49", "49-CEP sem praça de cobrança ou alteração de cidade não permitida"},
+    {"50", "50-CEP referente a um Banco correspondente"},
+    {"52", "52-UF inválida ou alteração de UF não permitida"},
+    {"53", "53-Tipo/número de inscrição do Sacador/Avalista inválido"},
+    {"54", "54-Sacador/Avalista não informado - para a espécie AD o nome do Sacador é obrigatório"},
+    {"57", "57-Código da multa inválido"},
+    {"58", "58-Data da multa inválida"},
+    {"59", "59-Valor/Percentual da multa inválido"},
+    {"60", "60-Movimento para título não cadastrado - alteração ou devolução"},
+    {"62", "62-Tipo de impressão inválido - Segmento 3S - Analisar motivos(*)"},
+    {"63", "63-Entrada de título já cadastrado"},
+    {"79", "79-Data de juros de mora inválido - valida data ou prazo na instrução de juros"},
+    {"80", "80-Data do documento inválida - valida data ou prazo da instrução de desconto"},
+    {"81", "81-CEP inválido do Sacador"},
+    {"83", "83-Tipo/número de inscrição do Sacador inválido"},
+    {"84", "84-Sacador não informado"},
+    {"86", "86-Seu número inválido (para retorno de alteração)"},
 };
 
-constexpr TTextoNumeroBanrisul kMotivosBaixaBanrisul[] = {
-    {9, "Comandado Banco"},
-    {10, "Comandado cliente Arquivo"},
-    {11, "Comandado cliente On-Line"},
-    {12, "Decurso prazo - cliente"},
+constexpr TMotivoCNAB kMotivosBaixaBanrisul[] = {
+    {"AA", "Baixa por pagamento"},       {"09", "Comandado Banco"},
+    {"10", "Comandado cliente Arquivo"}, {"11", "Comandado cliente On-Line"},
+    {"12", "Decurso prazo - cliente"},
 };
 
-constexpr TTextoNumeroBanrisul kMotivosTarifaBanrisul[] = {
-    {1, "Tarifa de extrato de posição"},
-    {2, "Tarifa de manutenção de título vencido"},
-    {3, "Tarifa de sustação e envio para cartório"},
-    {4, "Tarifa de protesto"},
-    {5, "Tarifa de outras instruções"},
-    {6, "Tarifa de outras ocorrências(Registro/Liquidação)"},
-    {7, "Tarifa de envio de duplicata ao sacado"},
-    {8, "Custas de protesto"},
-    {9, "Custas de Sustação de Protesto"},
-    {10, "Custas do cartório distribuidor"},
-    {11, "Reservado"},
+constexpr TMotivoCNAB kMotivosTarifaBanrisul[] = {
+    {"AA", "Tarifa de formulário Pré-Impresso"},
+    {"01", "Tarifa de extrato de posição"},
+    {"02", "Tarifa de manutenção de título vencido"},
+    {"03", "Tarifa de sustação e envio para cartório"},
+    {"04", "Tarifa de protesto"},
+    {"05", "Tarifa de outras instruções"},
+    {"06", "Tarifa de outras ocorrências(Registro/Liquidação)"},
+    {"07", "Tarifa de envio de duplicata ao sacado"},
+    {"08", "Custas de protesto"},
+    {"09", "Custas de Sustação de Protesto"},
+    {"10", "Custas do cartório distribuidor"},
+    {"11", "Reservado"},
 };
 
-constexpr TTextoNumeroBanrisul kMotivosLiquidacaoBanrisul[] = {
-    {1, "Por saldo - Reservado"},
-    {2, "Por conta (parcial)"},
-    {3, "No próprio banco"},
-    {4, "Compensação Eletrônica"},
-    {5, "Compensação Convencional"},
-    {6, "Por meio Eletrônico"},
-    {7, "Reservado"},
-    {8, "Em Cartório"},
+constexpr TMotivoCNAB kMotivosLiquidacaoBanrisul[] = {
+    {"01", "Por saldo - Reservado"},
+    {"02", "Por conta (parcial)"},
+    {"03", "No próprio banco"},
+    {"04", "Compensação Eletrônica"},
+    {"05", "Compensação Convencional"},
+    {"06", "Por meio Eletrônico"},
+    {"07", "Reservado"},
+    {"08", "Em Cartório"},
 };
 
-constexpr TTextoNumeroBanrisul kMotivosEmSerBanrisul[] = {
-    {70, "Título não selecionado por erro no CNPJ/CPF ou endereço"},
-    {76, "Banco aguarda cópia autenticada do documento"},
-    {77, "Título selecionado falta seu número"},
-    {78, "Título rejeitado pelo cartório por estar irregular"},
-    {79, "Título não selecionado - praça não atendida"},
-    {80, "Cartório aguarda autorização para protestar por edital"},
-    {90, "Protesto sustado por solicitação do cedente"},
-    {91, "Protesto sustado por alteração no vencimento"},
-    {92, "Aponte cobrado de título sustado"},
-    {93, "Protesto sustado por alteração no prazo do protesto"},
-    {95, "Entidade Pública"},
-    {97, "Título em cartório"},
+constexpr TMotivoCNAB kMotivosEmSerBanrisul[] = {
+    {"70", "Título não selecionado por erro no CNPJ/CPF ou endereço"},
+    {"76", "Banco aguarda cópia autenticada do documento"},
+    {"77", "Título selecionado falta seu número"},
+    {"78", "Título rejeitado pelo cartório por estar irregular"},
+    {"79", "Título não selecionado - praça não atendida"},
+    {"80", "Cartório aguarda autorização para protestar por edital"},
+    {"90", "Protesto sustado por solicitação do cedente"},
+    {"91", "Protesto sustado por alteração no vencimento"},
+    {"92", "Aponte cobrado de título sustado"},
+    {"93", "Protesto sustado por alteração no prazo do protesto"},
+    {"95", "Entidade Pública"},
+    {"97", "Título em cartório"},
 };
 
-const char *textoDoNumeroBanrisul(std::span<const TTextoNumeroBanrisul> tabela, int numero)
+// The groups of the reasons; the letter codes are looked at as written, the
+// others by their number.
+constexpr TRADuTipoOcorrencia kTiposRejeicaoBanrisul[] = {
+    toRetornoAlteracaoDadosRejeitados, toRetornoInstrucaoRejeitada, toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTiposBaixaBanrisul[] = {toRetornoBaixado};
+constexpr TRADuTipoOcorrencia kTiposTarifaBanrisul[] = {toRetornoDebitoTarifas};
+constexpr TRADuTipoOcorrencia kTiposLiquidacaoBanrisul[] = {toRetornoLiquidado,
+                                                            toRetornoLiquidadoAposBaixaOuNaoRegistro};
+constexpr TRADuTipoOcorrencia kTiposConfirmacaoBanrisul[] = {toRetornoRegistroConfirmado};
+constexpr TRADuTipoOcorrencia kTiposEmSerBanrisul[] = {toRetornoTituloEmSer};
+constexpr TMotivoCNAB kMotivosConfirmacaoBanrisul[] = {{"A4", "Sacado DDA"}};
+
+constexpr TGrupoMotivosCNAB kGruposMotivosBanrisul[] = {
+    {kTiposRejeicaoBanrisul, kMotivosRejeicaoBanrisul},
+    {kTiposBaixaBanrisul, kMotivosBaixaBanrisul},
+    {kTiposTarifaBanrisul, kMotivosTarifaBanrisul},
+    {kTiposLiquidacaoBanrisul, kMotivosLiquidacaoBanrisul},
+    {kTiposConfirmacaoBanrisul, kMotivosConfirmacaoBanrisul},
+    {kTiposEmSerBanrisul, kMotivosEmSerBanrisul},
+};
+
+QString textoDoNumeroBanrisul(std::span<const TMotivoCNAB> tabela, int numero, const QString &padrao)
 {
-    for (const TTextoNumeroBanrisul &t : tabela)
-        if (t.Numero == numero)
-            return t.Texto;
-    return nullptr;
+    const TMotivoCNAB *m = cnab::MotivoDaTabela(tabela, numero);
+    return m ? cnab::TextoDeTabela(m->Texto) : padrao;
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance records
@@ -395,58 +411,23 @@ enum Header240Banrisul {
     bh2rFontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240Banrisul[] = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, bh2rTipoInsc),
-    Num(19, 14, bh2rCNPJ),
-    Num(33, 13, bh2rConvenio),
-    Brancos(46, 7),
-    Fixo(53, 1, "0"),
-    Num(54, 4, bh2rAgencia),
-    NumBrancos(58, 1, bh2rAgenciaDigito),
-    Num(59, 12, bh2rConta),
-    Exato(71, 1, bh2rContaDigito),
-    Brancos(72, 1),
-    Txt(73, 30, bh2rNome),
-    Txt(103, 30, bh2rNomeBanco),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 14, bh2rDataHora),
-    Num(158, 6, bh2rRemessa),
-    Num(164, 3, bh2rVersao),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
+constexpr auto kHeaderArquivo240Banrisul = cnab::Juntar(
+    std::array{Fixo(1, 3, "041")}, cnab::InicioHeaderArquivo240(bh2rTipoInsc, bh2rCNPJ),
+    std::array{Num(33, 13, bh2rConvenio), Brancos(46, 7), Fixo(53, 1, "0"), Num(54, 4, bh2rAgencia),
+               NumBrancos(58, 1, bh2rAgenciaDigito), Num(59, 12, bh2rConta), Exato(71, 1, bh2rContaDigito),
+               Brancos(72, 1), Txt(73, 30, bh2rNome), Txt(103, 30, bh2rNomeBanco), Brancos(133, 10),
+               Fixo(143, 1, "1"), Exato(144, 14, bh2rDataHora), Num(158, 6, bh2rRemessa),
+               Num(164, 3, bh2rVersao), Fixo(167, 5, "00000"), Brancos(172, 69)});
 static_assert(RegistroValido(kHeaderArquivo240Banrisul, 240, bh2rFontes));
 
-constexpr TCampoCNAB kHeaderLote240Banrisul[] = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Exato(12, 2, bh2rReservado12),
-    Num(14, 3, bh2rVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, bh2rTipoInsc),
-    Num(19, 15, bh2rCNPJ),
-    Num(34, 13, bh2rConvenio),
-    Brancos(47, 7),
-    Num(54, 5, bh2rAgencia),
-    NumBrancos(59, 1, bh2rAgenciaDigito),
-    Num(60, 12, bh2rConta),
-    Exato(72, 1, bh2rContaDigito),
-    Brancos(73, 1),
-    Txt(74, 30, bh2rNome),
-    Brancos(104, 80),
-    Num(184, 8, bh2rRemessa),
-    Exato(192, 8, bh2rData),
-    Exato(200, 8, bh2rReservado200),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240Banrisul = cnab::Juntar(
+    std::array{Fixo(1, 3, "041")}, cnab::kInicioHeaderLote240,
+    std::array{Exato(12, 2, bh2rReservado12), Num(14, 3, bh2rVersaoLote)},
+    cnab::InscricaoHeaderLote240(bh2rTipoInsc, bh2rCNPJ),
+    std::array{Num(34, 13, bh2rConvenio), Brancos(47, 7), Num(54, 5, bh2rAgencia),
+               NumBrancos(59, 1, bh2rAgenciaDigito), Num(60, 12, bh2rConta), Exato(72, 1, bh2rContaDigito),
+               Brancos(73, 1), Txt(74, 30, bh2rNome), Brancos(104, 80), Num(184, 8, bh2rRemessa),
+               Exato(192, 8, bh2rData), Exato(200, 8, bh2rReservado200), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240Banrisul, 240, bh2rFontes));
 
 enum SegmentoP240Banrisul {
@@ -590,16 +571,14 @@ enum Trailer240Banrisul {
     bt2Fontes
 };
 
-constexpr TCampoCNAB kTrailerLote240Banrisul[] = {
-    Fixo(1, 8, "04100015"), Brancos(9, 9),         Num(18, 6, bt2RegistrosLote),
-    Num(24, 6, bt2Titulos), Num(30, 17, bt2Total), Exato(47, 194, bt2FinalLote),
-};
+constexpr auto kTrailerLote240Banrisul =
+    cnab::Juntar(std::array{Fixo(1, 3, "041")}, cnab::kInicioTrailerLote240,
+                 cnab::TotaisTrailerLote240(bt2RegistrosLote), std::array{Exato(47, 194, bt2FinalLote)});
 static_assert(RegistroValido(kTrailerLote240Banrisul, 240, bt2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Banrisul[] = {
-    Fixo(1, 8, "04199999"),          Brancos(9, 9),         Fixo(18, 6, "000001"),
-    Num(24, 6, bt2RegistrosArquivo), Fixo(30, 6, "000000"), Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240Banrisul =
+    cnab::Juntar(std::array{Fixo(1, 3, "041")}, cnab::TrailerArquivo240(bt2RegistrosArquivo),
+                 std::array{Fixo(30, 6, "000000"), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Banrisul, 240, bt2Fontes));
 
 } // namespace
@@ -786,55 +765,21 @@ QString enderecoBanrisul(const TRADuSacado &s)
     return e;
 }
 
-QString movimento400Banrisul(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaSustarProtesto:
-        return QStringLiteral("10");
-    case toRemessaAlterarNumeroDiasProtesto:
-        return QStringLiteral("16");
-    default:
-        return QStringLiteral("01");
-    }
-}
+// The commands of the CNAB 400 detail, read back by CodOcorrenciaToTipoRemessa.
+constexpr TCodigoOcorrenciaCNAB kMovimentos400Banrisul[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {10, toRemessaSustarProtesto},
+    {16, toRemessaAlterarNumeroDiasProtesto},
+};
 
-QString movimento240Banrisul(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-        return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("19");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    case toRemessaAlterarJurosMora:
-        return QStringLiteral("12");
-    case toRemessaAlterarValorPercentualMulta:
-        return QStringLiteral("14");
-    default:
-        return QStringLiteral("01");
-    }
-}
+constexpr auto kMovimentos240Banrisul =
+    cnab::Juntar(cnab::kComandosComuns,
+                 std::array<TCodigoOcorrenciaCNAB, 2>{
+                     {{12, toRemessaAlterarJurosMora}, {14, toRemessaAlterarValorPercentualMulta}}});
 
 QString tipoInscricaoBanrisul(TRADuPessoaCedente tipo)
 {
@@ -957,74 +902,28 @@ QString TRADuBanrisul::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) c
 QString TRADuBanrisul::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
 {
     const int numero = static_cast<int>(Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0));
-    if (Boleto()->LayoutRemessa == c240) {
-        const char *texto = textoDoNumeroBanrisul(kDescricoes240Banrisul, numero);
-        return texto ? QString::fromUtf8(texto) : QString();
-    }
-    const char *texto = textoDoNumeroBanrisul(kDescricoes400Banrisul, numero);
-    return texto ? QString::fromUtf8(texto) : QStringLiteral("Outras ocorrências");
+    if (Boleto()->LayoutRemessa == c240)
+        return textoDoNumeroBanrisul(kDescricoes240Banrisul, numero, QString());
+    return textoDoNumeroBanrisul(kDescricoes400Banrisul, numero, QStringLiteral("Outras ocorrências"));
 }
 
 QString TRADuBanrisul::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
                                                        const QString &CodMotivo) const
 {
     const int numero = static_cast<int>(Inteiro(CodMotivo, 0));
-    std::span<const TTextoNumeroBanrisul> tabela;
-    switch (TipoOcorrencia) {
-    case toRetornoAlteracaoDadosRejeitados:
-    case toRetornoInstrucaoRejeitada:
-    case toRetornoRegistroRecusado:
-        tabela = kMotivosRejeicaoBanrisul;
-        break;
-    case toRetornoBaixado:
-        if (CodMotivo == QLatin1String("AA"))
-            return QStringLiteral("Baixa por pagamento");
-        tabela = kMotivosBaixaBanrisul;
-        break;
-    case toRetornoDebitoTarifas:
-        if (CodMotivo == QLatin1String("AA"))
-            return QString::fromUtf8("Tarifa de formulário Pré-Impresso");
-        tabela = kMotivosTarifaBanrisul;
-        break;
-    case toRetornoLiquidado:
-    case toRetornoLiquidadoAposBaixaOuNaoRegistro:
-        tabela = kMotivosLiquidacaoBanrisul;
-        break;
-    case toRetornoRegistroConfirmado:
-        if (CodMotivo == QLatin1String("A4"))
-            return QStringLiteral("Sacado DDA");
-        break;
-    case toRetornoTituloEmSer:
-        tabela = kMotivosEmSerBanrisul;
-        break;
-    default:
-        break;
-    }
-    if (const char *texto = textoDoNumeroBanrisul(tabela, numero))
-        return cnab::TextoDeTabela(texto);
-    return NumeroEmDigitos(numero, 2) + QStringLiteral(" - Outros Motivos");
+    const QString outros = NumeroEmDigitos(numero, 2) + QStringLiteral(" - Outros Motivos");
+    const TGrupoMotivosCNAB *grupo = cnab::GrupoDoTipo(kGruposMotivosBanrisul, c400, TipoOcorrencia);
+    if (!grupo)
+        return outros;
+    for (const TMotivoCNAB &m : grupo->Motivos)
+        if (CodMotivo == QLatin1String(m.Codigo))
+            return cnab::TextoDeTabela(m.Texto);
+    return textoDoNumeroBanrisul(grupo->Motivos, numero, outros);
 }
 
 TRADuTipoOcorrencia TRADuBanrisul::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 9:
-        return toRemessaProtestar;
-    case 10:
-        return toRemessaSustarProtesto;
-    case 16:
-        return toRemessaAlterarNumeroDiasProtesto;
-    default:
-        return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(kMovimentos400Banrisul, CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -1109,7 +1008,7 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     v[bd4rControle] = CalcularNumeroControle(nossoNumero);
     v[bd4rMensagem] = Titulo.Mensagem.isEmpty() ? QString() : Titulo.Mensagem.constFirst();
     v[bd4rCarteira] = carteira;
-    v[bd4rOcorrencia] = movimento400Banrisul(Titulo.OcorrenciaOriginal.Tipo);
+    v[bd4rOcorrencia] = cnab::ComandoDoTipo(kMovimentos400Banrisul, Titulo.OcorrenciaOriginal.Tipo);
     v[bd4rNumeroDocumento] = Titulo.NumeroDocumento;
     v[bd4rVencimento] = dataBanrisul(Titulo.Vencimento(), false);
     v[bd4rValor] = QString::number(Centavos(Titulo.ValorDocumento()));
@@ -1251,7 +1150,7 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         break;
     }
 
-    const QString movimento = movimento240Banrisul(Titulo.OcorrenciaOriginal.Tipo);
+    const QString movimento = cnab::ComandoDoTipo(kMovimentos240Banrisul, Titulo.OcorrenciaOriginal.Tipo);
     std::array<QString, bp2Fontes> p;
     p[bp2Movimento] = movimento;
     p[bp2Agencia] = SomenteDigitos(c.Agencia());

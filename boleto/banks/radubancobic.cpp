@@ -206,7 +206,7 @@ void conferirLarguraBic(const QString &valor, int largura, const QString &oQue, 
 
 // ------------------------------------------------------------ identity
 
-TRADuBancoBic::TRADuBancoBic(TRADuBanco *banco) : TRADuBancoClass(banco)
+TRADuBancoBic::TRADuBancoBic(TRADuBanco *banco) : TRADuBancoModelo400(banco)
 {
     Digito = 2;
     Nome = QStringLiteral("Bradesco");
@@ -283,11 +283,6 @@ QString TRADuBancoBic::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorren
                              static_cast<int>(Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0)));
 }
 
-QString TRADuBancoBic::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
-{
-    return cnab400::MotivoRejeicao(TipoOcorrencia, CodMotivo);
-}
-
 QString TRADuBancoBic::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
                                                        const QString &CodMotivo) const
 {
@@ -295,11 +290,6 @@ QString TRADuBancoBic::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoO
     if (numero < 0 || numero > 999)
         return TRADuBancoClass::CodMotivoRejeicaoToDescricaoStr(TipoOcorrencia, CodMotivo);
     return CodMotivoRejeicaoToDescricao(TipoOcorrencia, static_cast<int>(numero));
-}
-
-TRADuTipoOcorrencia TRADuBancoBic::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
-{
-    return cnab400::ComandoParaTipoRemessa(CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance

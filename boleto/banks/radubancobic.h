@@ -7,12 +7,12 @@
 // addressed to 320 "BICBANCO" (a title record and a second record with payer
 // and guarantor per title); its returns go through the base CNAB 400 reader
 // with the occurrence codes below and the shared CNAB 400 reason table.
-#include "raduboleto_bancoclass.h"
+#include "raduboleto_motivos400.h"
 #include "raduboleto_registro.h"
 
 #include <span>
 
-class TRADuBancoBic : public TRADuBancoClass
+class TRADuBancoBic : public TRADuBancoModelo400
 {
   public:
     explicit TRADuBancoBic(TRADuBanco *banco);
@@ -30,12 +30,10 @@ class TRADuBancoBic : public TRADuBancoClass
     TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
     QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
-    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
     // The base reader asks for the reasons as text: a numeric code goes to
     // the shared table.
     QString CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
                                             const QString &CodMotivo) const override;
-    TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
 
     // ---- remittance (the trailer is the base one)
     void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa) override;

@@ -282,6 +282,7 @@ constexpr TMotivoCNAB kMotivosRetornoBaixaRejeitadaBradesco[] = {
     {"40", "40-Titulo com ordem de protesto emitido"},
     {"42", "42-Codigo para baixa/devolucao via Telebradesco invalido"},
     {"60", "60-Movimento para titulo nao cadastrado"},
+    // The bank answers code 77 with a text that begins with another code.
     {"77", "70-Transferencia para desconto nao permitido para a carteira"},
     {"85", "85-Titulo com pagamento vinculado"},
 };

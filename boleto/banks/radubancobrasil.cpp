@@ -4,6 +4,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -257,29 +258,6 @@ constexpr TMotivoCNAB kMotivosInclusaoBB[] = {
     {"15", "15-Negativação recusada - motivos diversos"},
 };
 
-constexpr TMotivoCNAB kMotivosTarifaBB[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-    {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
-    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {"14", "14-Tarifa Sobre Reapresentação Automática"},
-    {"15", "15-Tarifa Sobre Rateio de Crédito"},
-    {"16", "16-Tarifa Sobre Informações Via Fax"},
-    {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
-    {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-    {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-    {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
-};
-
 constexpr TMotivoCNAB kMotivosRecusa240BB[] = {
     {"01", "01-Codigo do banco invalido"},
     {"02", "02-Codigo do registro detalhe invalido"},
@@ -509,7 +487,7 @@ constexpr TRADuTipoOcorrencia kTiposEntradaBB[] = {toRetornoRegistroConfirmado};
 // "NN - Outros Motivos".
 constexpr TGrupoMotivosCNAB kGruposMotivoBB[] = {
     {kTiposCanalBB, kMotivosCanalBB, fc240},
-    {kTiposTarifaBB, kMotivosTarifaBB, fc240},
+    {kTiposTarifaBB, cnab::kMotivosTarifaFebraban240, fc240},
     {kTiposRecusa240BB, kMotivosRecusa240BB, fc240},
     {kTiposLiquidacao400BB, kMotivosLiquidacao400BB, fc400},
     {kTiposRecusa400BB, kMotivosRecusa400BB, fc400},
@@ -524,28 +502,6 @@ constexpr TGrupoMotivosCNAB kGruposMotivoSegundoBB[] = {
     {kTiposBaixaBB, kMotivosBaixaBB, fc240},
     {kTiposEntradaBB, kMotivosEntradaBB, fc240},
 };
-
-const TGrupoMotivosCNAB *grupoMotivoBB(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
-                                       TRADuTipoOcorrencia tipo)
-{
-    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
-    for (const TGrupoMotivosCNAB &g : grupos) {
-        if (g.Formato != fcAmbos && g.Formato != formato)
-            continue;
-        for (const TRADuTipoOcorrencia t : g.Tipos)
-            if (t == tipo)
-                return &g;
-    }
-    return nullptr;
-}
-
-const TMotivoCNAB *motivoDoGrupoBB(const TGrupoMotivosCNAB &grupo, int codigo)
-{
-    for (const TMotivoCNAB &m : grupo.Motivos)
-        if (cnab::Inteiro(QString::fromLatin1(m.Codigo), -1) == codigo)
-            return &m;
-    return nullptr;
-}
 
 bool carteiraBB(const QString &carteira, const char *a, const char *b)
 {
@@ -747,16 +703,17 @@ QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoO
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
     QString texto;
-    if (const TGrupoMotivosCNAB *grupo = grupoMotivoBB(kGruposMotivoBB, layout, TipoOcorrencia)) {
-        if (const TMotivoCNAB *m = motivoDoGrupoBB(*grupo, CodMotivo))
+    if (const TGrupoMotivosCNAB *grupo = cnab::GrupoDoTipo(kGruposMotivoBB, layout, TipoOcorrencia)) {
+        if (const TMotivoCNAB *m = cnab::MotivoDaTabela(grupo->Motivos, CodMotivo))
             texto = QString::fromUtf8(m->Texto);
     } else {
         // The code in two digits, a longer one cut to its first two.
         texto = cnab::NumeroEmDigitos(CodMotivo, 2) + QStringLiteral(" - Outros Motivos");
     }
     if (layout == c240)
-        if (const TGrupoMotivosCNAB *grupo = grupoMotivoBB(kGruposMotivoSegundoBB, layout, TipoOcorrencia))
-            if (const TMotivoCNAB *m = motivoDoGrupoBB(*grupo, CodMotivo))
+        if (const TGrupoMotivosCNAB *grupo =
+                cnab::GrupoDoTipo(kGruposMotivoSegundoBB, layout, TipoOcorrencia))
+            if (const TMotivoCNAB *m = cnab::MotivoDaTabela(grupo->Motivos, CodMotivo))
                 texto = QString::fromUtf8(m->Texto);
     return texto;
 }
@@ -769,7 +726,7 @@ std::span<const TOcorrenciaCNAB> TextosOcorrencia()
 }
 std::span<const TMotivoCNAB> MotivosTarifa()
 {
-    return kMotivosTarifaBB;
+    return cnab::kMotivosTarifaFebraban240;
 }
 
 std::span<const TMotivoCNAB> MotivosRecusa400()

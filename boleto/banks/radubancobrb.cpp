@@ -241,19 +241,14 @@ QString TRADuBancoBRB::MontarCampoCodigoCedente(const TRADuTitulo &) const
 
 TRADuTipoOcorrencia TRADuBancoBRB::CodOcorrenciaToTipo(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 0:
-        return toRetornoBaixadoPorDevolucao;
-    case 2:
-        return toRetornoRegistroConfirmado;
-    case 5:
-        return toRetornoLiquidadoSemRegistro;
-    case 6:
-    case 9:
-        return toRetornoLiquidado;
-    default:
-        return toRetornoOutrasOcorrencias;
-    }
+    static constexpr TCodigoOcorrenciaCNAB kOcorrenciasBRB[] = {
+        {0, toRetornoBaixadoPorDevolucao},
+        {2, toRetornoRegistroConfirmado},
+        {5, toRetornoLiquidadoSemRegistro},
+        {6, toRetornoLiquidado},
+        {9, toRetornoLiquidado},
+    };
+    return OcorrenciaDoCodigo(kOcorrenciasBRB, CodOcorrencia, toRetornoOutrasOcorrencias);
 }
 
 // ------------------------------------------------------------ remittance

@@ -1,6 +1,8 @@
 #include "radubancocaixa.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raducalcdigito.h"
 
 #include "platform/rtl/strutils.h"
@@ -99,19 +101,9 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc400, 99, toRetornoRegistroRecusado, "99-Rejeição do Título"},
 };
 
+// The bank's remittance codes besides FEBRABAN's, both ways.
 constexpr TCodigoOcorrenciaCNAB kRemessaC104[] = {
     {1, toRemessaRegistrar},
-    {2, toRemessaBaixar},
-    {4, toRemessaConcederAbatimento},
-    {5, toRemessaCancelarAbatimento},
-    {6, toRemessaAlterarVencimento},
-    {7, toRemessaConcederDesconto},
-    {8, toRemessaCancelarDesconto},
-    {9, toRemessaProtestar},
-    {10, toRemessaCancelarInstrucaoProtestoBaixa},
-    {11, toRemessaCancelarInstrucaoProtesto},
-    {12, toRemessaAlterarJurosMora},
-    {13, toRemessaDispensarJuros},
     {14, toRemessaAlterarValorPercentualMulta},
     {15, toRemessaDispensarMulta},
     {16, toRemessaAlterarDesconto},
@@ -244,32 +236,24 @@ constexpr TMotivoCNAB kCanaisCnab240C104[] = {
     {"14", "14-Protestado"},
 };
 
-constexpr TMotivoCNAB kTarifasCnab240C104[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-    {"12", "12-Redisponibilização de Arquivo Retorno Eletrônico"},
-    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {"14", "14-Tarifa Sobre Reapresentação Automática"},
-    {"15", "15-Banco de Sacados"},
-    {"16", "16-Tarifa Sobre Informações Via Fax"},
-    {"17", "17-Entrega Aviso Disp Bloqueto via e-amail ao sacado (s/ emissão Bloqueto)"},
-    {"18", "18-Emissão de Bloqueto Pré-impresso CAIXA matricial"},
-    {"19", "19-Emissão de Bloqueto Pré-impresso CAIXA A4"},
-    {"20", "20-Emissão de Bloqueto Padrão CAIXA"},
-    {"21", "21-Emissão de Bloqueto/Carnê"},
-    {"31", "31-Emissão de Aviso de Vencido"},
-    {"42", "42-Alteração cadastral de dados do título - sem emissão de aviso"},
-    {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
-};
+// The common tariffs 01 to 11 and the bank's own.
+constexpr auto kTarifasCnab240C104 =
+    Juntar(kMotivosTarifaBaseFebraban240,
+           std::array<TMotivoCNAB, 13>{{
+               {"12", "12-Redisponibilização de Arquivo Retorno Eletrônico"},
+               {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+               {"14", "14-Tarifa Sobre Reapresentação Automática"},
+               {"15", "15-Banco de Sacados"},
+               {"16", "16-Tarifa Sobre Informações Via Fax"},
+               {"17", "17-Entrega Aviso Disp Bloqueto via e-amail ao sacado (s/ emissão Bloqueto)"},
+               {"18", "18-Emissão de Bloqueto Pré-impresso CAIXA matricial"},
+               {"19", "19-Emissão de Bloqueto Pré-impresso CAIXA A4"},
+               {"20", "20-Emissão de Bloqueto Padrão CAIXA"},
+               {"21", "21-Emissão de Bloqueto/Carnê"},
+               {"31", "31-Emissão de Aviso de Vencido"},
+               {"42", "42-Alteração cadastral de dados do título - sem emissão de aviso"},
+               {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
+           }});
 
 constexpr TMotivoCNAB kCanaisCnab400C104[] = {
     {"02", "02-Unidade Lotérica"},          {"03", "03-Agências CAIXA"},
@@ -389,17 +373,6 @@ bool semOutrosMotivosC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
 {
     return layout != c240 &&
            (tipo == toRetornoRegistroRecusado || tipo == toRetornoTarifaManutencaoTitulosVencidos);
-}
-
-bool temGrupoC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
-{
-    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
-    for (const TGrupoMotivosCNAB &g : kGruposMotivosC104)
-        if (g.Formato == formato)
-            for (TRADuTipoOcorrencia t : g.Tipos)
-                if (t == tipo)
-                    return true;
-    return false;
 }
 
 } // namespace
@@ -552,7 +525,7 @@ QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Ti
                                                           int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
-    if (!temGrupoC104(layout, TipoOcorrencia))
+    if (!GrupoDoTipo(kGruposMotivosC104, layout, TipoOcorrencia))
         return QString();
     const QString padrao =
         semOutrosMotivosC104(layout, TipoOcorrencia) ? QString() : QStringLiteral("%1 - Outros Motivos");
@@ -561,7 +534,7 @@ QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Ti
 
 TRADuTipoOcorrencia TRADuCaixaEconomica::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    return OcorrenciaDoCodigo(kRemessaC104, CodOcorrencia, toRemessaRegistrar);
+    return TipoDoComando(kRemessaC104, kMovimentos240Febraban, CodOcorrencia);
 }
 
 QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoOcorrencia) const
@@ -569,8 +542,7 @@ QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia Tipo
     // Code 48 reads as the minimum-value change, which is written as "01".
     if (TipoOcorrencia == toRemessaAlterarValorMinimo)
         return QStringLiteral("01");
-    const QString codigo = CodigoDaOcorrencia(kRemessaC104, TipoOcorrencia, 2);
-    return codigo.isEmpty() ? QStringLiteral("01") : codigo;
+    return ComandoDoTipo(kRemessaC104, kMovimentos240Febraban, TipoOcorrencia);
 }
 
 QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)

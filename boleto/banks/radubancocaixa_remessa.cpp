@@ -5,6 +5,8 @@
 #include "radubancocaixa.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -35,59 +37,24 @@ enum Header240C104 {
     rh2Fontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, rh2TipoInscricao),
-    Num(19, 14, rh2CNPJCPF),
-    Zeros(33, 20),
-    Num(53, 5, rh2Agencia),
-    Exato(58, 1, rh2AgenciaDigito),
-    Exato(59, 7, rh2Codigo7),
-    Zeros(66, 6),
-    Fixo(72, 1, "0"),
-    Txt(73, 30, rh2Nome),
-    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Num(144, 8, rh2Data),
-    Num(152, 6, rh2Hora),
-    Num(158, 6, rh2Remessa),
-    Num(164, 3, rh2VersaoArquivo),
-    Zeros(167, 5),
-    Brancos(172, 20),
-    Txt(192, 20, rh2Literal),
-    Brancos(212, 29),
-};
+constexpr auto kHeaderArquivo240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, InicioHeaderArquivo240(rh2TipoInscricao, rh2CNPJCPF),
+           std::array{Zeros(33, 20), Num(53, 5, rh2Agencia), Exato(58, 1, rh2AgenciaDigito),
+                      Exato(59, 7, rh2Codigo7), Zeros(66, 6), Fixo(72, 1, "0"), Txt(73, 30, rh2Nome),
+                      Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "), Brancos(133, 10), Fixo(143, 1, "1"),
+                      Num(144, 8, rh2Data), Num(152, 6, rh2Hora), Num(158, 6, rh2Remessa),
+                      Num(164, 3, rh2VersaoArquivo), Zeros(167, 5), Brancos(172, 20),
+                      Txt(192, 20, rh2Literal), Brancos(212, 29)});
 static_assert(RegistroValido(kHeaderArquivo240C104, 240, rh2Fontes));
 
-constexpr TCampoCNAB kHeaderLote240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 2, "00"),
-    Num(14, 3, rh2VersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, rh2TipoInscricao),
-    Num(19, 15, rh2CNPJCPF),
-    Exato(34, 7, rh2Codigo7),
-    Zeros(41, 13),
-    Num(54, 5, rh2Agencia),
-    Exato(59, 1, rh2AgenciaDigito),
-    Exato(60, 6, rh2Codigo6),
-    Zeros(66, 7),
-    Fixo(73, 1, "0"),
-    Txt(74, 30, rh2Nome),
-    Brancos(104, 80),
-    Num(184, 8, rh2Remessa),
-    Num(192, 8, rh2Data),
-    Zeros(200, 8),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioHeaderLote240,
+           std::array{Fixo(12, 2, "00"), Num(14, 3, rh2VersaoLote)},
+           InscricaoHeaderLote240(rh2TipoInscricao, rh2CNPJCPF),
+           std::array{Exato(34, 7, rh2Codigo7), Zeros(41, 13), Num(54, 5, rh2Agencia),
+                      Exato(59, 1, rh2AgenciaDigito), Exato(60, 6, rh2Codigo6), Zeros(66, 7),
+                      Fixo(73, 1, "0"), Txt(74, 30, rh2Nome), Brancos(104, 80), Num(184, 8, rh2Remessa),
+                      Num(192, 8, rh2Data), Zeros(200, 8), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240C104, 240, rh2Fontes));
 
 enum Segmento240C104 {
@@ -172,28 +139,18 @@ constexpr auto kSegmentoP240C104 = Juntar(
                Num(225, 3, rs2DiasBaixa), Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoQ240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "Q"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoPagador),
-    Num(19, 15, rs2DocumentoPagador),
-    Txt(34, 40, rs2NomePagador),
-    Txt(74, 40, rs2Endereco),
-    Txt(114, 15, rs2Bairro),
-    Num(129, 8, rs2CEP),
-    Txt(137, 15, rs2Cidade),
-    Txt(152, 2, rs2UF),
-    Exato(154, 1, rs2TipoAvalista),
-    Num(155, 15, rs2DocumentoAvalista),
-    Txt(170, 40, rs2NomeAvalista),
-    Exato(210, 3, rs2Reservado),
-    Brancos(213, 28),
-};
+constexpr auto kSegmentoQ240C104 = Juntar(
+    std::array{
+        Fixo(1, 3, "104"),
+        Fixo(4, 4, "0001"),
+        Fixo(8, 1, "3"),
+        Num(9, 5, rs2Sequencia),
+        Fixo(14, 1, "Q"),
+        Brancos(15, 1),
+        Exato(16, 2, rs2Movimento),
+    },
+    PagadorSegmentoQ240(rs2TipoPagador), AvalistaSegmentoQ240(rs2TipoAvalista),
+    std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
 constexpr auto kSegmentoR240C104 = std::array{
@@ -252,24 +209,13 @@ static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
 
 enum Trailer240C104 { rt2RegistrosLote, rt2Titulos, rt2Valor, rt2RegistrosArquivo, rt2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240C104[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "5"),
-    Brancos(9, 9),
-    Num(18, 6, rt2RegistrosLote),
-    Num(24, 6, rt2Titulos),
-    Num(30, 17, rt2Valor),
-    Zeros(47, 46),
-    Brancos(93, 148),
-};
+constexpr auto kTrailerLote240C104 =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioTrailerLote240, TotaisTrailerLote240(rt2RegistrosLote),
+           std::array{Zeros(47, 46), Brancos(93, 148)});
 static_assert(RegistroValido(kTrailerLote240C104, 240, rt2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240C104[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, rt2RegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240C104 = Juntar(
+    std::array{Fixo(1, 3, "104")}, TrailerArquivo240(rt2RegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240C104, 240, rt2Fontes));
 
 // ---------------------------------------------------------------- CNAB 400
@@ -415,7 +361,7 @@ constexpr TCampoCNAB kMensagem400C104[] = {
 };
 static_assert(RegistroValido(kMensagem400C104, 400, rd4Fontes));
 
-constexpr TCampoCNAB kTrailer400C104[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400C104 = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400C104, 400, 1));
 
 // The returns' tables live in radubancocaixa_retorno.cpp; the list walks both.
@@ -463,58 +409,34 @@ QString primeiroOuZeroC104(const QString &texto)
 
 QString especie240C104(const QString &especie)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS",  "DSI", "DR", "LC", "NCC", "NCE",
-                                            "NCI", "NCR", "NP",  "NPR", "TM",  "TS", "NS", "RC",  "FAT",
-                                            "ND",  "AP",  "ME",  "PC",  "NF",  "DD", "CPR"};
+    static constexpr TEspecieCNAB kCedulaProdutoRural[] = {{"CPR", "25"}};
     const QString e = especie.trimmed().toUpper();
-    for (int i = 0; i < static_cast<int>(std::size(kEspecies)); ++i)
-        if (e == QLatin1String(kEspecies[i]))
-            return NumeroEmDigitos(i + 1, 2);
-    return QStringLiteral("99");
+    return cnab::CodigoDaEspecie(kCedulaProdutoRural, e,
+                                 cnab::CodigoDaEspecie(cnab::kEspeciesFebraban240, e, QStringLiteral("99")));
 }
 
 QString especie400C104(const QString &especie)
 {
-    static const std::pair<const char *, const char *> kEspecies[] = {
-        {"DM", "01"}, {"NP", "02"}, {"DS", "03"}, {"NS", "05"}, {"LC", "06"}, {"OU", "09"}};
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            return QString::fromLatin1(codigo);
-    return QString();
+    static constexpr TEspecieCNAB kEspecies[] = {{"DM", "01"}, {"NP", "02"}, {"DS", "03"},
+                                                 {"NS", "05"}, {"LC", "06"}, {"OU", "09"}};
+    return cnab::CodigoDaEspecie(kEspecies, especie, QString());
 }
 
 // The command of a CNAB 400 detail: its own list, not the movement codes.
-QString comando400C104(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("03");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("04");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarUsoEmpresa:
-        return QStringLiteral("06");
-    case toRemessaAlterarPrazoProtesto:
-        return QStringLiteral("07");
-    case toRemessaAlterarPrazoDevolucao:
-        return QStringLiteral("08");
-    case toRemessaAlterarOutrosDados:
-        return QStringLiteral("09");
-    case toRemessaAlterarDadosEmissaoBloqueto:
-        return QStringLiteral("10");
-    case toRemessaAlterarProtestoDevolucao:
-        return QStringLiteral("11");
-    case toRemessaAlterarDevolucaoProtesto:
-        return QStringLiteral("12");
-    case toRemessaAlterarValorTitulo:
-        return QStringLiteral("13");
-    default:
-        return QStringLiteral("01");
-    }
-}
+constexpr TCodigoOcorrenciaCNAB kComandos400C104[] = {
+    {2, toRemessaBaixar},
+    {3, toRemessaConcederAbatimento},
+    {4, toRemessaCancelarAbatimento},
+    {5, toRemessaAlterarVencimento},
+    {6, toRemessaAlterarUsoEmpresa},
+    {7, toRemessaAlterarPrazoProtesto},
+    {8, toRemessaAlterarPrazoDevolucao},
+    {9, toRemessaAlterarOutrosDados},
+    {10, toRemessaAlterarDadosEmissaoBloqueto},
+    {11, toRemessaAlterarProtestoDevolucao},
+    {12, toRemessaAlterarDevolucaoProtesto},
+    {13, toRemessaAlterarValorTitulo},
+};
 
 } // namespace
 
@@ -750,7 +672,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     const QString dataMulta = multa ? (Titulo.DataMulta.isValid() ? data6C104(Titulo.DataMulta) : dataJuros)
                                     : QStringLiteral("000000");
 
-    const QString comando = comando400C104(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400C104, Titulo.OcorrenciaOriginal.Tipo);
 
     const QDate protesto = Titulo.DataProtesto();
     const bool protestoDepois = protesto.isValid() && protesto > vencimento;
@@ -833,7 +755,7 @@ QString TRADuCaixaEconomica::MontarRegistroMensagens(const TRADuTitulo &Titulo, 
     const QString nossoNumero = ObterModalidade(Titulo.Carteira(), Titulo) == 11
                                     ? QString(20, QLatin1Char('0'))
                                     : MontarNossoNumeroComModalidade(Titulo);
-    const QString comando = comando400C104(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400C104, Titulo.OcorrenciaOriginal.Tipo);
     std::array<QString, rd4Fontes> v;
     v[rd4TipoCedente] = TipoInscricaoCaixa(true);
     v[rd4CNPJCPF] = SomenteDigitos(Cedente().CNPJCPF());

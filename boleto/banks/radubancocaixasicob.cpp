@@ -2,6 +2,8 @@
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "framework/vx_string.h"
 #include "platform/rtl/formatting.h"
@@ -187,24 +189,10 @@ constexpr TMotivoCNAB kMotivosCanalSicob[] = {
 };
 
 constexpr TRADuTipoOcorrencia kTiposTarifaSicob[] = {toRetornoDebitoTarifas};
-constexpr TMotivoCNAB kMotivosTarifaSicob[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-};
-
 constexpr TGrupoMotivosCNAB kMotivosSicob[] = {
     {kTiposRejeicaoSicob, kMotivosRejeicaoSicob},
     {kTiposCanalSicob, kMotivosCanalSicob},
-    {kTiposTarifaSicob, kMotivosTarifaSicob},
+    {kTiposTarifaSicob, kMotivosTarifaBaseFebraban240},
 };
 
 // ------------------------------------------------------------ remittance records
@@ -229,63 +217,38 @@ enum Header240Sicob {
     sh2Fontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240Sicob[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, sh2TipoInscricao),
-    Num(19, 14, sh2CNPJCPF),
-    Num(33, 4, sh2Agencia4),
-    Exato(37, 11, sh2Codigo),
-    Exato(48, 1, sh2DigitoComAgencia),
-    Brancos(49, 4),
-    Num(53, 5, sh2Agencia),
-    Num(58, 1, sh2AgenciaDigito),
-    Num(59, 12, sh2Conta),
-    Exato(71, 1, sh2DigitoSemAgencia),
-    Exato(72, 1, sh2DigitoAgenciaConta),
-    Txt(73, 30, sh2Nome),
-    Fixo(103, 40, "CAIXA ECONOMICA FEDERAL                 "),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, sh2Data),
-    Exato(152, 6, sh2Hora),
-    Num(158, 6, sh2Remessa),
-    Fixo(164, 3, "030"),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 20),
-    Txt(192, 20, sh2Ambiente),
-    Brancos(212, 29),
-};
+constexpr auto kHeaderArquivo240Sicob =
+    Juntar(std::array{Fixo(1, 3, "104")}, InicioHeaderArquivo240(sh2TipoInscricao, sh2CNPJCPF),
+           std::array{Num(33, 4, sh2Agencia4),
+                      Exato(37, 11, sh2Codigo),
+                      Exato(48, 1, sh2DigitoComAgencia),
+                      Brancos(49, 4),
+                      Num(53, 5, sh2Agencia),
+                      Num(58, 1, sh2AgenciaDigito),
+                      Num(59, 12, sh2Conta),
+                      Exato(71, 1, sh2DigitoSemAgencia),
+                      Exato(72, 1, sh2DigitoAgenciaConta),
+                      Txt(73, 30, sh2Nome),
+                      Fixo(103, 40, "CAIXA ECONOMICA FEDERAL                 "),
+                      Fixo(143, 1, "1"),
+                      Exato(144, 8, sh2Data),
+                      Exato(152, 6, sh2Hora),
+                      Num(158, 6, sh2Remessa),
+                      Fixo(164, 3, "030"),
+                      Fixo(167, 5, "00000"),
+                      Brancos(172, 20),
+                      Txt(192, 20, sh2Ambiente),
+                      Brancos(212, 29)});
 static_assert(RegistroValido(kHeaderArquivo240Sicob, 240, sh2Fontes));
 
-constexpr TCampoCNAB kHeaderLote240Sicob[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 2, "00"),
-    Fixo(14, 3, "020"),
-    Brancos(17, 1),
-    Exato(18, 1, sh2TipoInscricao),
-    Num(19, 15, sh2CNPJCPF),
-    Num(34, 4, sh2Agencia4),
-    Exato(38, 11, sh2Codigo),
-    Exato(49, 1, sh2DigitoComAgencia),
-    Brancos(50, 4),
-    Num(54, 5, sh2Agencia),
-    Num(59, 1, sh2AgenciaDigito),
-    Num(60, 12, sh2Conta),
-    Exato(72, 1, sh2DigitoSemAgencia),
-    Exato(73, 1, sh2DigitoAgenciaConta),
-    Txt(74, 30, sh2Nome),
-    Brancos(104, 80),
-    Num(184, 8, sh2Remessa),
-    Exato(192, 8, sh2Data),
-    Fixo(200, 8, "00000000"),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240Sicob = Juntar(
+    std::array{Fixo(1, 3, "104")}, kInicioHeaderLote240, std::array{Fixo(12, 2, "00"), Fixo(14, 3, "020")},
+    InscricaoHeaderLote240(sh2TipoInscricao, sh2CNPJCPF),
+    std::array{Num(34, 4, sh2Agencia4), Exato(38, 11, sh2Codigo), Exato(49, 1, sh2DigitoComAgencia),
+               Brancos(50, 4), Num(54, 5, sh2Agencia), Num(59, 1, sh2AgenciaDigito), Num(60, 12, sh2Conta),
+               Exato(72, 1, sh2DigitoSemAgencia), Exato(73, 1, sh2DigitoAgenciaConta), Txt(74, 30, sh2Nome),
+               Brancos(104, 80), Num(184, 8, sh2Remessa), Exato(192, 8, sh2Data), Fixo(200, 8, "00000000"),
+               Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240Sicob, 240, sh2Fontes));
 
 enum SegmentoP240Sicob {
@@ -320,43 +283,19 @@ enum SegmentoP240Sicob {
     sp2Fontes
 };
 
-constexpr auto kSegmentoP240Sicob = Juntar(std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"),
-                                                      Num(9, 5, sp2Sequencia), Fixo(14, 1, "P")},
-                                           std::array{Brancos(15, 1),
-                                                      Exato(16, 2, sp2Movimento),
-                                                      Num(18, 5, sp2Agencia),
-                                                      Num(23, 1, sp2AgenciaDigito),
-                                                      Num(24, 12, sp2Conta),
-                                                      Exato(36, 1, sp2DigitoSemAgencia),
-                                                      Exato(37, 1, sp2DigitoAgenciaConta),
-                                                      Brancos(38, 9),
-                                                      Num(47, 11, sp2NossoNumero),
-                                                      Fixo(58, 3, "112"),
-                                                      Exato(61, 2, sp2Emissao),
-                                                      Txt(63, 11, sp2NumeroDocumento),
-                                                      Brancos(74, 4),
-                                                      Exato(78, 8, sp2Vencimento),
-                                                      Num(86, 15, sp2Valor),
-                                                      Fixo(101, 5, "00000"),
-                                                      Fixo(106, 1, "0"),
-                                                      Txt(107, 2, sp2Especie),
-                                                      Exato(109, 1, sp2Aceite),
-                                                      Exato(110, 8, sp2DataDocumento),
-                                                      Exato(118, 1, sp2CodigoJuros),
-                                                      Exato(119, 8, sp2DataJuros),
-                                                      Num(127, 15, sp2Juros),
-                                                      Exato(142, 1, sp2CodigoDesconto),
-                                                      Exato(143, 8, sp2DataDesconto),
-                                                      Num(151, 15, sp2Desconto),
-                                                      Num(166, 15, sp2IOF),
-                                                      Num(181, 15, sp2Abatimento),
-                                                      Txt(196, 25, sp2SeuNumero),
-                                                      Exato(221, 1, sp2CodigoProtesto),
-                                                      Num(222, 2, sp2DiasProtesto),
-                                                      Exato(224, 1, sp2CodigoBaixa),
-                                                      Num(225, 3, sp2DiasBaixa),
-                                                      Fixo(228, 2, "09"),
-                                                      Brancos(230, 11)});
+constexpr auto kSegmentoP240Sicob =
+    Juntar(std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, sp2Sequencia),
+                      Fixo(14, 1, "P")},
+           std::array{Brancos(15, 1), Exato(16, 2, sp2Movimento), Num(18, 5, sp2Agencia),
+                      Num(23, 1, sp2AgenciaDigito), Num(24, 12, sp2Conta), Exato(36, 1, sp2DigitoSemAgencia),
+                      Exato(37, 1, sp2DigitoAgenciaConta), Brancos(38, 9), Num(47, 11, sp2NossoNumero),
+                      Fixo(58, 3, "112"), Exato(61, 2, sp2Emissao), Txt(63, 11, sp2NumeroDocumento),
+                      Brancos(74, 4), Exato(78, 8, sp2Vencimento), Num(86, 15, sp2Valor),
+                      Fixo(101, 5, "00000"), Fixo(106, 1, "0"), Txt(107, 2, sp2Especie)},
+           AceiteJurosSegmentoP240(sp2Aceite), std::array{Exato(142, 1, sp2CodigoDesconto)},
+           DescontoProtestoSegmentoP240(sp2DataDesconto),
+           std::array{Num(222, 2, sp2DiasProtesto), Exato(224, 1, sp2CodigoBaixa), Num(225, 3, sp2DiasBaixa),
+                      Fixo(228, 2, "09"), Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoP240Sicob, 240, sp2Fontes));
 
 enum SegmentoQ240Sicob {
@@ -376,27 +315,17 @@ enum SegmentoQ240Sicob {
     sq2Fontes
 };
 
-constexpr TCampoCNAB kSegmentoQ240Sicob[] = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, sq2Sequencia),
-    Fixo(14, 1, "Q"),
-    Brancos(15, 1),
-    Exato(16, 2, sq2Movimento),
-    Exato(18, 1, sq2TipoSacado),
-    Num(19, 15, sq2Documento),
-    Txt(34, 40, sq2Nome),
-    Txt(74, 40, sq2Endereco),
-    Txt(114, 15, sq2Bairro),
-    Num(129, 8, sq2CEP),
-    Txt(137, 15, sq2Cidade),
-    Txt(152, 2, sq2UF),
-    Exato(154, 1, sq2TipoAvalista),
-    Num(155, 15, sq2DocumentoAvalista),
-    Txt(170, 40, sq2NomeAvalista),
-    Brancos(210, 31),
-};
+constexpr auto kSegmentoQ240Sicob = Juntar(
+    std::array{
+        Fixo(1, 3, "104"),
+        Fixo(4, 4, "0001"),
+        Fixo(8, 1, "3"),
+        Num(9, 5, sq2Sequencia),
+        Fixo(14, 1, "Q"),
+        Brancos(15, 1),
+        Exato(16, 2, sq2Movimento),
+    },
+    PagadorSegmentoQ240(sq2TipoSacado), AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
 static_assert(RegistroValido(kSegmentoQ240Sicob, 240, sq2Fontes));
 
 enum SegmentoR240Sicob { sr2Sequencia, sr2Movimento, sr2CodigoMulta, sr2DataMulta, sr2Multa, sr2Fontes };
@@ -411,18 +340,14 @@ static_assert(RegistroValido(kSegmentoR240Sicob, 240, sr2Fontes));
 
 enum Trailer240Sicob { st2RegistrosLote, st2RegistrosArquivo, st2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240Sicob[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),   Num(18, 6, st2RegistrosLote),
-    Zeros(24, 6),      Zeros(30, 17),      Brancos(47, 6),  Brancos(53, 17), Zeros(70, 6),
-    Zeros(76, 17),     Brancos(93, 148),
-};
+constexpr auto kTrailerLote240Sicob =
+    Juntar(std::array{Fixo(1, 3, "104")}, kInicioTrailerLote240,
+           std::array{Num(18, 6, st2RegistrosLote), Zeros(24, 6), Zeros(30, 17), Brancos(47, 6),
+                      Brancos(53, 17), Zeros(70, 6), Zeros(76, 17), Brancos(93, 148)});
 static_assert(RegistroValido(kTrailerLote240Sicob, 240, st2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Sicob[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, st2RegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Sicob = Juntar(
+    std::array{Fixo(1, 3, "104")}, TrailerArquivo240(st2RegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Sicob, 240, st2Fontes));
 
 enum Header400Sicob { sh4CodigoCedente, sh4Nome, sh4Data, sh4Remessa, sh4Fontes };
@@ -528,7 +453,7 @@ constexpr TCampoCNAB kDetalhe400Sicob[] = {
 };
 static_assert(RegistroValido(kDetalhe400Sicob, 400, sd4Fontes));
 
-constexpr TCampoCNAB kTrailer400Sicob[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Sicob = kTrailer400Simples;
 static_assert(RegistroValido(kTrailer400Sicob, 400, 1));
 
 // ------------------------------------------------------------ return records
@@ -682,89 +607,24 @@ QString tipoPessoaSicob(TRADuPessoa pessoa)
     return QStringLiteral("0");
 }
 
-QString movimento240Sicob(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaConcederDesconto:
-        return QStringLiteral("07");
-    case toRemessaCancelarDesconto:
-        return QStringLiteral("08");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("10");
-    case toRemessaDispensarJuros:
-        return QStringLiteral("31");
-    default:
-        return QStringLiteral("01");
-    }
-}
-
-QString instrucao400Sicob(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaCancelarDesconto:
-        return QStringLiteral("32");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("10");
-    case toRemessaDispensarJuros:
-        return QStringLiteral("11");
-    case toRemessaAlterarNomeEnderecoSacado:
-        return QStringLiteral("12");
-    case toRemessaAlterarNumeroControle:
-        return QStringLiteral("08");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    case toRemessaAlterarControleParticipante:
-        return QStringLiteral("07");
-    default:
-        return QStringLiteral("01");
-    }
-}
-
-struct TEspecieSicob
-{
-    const char *Especie;
-    const char *Codigo;
+constexpr TCodigoOcorrenciaCNAB kMovimentos240Sicob[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {7, toRemessaConcederDesconto},
+    {8, toRemessaCancelarDesconto},
+    {6, toRemessaAlterarVencimento},
+    {9, toRemessaProtestar},
+    {10, toRemessaCancelarInstrucaoProtesto},
+    {31, toRemessaDispensarJuros},
 };
 
-constexpr TEspecieSicob kEspecies240Sicob[] = {
-    {"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
-    {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
-    {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},  {"FAT", "18"},
-    {"ND", "19"},  {"AP", "20"},  {"ME", "21"},  {"PC", "22"},
-};
+// The FEBRABAN species up to PC "22".
+constexpr size_t kEspecies240Sicob = 22;
 
-constexpr TEspecieSicob kEspecies400Sicob[] = {
+constexpr TEspecieCNAB kEspecies400Sicob[] = {
     {"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"LC", "08"}, {"DS", "12"}, {"ND", "13"},
 };
-
-QString especieSicob(std::span<const TEspecieSicob> tabela, const QString &especie, const QString &padrao)
-{
-    for (const TEspecieSicob &e : tabela)
-        if (especie == QLatin1String(e.Especie))
-            return QString::fromLatin1(e.Codigo);
-    return padrao;
-}
 
 } // namespace
 
@@ -959,34 +819,7 @@ QString TRADuCaixaEconomicaSICOB::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrenc
 
 TRADuTipoOcorrencia TRADuCaixaEconomicaSICOB::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 7:
-        return toRemessaAlterarControleParticipante;
-    case 8:
-        return toRemessaAlterarNumeroControle;
-    case 9:
-        return toRemessaProtestar;
-    case 10:
-        return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 11:
-        return toRemessaDispensarJuros;
-    case 12:
-        return toRemessaAlterarNomeEnderecoSacado;
-    case 31:
-        return toRemessaOutrasOcorrencias;
-    case 32:
-        return toRemessaCancelarDesconto;
-    default:
-        return toRemessaRegistrar;
-    }
+    return TipoDoComando(kComandos400Cooperativas, CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 240 remittance
@@ -1043,27 +876,13 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const TRADuCedente &c = Cedente();
     const int indice = IndiceNaLista(Titulo);
     QtdTitulosLote = indice + 1;
-    const QString movimento = movimento240Sicob(Titulo.OcorrenciaOriginal.Tipo);
+    const QString movimento = ComandoDoTipo(kMovimentos240Sicob, Titulo.OcorrenciaOriginal.Tipo);
 
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite:
-        emissao = QStringLiteral("22");
-        break;
-    case tbBancoEmite:
-        emissao = QStringLiteral("11");
-        break;
-    case tbBancoReemite:
-        emissao = QStringLiteral("41");
-        break;
-    case tbBancoNaoReemite:
-        emissao = QStringLiteral("52");
-        break;
-    default:
+    const QString emissao = EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(QStringLiteral("A Caixa (SICOB) não aceita o responsável pela emissão "
                                                   "\"banco pré-emite\" na remessa CNAB 240. Escolha quem "
                                                   "emite os boletos na configuração do beneficiário!"));
-    }
 
     const bool temJuros = Titulo.ValorMoraJuros > 0;
     const bool temDesconto = Titulo.ValorDesconto > rtl::Currency();
@@ -1085,7 +904,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sp2NumeroDocumento] = Titulo.NumeroDocumento;
     p[sp2Vencimento] = dataSicob(Titulo.Vencimento(), true);
     p[sp2Valor] = numeroSicob(Centavos(Titulo.ValorDocumento()));
-    p[sp2Especie] = especieSicob(kEspecies240Sicob, Titulo.EspecieDoc, QStringLiteral("99"));
+    p[sp2Especie] = CodigoDaEspecie(std::span(kEspeciesFebraban240).first(kEspecies240Sicob),
+                                    Titulo.EspecieDoc, QStringLiteral("99"));
     p[sp2Aceite] = Titulo.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N");
     p[sp2DataDocumento] = dataSicob(Titulo.DataDocumento, true);
     p[sp2CodigoJuros] = temJuros ? QStringLiteral("1") : QStringLiteral("0");
@@ -1201,11 +1021,11 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
     v[sd4Digito] = digito;
     v[sd4Mensagem] = Titulo.Mensagem.isEmpty() ? QString() : Titulo.Mensagem.constFirst();
     v[sd4Carteira] = numeroSicob(carteira);
-    v[sd4Instrucao] = instrucao400Sicob(Titulo.OcorrenciaOriginal.Tipo);
+    v[sd4Instrucao] = ComandoDoTipo(kComandos400Cooperativas, Titulo.OcorrenciaOriginal.Tipo);
     v[sd4NumeroDocumento] = Titulo.NumeroDocumento;
     v[sd4Vencimento] = dataSicob(Titulo.Vencimento(), false);
     v[sd4Valor] = numeroSicob(Centavos(Titulo.ValorDocumento()));
-    v[sd4Especie] = especieSicob(kEspecies400Sicob, Titulo.EspecieDoc, QString());
+    v[sd4Especie] = CodigoDaEspecie(kEspecies400Sicob, Titulo.EspecieDoc, QString());
     v[sd4Aceite] = Titulo.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N");
     v[sd4DataDocumento] = dataSicob(Titulo.DataDocumento, false);
     v[sd4Instrucao1] = Titulo.Instrucao1;

@@ -3,6 +3,7 @@
 #include "radubancocecred.h"
 
 #include "raduboleto.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/exceptions.h"
 
@@ -165,28 +166,6 @@ constexpr TMotivoCNAB kMotivosRegistroCecred240[] = {
     {"94", "94-Código da Carteira inválido para envio e-mail."},
     {"95", "95-Contrato não permite o envio de e-mail"},
 };
-constexpr TMotivoCNAB kMotivosTarifaCecred240[] = {
-    {"01", "01-Tarifa de Extrato de Posição"},
-    {"02", "02-Tarifa de Manutenção de Título Vencido"},
-    {"03", "03-Tarifa de Sustação"},
-    {"04", "04-Tarifa de Protesto"},
-    {"05", "05-Tarifa de Outras Instruções"},
-    {"06", "06-Tarifa de Outras Ocorrências"},
-    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
-    {"08", "08-Custas de Protesto"},
-    {"09", "09-Custas de Sustação de Protesto"},
-    {"10", "10-Custas de Cartório Distribuidor"},
-    {"11", "11-Custas de Edital"},
-    {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
-    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
-    {"14", "14-Tarifa Sobre Reapresentação Automática"},
-    {"15", "15-Tarifa Sobre Rateio de Crédito"},
-    {"16", "16-Tarifa Sobre Informações Via Fax"},
-    {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
-    {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
-    {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
-    {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
-};
 constexpr TMotivoCNAB kMotivosLiquidacaoCecred240[] = {
     {"01", "01-Por Saldo"},
     {"02", "02-Por Conta"},
@@ -283,7 +262,7 @@ struct TGrupoCecred
 const TGrupoCecred kGruposCecred[] = {
     {{kTiposRegistroCecred240, kMotivosRegistroCecred240, fc240},
      "Ocorrencia(02,03,26)- retorno não mapeado"},
-    {{kTiposTarifaCecred240, kMotivosTarifaCecred240, fc240}, "Tarifas, retorno não mapeado"},
+    {{kTiposTarifaCecred240, cnab::kMotivosTarifaFebraban240, fc240}, "Tarifas, retorno não mapeado"},
     {{kTiposLiquidacaoCecred240, kMotivosLiquidacaoCecred240, fc240}, "Liquidado, retorno não mapeado"},
     {{kTiposBaixaCecred400, kMotivosBaixaCecred400, fc400}, "Baixado, Motivo não mapeado"},
     {{kTiposRecusaCecred400, kMotivosRecusaCecred400, fc400}, "Recusado, Motivo não mapeado"},

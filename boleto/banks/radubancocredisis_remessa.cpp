@@ -5,6 +5,8 @@
 #include "radubancobrasil.h"
 #include "radubancocredisis.h"
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/strutils.h"
@@ -125,16 +127,13 @@ constexpr auto kSegmentoR240Credisis = Juntar(
                Txt(100, 40, cs2Instrucao1), Txt(140, 40, cs2Instrucao2), Brancos(180, 61)});
 static_assert(RegistroValido(kSegmentoR240Credisis, 240, cs2Fontes));
 
-constexpr TCampoCNAB kTrailerLote240Credisis[] = {
-    Fixo(1, 3, "097"),           Fixo(4, 4, "0001"), Fixo(8, 1, "5"),  Brancos(9, 9),
-    Num(18, 6, cs2QtdRegistros), Zeros(24, 23),      Brancos(47, 194),
-};
+constexpr auto kTrailerLote240Credisis =
+    Juntar(std::array{Fixo(1, 3, "097")}, kInicioTrailerLote240,
+           std::array{Num(18, 6, cs2QtdRegistros), Zeros(24, 23), Brancos(47, 194)});
 static_assert(RegistroValido(kTrailerLote240Credisis, 240, cs2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240Credisis[] = {
-    Fixo(1, 3, "097"),     Fixo(4, 4, "9999"),          Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, cs2QtdRegistros), Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Credisis =
+    Juntar(std::array{Fixo(1, 3, "097")}, TrailerArquivo240(cs2QtdRegistros), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Credisis, 240, cs2Fontes));
 
 // ------------------------------------------------------------ CNAB 400
@@ -360,74 +359,17 @@ int carteiraCredisis(const TRADuTitulo &t)
     return carteira;
 }
 
-QString movimento240Credisis(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("50");
-    case toRemessaCancelarInstrucao:
-        return QStringLiteral("51");
-    case toRemessaAlterarDadosEmissaoBloqueto:
-        return QStringLiteral("31");
-    default:
-        return QStringLiteral("01");
-    }
-}
+constexpr TCodigoOcorrenciaCNAB kMovimentos240Credisis[] = {
+    {50, toRemessaBaixar}, {51, toRemessaCancelarInstrucao}, {31, toRemessaAlterarDadosEmissaoBloqueto}};
 
-QString ocorrencia400Credisis(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaCancelarDesconto:
-        return QStringLiteral("32");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("10");
-    case toRemessaDispensarJuros:
-        return QStringLiteral("11");
-    case toRemessaAlterarNomeEnderecoSacado:
-        return QStringLiteral("12");
-    case toRemessaAlterarNumeroControle:
-        return QStringLiteral("08");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    case toRemessaAlterarControleParticipante:
-        return QStringLiteral("07");
-    case toRemessaAlterarModalidade:
-        return QStringLiteral("40");
-    default:
-        return QStringLiteral("01");
-    }
-}
-
-struct TEspecieCredisis
-{
-    const char *Especie;
-    const char *Codigo;
-};
+// The cooperatives' CNAB 400 commands and the change of modality.
+constexpr TCodigoOcorrenciaCNAB kOcorrencias400Credisis[] = {{40, toRemessaAlterarModalidade}};
 
 // The species codes: CNAB 240 knows "NE" where CNAB 400 knows "ME".
-constexpr TEspecieCredisis kEspecies240Credisis[] = {{"DMI", "03"}, {"DSI", "05"}, {"NP", "12"},
-                                                     {"RC", "17"},  {"NE", "21"},  {"NF", "23"}};
-constexpr TEspecieCredisis kEspecies400Credisis[] = {{"DMI", "03"}, {"DSI", "05"}, {"NP", "12"},
-                                                     {"RC", "17"},  {"ME", "21"},  {"NF", "23"}};
-
-QString especieCredisis(std::span<const TEspecieCredisis> tabela, const QString &especie)
-{
-    for (const TEspecieCredisis &e : tabela)
-        if (especie == QLatin1String(e.Especie))
-            return QString::fromLatin1(e.Codigo);
-    return especie;
-}
+constexpr TEspecieCNAB kEspecies240Credisis[] = {{"DMI", "03"}, {"DSI", "05"}, {"NP", "12"},
+                                                 {"RC", "17"},  {"NE", "21"},  {"NF", "23"}};
+constexpr TEspecieCNAB kEspecies400Credisis[] = {{"DMI", "03"}, {"DSI", "05"}, {"NP", "12"},
+                                                 {"RC", "17"},  {"ME", "21"},  {"NF", "23"}};
 
 QString aceiteCredisis(const TRADuTitulo &t)
 {
@@ -477,25 +419,11 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
     TRADuTitulo &t = Titulo;
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite:
-        emissao = QStringLiteral("22");
-        break;
-    case tbBancoEmite:
-        emissao = QStringLiteral("11");
-        break;
-    case tbBancoReemite:
-        emissao = QStringLiteral("41");
-        break;
-    case tbBancoNaoReemite:
-        emissao = QStringLiteral("52");
-        break;
-    default:
+    const QString emissao = EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(
             QStringLiteral("Responsável pela emissão \"banco pré-emite\" sem código na remessa CNAB 240 do "
                            "CrediSIS: escolha a emissão pelo beneficiário ou pelo banco!"));
-    }
 
     const int diasProtesto = diasAposVencimentoCredisis(t, t.DataProtesto());
     conferirDiasCredisis(t, diasProtesto, "protesto");
@@ -526,7 +454,7 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     }
 
     // The species code goes back into the title.
-    t.EspecieDoc = especieCredisis(kEspecies240Credisis, t.EspecieDoc);
+    t.EspecieDoc = CodigoDaEspecie(kEspecies240Credisis, t.EspecieDoc, t.EspecieDoc);
     const QString nossoNumero = MontarCampoNossoNumero(t);
     const int indice = Boleto()->ListadeBoletos().IndiceDe(t, m_indice240 + 1);
     m_indice240 = indice;
@@ -534,7 +462,7 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     std::array<QString, cs2Fontes> v;
     v[cs2Banco] = NumeroEmDigitos(Numero, 3);
-    v[cs2Movimento] = movimento240Credisis(t.OcorrenciaOriginal.Tipo);
+    v[cs2Movimento] = ComandoDoTipo(kMovimentos240Credisis, t.OcorrenciaOriginal.Tipo);
     v[cs2Agencia] = c.Agencia();
     v[cs2Conta] = c.Conta();
     v[cs2ContaDigito] = digitoOuZeroCredisis(c.ContaDigito);
@@ -728,11 +656,12 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4Modalidade] = rtl::Trim(c.Modalidade);
     v[cd4Caracteristica] = caracteristica;
     v[cd4Carteira] = t.Carteira();
-    v[cd4Ocorrencia] = ocorrencia400Credisis(t.OcorrenciaOriginal.Tipo);
+    v[cd4Ocorrencia] =
+        ComandoDoTipo(kOcorrencias400Credisis, kComandos400Cooperativas, t.OcorrenciaOriginal.Tipo);
     v[cd4NumeroDocumento] = t.NumeroDocumento;
     v[cd4Vencimento] = data6Credisis(t.Vencimento());
     v[cd4Valor] = NumeroEmDigitos(Centavos(t.ValorDocumento()), 13);
-    v[cd4Especie] = especieCredisis(kEspecies400Credisis, t.EspecieDoc);
+    v[cd4Especie] = CodigoDaEspecie(kEspecies400Credisis, t.EspecieDoc, t.EspecieDoc);
     v[cd4Aceite] = aceiteCredisis(t);
     v[cd4DataDocumento] = data6Credisis(t.DataDocumento);
     v[cd4Instrucoes] = instrucoes;

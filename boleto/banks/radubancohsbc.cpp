@@ -1,6 +1,8 @@
 #include "radubancohsbc.h"
 
 #include "raduboleto.h"
+#include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/exceptions.h"
@@ -162,7 +164,7 @@ QDate hsbcDataDMY(const QString &dia, const QString &mes, const QString &ano)
 
 // ------------------------------------------------------------ identity
 
-TRADuBancoHSBC::TRADuBancoHSBC(TRADuBanco *banco) : TRADuBancoClass(banco)
+TRADuBancoHSBC::TRADuBancoHSBC(TRADuBanco *banco) : TRADuBancoModelo400(banco)
 {
     Numero = 399;
     Digito = 9;
@@ -261,121 +263,65 @@ QString TRADuBancoHSBC::MontarCodigoBarras(const TRADuTitulo &Titulo)
 
 // ------------------------------------------------------------ code tables
 
+namespace {
+
+// The occurrences of the return, both ways: a code reads as the first row
+// with it, a type is written as the first row with it (02 for a type without
+// a row) and described by its code's text. Code 34 reads as a withdrawal
+// from the notary, but that type is written and described as 02.
+constexpr TOcorrenciaCNAB kOcorrenciasHSBC[] = {
+    {fcAmbos, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
+    {fcAmbos, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
+    {fcAmbos, 6, toRetornoLiquidado, "06-Liquidação normal"},
+    {fcAmbos, 9, toRetornoBaixadoViaArquivo, "09-Baixado Automaticamente via Arquivo"},
+    {fcAmbos, 10, toRetornoBaixadoInstAgencia, "10-Baixado conforme instruções da Agência"},
+    {fcAmbos, 11, toRetornoTituloEmSer, "11-Em Ser - Arquivo de Títulos pendentes"},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido, "12-Abatimento Concedido"},
+    {fcAmbos, 13, toRetornoAbatimentoCancelado, "13-Abatimento Cancelado"},
+    {fcAmbos, 14, toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
+    {fcAmbos, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+    {fcAmbos, 16, toRetornoLiquidado, "16-Titulo Pago em Cheque - Vinculado"},
+    {fcAmbos, 16, toRetornoTituloPagoEmCheque},
+    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação após baixa ou Título não registrado"},
+    {fcAmbos, 18, toRetornoAcertoDepositaria, "18-Acerto de Depositária"},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
+    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução Sustação de Protesto"},
+    {fcAmbos, 21, toRetornoAcertoControleParticipante, "21-Acerto do Controle do Participante"},
+    {fcAmbos, 22, toRetornoRecebimentoInstrucaoAlterarDados, "22-Titulo com Pagamento Cancelado"},
+    {fcAmbos, 23, toRetornoEncaminhadoACartorio, "23-Entrada do Título em Cartório"},
+    {fcAmbos, 24, toRetornoEntradaRejeitaCEPIrregular, "24-Entrada rejeitada por CEP Irregular"},
+    {fcAmbos, 27, toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
+    {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de tarifas/custas"},
+    {fcAmbos, 29, toRetornoOcorrenciasDoSacado, "29-Ocorrências do Sacado"},
+    {fcAmbos, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Outros Dados Rejeitados"},
+    {fcAmbos, 31, toRetornoLiquidadoPorConta,
+     "31-Liquidação normal em Cheque/Compensação/Banco Correspondente"},
+    {fcAmbos, 32, toRetornoComandoRecusado, "32-Instrução Rejeitada"},
+    {fcAmbos, 33, toRetornoRecebimentoInstrucaoAlterarDados},
+    {fcAmbos, 2, toRetornoRetiradoDeCartorio},
+    {fcAmbos, 34, toRetornoRetiradoDeCartorio},
+    {fcAmbos, 35, toRetornoDesagendamentoDebitoAutomatico, "35-Desagendamento do débito automático"},
+    {fcAmbos, 38, toRetornoLiquidadoSemRegistro, "38-Liquidação de título não registrado - em dinheiro"},
+    {fcAmbos, 99, toRetornoRegistroRecusado},
+};
+
+} // namespace
+
 TRADuTipoOcorrencia TRADuBancoHSBC::CodOcorrenciaToTipo(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2: return toRetornoRegistroConfirmado;
-    case 3:
-    case 99: return toRetornoRegistroRecusado;
-    case 6:
-    case 16: return toRetornoLiquidado;
-    case 9: return toRetornoBaixadoViaArquivo;
-    case 10: return toRetornoBaixadoInstAgencia;
-    case 11: return toRetornoTituloEmSer;
-    case 12: return toRetornoAbatimentoConcedido;
-    case 13: return toRetornoAbatimentoCancelado;
-    case 14: return toRetornoVencimentoAlterado;
-    case 15: return toRetornoLiquidadoEmCartorio;
-    case 17: return toRetornoLiquidadoAposBaixaOuNaoRegistro;
-    case 18: return toRetornoAcertoDepositaria;
-    case 19: return toRetornoRecebimentoInstrucaoProtestar;
-    case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-    case 21: return toRetornoAcertoControleParticipante;
-    case 22:
-    case 33: return toRetornoRecebimentoInstrucaoAlterarDados;
-    case 23: return toRetornoEncaminhadoACartorio;
-    case 24: return toRetornoEntradaRejeitaCEPIrregular;
-    case 27: return toRetornoBaixaRejeitada;
-    case 28: return toRetornoDebitoTarifas;
-    case 29: return toRetornoOcorrenciasDoSacado;
-    case 30: return toRetornoAlteracaoOutrosDadosRejeitada;
-    case 31: return toRetornoLiquidadoPorConta;
-    case 32: return toRetornoComandoRecusado;
-    case 34: return toRetornoRetiradoDeCartorio;
-    case 35: return toRetornoDesagendamentoDebitoAutomatico;
-    case 38: return toRetornoLiquidadoSemRegistro;
-    default: return toRetornoOutrasOcorrencias;
-    }
+    return cnab::TipoDoCodigo(kOcorrenciasHSBC, c400, CodOcorrencia);
 }
 
 QString TRADuBancoHSBC::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    int codigo = 2;
-    switch (TipoOcorrencia) {
-    case toRetornoAbatimentoCancelado: codigo = 13; break;
-    case toRetornoAbatimentoConcedido: codigo = 12; break;
-    case toRetornoAcertoControleParticipante: codigo = 21; break;
-    case toRetornoAcertoDepositaria: codigo = 18; break;
-    case toRetornoAlteracaoOutrosDadosRejeitada: codigo = 30; break;
-    case toRetornoBaixadoInstAgencia: codigo = 10; break;
-    case toRetornoBaixadoViaArquivo: codigo = 9; break;
-    case toRetornoBaixaRejeitada: codigo = 27; break;
-    case toRetornoComandoRecusado: codigo = 32; break;
-    case toRetornoDebitoTarifas: codigo = 28; break;
-    case toRetornoDesagendamentoDebitoAutomatico: codigo = 35; break;
-    case toRetornoEncaminhadoACartorio: codigo = 23; break;
-    case toRetornoEntradaRejeitaCEPIrregular: codigo = 24; break;
-    case toRetornoLiquidado: codigo = 6; break;
-    case toRetornoLiquidadoAposBaixaOuNaoRegistro: codigo = 17; break;
-    case toRetornoLiquidadoEmCartorio: codigo = 15; break;
-    case toRetornoLiquidadoPorConta: codigo = 31; break;
-    case toRetornoLiquidadoSemRegistro: codigo = 38; break;
-    case toRetornoOcorrenciasDoSacado: codigo = 29; break;
-    case toRetornoRecebimentoInstrucaoAlterarDados: codigo = 22; break;
-    case toRetornoRecebimentoInstrucaoProtestar: codigo = 19; break;
-    case toRetornoRecebimentoInstrucaoSustarProtesto: codigo = 20; break;
-    case toRetornoRegistroConfirmado: codigo = 2; break;
-    case toRetornoRegistroRecusado: codigo = 3; break;
-    case toRetornoTituloEmSer: codigo = 11; break;
-    case toRetornoTituloPagoEmCheque: codigo = 16; break;
-    case toRetornoVencimentoAlterado: codigo = 14; break;
-    default: break;
-    }
-    return cnab::NumeroEmDigitos(codigo, 2);
+    return cnab::CodigoDoTipo(kOcorrenciasHSBC, c400, TipoOcorrencia, 2, QStringLiteral("02"));
 }
 
 QString TRADuBancoHSBC::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    switch (TipoOcorrenciaToCod(TipoOcorrencia).toInt()) {
-    case 2: return QStringLiteral("02-Entrada Confirmada");
-    case 3: return QStringLiteral("03-Entrada Rejeitada");
-    case 6: return QStringLiteral("06-Liquidação normal");
-    case 9: return QStringLiteral("09-Baixado Automaticamente via Arquivo");
-    case 10: return QStringLiteral("10-Baixado conforme instruções da Agência");
-    case 11: return QStringLiteral("11-Em Ser - Arquivo de Títulos pendentes");
-    case 12: return QStringLiteral("12-Abatimento Concedido");
-    case 13: return QStringLiteral("13-Abatimento Cancelado");
-    case 14: return QStringLiteral("14-Vencimento Alterado");
-    case 15: return QStringLiteral("15-Liquidação em Cartório");
-    case 16: return QStringLiteral("16-Titulo Pago em Cheque - Vinculado");
-    case 17: return QStringLiteral("17-Liquidação após baixa ou Título não registrado");
-    case 18: return QStringLiteral("18-Acerto de Depositária");
-    case 19: return QStringLiteral("19-Confirmação Recebimento Instrução de Protesto");
-    case 20: return QStringLiteral("20-Confirmação Recebimento Instrução Sustação de Protesto");
-    case 21: return QStringLiteral("21-Acerto do Controle do Participante");
-    case 22: return QStringLiteral("22-Titulo com Pagamento Cancelado");
-    case 23: return QStringLiteral("23-Entrada do Título em Cartório");
-    case 24: return QStringLiteral("24-Entrada rejeitada por CEP Irregular");
-    case 27: return QStringLiteral("27-Baixa Rejeitada");
-    case 28: return QStringLiteral("28-Débito de tarifas/custas");
-    case 29: return QStringLiteral("29-Ocorrências do Sacado");
-    case 30: return QStringLiteral("30-Alteração de Outros Dados Rejeitados");
-    case 31: return QStringLiteral("31-Liquidação normal em Cheque/Compensação/Banco Correspondente");
-    case 32: return QStringLiteral("32-Instrução Rejeitada");
-    case 35: return QStringLiteral("35-Desagendamento do débito automático");
-    case 38: return QStringLiteral("38-Liquidação de título não registrado - em dinheiro");
-    default: return QString();
-    }
-}
-
-QString TRADuBancoHSBC::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
-{
-    return cnab400::MotivoRejeicao(TipoOcorrencia, CodMotivo);
-}
-
-TRADuTipoOcorrencia TRADuBancoHSBC::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
-{
-    return cnab400::ComandoParaTipoRemessa(CodOcorrencia);
+    return cnab::DescricaoDoCodigo(kOcorrenciasHSBC, c400, TipoOcorrenciaToCod(TipoOcorrencia).toInt());
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -442,14 +388,11 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
     }
 
     const QString especie = rtl::Trim(Titulo.EspecieDoc);
-    QString codigoEspecie = Titulo.EspecieDoc;
-    static const std::pair<const char *, const char *> kEspecies[] = {
+    static constexpr TEspecieCNAB kEspecies[] = {
         {"DP", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"},
         {"DS", "10"}, {"SD", "08"}, {"CE", "09"}, {"PD", "98"},
     };
-    for (const auto &[sigla, codigo] : kEspecies)
-        if (especie == QLatin1String(sigla))
-            codigoEspecie = QLatin1String(codigo);
+    const QString codigoEspecie = cnab::CodigoDaEspecie(kEspecies, especie, Titulo.EspecieDoc);
 
     const QString desconto = QString::number(Centavos(Titulo.ValorDesconto));
     const QString cep = cnab::SomenteDigitos(s.Endereco->CEP);

@@ -5,12 +5,12 @@
 // the beneficiary code and the due date; the due date travels in the barcode
 // in Julian form). Returns in CNAB 400 and CNAB 240; CNAB 400 remittance of
 // "CSB" titles only.
-#include "raduboleto_bancoclass.h"
+#include "raduboleto_motivos400.h"
 #include "raduboleto_registro.h"
 
 #include <span>
 
-class TRADuBancoHSBC : public TRADuBancoClass
+class TRADuBancoHSBC : public TRADuBancoModelo400
 {
   public:
     explicit TRADuBancoHSBC(TRADuBanco *banco);
@@ -33,8 +33,6 @@ class TRADuBancoHSBC : public TRADuBancoClass
     TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
     QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
-    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
-    TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
 
     // ---- CNAB 400 remittance (the trailer is the base one)
     void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa) override;

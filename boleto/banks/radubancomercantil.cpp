@@ -2,6 +2,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -149,31 +150,22 @@ constexpr TTabelaCNAB kTabelasMercantil[] = {
     {"detalhe de remessa 400 do Mercantil", kDetalhe400Mercantil, 400, md4Fontes},
 };
 
-QString comandoMercantil(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar:
-        return QStringLiteral("02");
-    case toRemessaConcederAbatimento:
-        return QStringLiteral("04");
-    case toRemessaCancelarAbatimento:
-        return QStringLiteral("05");
-    case toRemessaAlterarVencimento:
-        return QStringLiteral("06");
-    case toRemessaProtestar:
-        return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa:
-        return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto:
-        return QStringLiteral("19");
-    case toRemessaAlterarNumeroControle:
-        return QStringLiteral("08");
-    case toRemessaOutrasOcorrencias:
-        return QStringLiteral("31");
-    default:
-        return QStringLiteral("01");
-    }
-}
+// Commands read back from a remittance: the bank's list, which is not the
+// one its details write (the bank-237 model's).
+constexpr TCodigoOcorrenciaCNAB kComandosLidosMercantil[] = {
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {7, toRemessaAlterarUsoEmpresa},
+    {9, toRemessaProtestar},
+    {10, toRemessaNaoProtestar},
+    {18, toRemessaCancelarInstrucaoProtestoBaixa},
+    {19, toRemessaCancelarInstrucaoProtesto},
+    {31, toRemessaOutrasOcorrencias},
+    {34, toRemessaBaixaPagtoDiretoCedente},
+    {90, toRemessaOutrasAlteracoes},
+};
 
 // ddmmyy; zeros for a title without the date.
 QString dataMercantil(const QDate &data)
@@ -291,34 +283,7 @@ QString TRADuBancoMercantil::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoO
 
 TRADuTipoOcorrencia TRADuBancoMercantil::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2:
-        return toRemessaBaixar;
-    case 4:
-        return toRemessaConcederAbatimento;
-    case 5:
-        return toRemessaCancelarAbatimento;
-    case 6:
-        return toRemessaAlterarVencimento;
-    case 7:
-        return toRemessaAlterarUsoEmpresa;
-    case 9:
-        return toRemessaProtestar;
-    case 10:
-        return toRemessaNaoProtestar;
-    case 18:
-        return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 19:
-        return toRemessaCancelarInstrucaoProtesto;
-    case 31:
-        return toRemessaOutrasOcorrencias;
-    case 34:
-        return toRemessaBaixaPagtoDiretoCedente;
-    case 90:
-        return toRemessaOutrasAlteracoes;
-    default:
-        return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(kComandosLidosMercantil, CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -360,7 +325,7 @@ void TRADuBancoMercantil::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[md4CNPJ] = SomenteDigitos(c.CNPJCPF());
     const QString centavos = QString::number(Centavos(Titulo.ValorDocumento()));
     v[md4Valor10] = centavos;
-    v[md4Comando] = comandoMercantil(Titulo.OcorrenciaOriginal.Tipo);
+    v[md4Comando] = cnab::ComandoDoTipo(cnab::kComandosModelo400, Titulo.OcorrenciaOriginal.Tipo);
     v[md4NumeroDocumento] = Titulo.NumeroDocumento;
     v[md4Vencimento] = dataMercantil(vencimento);
     v[md4Valor] = centavos;

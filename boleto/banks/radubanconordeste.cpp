@@ -307,7 +307,7 @@ bool dataInformadaNordeste(const QString &campo)
 
 // ------------------------------------------------------------ identity
 
-TRADuBancoNordeste::TRADuBancoNordeste(TRADuBanco *banco) : TRADuBancoClass(banco)
+TRADuBancoNordeste::TRADuBancoNordeste(TRADuBanco *banco) : TRADuBancoModelo400(banco)
 {
     Digito = 3;
     Nome = QStringLiteral("Banco do Nordeste");
@@ -389,17 +389,6 @@ QString TRADuBancoNordeste::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOc
 {
     return DescricaoDoCodigo(kOcorrenciasNordeste, c400,
                              static_cast<int>(Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0)));
-}
-
-QString TRADuBancoNordeste::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
-                                                         int CodMotivo) const
-{
-    return cnab400::MotivoRejeicao(TipoOcorrencia, CodMotivo);
-}
-
-TRADuTipoOcorrencia TRADuBancoNordeste::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
-{
-    return cnab400::ComandoParaTipoRemessa(CodOcorrencia);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance

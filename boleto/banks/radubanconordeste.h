@@ -3,12 +3,12 @@
 // nosso-número digit (modulo 11, weights 2 to 8), the printed boxes, the
 // barcode, the CNAB 400 return with its 77 reason flags, the occurrence codes
 // and the CNAB 400 remittance records.
-#include "raduboleto_bancoclass.h"
+#include "raduboleto_motivos400.h"
 #include "raduboleto_registro.h"
 
 #include <span>
 
-class TRADuBancoNordeste : public TRADuBancoClass
+class TRADuBancoNordeste : public TRADuBancoModelo400
 {
   public:
     explicit TRADuBancoNordeste(TRADuBanco *banco);
@@ -30,8 +30,6 @@ class TRADuBancoNordeste : public TRADuBancoClass
     TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
     QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
-    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
-    TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
 
     // ---- remittance (the trailer is the base one)
     void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa) override;

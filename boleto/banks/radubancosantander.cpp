@@ -5,6 +5,7 @@
 
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 #include "raduutil.h"
 
 #include "platform/rtl/strutils.h"
@@ -637,21 +638,19 @@ QString TRADuBancoSantander::DefinirEspecieDoc(const TRADuTitulo &Titulo) const
 {
     const QString especie = rtl::Trim(Titulo.EspecieDoc);
     if (cnab240Santander(*this)) {
-        static const char *const kEspecies240[][2] = {{"DM", "02"}, {"DS", "04"}, {"NP", "12"}, {"NR", "13"},
-                                                      {"RC", "17"}, {"AP", "20"}, {"CH", "97"}, {"ND", "98"}};
-        for (const auto &e : kEspecies240)
-            if (especie == QLatin1String(e[0]))
-                return QLatin1String(e[1]);
+        static constexpr TEspecieCNAB kEspecies240[] = {{"DM", "02"}, {"DS", "04"}, {"NP", "12"},
+                                                        {"NR", "13"}, {"RC", "17"}, {"AP", "20"},
+                                                        {"CH", "97"}, {"ND", "98"}};
+        const QString codigo = cnab::CodigoDaEspecie(kEspecies240, especie, QString());
+        if (!codigo.isEmpty())
+            return codigo;
         if (umDeSantander(Titulo.EspecieDoc, {"02", "04", "12", "13", "17", "20", "97", "98"}))
             return Titulo.EspecieDoc;
         throw ERADuBoletoException(QString::fromUtf8("Espécie de documento informada incorretamente!"));
     }
-    static const char *const kEspecies400[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},  {"RC", "05"},
-                                                  {"DS", "06"}, {"LC", "07"}, {"BDP", "08"}, {"BCC", "19"}};
-    for (const auto &e : kEspecies400)
-        if (especie == QLatin1String(e[0]))
-            return QLatin1String(e[1]);
-    return Titulo.EspecieDoc;
+    static constexpr TEspecieCNAB kEspecies400[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},  {"RC", "05"},
+                                                    {"DS", "06"}, {"LC", "07"}, {"BDP", "08"}, {"BCC", "19"}};
+    return cnab::CodigoDaEspecie(kEspecies400, especie, Titulo.EspecieDoc);
 }
 
 QString TRADuBancoSantander::DefinirInstrucoesProtesto(const TRADuTitulo &Titulo) const

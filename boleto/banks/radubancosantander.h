@@ -9,6 +9,7 @@
 // Several answers depend on the component's LayoutRemessa: while a return is
 // read it is the file's format, otherwise the component's setting.
 #include "raduboleto_bancoclass.h"
+#include "raduboleto_fontes240.h"
 #include "raduboleto_registro.h"
 
 #include <span>
@@ -119,36 +120,8 @@ enum HeaderRetorno240 {
     hr2Numero,
     hr2Fontes
 };
-enum SegmentoTRetorno240 {
-    tr2Segmento,
-    tr2Movimento,
-    tr2NossoNumero,
-    tr2Carteira,
-    tr2NumeroDocumento,
-    tr2Vencimento,
-    tr2Valor,
-    tr2SeuNumero,
-    tr2Pessoa,
-    tr2Documento,
-    tr2NomeSacado,
-    tr2Despesa,
-    tr2Motivos,
-    tr2Fontes
-};
-enum SegmentoURetorno240 {
-    ur2Segmento,
-    ur2Juros,
-    ur2Desconto,
-    ur2Abatimento,
-    ur2IOF,
-    ur2Pago,
-    ur2Recebido,
-    ur2OutrasDespesas,
-    ur2OutrosCreditos,
-    ur2DataOcorrencia,
-    ur2DataCredito,
-    ur2Fontes
-};
+using enum febraban240::SegmentoTRetorno240;
+using enum febraban240::SegmentoURetorno240;
 enum SegmentoYRetorno240 { yr2Segmento, yr2Identificacao, yr2Url, yr2TxId, yr2Fontes };
 
 // Every record table of the layout (remittance and return), by name.

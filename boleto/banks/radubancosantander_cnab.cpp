@@ -4,6 +4,7 @@
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/formatting.h"
@@ -209,26 +210,12 @@ constexpr std::array kHeaderArquivo240Santander = {
 };
 static_assert(RegistroValido(kHeaderArquivo240Santander, 240, h2sFontes));
 
-constexpr std::array kHeaderLote240Santander = {
-    Num(1, 3, h2sBanco),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2sVersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2sTipoInscricao),
-    Num(19, 15, h2sCNPJCPF),
-    Brancos(34, 20),
-    NumBrancos(54, 15, h2sTransmissao),
-    Brancos(69, 5),
-    Txt(74, 30, h2sNome),
-    Brancos(104, 80),
-    Num(184, 8, h2sRemessa),
-    Exato(192, 8, h2sData),
-    Brancos(200, 41),
-};
+constexpr auto kHeaderLote240Santander = Juntar(
+    std::array{Num(1, 3, h2sBanco)}, kInicioHeaderLote240,
+    std::array{Brancos(12, 2), Num(14, 3, h2sVersaoLote)},
+    InscricaoHeaderLote240(h2sTipoInscricao, h2sCNPJCPF),
+    std::array{Brancos(34, 20), NumBrancos(54, 15, h2sTransmissao), Brancos(69, 5), Txt(74, 30, h2sNome),
+               Brancos(104, 80), Num(184, 8, h2sRemessa), Exato(192, 8, h2sData), Brancos(200, 41)});
 static_assert(RegistroValido(kHeaderLote240Santander, 240, h2sFontes));
 
 // Sources of positions 1-17, shared by every segment.
@@ -375,17 +362,12 @@ static_assert(RegistroValido(kSegmentoSSantander, 240, sssFontes));
 
 enum Trailer240Santander { t2sBanco, t2sRegistrosLote, t2sRegistrosArquivo, t2sFontes };
 
-constexpr std::array kTrailerLote240Santander = {
-    Num(1, 3, t2sBanco), Fixo(4, 4, "0001"),           Fixo(8, 1, "5"),
-    Brancos(9, 9),       Num(18, 6, t2sRegistrosLote), Brancos(24, 217),
-};
+constexpr auto kTrailerLote240Santander = Juntar(std::array{Num(1, 3, t2sBanco)}, kInicioTrailerLote240,
+                                                 std::array{Num(18, 6, t2sRegistrosLote), Brancos(24, 217)});
 static_assert(RegistroValido(kTrailerLote240Santander, 240, t2sFontes));
 
-constexpr std::array kTrailerArquivo240Santander = {
-    Num(1, 3, t2sBanco), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),       Fixo(18, 6, "000001"), Num(24, 6, t2sRegistrosArquivo),
-    Brancos(30, 211),
-};
+constexpr auto kTrailerArquivo240Santander = Juntar(
+    std::array{Num(1, 3, t2sBanco)}, TrailerArquivo240(t2sRegistrosArquivo), std::array{Brancos(30, 211)});
 static_assert(RegistroValido(kTrailerArquivo240Santander, 240, t2sFontes));
 
 // ---------------------------------------------------------------- return files

@@ -1,6 +1,8 @@
 #include "radubancosicredi.h"
 
 #include "raduboleto.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduutil.h"
 
 #include "platform/rtl/checkdigit.h"
@@ -752,13 +754,13 @@ constexpr auto kSegmentoY240Sicredi =
 static_assert(RegistroValido(kSegmentoY240Sicredi, 240, sicy2Fontes));
 
 enum Trailer240Sicredi { sict2Banco, sict2Lote, sict2Arquivo, sict2Fontes };
-constexpr TCampoCNAB kTrailerLote240Sicredi[] = {
-    Num(1, 3, sict2Banco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, sict2Lote), Zeros(24, 92),
-    Brancos(116, 125)};
+constexpr auto kTrailerLote240Sicredi =
+    cnab::Juntar(std::array{Num(1, 3, sict2Banco)}, cnab::kInicioTrailerLote240,
+                 std::array{Num(18, 6, sict2Lote), Zeros(24, 92), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240Sicredi, 240, sict2Fontes));
-constexpr TCampoCNAB kTrailerArquivo240Sicredi[] = {
-    Fixo(1, 8, "74899999"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, sict2Arquivo), Zeros(30, 6),
-    Brancos(36, 205)};
+constexpr auto kTrailerArquivo240Sicredi =
+    cnab::Juntar(std::array{Fixo(1, 3, "748")}, cnab::TrailerArquivo240(sict2Arquivo),
+                 std::array{Zeros(30, 6), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240Sicredi, 240, sict2Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasSicredi[] = {
@@ -819,47 +821,21 @@ QString doisSicredi(int n)
 }
 
 // The command of a title by its occurrence, CNAB 400.
-QString comando400Sicredi(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("18");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("19");
-    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
-    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
-    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
-    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
-    default: return QStringLiteral("01");
-    }
-}
+// The commands of a title by its occurrence, CNAB 400: the common ones, which
+// are also the ones CodOcorrenciaToTipoRemessa reads back, and the credit
+// bureau's.
+constexpr auto kComandos400Sicredi =
+    cnab::Juntar(cnab::kComandosComuns,
+                 std::array<TCodigoOcorrenciaCNAB, 3>{{{45, toRemessaNegativacaoSerasa},
+                                                       {75, toRemessaExcluirNegativacaoSerasa},
+                                                       {76, toRemessaExcluirNegativacaoSerasaBaixar}}});
 
-QString comando240Sicredi(TRADuTipoOcorrencia tipo)
-{
-    switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("04");
-    case toRemessaCancelarAbatimento: return QStringLiteral("05");
-    case toRemessaConcederDesconto: return QStringLiteral("07");
-    case toRemessaCancelarDesconto: return QStringLiteral("08");
-    case toRemessaAlterarVencimento: return QStringLiteral("06");
-    case toRemessaProtestar: return QStringLiteral("09");
-    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
-    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
-    case toRemessaDispensarJuros: return QStringLiteral("13");
-    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
-    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
-    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
-    case toRemessaAlterarJurosMora: return QStringLiteral("12");
-    case toRemessaAlterarDesconto: return QStringLiteral("16");
-    case toRemessaNaoConcederDesconto: return QStringLiteral("17");
-    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
-    default: return QStringLiteral("01");
-    }
-}
+// The bank's movement codes besides FEBRABAN's.
+constexpr TCodigoOcorrenciaCNAB kComandos240Sicredi[] = {
+    {31, toRemessaOutrasOcorrencias},        {45, toRemessaNegativacaoSerasa},
+    {75, toRemessaExcluirNegativacaoSerasa}, {16, toRemessaAlterarDesconto},
+    {17, toRemessaNaoConcederDesconto},      {76, toRemessaExcluirNegativacaoSerasaBaixar},
+};
 
 // Whole days from the due date to an instruction date; -1 without a date.
 qint64 diasAposVencimentoSicredi(const TRADuTitulo &t, const QDate &data)
@@ -1017,17 +993,7 @@ QString TRADuBancoSicredi::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOco
 
 TRADuTipoOcorrencia TRADuBancoSicredi::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
 {
-    switch (CodOcorrencia) {
-    case 2: return toRemessaBaixar;
-    case 4: return toRemessaConcederAbatimento;
-    case 5: return toRemessaCancelarAbatimento;
-    case 6: return toRemessaAlterarVencimento;
-    case 9: return toRemessaProtestar;
-    case 18: return toRemessaCancelarInstrucaoProtestoBaixa;
-    case 19: return toRemessaCancelarInstrucaoProtesto;
-    case 31: return toRemessaOutrasOcorrencias;
-    default: return toRemessaRegistrar;
-    }
+    return cnab::TipoDoComando(cnab::kComandosComuns, CodOcorrencia);
 }
 
 QString TRADuBancoSicredi::AlteracaoDadosToCodigo(int TipoAlteracao)
@@ -1355,7 +1321,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString nn = DigitosNossoNumero(Titulo);
     const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
-    const QString comando = comando400Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos400Sicredi, Titulo.OcorrenciaOriginal.Tipo);
     bool ok = false;
     const int modalidade = rtl::Trim(c.Modalidade).toInt(&ok);
     const bool tipoA = !ok || rtl::Trim(c.Modalidade).isEmpty() || modalidade == 1;
@@ -1368,13 +1334,10 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         const qint64 dias = diasAposVencimentoSicredi(Titulo, data);
         return dias >= 3 ? QStringLiteral("06") + doisSicredi(static_cast<int>(dias)) : QStringLiteral("0000");
     };
-    static const char *const kEspecies400Sicredi[][2] = {{"DMI", "A"}, {"DR", "B"}, {"NP", "C"}, {"NR", "D"},
-                                                         {"NS", "E"},  {"RC", "G"}, {"LC", "H"}, {"ND", "I"},
-                                                         {"DSI", "J"}, {"OS", "K"}};
-    QString letra = QStringLiteral("A");
-    for (const auto &e : kEspecies400Sicredi)
-        if (Titulo.EspecieDoc == QLatin1String(e[0]))
-            letra = QLatin1String(e[1]);
+    static constexpr TEspecieCNAB kEspecies400Sicredi[] = {
+        {"DMI", "A"}, {"DR", "B"}, {"NP", "C"}, {"NR", "D"},  {"NS", "E"},
+        {"RC", "G"},  {"LC", "H"}, {"ND", "I"}, {"DSI", "J"}, {"OS", "K"}};
+    const QString letra = cnab::CodigoDaEspecie(kEspecies400Sicredi, Titulo.EspecieDoc, QStringLiteral("A"));
     Titulo.EspecieDoc = letra;
     const QString documentoSacado = SomenteDigitos(s.CNPJCPF);
 
@@ -1534,27 +1497,19 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const int posicao = std::max(0, Boleto()->ListadeBoletos().IndiceDe(Titulo, m_proximoTitulo240));
     m_proximoTitulo240 = posicao + 1;
     const int n = posicao * SegmentosPorTitulo;
-    const QString comando = comando240Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    const QString comando = cnab::ComandoDoTipo(kComandos240Sicredi, cnab::kMovimentos240Febraban,
+                                                Titulo.OcorrenciaOriginal.Tipo);
     const QString banco = NumeroEmDigitos(Numero, 3);
 
-    QString emissao;
-    switch (c.ResponEmissao) {
-    case tbCliEmite: emissao = QStringLiteral("22"); break;
-    case tbBancoEmite: emissao = QStringLiteral("11"); break;
-    case tbBancoReemite: emissao = QStringLiteral("41"); break;
-    case tbBancoNaoReemite: emissao = QStringLiteral("52"); break;
-    default:
-        // The bank has no code for a slip it pre-issues.
+    const QString emissao = cnab::EmissaoDistribuicao240(c.ResponEmissao);
+    if (emissao.isEmpty())
         throw ERADuBoletoException(
             QStringLiteral("Tipo de emissão do boleto não aceito pelo %1 no CNAB 240").arg(Nome));
-    }
-    static const char *const kEspecies240Sicredi[][2] = {{"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"},
-                                                         {"NP", "12"},  {"NPR", "13"}, {"NS", "16"}, {"RC", "17"},
-                                                         {"ND", "19"},  {"BP", "32"}};
-    QString especie = QStringLiteral("99");
-    for (const auto &e : kEspecies240Sicredi)
-        if (Titulo.EspecieDoc == QLatin1String(e[0]))
-            especie = QLatin1String(e[1]);
+    static constexpr TEspecieCNAB kEspecies240Sicredi[] = {
+        {"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"},
+        {"NPR", "13"}, {"NS", "16"},  {"RC", "17"}, {"ND", "19"}, {"BP", "32"}};
+    const QString especie =
+        cnab::CodigoDaEspecie(kEspecies240Sicredi, Titulo.EspecieDoc, QStringLiteral("99"));
 
     QString protesto = QStringLiteral("3");
     qint64 dias = 0;

@@ -1,6 +1,7 @@
 // Default remittance records of the layout base: the CNAB 400 header, message
 // record and trailer, and the CNAB 240 file and batch headers and trailers.
 #include "raduboleto.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_registro.h"
 
 #include "platform/rtl/formatting.h"
@@ -112,70 +113,34 @@ enum Header240 {
     h2Fontes
 };
 
-constexpr TCampoCNAB kHeaderArquivo240[] = {
-    Num(1, 3, h2Banco),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Exato(18, 1, h2TipoInscricao),
-    Num(19, 14, h2CNPJCPF),
-    Exato(33, 20, h2Convenio),
-    Num(53, 5, h2Agencia),
-    Exato(58, 1, h2AgenciaDigito),
-    Exato(59, 14, h2Conta),
-    Txt(73, 30, h2Nome),
-    Txt(103, 30, h2NomeBanco),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Num(144, 8, h2Data),
-    Num(152, 6, h2Hora),
-    Num(158, 6, h2Remessa),
-    Num(164, 3, h2VersaoArquivo),
-    Num(167, 5, h2Densidade),
-    Exato(172, 69, h2Reservado),
-};
+constexpr auto kHeaderArquivo240 = Juntar(
+    std::array{Num(1, 3, h2Banco)}, InicioHeaderArquivo240(h2TipoInscricao, h2CNPJCPF),
+    std::array{Exato(33, 20, h2Convenio), Num(53, 5, h2Agencia), Exato(58, 1, h2AgenciaDigito),
+               Exato(59, 14, h2Conta), Txt(73, 30, h2Nome), Txt(103, 30, h2NomeBanco), Brancos(133, 10),
+               Fixo(143, 1, "1"), Num(144, 8, h2Data), Num(152, 6, h2Hora), Num(158, 6, h2Remessa),
+               Num(164, 3, h2VersaoArquivo), Num(167, 5, h2Densidade), Exato(172, 69, h2Reservado)});
 static_assert(RegistroValido(kHeaderArquivo240, 240, h2Fontes));
 
-constexpr TCampoCNAB kHeaderLote240[] = {
-    Num(1, 3, h2Banco),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Num(14, 3, h2VersaoLote),
-    Brancos(17, 1),
-    Exato(18, 1, h2TipoInscricao),
-    Num(19, 15, h2CNPJCPF),
-    Exato(34, 20, h2Convenio),
-    Num(54, 5, h2Agencia),
-    Exato(59, 1, h2AgenciaDigito),
-    Exato(60, 14, h2Conta),
-    Txt(74, 30, h2Nome),
-    Brancos(104, 80),
-    Num(184, 8, h2Remessa),
-    Num(192, 8, h2Data),
-    Zeros(200, 8),
-    Brancos(208, 33),
-};
+constexpr auto kHeaderLote240 = Juntar(
+    std::array{Num(1, 3, h2Banco)}, kInicioHeaderLote240,
+    std::array{Brancos(12, 2), Num(14, 3, h2VersaoLote)}, InscricaoHeaderLote240(h2TipoInscricao, h2CNPJCPF),
+    std::array{Exato(34, 20, h2Convenio), Num(54, 5, h2Agencia), Exato(59, 1, h2AgenciaDigito),
+               Exato(60, 14, h2Conta), Txt(74, 30, h2Nome), Brancos(104, 80), Num(184, 8, h2Remessa),
+               Num(192, 8, h2Data), Zeros(200, 8), Brancos(208, 33)});
 static_assert(RegistroValido(kHeaderLote240, 240, h2Fontes));
 
 // ----------------------------------------------------------- CNAB 240 trailers
 
 enum Trailer240 { t2Banco, t2RegistrosLote, t2Titulos, t2Valor, t2RegistrosArquivo, t2Fontes };
 
-constexpr TCampoCNAB kTrailerLote240[] = {
-    Num(1, 3, t2Banco),          Fixo(4, 4, "0001"),    Fixo(8, 1, "5"),      Brancos(9, 9),
-    Num(18, 6, t2RegistrosLote), Num(24, 6, t2Titulos), Num(30, 17, t2Valor), Zeros(47, 69),
-    Brancos(116, 125),
-};
+constexpr auto kTrailerLote240 =
+    Juntar(std::array{Num(1, 3, t2Banco)}, kInicioTrailerLote240, TotaisTrailerLote240(t2RegistrosLote),
+           std::array{Zeros(47, 69), Brancos(116, 125)});
 static_assert(RegistroValido(kTrailerLote240, 240, t2Fontes));
 
-constexpr TCampoCNAB kTrailerArquivo240[] = {
-    Num(1, 3, t2Banco),    Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),         Fixo(18, 6, "000001"), Num(24, 6, t2RegistrosArquivo),
-    Fixo(30, 6, "000000"), Brancos(36, 205),
-};
+constexpr auto kTrailerArquivo240 =
+    Juntar(std::array{Num(1, 3, t2Banco)}, TrailerArquivo240(t2RegistrosArquivo),
+           std::array{Fixo(30, 6, "000000"), Brancos(36, 205)});
 static_assert(RegistroValido(kTrailerArquivo240, 240, t2Fontes));
 
 constexpr TTabelaCNAB kTabelasRemessa[] = {

@@ -32,16 +32,21 @@ QString aplicarModelo(const QString &modelo, const QString &codigo)
     return r;
 }
 
+const TGrupoMotivosCNAB *grupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                                     TRADuTipoOcorrencia tipo)
+{
+    return procurar<TGrupoMotivosCNAB>(grupos, layout, [tipo](const TGrupoMotivosCNAB &g) {
+        for (const TRADuTipoOcorrencia t : g.Tipos)
+            if (t == tipo)
+                return true;
+        return false;
+    });
+}
+
 const TMotivoCNAB *motivoDoGrupo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                                  TRADuTipoOcorrencia tipo, auto confere)
 {
-    const TGrupoMotivosCNAB *grupo =
-        procurar<TGrupoMotivosCNAB>(grupos, layout, [tipo](const TGrupoMotivosCNAB &g) {
-            for (const TRADuTipoOcorrencia t : g.Tipos)
-                if (t == tipo)
-                    return true;
-            return false;
-        });
+    const TGrupoMotivosCNAB *grupo = grupoDoTipo(grupos, layout, tipo);
     if (!grupo)
         return nullptr;
     for (const TMotivoCNAB &m : grupo->Motivos)
@@ -103,6 +108,22 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
     const TMotivoCNAB *m = motivoDoGrupo(
         grupos, layout, tipo, [&codigo](const TMotivoCNAB &l) { return codigo == QLatin1String(l.Codigo); });
     return m ? TextoDeTabela(m->Texto) : aplicarModelo(modeloPadrao, codigo);
+}
+
+const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                                     TRADuTipoOcorrencia tipo)
+{
+    return grupoDoTipo(grupos, layout, tipo);
+}
+
+const TMotivoCNAB *MotivoDaTabela(std::span<const TMotivoCNAB> motivos, int codigo)
+{
+    if (codigo < 0)
+        return nullptr;
+    for (const TMotivoCNAB &m : motivos)
+        if (Inteiro(QString::fromLatin1(m.Codigo), -1) == codigo)
+            return &m;
+    return nullptr;
 }
 
 } // namespace cnab

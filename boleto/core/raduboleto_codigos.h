@@ -64,6 +64,15 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                        TRADuTipoOcorrencia tipo, const QString &codigo, const QString &modeloPadrao);
 
+// The parts of MotivoDoCodigo, for a bank whose answer tells a type without
+// reasons from a code without a row: the group of the type (the file's
+// format first, then the common groups; null when none has it) and the row
+// of a whole-number code in a list of reasons (null without one; a negative
+// number has none).
+const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                                     TRADuTipoOcorrencia tipo);
+const TMotivoCNAB *MotivoDaTabela(std::span<const TMotivoCNAB> motivos, int codigo);
+
 } // namespace cnab
 
 // The description text of an occurrence type ("Retorno Liquidado"); empty

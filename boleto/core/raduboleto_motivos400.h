@@ -2,7 +2,9 @@
 // What the CNAB 400 layouts of Bic, Banco do Nordeste and HSBC share: the
 // reason texts of a return occurrence (the rejection, write-off, fee, payment
 // and payer reasons of the bank-237 CNAB 400 model), the remittance command
-// codes both ways and the species codes of their remittance details.
+// codes both ways and the species codes of their remittance details, and the
+// layouts' base that answers the reasons and commands by them.
+#include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_tipos.h"
 
@@ -31,3 +33,15 @@ QString TipoRemessaParaComando(TRADuTipoOcorrencia tipo);
 QString CodigoEspecie(const QString &especie);
 
 } // namespace cnab400
+
+// The base of the layouts on the bank-237 CNAB 400 model: a return reason is
+// the model's text (cnab400::MotivoRejeicao) and a remittance command reads
+// back by the model's list (cnab400::ComandoParaTipoRemessa).
+class TRADuBancoModelo400 : public TRADuBancoClass
+{
+  public:
+    using TRADuBancoClass::TRADuBancoClass;
+
+    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
+    TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// The FEBRABAN record rows several banks write alike, as pieces of the record
+// tables of raduboleto_registro.h: a bank's table joins them (cnab::Juntar)
+// with the fields where it differs. A piece reads its values from
+// consecutive sources, beginning at the one given, in the order it lists.
+#include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
+#include "raduboleto_registro.h"
+
+#include <array>
+
+namespace cnab {
+
+// CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
+inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
+                                                                 Num(395, 6, 0)};
+
+// CNAB 240 file header, positions 4-32: batch "0000", record "0", blanks,
+// the beneficiary's kind of registration (1) and CNPJ/CPF (14 digits).
+constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fonteDocumento)
+{
+    return {Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9), Exato(18, 1, fonteTipo),
+            Num(19, 14, fonteDocumento)};
+}
+
+// CNAB 240 batch header, positions 4-11: batch "0001", record "1",
+// operation "R" (remittance) and service "01" (collection).
+inline constexpr std::array<TCampoCNAB, 4> kInicioHeaderLote240 = {Fixo(4, 4, "0001"), Fixo(8, 1, "1"),
+                                                                   Fixo(9, 1, "R"), Fixo(10, 2, "01")};
+
+// CNAB 240 batch header, positions 17-33: a blank, the beneficiary's kind
+// of registration (1) and CNPJ/CPF (15 digits).
+constexpr std::array<TCampoCNAB, 3> InscricaoHeaderLote240(int fonteTipo, int fonteDocumento)
+{
+    return {Brancos(17, 1), Exato(18, 1, fonteTipo), Num(19, 15, fonteDocumento)};
+}
+
+// CNAB 240 batch trailer, positions 4-17: batch "0001", record "5" and
+// blanks.
+inline constexpr std::array<TCampoCNAB, 3> kInicioTrailerLote240 = {Fixo(4, 4, "0001"), Fixo(8, 1, "5"),
+                                                                    Brancos(9, 9)};
+
+// CNAB 240 batch trailer, positions 18-46: the batch's records (6), titles
+// (6) and total amount (17).
+constexpr std::array<TCampoCNAB, 3> TotaisTrailerLote240(int fonte)
+{
+    return {Num(18, 6, fonte), Num(24, 6, fonte + 1), Num(30, 17, fonte + 2)};
+}
+
+// CNAB 240 file trailer, positions 4-29: batch "9999", record "9", blanks,
+// one batch and the file's records (6).
+constexpr std::array<TCampoCNAB, 5> TrailerArquivo240(int fonte)
+{
+    return {Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, fonte)};
+}
+
+// Segment P, positions 109-141: acceptance (1), date of issue (8), interest
+// code (1), date (8) and value (15).
+constexpr std::array<TCampoCNAB, 5> AceiteJurosSegmentoP240(int fonte)
+{
+    return {Exato(109, 1, fonte), Exato(110, 8, fonte + 1), Exato(118, 1, fonte + 2),
+            Exato(119, 8, fonte + 3), Num(127, 15, fonte + 4)};
+}
+
+// Segment P, positions 143-221: discount date (8) and value (15), IOF (15),
+// rebate (15), the beneficiary's number (25) and the protest code (1).
+constexpr std::array<TCampoCNAB, 6> DescontoProtestoSegmentoP240(int fonte)
+{
+    return {Exato(143, 8, fonte),    Num(151, 15, fonte + 1), Num(166, 15, fonte + 2),
+            Num(181, 15, fonte + 3), Txt(196, 25, fonte + 4), Exato(221, 1, fonte + 5)};
+}
+
+// Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
+// (15 digits), name (40), address (40), district (15), CEP (8 digits), city
+// (15) and state (2).
+constexpr std::array<TCampoCNAB, 8> PagadorSegmentoQ240(int fonte)
+{
+    return {Exato(18, 1, fonte),     Num(19, 15, fonte + 1), Txt(34, 40, fonte + 2),  Txt(74, 40, fonte + 3),
+            Txt(114, 15, fonte + 4), Num(129, 8, fonte + 5), Txt(137, 15, fonte + 6), Txt(152, 2, fonte + 7)};
+}
+
+// Segment Q, positions 154-209, the guarantor: kind of registration (1),
+// CNPJ/CPF (15 digits) and name (40).
+constexpr std::array<TCampoCNAB, 3> AvalistaSegmentoQ240(int fonte)
+{
+    return {Exato(154, 1, fonte), Num(155, 15, fonte + 1), Txt(170, 40, fonte + 2)};
+}
+
+// Segment R, positions 19-199: the second discount's date (8) and value (15),
+// the third discount left out (code "0", zeros), the fine's code (1), date
+// (8) and value (15), and two message lines of 40.
+constexpr std::array<TCampoCNAB, 12> DescontoMultaMensagensSegmentoR240(int fonte)
+{
+    return {Exato(19, 8, fonte), Num(27, 15, fonte + 1),  Fixo(42, 1, "0"),        Zeros(43, 8),
+            Zeros(51, 15),       Exato(66, 1, fonte + 2), Exato(67, 8, fonte + 3), Num(75, 15, fonte + 4),
+            Brancos(90, 10),     Txt(100, 40, fonte + 5), Txt(140, 40, fonte + 6), Brancos(180, 20)};
+}
+
+// The reasons of a tariff or cost debit (occurrence 28): 01 to 11 as every
+// layout that lists them words them (SICOB knows only these), 12 to 20 as
+// Banco do Brasil and Ailos word them.
+inline constexpr std::array<TMotivoCNAB, 11> kMotivosTarifaBaseFebraban240 = {{
+    {"01", "01-Tarifa de Extrato de Posição"},
+    {"02", "02-Tarifa de Manutenção de Título Vencido"},
+    {"03", "03-Tarifa de Sustação"},
+    {"04", "04-Tarifa de Protesto"},
+    {"05", "05-Tarifa de Outras Instruções"},
+    {"06", "06-Tarifa de Outras Ocorrências"},
+    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
+    {"08", "08-Custas de Protesto"},
+    {"09", "09-Custas de Sustação de Protesto"},
+    {"10", "10-Custas de Cartório Distribuidor"},
+    {"11", "11-Custas de Edital"},
+}};
+inline constexpr auto kMotivosTarifaFebraban240 = Juntar(
+    kMotivosTarifaBaseFebraban240, std::array<TMotivoCNAB, 9>{{
+                                       {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
+                                       {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+                                       {"14", "14-Tarifa Sobre Reapresentação Automática"},
+                                       {"15", "15-Tarifa Sobre Rateio de Crédito"},
+                                       {"16", "16-Tarifa Sobre Informações Via Fax"},
+                                       {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
+                                       {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
+                                       {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
+                                       {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
+                                   }});
+
+// Segment P, positions 61-62: who issues the slip and who posts it, as one
+// code: 22 the beneficiary, 11 the bank, 41 the bank re-issues, 52 the bank
+// does not re-issue. Empty for a responsibility without a code (the bank
+// pre-issues), which the bank refuses in its own words.
+QString EmissaoDistribuicao240(TRADuResponEmissao emissao);
+
+} // namespace cnab
