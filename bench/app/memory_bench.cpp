@@ -6,8 +6,8 @@
 // opened one after the other through the catalogue, each shown and painted
 // with its totals line, its dataset left open as a user who went through them
 // all leaves them; the peak is read again after each. Goal: at most 300 MB at
-// the end. Prints the figures, and the error of a list that fails (what it
-// fetched counts all the same), and exits 1 above the goal.
+// the end. Prints the figures and the error of a list that fails, and exits 1
+// above the goal or when a list failed (an error, or no rows fetched).
 //
 // Build and run: cmake --build build --target bench_app_memory &&
 //                QT_QPA_PLATFORM=offscreen build/bin/bench_app_memory
@@ -152,6 +152,7 @@ int main(int argc, char **argv)
     std::printf("before the start: peak %.1f MB\n", antes);
 
     int erros = 0;
+    int listasFalhas = 0;
     auto janela = std::make_unique<TFrmPrincipal>();
     auto query = std::make_unique<TDMQuery>();
     auto dm = std::make_unique<TDM>();
@@ -199,6 +200,7 @@ int main(int argc, char **argv)
                 linhas = fm->DataSource->RecordCount();
             return ui::mrCancel;
         });
+        const int errosAntes = erros;
         QElapsedTimer relogio;
         relogio.start();
         try {
@@ -209,13 +211,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", id, e.what());
             ++erros;
         }
+        if (linhas < 0 || erros > errosAntes)
+            ++listasFalhas;
         pico = picoMB();
         std::printf("list %-7s %7d rows fetched, %6lld ms: peak %.1f MB, resident %.1f MB\n", id, linhas,
                     static_cast<long long>(relogio.elapsed()), pico, residenteMB());
     }
     std::printf("peak memory: %.1f MB after the start, %.1f MB after the %zu lists (goal: %.0f MB at most); "
-                "%d errors\n",
-                inicio, pico, std::size(kListas), kMetaMB, erros);
+                "%d errors, %d lists failed\n",
+                inicio, pico, std::size(kListas), kMetaMB, erros, listasFalhas);
 
     janela->hide();
     temp.reset();
@@ -226,5 +230,5 @@ int main(int argc, char **argv)
     trataerros_end();
     QApplication::processEvents();
     vxinifile::setProgramPath(QString());
-    return pico <= kMetaMB ? 0 : 1;
+    return pico <= kMetaMB && listasFalhas == 0 ? 0 : 1;
 }
