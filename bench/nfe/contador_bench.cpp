@@ -15,6 +15,7 @@
 
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,7 +80,7 @@ TEST_F(ContadorBench, MesDe10000Linhas)
     if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
         GTEST_SKIP() << "zip or unzip missing";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/bin/terzip"),
+    ASSERT_TRUE(QFile::copy(testutil::buildPath(QStringLiteral("bin/terzip")),
                             pasta.filePath(QStringLiteral("terzip"))));
     {
         fbtest::Database db(path);
