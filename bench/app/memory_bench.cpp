@@ -12,6 +12,7 @@
 // Build and run: cmake --build build --target bench_app_memory &&
 //                QT_QPA_PLATFORM=offscreen build/bin/bench_app_memory
 #include "app_install.h"
+#include "bench/memoria_processo.h"
 #include "benchstore.h"
 
 #include "bibglobal.h"
@@ -50,28 +51,15 @@ constexpr double kMetaMB = 300;
 // their bar codes, customers and the cash book with its payables and receivables.
 const char *const kListas[] = {"VEN", "VEI", "VCU", "PRO", "PRC", "CON", "CAI", "CAIREC", "CAIPAG", "POSEST"};
 
-// Peak resident size of this process so far, in MB (VmHWM of /proc/self/status).
+// Peak resident size of this process so far, and resident size now, in MB.
 double picoMB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return benchmemoria::memoriaMB("VmHWM:");
 }
 
-// Resident size now, in MB (VmRSS).
 double residenteMB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return benchmemoria::memoriaMB("VmRSS:");
 }
 
 void executar(const QString &banco, const QStringList &comandos)

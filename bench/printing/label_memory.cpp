@@ -8,11 +8,12 @@
 //
 // Build and run: cmake --build build --target bench_printing_label_memory &&
 //                build/bin/bench_printing_label_memory [MB...]
+#include "bench/memoria_processo.h"
 #include "printing/labels/vx_etiqueta_imprimir.h"
+#include "texto_grande.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -22,43 +23,14 @@ namespace {
 constexpr qsizetype kMB = 1024 * 1024;
 constexpr double kMetaCrescimentoMB = 20;
 
-double picoMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Words of 5 to 9 letters and blanks, so the wrapping text has lines to break.
-QString textoGrande(qsizetype tamanho)
-{
-    static const QString palavras[] = {QStringLiteral("parafuso "), QStringLiteral("arruela "),
-                                       QStringLiteral("porca "), QStringLiteral("sextavado "),
-                                       QStringLiteral("inox ")};
-    QString t;
-    t.reserve(tamanho + 16);
-    for (int i = 0; t.size() < tamanho; ++i)
-        t += palavras[i % 5];
-    t.truncate(tamanho);
-    return t;
-}
-
 // One size, in this process: prints "MB ms growth-MB pages".
 int medir(int mb)
 {
     const QString valores =
         QStringLiteral("CODIGO=123\r\nNOME=") + textoGrande(mb * kMB) + QStringLiteral("\r\nPRECO=9,90\r\n");
-    // The peak starts again from what the process holds now (Linux: "5" to clear_refs).
-    {
-        QFile limpar(QStringLiteral("/proc/self/clear_refs"));
-        if (limpar.open(QIODevice::WriteOnly))
-            limpar.write("5");
-    }
-    const double antes = picoMB();
+    // The peak starts again from what the process holds now.
+    benchmemoria::reiniciarPico();
+    const double antes = benchmemoria::memoriaMB("VmHWM:");
     QElapsedTimer relogio;
     relogio.start();
     size_t paginas = 0;
@@ -68,7 +40,7 @@ int medir(int mb)
         f.EtiquetaAddValor(valores);
         paginas = f.RlEtiqueta.prepare().pages.size();
     }
-    std::printf("%d %lld %.1f %zu\n", mb, static_cast<long long>(relogio.elapsed()), picoMB() - antes, paginas);
+    std::printf("%d %lld %.1f %zu\n", mb, static_cast<long long>(relogio.elapsed()), benchmemoria::memoriaMB("VmHWM:") - antes, paginas);
     return 0;
 }
 
