@@ -6,12 +6,13 @@
 // opened one after the other through the catalogue, each shown and painted
 // with its totals line, its dataset left open as a user who went through them
 // all leaves them; the peak is read again after each. Goal: at most 300 MB at
-// the end. Prints the figures, and the error of a list that fails (what it
-// fetched counts all the same), and exits 1 above the goal.
+// the end. Prints the figures and the error of a list that fails, and exits 1
+// above the goal or when a list failed (an error, or no rows fetched).
 //
 // Build and run: cmake --build build --target bench_app_memory &&
 //                QT_QPA_PLATFORM=offscreen build/bin/bench_app_memory
 #include "app_install.h"
+#include "bench/memoria_processo.h"
 #include "benchstore.h"
 
 #include "bibglobal.h"
@@ -50,28 +51,15 @@ constexpr double kMetaMB = 300;
 // their bar codes, customers and the cash book with its payables and receivables.
 const char *const kListas[] = {"VEN", "VEI", "VCU", "PRO", "PRC", "CON", "CAI", "CAIREC", "CAIPAG", "POSEST"};
 
-// Peak resident size of this process so far, in MB (VmHWM of /proc/self/status).
+// Peak resident size of this process so far, and resident size now, in MB.
 double picoMB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return benchmemoria::memoriaMB("VmHWM:");
 }
 
-// Resident size now, in MB (VmRSS).
 double residenteMB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    return benchmemoria::memoriaMB("VmRSS:");
 }
 
 void executar(const QString &banco, const QStringList &comandos)
@@ -152,6 +140,7 @@ int main(int argc, char **argv)
     std::printf("before the start: peak %.1f MB\n", antes);
 
     int erros = 0;
+    int listasFalhas = 0;
     auto janela = std::make_unique<TFrmPrincipal>();
     auto query = std::make_unique<TDMQuery>();
     auto dm = std::make_unique<TDM>();
@@ -199,6 +188,7 @@ int main(int argc, char **argv)
                 linhas = fm->DataSource->RecordCount();
             return ui::mrCancel;
         });
+        const int errosAntes = erros;
         QElapsedTimer relogio;
         relogio.start();
         try {
@@ -209,13 +199,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", id, e.what());
             ++erros;
         }
+        if (linhas < 0 || erros > errosAntes)
+            ++listasFalhas;
         pico = picoMB();
         std::printf("list %-7s %7d rows fetched, %6lld ms: peak %.1f MB, resident %.1f MB\n", id, linhas,
                     static_cast<long long>(relogio.elapsed()), pico, residenteMB());
     }
     std::printf("peak memory: %.1f MB after the start, %.1f MB after the %zu lists (goal: %.0f MB at most); "
-                "%d errors\n",
-                inicio, pico, std::size(kListas), kMetaMB, erros);
+                "%d errors, %d lists failed\n",
+                inicio, pico, std::size(kListas), kMetaMB, erros, listasFalhas);
 
     janela->hide();
     temp.reset();
@@ -226,5 +218,5 @@ int main(int argc, char **argv)
     trataerros_end();
     QApplication::processEvents();
     vxinifile::setProgramPath(QString());
-    return pico <= kMetaMB ? 0 : 1;
+    return pico <= kMetaMB && listasFalhas == 0 ? 0 : 1;
 }

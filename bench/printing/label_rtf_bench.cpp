@@ -5,6 +5,7 @@
 // the time of 1 MB and a small factor.
 #include "printing/documents/rtf_documento.h"
 #include "printing/labels/vx_etiqueta_imprimir.h"
+#include "texto_grande.h"
 
 #include <QApplication>
 #include <QTextDocument>
@@ -13,20 +14,6 @@
 namespace {
 
 constexpr qsizetype kMB = 1024 * 1024;
-
-// Words of 5 to 9 letters and blanks, so a wrapping text has lines to break.
-QString textoGrande(qsizetype tamanho)
-{
-    static const QString palavras[] = {QStringLiteral("parafuso "), QStringLiteral("arruela "),
-                                       QStringLiteral("porca "), QStringLiteral("sextavado "),
-                                       QStringLiteral("inox ")};
-    QString t;
-    t.reserve(tamanho + 16);
-    for (int i = 0; t.size() < tamanho; ++i)
-        t += palavras[i % 5];
-    t.truncate(tamanho);
-    return t;
-}
 
 // A value of words, or (second argument 1) one word without blanks, which
 // the wrapping text cuts where the line ends.

@@ -4,7 +4,6 @@
 #include "recibo.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
-#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -35,21 +34,12 @@ TVXControlEdit *campoRecibo(QWidget *pai, TVXTheme *tema, const char *nome, TVXE
 
 } // namespace
 
-TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : ui::Form(owner)
+TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmReciboEdit.FormCreate"), QStringLiteral("RECIBOEDIT1"));
-    setObjectName(QStringLiteral("FrmReciboEdit"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmReciboEdit"), QStringLiteral("Impressão de Recibo"), 560, 360);
     setWindowTitle(QStringLiteral("Impressão Manual de Recibo"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(560, 360);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Impressão de Recibo"));
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    layout->addWidget(PnTitulo);
 
     auto *form = new QFormLayout;
     form->setContentsMargins(16, 8, 16, 8);
@@ -86,7 +76,7 @@ TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : ui::Form(owner)
 
 void TFrmReciboEdit::showEvent(QShowEvent *event)
 {
-    ui::Form::showEvent(event);
+    TVXFormTitulada::showEvent(event);
     if (!m_mostrado) {
         m_mostrado = true;
         FormShow();
@@ -142,13 +132,13 @@ void TFrmReciboEdit::done(int result)
     SaveConfig(kSecaoRecibo, QStringLiteral("LOCAL"), EdtLocal->text());
     SaveConfig(kSecaoRecibo, QStringLiteral("EMITENTE"), EdtEmitente->text());
     SaveConfig(kSecaoRecibo, QStringLiteral("CPF"), EdtCPF->text());
-    ui::Form::done(result);
+    TVXFormTitulada::done(result);
 }
 
 void TFrmReciboEdit::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (key == Qt::Key_F2 && !BtnRel1->isVisible())
-        return ui::Form::FormKeyDown(key, shift);
+        return TVXFormTitulada::FormKeyDown(key, shift);
     if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRel1}, {Qt::Key_F3, BtnRel2}}))
-        ui::Form::FormKeyDown(key, shift);
+        TVXFormTitulada::FormKeyDown(key, shift);
 }

@@ -3,22 +3,17 @@
 // receipt printer or on a sheet. The payer, reference, place, signer and
 // document are kept in section RECIBO of the program's settings when the
 // dialog closes; the value and the date are not.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
-class TVXButton;
 class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmReciboEdit : public ui::Form
+class TFrmReciboEdit : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmReciboEdit(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXControlEdit *EdtDest = nullptr;
     TVXControlEdit *EdtValor = nullptr;
     TVXControlEdit *EdtHistorico = nullptr;

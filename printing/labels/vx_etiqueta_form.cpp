@@ -9,7 +9,6 @@
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_etiqueta.h"
-#include "vx_form_titulada.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
@@ -82,21 +81,11 @@ class TEdtMedida : public TDBEdit
 
 } // namespace
 
-TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : ui::Form(owner)
+TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmEtiquetaForm.FormCreate"), kTraceEtiquetaForm + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEtiquetaForm"));
-    setWindowTitle(QStringLiteral("Etiquetas"));
-    setKeyPreview(true);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEtiquetaForm"), QStringLiteral("Etiquetas"), 720, 460);
     setEnterAsTab(true);
-    resize(720, 460);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Etiquetas"));
-    layout->addWidget(PnTitulo);
 
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(10, 6, 10, 6);
@@ -189,7 +178,7 @@ void TFrmEtiquetaForm::showEvent(QShowEvent *event)
         e[i]->DataLink()->setDataField(campos[i]);
     }
     CkBordas->setChecked(EtiquetaBordas);
-    ui::Form::showEvent(event);
+    TVXFormTitulada::showEvent(event);
     Habilita(false);
 }
 
@@ -329,16 +318,7 @@ void TFrmEtiquetaForm::BtnOKClick()
 
 void TFrmEtiquetaForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Escape) {
-        key = 0;
-        BtnFechar->Click();
-        return;
-    }
-    // Not while a model is under edit: its row is not saved yet.
-    if (key == Qt::Key_F2 && BtnOK->isEnabled()) {
-        key = 0;
-        BtnOK->Click();
-        return;
-    }
-    ui::Form::FormKeyDown(key, shift);
+    // F2 not while a model is under edit: its row is not saved yet.
+    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnOK->isEnabled() ? BtnOK : nullptr}}))
+        TVXFormTitulada::FormKeyDown(key, shift);
 }

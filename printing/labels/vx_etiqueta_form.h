@@ -2,27 +2,22 @@
 // The label-sheet model dialog ("Etiquetas"): the list of models, the
 // borders choice and the model's fields, browsed or edited in place, over
 // EtiquetaDataSet. "IMPRIMIR F2" closes with OK on the current model.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QList>
 
 class QCheckBox;
 class QWidget;
 class TDBEdit;
-class TVXButton;
 class TVXDbGrid;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmEtiquetaForm : public ui::Form
+class TFrmEtiquetaForm : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmEtiquetaForm(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     TVXDbGrid *DBG = nullptr;
     QCheckBox *CkBordas = nullptr;
     QWidget *PnCampos = nullptr;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vxreport;
@@ -110,8 +111,17 @@ void TFrmEtiqueta::EtiquetaModelo(const QString &Modelo)
 void TFrmEtiqueta::EtiquetaAddValor(const QString &Valores)
 {
     ETI.Append();
-    // Kept as the workstation's code page keeps it.
-    ETI.FieldByName(kValores).setAsString(rtl::fromCp1252(rtl::toCp1252(Valores)));
+    // Kept as the workstation's code page keeps it: a character it lacks
+    // becomes '?'. The text is copied only when one does.
+    QString v = Valores;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v.at(i);
+        const int codigo = rtl::cp1252Code(c);
+        const QChar guardado = codigo < 0 ? QLatin1Char('?') : rtl::cp1252Char(static_cast<unsigned char>(codigo));
+        if (guardado != c)
+            v[i] = guardado;
+    }
+    ETI.FieldByName(kValores).setAsString(v);
     ETI.Post();
 }
 
@@ -169,8 +179,8 @@ QString TFrmEtiqueta::Limpar(const QString &linha) const
     s.replace(QLatin1String("[LINHA]"), QLatin1String("-"));
     for (const auto &b : kSimbologias)
         s.remove(QLatin1String(b.tag));
-    const std::vector<std::pair<QString, QString>> lidos = m_montando ? std::vector<std::pair<QString, QString>>()
-                                                                      : paresDeValores(valores());
+    const std::vector<std::pair<QString, QString>> lidos =
+        m_montando ? std::vector<std::pair<QString, QString>>() : paresDeValores(valores(), LimiteValor());
     for (const auto &[nome, valor] : m_montando ? m_pares : lidos)
         s.replace(nome, valor);
     return s.trimmed();
@@ -253,13 +263,43 @@ void TFrmEtiqueta::CreateBarcode(const QString &linha)
     }
 }
 
-std::vector<std::pair<QString, QString>> TFrmEtiqueta::paresDeValores(const QString &texto)
+qsizetype TFrmEtiqueta::LimiteValor() const
 {
+    // The narrowest letter of the smallest size and its line's height, measured once.
+    static const auto [estreita, linha] = [] {
+        const QFont menor = reportFont(QStringLiteral("Arial"), 5);
+        double minimo = textWidth(menor, QStringLiteral(" "));
+        for (char16_t c = 0x21; c < 0x7F; ++c)
+            minimo = std::min(minimo, textWidth(menor, QString(QChar(c))));
+        return std::pair(std::max(minimo, 0.5), lineHeight(menor));
+    }();
+    const auto linhas = static_cast<qsizetype>(std::ceil(RlEtiqueta.page.pageHeight() / linha));
+    const auto porLinha = static_cast<qsizetype>(std::ceil(std::max(1, GetBandWidth()) / estreita));
+    return std::max<qsizetype>(linhas, 1) * (porLinha + 1);
+}
+
+std::vector<std::pair<QString, QString>> TFrmEtiqueta::paresDeValores(const QString &texto, qsizetype limite)
+{
+    // Read in place, line by line (breaks as Linhas cuts them): only the
+    // names and the kept part of each value are copied.
     std::vector<std::pair<QString, QString>> pares;
-    for (const QString &v : Linhas(texto)) {
+    const QStringView t(texto);
+    for (qsizetype inicio = 0; inicio < t.size();) {
+        qsizetype fim = inicio;
+        while (fim < t.size() && t[fim] != QLatin1Char('\r') && t[fim] != QLatin1Char('\n'))
+            ++fim;
+        const QStringView v = t.sliced(inicio, fim - inicio);
         const qsizetype igual = v.indexOf(QLatin1Char('='));
-        if (igual >= 0)
-            pares.emplace_back(QLatin1Char('[') + v.left(igual) + QLatin1Char(']'), v.mid(igual + 1));
+        if (igual >= 0) {
+            QStringView valor = v.sliced(igual + 1);
+            if (valor.size() > limite) {
+                valor.truncate(limite);
+                if (valor.back().isHighSurrogate())
+                    valor.chop(1); // not half a character
+            }
+            pares.emplace_back(QLatin1Char('[') + v.left(igual).toString() + QLatin1Char(']'), valor.toString());
+        }
+        inicio = fim + (fim + 1 < t.size() && t[fim] == QLatin1Char('\r') && t[fim + 1] == QLatin1Char('\n') ? 2 : 1);
     }
     return pares;
 }
@@ -267,7 +307,7 @@ std::vector<std::pair<QString, QString>> TFrmEtiqueta::paresDeValores(const QStr
 void TFrmEtiqueta::EtiquetaMontar()
 {
     // The label's values are read once for all its lines.
-    m_pares = paresDeValores(valores());
+    m_pares = paresDeValores(valores(), LimiteValor());
     m_montando = true;
     const auto fim = qScopeGuard([this] {
         m_montando = false;
@@ -296,7 +336,9 @@ void TFrmEtiqueta::EtiquetaMontar()
 void TFrmEtiqueta::RlEtiquetaBand1BeforePrint()
 {
     EtiquetaMontar();
-    if (valores().trimmed().isEmpty())
+    // Blank when it has no letter at all (read in place: no copy of the values).
+    const QString v = valores();
+    if (std::all_of(v.cbegin(), v.cend(), [](QChar c) { return c.isSpace(); }))
         for (const auto &c : RlEtiquetaBand1->controls())
             c->visible = false;
 }

@@ -11,6 +11,11 @@
 // [E] [D] [C] (alignment), [LEFTn] [WIDTHn] (n from 1 to 300), [NT] (the next
 // line on the same row); any other [NAME] is replaced by the label's value
 // NAME. Tags are read from the line as written, so a value never acts as one.
+//
+// A value longer than the sheet's page could show (every line of the page in
+// the smallest size, [5], filled with its narrowest letters) is cut at that
+// length before the cell is laid out: what is past it never reaches the
+// page, and the work and memory of a cell stay those of a page.
 #include "platform/db/memdataset.h"
 #include "platform/report/datasetsource.h"
 #include "platform/report/report.h"
@@ -50,6 +55,9 @@ class TFrmEtiqueta
     int GetBandWidth() const;
     // The layout line without its tags and with the current label's values put in.
     QString Limpar(const QString &linha) const;
+    // The most characters of one value a cell may show, from the page and the
+    // cell's width.
+    qsizetype LimiteValor() const;
 
     // The height of one text line in the font ("AAA" measured).
     static int AlturaLinha(const QFont &font);
@@ -63,8 +71,8 @@ class TFrmEtiqueta
     void CreateBarcode(const QString &linha);
     void RlEtiquetaBand1BeforePrint();
     QString valores() const;
-    // The label's NAME=VALUE lines as "[NAME]" and VALUE, in order.
-    static std::vector<std::pair<QString, QString>> paresDeValores(const QString &texto);
+    // The label's NAME=VALUE lines as "[NAME]" and VALUE, each value cut at limite characters.
+    static std::vector<std::pair<QString, QString>> paresDeValores(const QString &texto, qsizetype limite);
 
     vxreport::DataSetRowSource m_deti;
     QString m_modelo;

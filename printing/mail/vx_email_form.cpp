@@ -4,7 +4,6 @@
 #include "vx_controls.h"
 #include "vx_dialog.h"
 #include "vx_email.h"
-#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 
@@ -21,19 +20,11 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(owner), m_sufixo(Sufixo(tipo))
+TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner)
+    : TVXFormTitulada(owner), m_sufixo(Sufixo(tipo))
 {
-    setObjectName(QStringLiteral("FrmEmailSend"));
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmEmailSend"), QStringLiteral("Envio de E-mail"), 640, 620);
     setWindowTitle(QStringLiteral("E-mail"));
-    setKeyPreview(true);
-    resize(640, 620);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Envio de E-mail"));
-    layout->addWidget(PnTitulo);
 
     auto *detalhes = new QGroupBox(QStringLiteral("Detalhes da Mensagem"), this);
     auto *formDetalhes = new QFormLayout(detalhes);
@@ -175,11 +166,11 @@ void TFrmEmailSend::Enviar()
 void TFrmEmailSend::done(int result)
 {
     salvar();
-    ui::Form::done(result);
+    TVXFormTitulada::done(result);
 }
 
 void TFrmEmailSend::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnEnviar}, {Qt::Key_Escape, BtnCancelar}}))
-        ui::Form::FormKeyDown(key, shift);
+        TVXFormTitulada::FormKeyDown(key, shift);
 }

@@ -2,7 +2,7 @@
 // "Envio de E-mail": the message (subject, text, recipient) and the store's
 // SMTP account, kept in section SENDMAIL; the subject and the text per kind
 // of document. Every close saves them.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +10,8 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmEmailSend : public ui::Form
+class TFrmEmailSend : public TVXFormTitulada
 {
     Q_OBJECT
 
@@ -29,8 +26,6 @@ class TFrmEmailSend : public ui::Form
 
     QStringList Anexos;
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QLineEdit *EdtMailAssunto = nullptr;
     QPlainTextEdit *MemMailMens = nullptr;
     QLineEdit *EdtMailDest = nullptr;

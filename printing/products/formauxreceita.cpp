@@ -3,7 +3,6 @@
 #include "dm.h"
 #include "imprimirreceita.h"
 #include "vx_controls.h"
-#include "vx_form_titulada.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -28,21 +27,13 @@ QString chaveRendimento(int i)
 
 const double TFrmAux_Receita::kPadroes[10] = {1, 5, 10, 15, 20, 25, 30, 40, 50, 75};
 
-TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : ui::Form(owner)
+TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmAux_Receita.FormCreate"), QStringLiteral("AUXRECEITA1"));
-    setObjectName(QStringLiteral("FrmAux_Receita"));
+    QVBoxLayout *layout =
+        Moldura(QStringLiteral("FrmAux_Receita"), QStringLiteral("Impressão de Receita de Produto"), 560, 330);
     setWindowTitle(QStringLiteral("Impressão de Receita c/ Múltiplos Rendimentos"));
-    setKeyPreview(true);
     setEnterAsTab(true);
-    resize(560, 330);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = VXPainelTitulo(this, Tema, QStringLiteral("Impressão de Receita de Produto"));
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    layout->addWidget(PnTitulo);
 
     auto *grade = new QGridLayout;
     grade->setContentsMargins(16, 8, 16, 8);
@@ -80,7 +71,7 @@ TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : ui::Form(owner)
 
 void TFrmAux_Receita::showEvent(QShowEvent *event)
 {
-    ui::Form::showEvent(event);
+    TVXFormTitulada::showEvent(event);
     if (!m_mostrado) {
         m_mostrado = true;
         FormShow();
@@ -129,5 +120,5 @@ void TFrmAux_Receita::BtnFecharClick()
 void TFrmAux_Receita::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRelatorio}}))
-        ui::Form::FormKeyDown(key, shift);
+        TVXFormTitulada::FormKeyDown(key, shift);
 }

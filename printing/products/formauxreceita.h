@@ -2,25 +2,20 @@
 // "Impressão de Receita c/ Múltiplos Rendimentos": ten yields (kept in the
 // section RECEITA of the program's settings) printed side by side. Shown by
 // the product list's report command after it opened the recipe (MAT).
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 #include <QList>
 
 class QCheckBox;
-class TVXButton;
 class TVXControlEdit;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmAux_Receita : public ui::Form
+class TFrmAux_Receita : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmAux_Receita(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     // Edt01 to Edt10.
     QList<TVXControlEdit *> Edts;
     QCheckBox *CkArredondar = nullptr;

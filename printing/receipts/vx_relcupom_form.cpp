@@ -4,7 +4,6 @@
 #include "platform/rtl/rtlmath.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
-#include "vx_form_titulada.h"
 #include "vx_relcupom.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -36,21 +35,11 @@ QLineEdit *campoNumero(QWidget *parent, const char *name)
 
 } // namespace
 
-TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
+TFrmCupom::TFrmCupom(QWidget *owner) : TVXFormTitulada(owner)
 {
     TraceExec(QStringLiteral("TFrmCupom.FormCreate"), kTraceFormCupom + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCupom"));
-    setWindowTitle(kTituloCupom);
-    setKeyPreview(true);
+    QVBoxLayout *layout = Moldura(QStringLiteral("FrmCupom"), kTituloCupom, 560, 470);
     setEnterAsTab(true);
-    resize(560, 470);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = VXPainelTitulo(this, Tema, kTituloCupom);
-    layout->addWidget(PnTitulo);
 
     auto *campos = new QFormLayout;
     campos->setContentsMargins(10, 6, 10, 6);
@@ -153,7 +142,7 @@ void TFrmCupom::showEvent(QShowEvent *event)
     if (atual >= 0)
         m_indiceImpressora = atual;
     preencheImpressoras();
-    ui::Form::showEvent(event);
+    TVXFormTitulada::showEvent(event);
 }
 
 void TFrmCupom::CbImpressoraExit()
@@ -190,21 +179,11 @@ bool TFrmCupom::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::FocusOut)
             CbImpressoraExit();
     }
-    return ui::Form::eventFilter(watched, event);
+    return TVXFormTitulada::eventFilter(watched, event);
 }
 
 void TFrmCupom::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    switch (key) {
-    case Qt::Key_F2:
-        BtnOK->Click();
-        key = 0;
-        break;
-    case Qt::Key_Escape:
-        BtnCancelar->Click();
-        key = 0;
-        break;
-    default:
-        ui::Form::FormKeyDown(key, shift);
-    }
+    if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnOK}, {Qt::Key_Escape, BtnCancelar}}))
+        TVXFormTitulada::FormKeyDown(key, shift);
 }

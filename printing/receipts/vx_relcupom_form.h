@@ -2,26 +2,21 @@
 // "Configurações de Impressão de Cupom": the receipt settings dialog of
 // cupom_editconfigs. Choosing another printer proposes its paper width, its
 // address and the margins that suit the chosen model.
-#include "platform/ui/form.h"
+#include "vx_form_titulada.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class TVXButton;
-class TVXPanel;
-class TVXTheme;
 struct TCupomConfig;
 
-class TFrmCupom : public ui::Form
+class TFrmCupom : public TVXFormTitulada
 {
     Q_OBJECT
 
   public:
     explicit TFrmCupom(QWidget *owner = nullptr);
 
-    TVXTheme *Tema = nullptr;
-    TVXPanel *PnTitulo = nullptr;
     QComboBox *CbModelo = nullptr;
     QComboBox *CbImpressora = nullptr;
     QLineEdit *EdtLargura = nullptr;

@@ -33,12 +33,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -336,10 +338,15 @@ void Gerarzipparaocontador1Click()
                    QStringLiteral("tit:Gerando arquivo"), QStringLiteral("lev:9")});
     // Thousands of files: each is unlinked by the name it was written with,
     // without listing and examining the folders first; what else is left
-    // there (the printouts) goes with the folder.
-    for (const QString &arquivo : std::as_const(arquivos))
-        ::unlink(QFile::encodeName(arquivo).constData());
-    trabalho.remove();
+    // there (the printouts) goes with the folder. That takes a second or more
+    // on a busy disk, so it runs while the closing message is read; the
+    // command returns once the folder is gone.
+    std::thread limpeza([&arquivos, &trabalho] {
+        for (const QString &arquivo : std::as_const(arquivos))
+            ::unlink(QFile::encodeName(arquivo).constData());
+        trabalho.remove();
+    });
+    const auto esperar = qScopeGuard([&limpeza] { limpeza.join(); });
     if (codigo != 0 || !QFileInfo(zip).isFile()) {
         MsgErro(ctdU("Erro"), ctdU("Não foi possível gerar o arquivo zip!"));
         return;

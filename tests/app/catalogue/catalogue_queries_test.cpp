@@ -12,15 +12,19 @@
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_fieldmetrics_search.h"
+#include "vx_form_grid.h"
 #include "vx_form_search.h"
 #include "vx_grafico.h"
 #include "vx_grafico_form.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 
 using apptest::StoreTest;
@@ -240,6 +244,24 @@ TEST_F(CatalogueQueriesTest, StockValuesOfExpensiveProductsDoNotOverflow)
         for (fm.DataSource->First(); !fm.DataSource->Eof(); fm.DataSource->Next())
             maior = std::max(maior, fm.DataSource->FieldByName(QString::fromLatin1(c.field)).AsFloat());
         EXPECT_GE(maior, 10000000.0);
+        // And the totals line under the list, summed by the engine over the same rows.
+        QString total;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+            QApplication::processEvents();
+            auto &g = static_cast<TFrmGrid &>(d);
+            for (int col = 0; col < g.GridView->ColumnCount(); ++col)
+                if (g.GridView->Columns(col).FieldName() == QLatin1String(c.field))
+                    if (auto *l = g.PnAgreg->findChild<QLabel *>(QStringLiteral("Agreg%1").arg(col)))
+                        total = l->text();
+            return int(ui::mrCancel);
+        });
+        dc().ExecuteGrid(QString::fromLatin1(c.screen));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        errors.clear();
+        QString digitos = total;
+        digitos.remove(QRegularExpression(QStringLiteral("[^0-9,]"))).replace(QLatin1Char(','), QLatin1Char('.'));
+        EXPECT_GE(digitos.toDouble(), 10000000.0) << total.toStdString();
     }
 }
 

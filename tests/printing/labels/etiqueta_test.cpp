@@ -224,6 +224,51 @@ TEST(EtiquetaFolha, SkippedAndBlankLabelsLeaveTheirCellsEmpty)
     EXPECT_EQ(sexta->clip.topLeft(), QPointF(200 + 2, 400 + 3));
 }
 
+TEST(EtiquetaFolha, ValuesKeepOnlyTheLettersOfTheCodePage)
+{
+    TFrmEtiqueta f;
+    folhaTeste(f, 300, 1);
+    f.EtiquetaModelo(QStringLiteral("[E][NOME]"));
+    f.EtiquetaAddValor(QStringLiteral("NOME=AÇÃO € 5Ω \u2603 \U0001F600"));
+    const PreparedReport p = f.RlEtiqueta.prepare();
+    ASSERT_EQ(p.pageCount(), 1);
+    // A character outside the code page is '?' (one for each half of a pair).
+    EXPECT_EQ(textosEtiqueta(p.pages[0]), QStringList{QStringLiteral("AÇÃO € 5? ? ??")});
+}
+
+// A value far longer than the page is cut before the cell is laid out: the
+// single-line text starts as the value does, the word-wrapping text still
+// runs past the bottom of the page (nothing the page could show is lost), and
+// what reaches the page is a page's worth, not the value's length.
+TEST(EtiquetaFolha, AValueLongerThanThePageIsCutToWhatThePageCanShow)
+{
+    TFrmEtiqueta f;
+    folhaTeste(f, 300, 1);
+    const qsizetype limite = f.LimiteValor();
+    ASSERT_GT(limite, 1000);
+    QString valor;
+    for (int i = 0; valor.size() < 8 * limite; ++i)
+        valor += QStringLiteral("palavra%1 ").arg(i % 1000);
+    f.EtiquetaModelo(QStringLiteral("[E][NOME]\r\n[Q][E][NOME]"));
+    f.EtiquetaAddValor(QStringLiteral("CODIGO=1\r\nNOME=") + valor);
+    const PreparedReport p = f.RlEtiqueta.prepare();
+    ASSERT_EQ(p.pageCount(), 1);
+    const QStringList textos = textosEtiqueta(p.pages[0]);
+    ASSERT_GT(textos.size(), 2);
+    EXPECT_TRUE(valor.startsWith(textos[0]));
+    EXPECT_LE(textos[0].size(), limite);
+    EXPECT_TRUE(valor.startsWith(textos[1] + QLatin1Char(' '))) << textos[1].toStdString();
+    double fundo = 0;
+    qsizetype letras = 0;
+    for (const Primitive &it : p.pages[0].items)
+        if (it.kind == Primitive::Text) {
+            fundo = std::max(fundo, it.rect.bottom());
+            letras += it.text.size();
+        }
+    EXPECT_GT(fundo, f.RlEtiqueta.page.pageHeight());
+    EXPECT_LE(letras, 2 * limite);
+}
+
 TEST(EtiquetaFolha, EverySymbologyIsReadBackFromThePrintedSheet)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() ||
