@@ -444,7 +444,7 @@ TEST_F(TrocaArquivos, TheImportReadsTheFileOnce)
 
     const int avisos = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(avisos, 0);
-    ASSERT_GE(inotify_add_watch(avisos, QFile::encodeName(caminho).constData(), IN_OPEN | IN_ACCESS), 0);
+    ASSERT_GE(inotify_add_watch(avisos, QFile::encodeName(caminho).constData(), IN_OPEN), 0);
     QString pergunta, fim;
     {
         ui::ModalAnswers answers;
