@@ -641,7 +641,8 @@ TEST(Retorno, ExcessoDeMegabytesNaMensagemPeloPrimeiroKilobyte)
     const QString erro =
         mensagemDe([&] { cnab::PrepararLinhasRetorno(linhas, 400, QStringLiteral("retorno.ret")); });
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Linha 2 "))) << erro.left(200).toStdString();
-    EXPECT_TRUE(erro.contains(QStringLiteral("a linha tem 2097552 caracteres"))) << erro.left(300).toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("a linha tem 2097552 caracteres")))
+        << erro.left(300).toStdString();
     EXPECT_TRUE(erro.endsWith(QString(1024, QLatin1Char('x')) + QChar(0x2026) + QLatin1Char('"')))
         << erro.right(50).toStdString();
     EXPECT_LT(erro.size(), 1400);
