@@ -1,7 +1,7 @@
-// An NFS-e reception answer whose message holds a reason of 2 MB: read by the answer reader, put into the error text the issuing
-// shows and shown in the program's error dialog, drawn offscreen. Prints the
-// time from the answer to the drawn dialog and the length of the dialog's
-// text; the peak memory comes from /usr/bin/time -v.
+// An NFS-e reception answer whose message holds a reason of 2 MB: read by the answer reader, put into the
+// error text the issuing shows and shown in the program's error dialog, drawn offscreen. Prints the time from
+// the answer to the drawn dialog and the length of the dialog's text; the peak memory comes from
+// /usr/bin/time -v.
 //
 // Build and run: cmake --build build --target bench_nfse_motivo_longo &&
 //                /usr/bin/time -v build/bin/bench_nfse_motivo_longo
@@ -55,9 +55,10 @@ int main(int argc, char **argv)
         });
         MsgErro(QStringLiteral("Erro"), texto);
     }
-    std::printf("resposta de %lld caracteres: lida em %lld ms, dialogo desenhado em %lld ms, texto do dialogo "
-                "com %lld caracteres\n",
-                static_cast<long long>(resposta.size()), static_cast<long long>(lido),
-                static_cast<long long>(desenhado), static_cast<long long>(texto.size()));
+    std::printf(
+        "resposta de %lld caracteres: lida em %lld ms, dialogo desenhado em %lld ms, texto do dialogo "
+        "com %lld caracteres\n",
+        static_cast<long long>(resposta.size()), static_cast<long long>(lido),
+        static_cast<long long>(desenhado), static_cast<long long>(texto.size()));
     return 0;
 }

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace vxreport;

@@ -55,7 +55,9 @@ QString SystemErrorText(int code)
     case ETIMEDOUT:
         return QStringLiteral("o tempo de espera se esgotou");
     default:
-        return QStringLiteral("erro do sistema %1 (%2)").arg(code).arg(QString::fromLocal8Bit(std::strerror(code)));
+        return QStringLiteral("erro do sistema %1 (%2)")
+            .arg(code)
+            .arg(QString::fromLocal8Bit(std::strerror(code)));
     }
 }
 

@@ -288,8 +288,9 @@ TEST(ReportOutput, PdfThatCannotBeWrittenWholeRaisesAndLeavesNoFile)
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldSignal);
     // The system's reason, as the user reads it.
-    EXPECT_EQ(novo, QString("Não foi possível gravar o arquivo \"%1\": o arquivo ficou maior do que o permitido")
-                        .arg(folder.filePath("novo.pdf")));
+    EXPECT_EQ(novo,
+              QString("Não foi possível gravar o arquivo \"%1\": o arquivo ficou maior do que o permitido")
+                  .arg(folder.filePath("novo.pdf")));
     EXPECT_TRUE(anterior.endsWith(": o arquivo ficou maior do que o permitido")) << anterior.toStdString();
     // No cut file, no file left beside it; the earlier file as it was.
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"anterior.pdf"});
@@ -328,9 +329,10 @@ TEST(ReportOutput, PdfRefusedWithTheSystemsReasonInPortuguese)
     const QString fechada = dir->filePath("fechada");
     QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) {
-        EXPECT_EQ(message([&] { savePdf(p, fechada + "/x.pdf"); }),
-                  QString("Não foi possível gravar o arquivo \"%1\": sem permissão de acesso ao arquivo ou à pasta")
-                      .arg(fechada + "/x.pdf"));
+        EXPECT_EQ(
+            message([&] { savePdf(p, fechada + "/x.pdf"); }),
+            QString("Não foi possível gravar o arquivo \"%1\": sem permissão de acesso ao arquivo ou à pasta")
+                .arg(fechada + "/x.pdf"));
     }
     QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
