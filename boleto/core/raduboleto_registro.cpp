@@ -2,6 +2,7 @@
 
 #include "raduboleto_titulo.h"
 #include "raduutil.h"
+#include "vx_string.h"
 
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
@@ -624,7 +625,7 @@ void conferirExcessoRetorno(QString &linha, int largura, qsizetype indice, const
                     .arg(arquivoDaLinha(arquivo))
                     .arg(linha.size())
                     .arg(largura)
-                    .arg(excesso.toString()));
+                    .arg(TrechoParaMensagem(excesso.toString())));
     linha.truncate(largura);
 }
 

@@ -385,14 +385,6 @@ QByteArray Descompactar(const QByteArray &dados, qsizetype limite)
     return dados;
 }
 
-QString TrechoParaMensagem(const QString &texto, qsizetype limite)
-{
-    if (texto.size() <= limite)
-        return texto;
-    return texto.left(limite) +
-           QStringLiteral("\r\n[... mais %1 caracteres omitidos]").arg(texto.size() - limite);
-}
-
 QString OcultarSegredos(const QString &texto, const QStringList &segredos)
 {
     QString r = texto;

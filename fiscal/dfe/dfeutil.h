@@ -59,11 +59,6 @@ QByteArray CompactarZLib(const QByteArray &dados);
 // more than `limite` bytes when a limit above 0 is given (outside input).
 QByteArray Descompactar(const QByteArray &dados, qsizetype limite = 0);
 
-// A service's answer as it goes into an error message: at most the first
-// `limite` characters, with a note of how much was left out, so a huge
-// answer never becomes a huge message.
-QString TrechoParaMensagem(const QString &texto, qsizetype limite = 1024);
-
 // A text that goes into an error, a dialog or a log line with every secret it
 // holds (access tokens, passwords) written as "***": each non-blank secret is
 // replaced as it is and as it travels in a URL (percent-encoded, in UTF-8 and

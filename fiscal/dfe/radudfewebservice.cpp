@@ -4,6 +4,7 @@
 #include "dfeutil.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
+#include "vx_string.h"
 
 #include <QRegularExpression>
 
@@ -356,7 +357,7 @@ void TDFeWebService::VerificarSemResposta()
         return;
     QString texto = QStringLiteral("Erro ao obter resposta do webservice.");
     if (!RetornoWS.isEmpty())
-        texto += QStringLiteral("\r\n") + dfeutil::TrechoParaMensagem(RetornoWS);
+        texto += QStringLiteral("\r\n") + TrechoParaMensagem(RetornoWS);
     throw VOVUrURaZazerurar(texto);
 }
 

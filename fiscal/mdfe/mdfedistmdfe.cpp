@@ -5,6 +5,7 @@
 #include "mdfemdfew.h" // kNamespaceMDFe
 #include "radudfeexception.h"
 #include "radudfewebservice.h" // SeparaDados
+#include "vx_string.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -105,7 +106,7 @@ bool TRetDistMDFe::LerXml()
     tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
     verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
     cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-    xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+    xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
     ultNSU = l.rCampo(tcStr, QStringLiteral("ultNSU")).toString();
 
     const QString retorno = l.Grupo;

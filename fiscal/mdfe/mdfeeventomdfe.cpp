@@ -9,6 +9,7 @@
 #include "mdfemdfew.h" // kNamespaceMDFe
 #include "mdfemdfewcomum.h"
 #include "radudfeutil.h"
+#include "vx_string.h"
 
 namespace mdfe {
 
@@ -314,7 +315,7 @@ void TRetEventoMDFe::LerRespostas()
         r.verAplic = texto(l, "verAplic");
         r.cOrgao = inteiro(l, "cOrgao");
         r.cStat = inteiro(l, "cStat");
-        r.xMotivo = texto(l, "xMotivo");
+        r.xMotivo = TrechoParaMensagem(texto(l, "xMotivo"));
         r.chMDFe = texto(l, "chMDFe");
         r.tpEvento = tipoEvento(l);
         r.xEvento = texto(l, "xEvento");

@@ -8,6 +8,7 @@
 #include "mdfeleitura.h"
 #include "mdfemodelo.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 #include <QLocale>
 
@@ -645,9 +646,9 @@ void TLeitura::assinaturaSuplProtocolo()
         p.nProt = str("nProt");
         p.digVal = str("digVal");
         p.cStat = inteiro("cStat");
-        p.xMotivo = str("xMotivo");
+        p.xMotivo = TrechoParaMensagem(str("xMotivo"));
         p.cMsg = inteiro("cMsg");
-        p.xMsg = str("xMsg");
+        p.xMsg = TrechoParaMensagem(str("xMsg"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "mdfemdfew.h" // kNamespaceMDFe
 #include "radudfeutil.h"
+#include "vx_string.h"
 
 namespace mdfe {
 
@@ -67,7 +68,7 @@ bool TRespostaMDFe::LerResposta(const QString &raiz, const std::function<void(TL
         tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
         verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
         cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
         cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         lerCorpo(l);
         return true;
@@ -103,9 +104,10 @@ bool TRetConsSitMDFe::LerXml()
                     protMDFe.nProt = l.rCampo(tcStr, QStringLiteral("nProt")).toString();
                     protMDFe.digVal = l.rCampo(tcStr, QStringLiteral("digVal")).toString();
                     protMDFe.cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-                    protMDFe.xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+                    protMDFe.xMotivo =
+                        TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
                     protMDFe.cMsg = l.rCampo(tcInt, QStringLiteral("cMsg")).toInt();
-                    protMDFe.xMsg = l.rCampo(tcStr, QStringLiteral("xMsg")).toString();
+                    protMDFe.xMsg = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMsg")).toString());
                     chMDFe = protMDFe.chMDFe;
                 }
             }

@@ -12,6 +12,7 @@
 #include "radumdfewseventos.h"
 #include "radumdfewsinterno.h"
 #include "radunferecepcao.h" // ConferirResposta
+#include "vx_string.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -41,7 +42,7 @@ QString MsgErro(const QString &servico, const std::exception &E)
 void RespostaIlegivel(const QString &retWS)
 {
     throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
-                            dfeutil::TrechoParaMensagem(retWS));
+                            TrechoParaMensagem(retWS));
 }
 
 QString ElementoMDFe(const QString &xml)
@@ -65,7 +66,7 @@ QString PrefixoDeArquivo(const QString &texto, const QString &oQue)
     const QString t = texto.trimmed();
     if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
-                                 dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
+                                 TrechoParaMensagem(texto) + QLatin1Char('"'));
     return t;
 }
 
@@ -78,7 +79,7 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype
         std::find(comprimentos.begin(), comprimentos.end(), texto.size()) != comprimentos.end())
         return texto;
     throw ERADuMDFeException(oQue + QStringLiteral(" não serve como nome de arquivo: \"") +
-                             dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
+                             TrechoParaMensagem(texto) + QLatin1Char('"'));
 }
 
 TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)

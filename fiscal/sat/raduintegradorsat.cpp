@@ -3,6 +3,7 @@
 #include "dfeauxiliar.h"
 #include "dfeprocdocumento.h"
 #include "dfeutil.h"
+#include "vx_string.h"
 
 #include <QDir>
 #include <QFile>
@@ -451,7 +452,8 @@ QString TRADuIntegrador::Enviar(bool AdicionarNumeroSessao)
 
     GravarLog(QStringLiteral("Sessão: ") + sessao + QStringLiteral(", Dados: ") + mascarado);
     QString resposta = m_comando->EnviarComando(NumeroSessao(), nomeArquivo, 0, comando, mascarado);
-    GravarLog(QStringLiteral("Sessão: ") + sessao + QStringLiteral(", Resposta: ") + resposta);
+    GravarLog(QStringLiteral("Sessão: ") + sessao + QStringLiteral(", Resposta: ") +
+              TrechoParaMensagem(resposta));
 
     if (resposta.isEmpty()) {
         const QString erro = m_comando->UltimoErro();

@@ -11,6 +11,7 @@
 #include "radusatextratoclass.h"
 #include "radusatmfe_integrador.h"
 #include "satpaginacodigo.h"
+#include "vx_string.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -270,11 +271,11 @@ void TRADuSATResposta::setRetornoSAT(const QString &AValue)
         }
     }
     if (n > p + 2) {
-        MensagemRetorno = RetornoLista[p].trimmed();
+        MensagemRetorno = TrechoParaMensagem(RetornoLista[p].trimmed());
         CodigoSEFAZ = inteiroSAT(RetornoLista[p + 1]);
-        MensagemSEFAZ = RetornoLista[p + 2].trimmed();
+        MensagemSEFAZ = TrechoParaMensagem(RetornoLista[p + 2].trimmed());
     } else {
-        MensagemRetorno = AValue;
+        MensagemRetorno = TrechoParaMensagem(AValue);
     }
 }
 
@@ -512,7 +513,7 @@ QString TRADuSAT::FecharComando(const QString &ARetorno, bool AVerificarSessao)
     m_comando.clear();
     QString linha = QStringLiteral("NumeroSessao: ") + QString::number(m_numeroSessao);
     if (!ARetorno.isEmpty())
-        linha += QStringLiteral(" - Resposta:") + ARetorno;
+        linha += QStringLiteral(" - Resposta:") + TrechoParaMensagem(ARetorno);
     RegistrarLog(linha);
     m_resposta.setRetornoSAT(ARetorno);
     if (AVerificarSessao)

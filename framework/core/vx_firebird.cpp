@@ -2,6 +2,7 @@
 
 #include "platform/rtl/strutils.h"
 #include "vx_inifile.h"
+#include "vx_string.h"
 #include "vx_trataerros.h"
 
 #include <QCryptographicHash>
@@ -69,13 +70,14 @@ QString findTool(const QStringList &names)
     return {};
 }
 
-// The end of a tool's output, enough to tell what went wrong.
+// The end of a tool's output, enough to tell what went wrong: its last lines,
+// at most a kilobyte of them.
 QString tail(const QString &text, int lines = 8)
 {
     QStringList l = text.trimmed().split(QLatin1Char('\n'));
     if (l.size() > lines)
         l = l.mid(l.size() - lines);
-    return l.join(QLatin1Char('\n'));
+    return TrechoParaMensagem(l.join(QLatin1Char('\n')));
 }
 
 // Runs a tool with the credentials in its environment and waits for it.

@@ -240,6 +240,16 @@ IELibrarySetup &ieSetup()
 
 } // namespace
 
+QString TrechoParaMensagem(const QString &texto, qsizetype limite)
+{
+    if (texto.size() <= limite)
+        return texto;
+    qsizetype corte = std::max<qsizetype>(limite, 0);
+    if (corte > 0 && texto.at(corte - 1).isHighSurrogate())
+        --corte;
+    return texto.left(corte) + QChar(0x2026);
+}
+
 QString CopyRight(const QString &texto, int count)
 {
     TraceExec(QStringLiteral("CopyRight"), QStringLiteral("STRING93"));

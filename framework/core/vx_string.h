@@ -14,6 +14,12 @@
 // The last count characters of the text (the whole text when shorter).
 QString CopyRight(const QString &texto, int count);
 
+// A text that came from outside (a service's answer, a file, another
+// program) as it goes into a dialog, a log line or a stored status: its first
+// `limite` characters and "…" when it is longer, so a huge answer never
+// becomes a huge message. A character pair of the UTF-16 text is never split.
+QString TrechoParaMensagem(const QString &texto, qsizetype limite = 1024);
+
 // Brazilian telephone number from the digits of the text: (AA)NNNNN-NNNN and
 // the like; 12 or more digits are several numbers joined by " / ". The third
 // flag is kept for the callers and has no effect.

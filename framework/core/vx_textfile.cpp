@@ -104,6 +104,84 @@ QByteArray encode(const QString &text, Encoding encoding, bool withMark)
     return {};
 }
 
+LineReader::LineReader(const QString &fileName) : m_file(fileName)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        return;
+    m_size = m_file.size();
+    const QByteArray head = m_file.peek(3);
+    if (head.startsWith(kUtf8Mark)) {
+        m_encoding = Encoding::Utf8Bom;
+        m_file.skip(kUtf8Mark.size());
+        m_decoder.emplace(QStringConverter::Utf8);
+    } else if (head.startsWith(kUtf16LEMark) || head.startsWith(kUtf16BEMark)) {
+        m_encoding = head.startsWith(kUtf16LEMark) ? Encoding::Utf16LE : Encoding::Utf16BE;
+        m_file.skip(2);
+        m_decoder.emplace(m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                          : QStringConverter::Utf16BE);
+    }
+}
+
+bool LineReader::fill()
+{
+    if (m_end)
+        return false;
+    constexpr qint64 kBloco = 64 * 1024;
+    const QByteArray bytes = m_file.read(kBloco);
+    if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
+        throw rtl::Exception(openError(m_file.fileName(), m_file.errorString()));
+    // What is already read of the buffer goes, so it never holds more than
+    // the line being read and one block.
+    m_buffer.remove(0, m_start);
+    m_scanned -= m_start;
+    m_start = 0;
+    if (bytes.isEmpty()) {
+        m_end = true;
+        if (m_decoder)
+            m_buffer += (*m_decoder)(QByteArray()); // an incomplete last character
+        return false;
+    }
+    m_buffer += m_decoder ? QString((*m_decoder)(bytes)) : rtl::fromCp1252(bytes);
+    return true;
+}
+
+bool LineReader::readLine(QString &line)
+{
+    if (!isOpen())
+        return false;
+    for (;;) {
+        qsizetype fim = -1;
+        for (qsizetype i = m_scanned; i < m_buffer.size(); ++i) {
+            const QChar c = m_buffer.at(i);
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                fim = i;
+                break;
+            }
+        }
+        // A CR at the end of what was read may be the first half of a CR LF.
+        if (fim >= 0 && (m_buffer.at(fim) == QLatin1Char('\n') || fim + 1 < m_buffer.size() || m_end)) {
+            line = m_buffer.mid(m_start, fim - m_start);
+            m_start = fim + 1;
+            if (m_buffer.at(fim) == QLatin1Char('\r') && m_start < m_buffer.size() &&
+                m_buffer.at(m_start) == QLatin1Char('\n'))
+                ++m_start;
+            m_scanned = m_start;
+            return true;
+        }
+        m_scanned = fim >= 0 ? fim : m_buffer.size();
+        if (!fill()) {
+            if (m_start >= m_buffer.size())
+                return false;
+            // The last line, without a line end after it.
+            if (m_scanned < m_buffer.size())
+                continue;
+            line = m_buffer.mid(m_start);
+            m_start = m_scanned = m_buffer.size();
+            return true;
+        }
+    }
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;

@@ -3,8 +3,12 @@
 // written in Windows-1252 with CR LF line ends; reading also accepts a file
 // that starts with a byte-order mark.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <optional>
 
 // Appends one line to the file (creating it). A failed write is shown under
 // "Erro ao gravar log" and the caller goes on.
@@ -55,5 +59,38 @@ QByteArray loadBytes(const QString &fileName);
 void saveBytes(const QString &fileName, const QByteArray &bytes);
 // Throws rtl::Exception when the file exists and may not be written.
 void refuseReadOnly(const QString &fileName);
+
+// A text file read one line at a time, holding no more of it than a block
+// and the line being read: the encoding as decode() takes it, the lines as
+// splitLines() cuts them.
+class LineReader
+{
+  public:
+    explicit LineReader(const QString &fileName);
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // False when the file could not be opened.
+    bool isOpen() const { return m_file.isOpen(); }
+    // The next line without its end; false past the last one. Throws
+    // rtl::Exception when the file cannot be read.
+    bool readLine(QString &line);
+    // Bytes read so far and the file's size, for a progress bar.
+    qint64 position() const { return m_file.pos(); }
+    qint64 size() const { return m_size; }
+
+  private:
+    // Decodes the next block onto the buffer; false at the end of the file.
+    bool fill();
+
+    QFile m_file;
+    qint64 m_size = 0;
+    Encoding m_encoding = Encoding::Ansi;
+    std::optional<QStringDecoder> m_decoder;
+    QString m_buffer;
+    qsizetype m_start = 0;   // where the next line starts in the buffer
+    qsizetype m_scanned = 0; // how far the buffer was searched for a line end
+    bool m_end = false;
+};
 
 } // namespace vxtextfile

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QShowEvent>
-#include <QStringDecoder>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,27 +65,32 @@ void gravarLog(const QString &linha)
     f.write(linha.toUtf8() + '\n');
 }
 
-// The lines of the file: Windows-1252 unless a byte-order mark says otherwise.
-QStringList lerLinhas(const QString &arquivo)
+// No store's export of products or contacts has anywhere near this many
+// columns: a first line with more is a wrong separator or not a table at all,
+// and offering its columns in every field's list would take minutes.
+constexpr int kMaxColunas = 500;
+// The lines the question before an import takes its examples of numbers from.
+constexpr int kLinhasAmostra = 1000;
+
+// The columns of a line: a line that does not end with the separator is read
+// as if it did.
+qsizetype contarColunas(const QString &linha, QChar sep)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QString texto;
-    if (const auto codificacao = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decodificar(*codificacao, QStringConverter::Flag::Stateless);
-        texto = decodificar(bytes);
-        if (texto.startsWith(QChar(0xFEFF)))
-            texto.remove(0, 1);
-    } else {
-        texto = rtl::fromCp1252(bytes);
-    }
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList linhas = texto.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
+    return linha.count(sep) + (linha.endsWith(sep) ? 0 : 1);
+}
+
+QString mensagemColunas(qsizetype colunas)
+{
+    return QStringLiteral("O arquivo tem %1 colunas na primeira linha; a importação aceita no máximo %2.\r"
+                          "Confira o separador escolhido e o arquivo.")
+        .arg(colunas)
+        .arg(kMaxColunas);
+}
+
+// Field n (from 1) of a line already split; empty past its last field.
+QString campoDe(const QStringList &campos, int coluna)
+{
+    return coluna > 0 && coluna <= campos.size() ? campos.at(coluna - 1) : QString();
 }
 
 // The text of a number without the currency signs and blanks.
@@ -311,18 +316,23 @@ void TFrmFerImportar::GetColumsList()
     const QString arquivo = EdtArquivo->text();
     if (arquivo.isEmpty() || !QFileInfo::exists(arquivo))
         return;
-    const QStringList linhas = lerLinhas(arquivo);
-    if (linhas.isEmpty())
+    // Only the first two lines are read: the columns and a sample of each.
+    vxtextfile::LineReader leitor(arquivo);
+    QString primeira, segunda;
+    if (!leitor.readLine(primeira))
         return;
+    const bool temSegunda = leitor.readLine(segunda);
     const QChar sep = Separador();
-    QString primeira = linhas.first();
-    if (!primeira.endsWith(sep))
-        primeira += sep;
-    const int colunas = static_cast<int>(primeira.count(sep));
+    const qsizetype colunas = contarColunas(primeira, sep);
+    if (colunas > kMaxColunas) {
+        MsgErro(QStringLiteral("Erro"), mensagemColunas(colunas));
+        return;
+    }
+    const QStringList amostra = segunda.split(sep);
     for (int n = 1; n <= colunas; ++n) {
         QString entrada = QStringLiteral("COLUNA ") + QString::number(n);
-        if (linhas.size() > 1)
-            entrada += QStringLiteral(" - ") + ExtractColumn(linhas.at(1), n, sep);
+        if (temSegunda)
+            entrada += QStringLiteral(" - ") + TrechoParaMensagem(campoDe(amostra, n));
         m_colunas << entrada;
     }
 }
@@ -470,7 +480,7 @@ bool TFrmFerImportar::DecimalAmbiguo(const QString &texto)
     return soDigitos && inteiro != QLatin1String("0") && tresDigitos(t.mid(sep + 1));
 }
 
-QString TFrmFerImportar::AmostraDecimais(const QString &arquivo) const
+QString TFrmFerImportar::AmostraDecimais(const QStringList &linhas) const
 {
     constexpr int kExemplos = 3;
     const TFormMetric *fm = DM->DataCase.GetFormMetric(CaseID());
@@ -479,7 +489,6 @@ QString TFrmFerImportar::AmostraDecimais(const QString &arquivo) const
     // The columns' types, without a row and without touching the case's dataset.
     const auto tipos = VXDBManager()->OpenQuery(
         QStringLiteral("SELECT * FROM ") + fm->TableName + QStringLiteral(" WHERE 1 = 0"), true);
-    const QStringList linhas = lerLinhas(arquivo);
     const QChar sep = Separador();
     QStringList resultado;
     vxdb::MemDataSet &m = IMP();
@@ -528,10 +537,23 @@ void TFrmFerImportar::BtnSalvarClick()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("O arquivo indicado não existe mais!"));
         return;
     }
+    // The file is read once, as the import goes: its first lines are kept
+    // for the question and imported from here, the rest follows.
+    vxtextfile::LineReader leitor(arquivo);
+    QStringList inicio;
+    for (QString linha; inicio.size() < kLinhasAmostra && leitor.readLine(linha);)
+        inicio << linha;
+    if (!inicio.isEmpty()) {
+        const qsizetype colunas = contarColunas(inicio.first(), Separador());
+        if (colunas > kMaxColunas) {
+            MsgErro(QStringLiteral("Erro"), mensagemColunas(colunas));
+            return;
+        }
+    }
     // Numbers that could be read two ways are shown as they will be read,
     // in the same question.
     QString pergunta = QStringLiteral("Deseja importar os dados do arquivo?");
-    const QString amostra = AmostraDecimais(arquivo);
+    const QString amostra = AmostraDecimais(inicio);
     if (!amostra.isEmpty())
         pergunta = QStringLiteral("Confira como serão lidos os números que podem ser entendidos de duas "
                                   "formas:\r") +
@@ -557,7 +579,7 @@ void TFrmFerImportar::BtnSalvarClick()
     DM->ImportandoArquivo = true;
     vxdb::DataSet *ds = DM->DataCase.GetFormMetric(CaseID())->DataSource;
     try {
-        importar(arquivo, campoChave, entradaChave);
+        importar(leitor, inicio, campoChave, entradaChave);
     } catch (...) {
         DM->ImportandoArquivo = false;
         if (ds && ds->State() != vxdb::DataSetState::Browse && ds->Active())
@@ -582,7 +604,8 @@ void TFrmFerImportar::BtnSalvarClick()
     close();
 }
 
-void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave, const QString &entradaChave)
+void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList &inicio,
+                               const QString &campoChave, const QString &entradaChave)
 {
     const QString caso = CaseID();
     TVXDataCase &casos = DM->DataCase;
@@ -590,33 +613,57 @@ void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave
     vxdb::DataSet *ds = casos.GetFormMetric(caso)->DataSource;
     QFile::remove(caminhoLog());
 
-    const QStringList linhas = lerLinhas(arquivo);
-    PB->setRange(0, std::max<int>(1, static_cast<int>(linhas.size())));
-    PB->setValue(0);
     const QChar sep = Separador();
     const bool ehCpf = campoChave == QLatin1String("CON_CPF");
+    const int colunaDaChave = GetColumn(entradaChave);
 
     // The mapping, read once.
     struct Mapa
     {
         QString campo, entrada;
+        int coluna;
     };
     QList<Mapa> mapa;
     vxdb::MemDataSet &m = IMP();
-    for (m.First(); !m.Eof(); m.Next())
-        mapa << Mapa{imp("IMP_CAMPO").AsString(), imp("IMP_VALOR").AsString()};
+    for (m.First(); !m.Eof(); m.Next()) {
+        const QString entrada = imp("IMP_VALOR").AsString();
+        mapa << Mapa{imp("IMP_CAMPO").AsString(), entrada, GetColumn(entrada)};
+    }
 
-    // The bar counts every line of the file, the skipped ones too.
+    // The number of lines is not known before the end: the bar goes by the
+    // lines done against the lines the part of the file read so far promises.
+    constexpr int kEscala = 1000;
+    PB->setRange(0, kEscala);
+    PB->setValue(0);
+    qint64 lidas = inicio.size();
+    QElapsedTimer desenho;
+    desenho.start();
+    const auto avancar = [&](qint64 feitas) {
+        if (desenho.elapsed() < 100)
+            return;
+        const qint64 lido = leitor.position();
+        const double previstas = lido > 0 ? double(lidas) * double(leitor.size()) / double(lido) : 0.0;
+        if (previstas > 0)
+            PB->setValue(int(std::min<double>(kEscala, kEscala * double(feitas) / previstas)));
+        PB->repaint();
+        desenho.restart();
+    };
+
     const int primeira = CkLinha2->isChecked() ? 1 : 0;
-    PB->setValue(std::min<int>(primeira, static_cast<int>(linhas.size())));
-    for (int n = primeira; n < linhas.size(); ++n) {
-        const QString &linha = linhas.at(n);
-        if (linha.trimmed().isEmpty()) {
-            PB->setValue(PB->value() + 1);
+    QString linha;
+    for (qint64 n = 0;; ++n) {
+        if (n < inicio.size())
+            linha = inicio.at(int(n));
+        else if (leitor.readLine(linha))
+            ++lidas;
+        else
+            break;
+        avancar(n);
+        if (n < primeira || linha.trimmed().isEmpty())
             continue;
-        }
+        const QStringList campos = linha.split(sep);
         try {
-            QString chave = GetValue(linha, entradaChave, sep).trimmed();
+            QString chave = campoDe(campos, colunaDaChave).trimmed();
             if (ehCpf)
                 chave = TDM::LimpaCPF(chave);
             // The key goes to the search as a value of the key column's type.
@@ -644,7 +691,7 @@ void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave
             for (const Mapa &item : mapa) {
                 try {
                     vxdb::Field &f = ds->FieldByName(item.campo);
-                    QString valor = GetValue(linha, item.entrada, sep).toUpper();
+                    QString valor = (item.coluna > 0 ? campoDe(campos, item.coluna) : item.entrada).toUpper();
                     if (item.campo == QLatin1String("CON_CPF"))
                         valor = TDM::LimpaCPF(valor);
                     if (f.DataType() == vxdb::FieldType::BCD)
@@ -657,17 +704,17 @@ void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave
                 } catch (const std::exception &e) {
                     gravarLog(QStringLiteral("Erro importando linha %1, campo %2 - %3")
                                   .arg(n)
-                                  .arg(item.campo, vxtrataerros::messageOf(e)));
+                                  .arg(item.campo, TrechoParaMensagem(vxtrataerros::messageOf(e))));
                 }
             }
             VXDBManager()->PostDataSet(ds);
         } catch (const std::exception &e) {
             if (ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
-            const QString mensagem = vxtrataerros::messageOf(e);
+            const QString mensagem = TrechoParaMensagem(vxtrataerros::messageOf(e));
             gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));
             throw rtl::Exception(QStringLiteral("Erro importando linha %1: %2").arg(n).arg(mensagem));
         }
-        PB->setValue(PB->value() + 1);
     }
+    PB->setValue(kEscala);
 }

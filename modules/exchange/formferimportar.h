@@ -16,6 +16,9 @@ class TFormMetric;
 namespace vxdb {
 class MemDataSet;
 }
+namespace vxtextfile {
+class LineReader;
+}
 
 class TFrmFerImportar : public TVXFormTitulada
 {
@@ -74,9 +77,9 @@ class TFrmFerImportar : public TVXFormTitulada
     // three digits after it ("1.234", "1,234"), with a whole part other than 0.
     static bool DecimalAmbiguo(const QString &texto);
     // For the decimal fields mapped to a column holding such values: a few of
-    // the column's texts and the numbers they are read as, one line per
-    // field; empty when no column has any.
-    QString AmostraDecimais(const QString &arquivo) const;
+    // the column's texts in those lines of the file and the numbers they are
+    // read as, one line per field; empty when no column has any.
+    QString AmostraDecimais(const QStringList &linhas) const;
 
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
@@ -85,7 +88,9 @@ class TFrmFerImportar : public TVXFormTitulada
 
   private:
     void mostrarMapeamento();
-    void importar(const QString &arquivo, const QString &campoChave, const QString &entradaChave);
+    // Imports the lines already read, then the rest of the file.
+    void importar(vxtextfile::LineReader &leitor, const QStringList &inicio, const QString &campoChave,
+                  const QString &entradaChave);
 
     QStringList m_colunas;
     bool m_preenchendo = false;

@@ -1,5 +1,7 @@
 #include "rawprinter.h"
 
+#include "platform/rtl/syserror.h"
+
 #include "platform/os/printers.h"
 #include "platform/rtl/exceptions.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 QString systemError(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return rtl::SystemErrorText(code);
 }
 
 // The port names of the receipt printers' own world, mapped to this

@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "platform/rtl/syserror.h"
+
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -7,6 +9,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace vxreport {
 
@@ -195,8 +199,22 @@ void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &t
         throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
 }
 
-// Passes every write on to a device and keeps the first that failed: the
-// PDF writer goes on past a failed write and tells nobody.
+// The reason of a failed operation on a device: the system's, in Portuguese,
+// when the operation left one in errno; the device's own text otherwise.
+QString reasonOf(const QIODevice &device, int code)
+{
+    const QString reason = rtl::SystemErrorText(code);
+    return reason.isEmpty() ? device.errorString() : reason;
+}
+
+EReportError cannotWrite(const QString &target, const QString &reason)
+{
+    return EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, reason));
+}
+
+// Passes every write on to a device and keeps the first that failed, with
+// the system's reason: the PDF writer goes on past a failed write and tells
+// nobody.
 class WatchedDevice : public QIODevice
 {
   public:
@@ -206,7 +224,7 @@ class WatchedDevice : public QIODevice
     }
     bool isSequential() const override { return true; }
     bool failed() const { return m_failed; }
-    QString reason() const { return m_target->errorString(); }
+    QString reason() const { return m_reason; }
 
   protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -215,9 +233,11 @@ class WatchedDevice : public QIODevice
         if (m_failed)
             return -1;
         for (qint64 done = 0; done < len;) {
+            errno = 0;
             const qint64 n = m_target->write(data + done, len - done);
             if (n <= 0) {
                 m_failed = true;
+                m_reason = reasonOf(*m_target, errno);
                 return -1;
             }
             done += n;
@@ -228,6 +248,7 @@ class WatchedDevice : public QIODevice
   private:
     QIODevice *m_target;
     bool m_failed = false;
+    QString m_reason;
 };
 
 // Writes the PDF through a watched device; raises when any write failed.
@@ -239,8 +260,7 @@ void writePdfTo(const PreparedReport &report, QIODevice *device, const QString &
         writePdf(report, writer, target);
     }
     if (out.failed())
-        throw EReportError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, out.reason()));
+        throw cannotWrite(target, out.reason());
 }
 
 } // namespace
@@ -250,14 +270,17 @@ void savePdf(const PreparedReport &report, const QString &fileName)
     // The pages go to a file beside the target that takes its name only when
     // whole: a full disk leaves no cut PDF, and an earlier file as it was.
     QSaveFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw EReportError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+        throw cannotWrite(fileName, reasonOf(file, errno));
     writePdfTo(report, &file, fileName);
     // The file keeps the last writes in its buffer: their failure shows only here.
-    if (!file.flush() || file.error() != QFileDevice::NoError || !file.commit())
-        throw EReportError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        throw cannotWrite(fileName, reasonOf(file, errno));
+    errno = 0;
+    if (!file.commit())
+        throw cannotWrite(fileName, reasonOf(file, errno));
 }
 
 void savePdf(const PreparedReport &report, QIODevice *device)

@@ -631,3 +631,19 @@ TEST(RelogioDeTeste, AgoraEJanelaDeAnosDeDoisDigitos)
 }
 
 } // namespace
+
+// A return line with megabytes past its layout's width is refused naming the
+// excess by its first kilobyte only.
+TEST(Retorno, ExcessoDeMegabytesNaMensagemPeloPrimeiroKilobyte)
+{
+    QStringList linhas{QString(400, QLatin1Char('0')),
+                       QString(400, QLatin1Char('1')) + QString(2 * 1024 * 1024, QLatin1Char('x'))};
+    const QString erro =
+        mensagemDe([&] { cnab::PrepararLinhasRetorno(linhas, 400, QStringLiteral("retorno.ret")); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Linha 2 "))) << erro.left(200).toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("a linha tem 2097552 caracteres")))
+        << erro.left(300).toStdString();
+    EXPECT_TRUE(erro.endsWith(QString(1024, QLatin1Char('x')) + QChar(0x2026) + QLatin1Char('"')))
+        << erro.right(50).toStdString();
+    EXPECT_LT(erro.size(), 1400);
+}

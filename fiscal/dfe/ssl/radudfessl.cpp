@@ -9,6 +9,7 @@
 #include "radudfexslibxml2.h"
 #include "radudfexsxmlsec.h"
 #include "vx_cripto.h"
+#include "vx_string.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -329,7 +330,7 @@ void TDFeSSLHttpClass::Enviar(const QString &conteudoXML, const QString &url, QS
                                     .arg(HTTPResultCode)
                                     .arg(url) +
                                 QStringLiteral("\r\n") + GetLastErrorDesc() + QStringLiteral("\r\n") +
-                                    dfeutil::TrechoParaMensagem(Resposta));
+                                TrechoParaMensagem(Resposta));
 }
 
 // ---- TDFeSSLXmlSignClass -----------------------------------------------------

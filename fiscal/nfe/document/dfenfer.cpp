@@ -8,6 +8,7 @@
 #include "dfenfe.h"
 #include "exceptions.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 #include <QLocale>
 #include <array>
@@ -1311,9 +1312,9 @@ void TLeitura::assinaturaSuplProtocolo() const
         p.nProt = str(QStringLiteral("nProt"));
         p.digVal = str(QStringLiteral("digVal"));
         p.cStat = inteiro(QStringLiteral("cStat"));
-        p.xMotivo = str(QStringLiteral("xMotivo"));
+        p.xMotivo = TrechoParaMensagem(str(QStringLiteral("xMotivo")));
         p.cMsg = inteiro(QStringLiteral("cMsg"));
-        p.xMsg = str(QStringLiteral("xMsg"));
+        p.xMsg = TrechoParaMensagem(str(QStringLiteral("xMsg")));
     }
 }
 

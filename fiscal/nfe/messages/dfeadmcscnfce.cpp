@@ -1,6 +1,7 @@
 #include "dfeadmcscnfce.h"
 
 #include "dfenfew.h"
+#include "vx_string.h"
 
 bool TAdmCSCNFCe::GerarXML()
 {
@@ -44,7 +45,7 @@ bool TRetAdmCSCNFCe::LerXml()
         if (!ok)
             indOp = iop1;
         cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
 
         for (int n = 1;; ++n) {
             if (l.rExtrai(2, QStringLiteral("dadosCsc"), QString(), n).isEmpty())

@@ -1,6 +1,7 @@
 #include "dfeconscad.h"
 
 #include "raduxmldocument.h"
+#include "vx_string.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool TRetConsCad::LerXml()
         CPF = cpfDoCadastro(infCons.Texto(QStringLiteral("CPF")));
         verAplic = infCons.Texto(QStringLiteral("verAplic"));
         cStat = infCons.Inteiro(QStringLiteral("cStat"));
-        xMotivo = infCons.Texto(QStringLiteral("xMotivo"));
+        xMotivo = TrechoParaMensagem(infCons.Texto(QStringLiteral("xMotivo")));
         UF = infCons.Texto(QStringLiteral("UF"));
         IE = infCons.Texto(QStringLiteral("IE"));
         dhCons = infCons.DataHora(QStringLiteral("dhCons"));

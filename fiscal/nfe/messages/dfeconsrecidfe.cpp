@@ -1,6 +1,7 @@
 #include "dfeconsrecidfe.h"
 
 #include "dfeauxiliar.h"
+#include "vx_string.h"
 
 // ---------------------------------------------------------------------------
 // Request
@@ -43,10 +44,10 @@ bool TRetConsReciDFe::LerXml()
         verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
         nRec = l.rCampo(tcStr, QStringLiteral("nRec")).toString();
         cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
         cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         cMsg = l.rCampo(tcInt, QStringLiteral("cMsg")).toInt();
-        xMsg = l.rCampo(tcStr, QStringLiteral("xMsg")).toString();
+        xMsg = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMsg")).toString());
 
         // Only a processed batch carries protocols worth reading.
         if (cStat == 104) {
@@ -66,9 +67,9 @@ bool TRetConsReciDFe::LerXml()
                 item->nProt = l.rCampo(tcStr, QStringLiteral("nProt")).toString();
                 item->digVal = l.rCampo(tcStr, QStringLiteral("digVal")).toString();
                 item->cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-                item->xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+                item->xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
                 item->cMsg = l.rCampo(tcInt, QStringLiteral("cMsg")).toInt();
-                item->xMsg = l.rCampo(tcStr, QStringLiteral("xMsg")).toString();
+                item->xMsg = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMsg")).toString());
             }
         }
         return true;

@@ -1,6 +1,7 @@
 #include "dfeconssitnfe.h"
 
 #include "dfenfew.h" // kNamespaceNFe
+#include "vx_string.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -49,7 +50,7 @@ bool TRetConsSitNFe::LerXml()
         verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
         nRec = l.rCampo(tcStr, QStringLiteral("nRec")).toString();
         cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
         cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         dhRecbto = l.rCampo(tcDatHor, QStringLiteral("dhRecbto")).toDateTime();
         chNFe = l.rCampo(tcStr, QStringLiteral("chNFe")).toString();
@@ -67,9 +68,10 @@ bool TRetConsSitNFe::LerXml()
                     ProcNFe.nProt = l.rCampo(tcStr, QStringLiteral("nProt")).toString();
                     ProcNFe.digVal = l.rCampo(tcStr, QStringLiteral("digVal")).toString();
                     ProcNFe.cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-                    ProcNFe.xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+                    ProcNFe.xMotivo =
+                        TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
                     ProcNFe.cMsg = l.rCampo(tcInt, QStringLiteral("cMsg")).toInt();
-                    ProcNFe.xMsg = l.rCampo(tcStr, QStringLiteral("xMsg")).toString();
+                    ProcNFe.xMsg = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMsg")).toString());
                 }
             }
         }
@@ -80,7 +82,7 @@ bool TRetConsSitNFe::LerXml()
             RetCancNFe.tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
             RetCancNFe.verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
             RetCancNFe.cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-            RetCancNFe.xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+            RetCancNFe.xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
             RetCancNFe.cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
             RetCancNFe.chNFe = l.rCampo(tcStr, QStringLiteral("chNFe")).toString();
             RetCancNFe.dhRecbto = l.rCampo(tcDatHor, QStringLiteral("dhRecbto")).toDateTime();

@@ -1,6 +1,7 @@
 #include "dfeconsstatserv.h"
 
 #include "raduxmldocument.h"
+#include "vx_string.h"
 
 TConsStatServ::TConsStatServ(const QString &AVersao, const QString &ADeclaracaoNamespace,
                              const QString &ASufixoTag, bool AIncluircUF)
@@ -36,12 +37,12 @@ bool TRetConsStatServ::LerXml()
         tpAmb = StrToTpAmb(ok, raiz.Texto(QStringLiteral("tpAmb")));
         verAplic = raiz.Texto(QStringLiteral("verAplic"));
         cStat = raiz.Inteiro(QStringLiteral("cStat"));
-        xMotivo = raiz.Texto(QStringLiteral("xMotivo"));
+        xMotivo = TrechoParaMensagem(raiz.Texto(QStringLiteral("xMotivo")));
         cUF = raiz.Inteiro(QStringLiteral("cUF"));
         dhRecbto = raiz.DataHora(QStringLiteral("dhRecbto"));
         tMed = raiz.Inteiro(QStringLiteral("tMed"));
         dhRetorno = raiz.DataHora(QStringLiteral("dhRetorno"));
-        xObs = raiz.Texto(QStringLiteral("xObs"));
+        xObs = TrechoParaMensagem(raiz.Texto(QStringLiteral("xObs")));
         return true;
     } catch (const std::exception &) {
         return false;

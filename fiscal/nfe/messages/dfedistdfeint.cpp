@@ -3,6 +3,7 @@
 #include "dfeauxiliar.h"
 #include "dfeutil.h"
 #include "radudfeexception.h"
+#include "vx_string.h"
 
 #include <memory>
 
@@ -245,7 +246,7 @@ void lerEventoDistDFe(TLeitor &l, TdocZipCollectionItem &item, const QString &su
     r.verAplic = textoDistDFe(l, QStringLiteral("verAplic"));
     r.cOrgao = inteiroDistDFe(l, QStringLiteral("cOrgao"));
     r.cStat = inteiroDistDFe(l, QStringLiteral("cStat"));
-    r.xMotivo = textoDistDFe(l, QStringLiteral("xMotivo"));
+    r.xMotivo = TrechoParaMensagem(textoDistDFe(l, QStringLiteral("xMotivo")));
     r.chDFe = textoDistDFe(l, QStringLiteral("ch") + sufixo);
     r.tpEvento = tpEventoDistDFe(l, sufixo);
     r.xEvento = textoDistDFe(l, QStringLiteral("xEvento"));
@@ -356,7 +357,7 @@ bool TRetDistDFeInt::LerXml()
         tpAmb = ambienteDistDFe(l);
         verAplic = textoDistDFe(l, QStringLiteral("verAplic"));
         cStat = inteiroDistDFe(l, QStringLiteral("cStat"));
-        xMotivo = textoDistDFe(l, QStringLiteral("xMotivo"));
+        xMotivo = TrechoParaMensagem(textoDistDFe(l, QStringLiteral("xMotivo")));
         dhResp = dataHoraDistDFe(l, QStringLiteral("dhResp"));
         ultNSU = textoDistDFe(l, QStringLiteral("ultNSU"));
         maxNSU = textoDistDFe(l, QStringLiteral("maxNSU"));

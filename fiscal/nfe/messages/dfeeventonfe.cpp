@@ -7,6 +7,7 @@
 #include "dfenfew.h" // kNamespaceNFe
 #include "radudfeutil.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ bool TRetEventoNFe::LerXml()
             verAplic = lerTextoEv(Leitor, "verAplic");
             cOrgao = lerInteiroEv(Leitor, "cOrgao");
             cStat = lerInteiroEv(Leitor, "cStat");
-            xMotivo = lerTextoEv(Leitor, "xMotivo");
+            xMotivo = TrechoParaMensagem(lerTextoEv(Leitor, "xMotivo"));
             LerResultados();
         });
 }
@@ -548,7 +549,7 @@ void TRetEventoNFe::LerResultados()
         r.verAplic = lerTextoEv(l, "verAplic");
         r.cOrgao = lerInteiroEv(l, "cOrgao");
         r.cStat = lerInteiroEv(l, "cStat");
-        r.xMotivo = lerTextoEv(l, "xMotivo");
+        r.xMotivo = TrechoParaMensagem(lerTextoEv(l, "xMotivo"));
         r.chNFe = lerTextoEv(l, "chNFe");
         r.tpEvento = lerTipoEvento(l);
         r.xEvento = lerTextoEv(l, "xEvento");

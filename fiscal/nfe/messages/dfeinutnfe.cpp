@@ -3,6 +3,7 @@
 #include "dfeauxiliar.h"
 #include "dfenfecomum.h"
 #include "dfenfew.h"
+#include "vx_string.h"
 
 #include <QRegularExpression>
 
@@ -46,7 +47,7 @@ bool TRetInutNFe::LerXml()
         tpAmb = StrToTpAmb(ok, l.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
         verAplic = l.rCampo(tcStr, QStringLiteral("verAplic")).toString();
         cStat = l.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = l.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(l.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
         cUF = l.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         ano = l.rCampo(tcInt, QStringLiteral("ano")).toInt();
         CNPJ = lerEmitenteInut(l, cUF);

@@ -1,4 +1,5 @@
 #include "dferetenvnfe.h"
+#include "vx_string.h"
 
 bool TretEnvNFe::LerXml()
 {
@@ -11,7 +12,7 @@ bool TretEnvNFe::LerXml()
         tpAmb = StrToTpAmb(ok, Leitor.rCampo(tcStr, QStringLiteral("tpAmb")).toString());
         verAplic = Leitor.rCampo(tcStr, QStringLiteral("verAplic")).toString();
         cStat = Leitor.rCampo(tcInt, QStringLiteral("cStat")).toInt();
-        xMotivo = Leitor.rCampo(tcStr, QStringLiteral("xMotivo")).toString();
+        xMotivo = TrechoParaMensagem(Leitor.rCampo(tcStr, QStringLiteral("xMotivo")).toString());
         cUF = Leitor.rCampo(tcInt, QStringLiteral("cUF")).toInt();
         InfREC.nRec = Leitor.rCampo(tcStr, QStringLiteral("nRec")).toString();
         InfREC.dhRecbto = Leitor.rCampo(tcDatHor, QStringLiteral("dhRecbto")).toDateTime();

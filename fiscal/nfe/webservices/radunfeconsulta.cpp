@@ -7,6 +7,7 @@
 #include "radudfeutil.h"
 #include "radunfenotasfiscais.h"
 #include "radunferecepcao.h"
+#include "vx_string.h"
 
 #include <QList>
 
@@ -187,7 +188,7 @@ bool TNFeConsulta::TratarResposta()
     r.Leitor.Arquivo = resposta;
     if (!r.LerXml())
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
-                                dfeutil::TrechoParaMensagem(RetWS));
+                                TrechoParaMensagem(RetWS));
 
     LerRetorno(r);
     Msg = xMotivo;

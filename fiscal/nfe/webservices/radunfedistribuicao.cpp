@@ -4,6 +4,7 @@
 #include "dfeutil.h"
 #include "radudfeexception.h"
 #include "radunferecepcao.h"
+#include "vx_string.h"
 
 #include <QRegularExpression>
 
@@ -108,7 +109,7 @@ bool TDistribuicaoDFe::TratarResposta()
     radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
     if (!r.LerXml())
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
-                                dfeutil::TrechoParaMensagem(RetWS));
+                                TrechoParaMensagem(RetWS));
 
     TArquivosConfNFe &arquivos = ConfiguracoesNFe().Arquivos();
     QStringList pacotesComErro;

@@ -8,6 +8,7 @@
 #include "radudfeutil.h"
 #include "radunfenotasfiscais.h"
 #include "raduxmldocument.h"
+#include "vx_string.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -55,7 +56,7 @@ QString legivelRecepcao(const QString &retWS)
 [[noreturn]] void respostaIlegivelRecepcao(const QString &retWS)
 {
     throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
-                            dfeutil::TrechoParaMensagem(retWS));
+                            TrechoParaMensagem(retWS));
 }
 
 QString semDeclaracaoRecepcao(const QString &xml)
@@ -205,7 +206,7 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<int> comp
     if (!soDigitos ||
         std::find(comprimentos.begin(), comprimentos.end(), int(t.size())) == comprimentos.end())
         throw ERADuNFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
-                                dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
+                                TrechoParaMensagem(texto) + QLatin1Char('"'));
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include "dfeutil.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
+#include "vx_string.h"
 
 #include <QPointer>
 
@@ -224,7 +225,7 @@ bool TNFeStatusServico::TratarResposta()
     // one, with the text that came.
     if (!ret.LerXml())
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
-                                dfeutil::TrechoParaMensagem(RetWS));
+                                TrechoParaMensagem(RetWS));
 
     LerRetorno(ret);
     dhRecbto = radunfewebservices::AjustarDataHoraRecebimento(URL, ret.dhRecbto, NFeOwner()->Relogio.Agora(),

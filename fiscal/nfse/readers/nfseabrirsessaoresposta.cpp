@@ -28,9 +28,11 @@ bool TretAbrirSessao::LerXml()
     LimparArquivo();
     if (!abreSessao(Provedor))
         return false;
-    return LerCapturando([this] {
+    const bool lido = LerCapturando([this] {
         InfAbrirSessao.HashIdentificador = Texto(QStringLiteral("return"));
         LerMensagensEL(InfAbrirSessao.MsgRetorno);
         return true;
     });
+    LimitarMensagens(InfAbrirSessao.MsgRetorno);
+    return lido;
 }

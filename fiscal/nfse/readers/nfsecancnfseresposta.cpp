@@ -3,6 +3,7 @@
 #include "dateutils.h"
 #include "nfsenfser.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 #include <QRegularExpression>
 
@@ -199,7 +200,10 @@ bool TretCancNFSe::LerXml()
     LimparArquivo();
     const auto familia =
         nfseretorno::FamiliaDoProvedor(kFamiliasCanc, Provedor, &TretCancNFSe::LerXml_ABRASF);
-    return LerCapturando([&] { return (this->*familia)(); });
+    const bool lido = LerCapturando([&] { return (this->*familia)(); });
+    LimitarMensagens(InfCanc.MsgRetorno);
+    InfCanc.Mensagem = TrechoParaMensagem(InfCanc.Mensagem);
+    return lido;
 }
 
 TMsgRetornoCollectionItem *TretCancNFSe::LerMensagem()

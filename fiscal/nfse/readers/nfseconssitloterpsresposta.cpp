@@ -39,7 +39,9 @@ bool TretSitLote::LerXml()
     LimparArquivo();
     const auto familia =
         nfseretorno::FamiliaDoProvedor(kFamiliasSitLote, Provedor, &TretSitLote::LerXml_ABRASF);
-    return LerCapturando([&] { return (this->*familia)(); });
+    const bool lido = LerCapturando([&] { return (this->*familia)(); });
+    LimitarMensagens(InfSit.MsgRetorno);
+    return lido;
 }
 
 bool TretSitLote::LerXml_ABRASF()

@@ -82,6 +82,7 @@ bool TretEnvLote::LerXml()
     LimparArquivo();
     const bool resultado = LerXmlFamilia();
     LerFalhasSoap(InfRec.MsgRetorno, true);
+    LimitarMensagens(InfRec.MsgRetorno);
     return resultado;
 }
 

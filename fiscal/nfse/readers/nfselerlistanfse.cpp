@@ -6,6 +6,7 @@
 #include "nfselimpeza.h"
 #include "nfsenfser.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 #include <vector>
 
@@ -261,8 +262,10 @@ bool TRetornoNFSe::LerXml()
         }
         LerMensagens(v, resultado);
     } catch (const rtl::Exception &) {
-        return false;
+        resultado = false;
     }
+    LimitarMensagens(ListaNFSe.MsgRetorno);
+    ListaNFSe.Sucesso = TrechoParaMensagem(ListaNFSe.Sucesso);
     return resultado;
 }
 

@@ -7,6 +7,7 @@
 #include "nfsecodigos.h"
 #include "nfselimpeza.h"
 #include "strutils.h"
+#include "vx_string.h"
 
 #include <iterator>
 #include <limits>
@@ -81,6 +82,15 @@ void TRespostaNFSe::LimparArquivo()
     for (QString &nivel : Leitor.Niveis)
         nivel.clear();
     Leitor.Grupo = Leitor.Arquivo;
+}
+
+void TRespostaNFSe::LimitarMensagens(TMsgRetornoCollection &msgs)
+{
+    for (int i = 0; i < msgs.Count(); ++i) {
+        TMsgRetornoCollectionItem &m = *msgs.Items(i);
+        for (QString *texto : {&m.Codigo, &m.Mensagem, &m.Correcao, &m.Situacao})
+            *texto = TrechoParaMensagem(*texto);
+    }
 }
 
 bool TRespostaNFSe::LerCapturando(const std::function<bool()> &familia)

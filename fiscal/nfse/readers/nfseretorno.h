@@ -70,6 +70,11 @@ class TRespostaNFSe
     // them), every level emptied and Grupo the whole text.
     void LimparArquivo();
 
+    // Every text of the messages cut to what a dialog, a log line or a
+    // stored status can hold (TrechoParaMensagem): a provider may answer with
+    // a reason of megabytes.
+    static void LimitarMensagens(TMsgRetornoCollection &msgs);
+
     // Runs a family reader: its result, or false when the reading throws
     // one of the library's errors (what was read before stays).
     static bool LerCapturando(const std::function<bool()> &familia);

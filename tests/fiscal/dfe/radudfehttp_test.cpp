@@ -431,7 +431,7 @@ TEST_F(DFeHttp, AnswersAreBoundedAndMessagesShort)
     const QString msg = mensagemDe([&] { ssl->Enviar(xml, s.url(u("/falha-longa")), u("x")); });
     EXPECT_TRUE(msg.contains(u("Erro HTTP: 500"))) << msg.left(300).toStdString();
     EXPECT_TRUE(msg.contains(u("<erro>eee")));
-    EXPECT_TRUE(msg.contains(u("caracteres omitidos")));
+    EXPECT_TRUE(msg.contains(QChar(0x2026)));
     EXPECT_LT(msg.size(), 1300);
 }
 

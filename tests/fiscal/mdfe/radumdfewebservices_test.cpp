@@ -150,7 +150,7 @@ TEST(MDFeStatusServico, RespostaIlegivelDeDoisMegabytesDaUmaMensagemCurta)
     };
     for (const QString &erro : erros) {
         EXPECT_LT(erro.toUtf8().size(), 2048) << erro.left(200).toStdString();
-        EXPECT_TRUE(erro.contains(u("caracteres omitidos"))) << erro.left(200).toStdString();
+        EXPECT_TRUE(erro.contains(QChar(0x2026))) << erro.left(200).toStdString();
     }
 }
 

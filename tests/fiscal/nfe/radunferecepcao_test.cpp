@@ -471,7 +471,7 @@ TEST_F(NFeRecepcao, RespostaIlegivelDeDoisMegabytesDaUmaMensagemCurta)
     const QString lixo = u("<retorno><cStat>103") + QString(2 * 1024 * 1024, QLatin1Char('x'));
     const auto curta = [](const QString &erro) {
         EXPECT_LT(erro.toUtf8().size(), 2048) << erro.left(200).toStdString();
-        EXPECT_TRUE(erro.contains(u("caracteres omitidos"))) << erro.left(200).toStdString();
+        EXPECT_TRUE(erro.contains(QChar(0x2026))) << erro.left(200).toStdString();
     };
     struct Caso
     {

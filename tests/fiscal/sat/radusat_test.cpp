@@ -172,6 +172,22 @@ TEST(RADuSATResposta, campos_por_posicao)
     EXPECT_EQ(vazios.RetornoLista.size(), 5);
 }
 
+// A device that answers with megabytes of message: the messages the dialogs,
+// the log and the stored answer take are the first kilobyte and "…"; the
+// answer itself stays whole.
+TEST(RADuSATResposta, mensagens_longas_cortadas)
+{
+    const QString longa = QString(2 * 1024 * 1024, QLatin1Char('m'));
+    const QString cortada = longa.left(1024) + QChar(0x2026);
+    TRADuSATResposta r;
+    r.setRetornoSAT(u("123456|06000|0000|") + longa + u("|1234|") + longa);
+    EXPECT_EQ(r.MensagemRetorno, cortada);
+    EXPECT_EQ(r.MensagemSEFAZ, cortada);
+    EXPECT_EQ(r.RetornoLista.at(3), longa);
+    r.setRetornoSAT(longa);
+    EXPECT_EQ(r.MensagemRetorno, cortada);
+}
+
 // ---- Settings ------------------------------------------------------------------
 
 TEST(RADuSATConfig, pagina_utf8_pastas_e_separacao_por_data)

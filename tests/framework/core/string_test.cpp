@@ -328,6 +328,21 @@ TEST_F(StringTest, CopyRight)
     EXPECT_EQ(CopyRight(QStringLiteral("ab"), 0), QString());
 }
 
+TEST_F(StringTest, TrechoParaMensagemKeepsTheFirstKilobyte)
+{
+    const QString reticencias(QChar(0x2026));
+    const QString dois = QString(2 * 1024 * 1024, QLatin1Char('r'));
+    EXPECT_EQ(TrechoParaMensagem(dois), QString(1024, QLatin1Char('r')) + reticencias);
+    EXPECT_EQ(TrechoParaMensagem(QString(1024, QLatin1Char('r'))), QString(1024, QLatin1Char('r')));
+    EXPECT_EQ(TrechoParaMensagem(QString()), QString());
+    EXPECT_EQ(TrechoParaMensagem(u("Rejeição: CNPJ inválido"), 9), u("Rejeição:") + reticencias);
+    // A character outside the basic plane that stands on the limit is left
+    // out whole, never cut in half.
+    const QString clave = QString::fromUcs4(U"\U0001D11E");
+    const QString corte = TrechoParaMensagem(QString(1023, QLatin1Char('a')) + clave + u("b"));
+    EXPECT_EQ(corte, QString(1023, QLatin1Char('a')) + reticencias);
+}
+
 TEST_F(StringTest, Accents)
 {
     EXPECT_EQ(RemoveAcento(u("àèìòùâêîôûãõáéíóúçäëïöüÀÈÌÒÙÂÊÎÔÛÃÕÁÉÍÓÚÇÄËÏÖÜ&")),

@@ -181,3 +181,42 @@ TEST_F(TextFileTest, FileSize)
 }
 
 } // namespace
+
+// A file read a line at a time gives the lines the whole text gives, across
+// the blocks it is read in: a CR LF split between two blocks is one line end,
+// a character split between two blocks is one character.
+TEST_F(TextFileTest, LineReaderGivesTheLinesOfTheWholeText)
+{
+    constexpr int kBloco = 64 * 1024;
+    const QByteArray longa(kBloco - 1, 'x');
+    const QByteArray acento = "\xC3\xA7"; // "ç" in UTF-8
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"vazio", {}},
+        {"fins", "a\r\nb\nc\rd"},
+        {"fim de linha no fim", "a\r\n\r\nb\r\n"},
+        {"CR LF entre blocos", longa + "\r\nseguinte\r\n"},
+        {"CR no fim do bloco", longa + "\rseguinte"},
+        {"UTF-8 com marca", "\xEF\xBB\xBF" + QByteArray(kBloco - 1, 'y') + acento + "\r\n" + acento},
+        {"UTF-16 com marca", QByteArray("\xFF\xFE", 2) + QByteArray("a\0\r\0\n\0\xE7\0", 8)},
+        {"ANSI", "pre\xE7o;a\xE7\xFA"
+                 "car\r\n"},
+        {"linha maior que o bloco", QByteArray(3 * kBloco, ';') + "\nfim"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(QStringLiteral("l.txt"), c.bytes);
+        vxtextfile::LineReader leitor(path(QStringLiteral("l.txt")));
+        ASSERT_TRUE(leitor.isOpen());
+        QStringList lidas;
+        for (QString linha; leitor.readLine(linha);)
+            lidas << linha;
+        EXPECT_EQ(lidas, vxtextfile::splitLines(vxtextfile::decode(c.bytes)));
+        EXPECT_EQ(leitor.position(), leitor.size());
+    }
+    EXPECT_FALSE(vxtextfile::LineReader(path(QStringLiteral("nao-existe.txt"))).isOpen());
+}

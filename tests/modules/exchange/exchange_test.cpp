@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 class TrocaArquivos : public apptest::StoreTest
@@ -390,6 +393,83 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
               QStringLiteral("UM,DOIS"));
     const QByteArray log = testutil::readFile(QDir::temp().filePath(QStringLiteral("importa_log.txt")));
     EXPECT_TRUE(log.startsWith("Erro importando linha 2 - ")) << log.constData();
+}
+
+// A first line of a million separators is no store's export: the column
+// list and the import refuse it with the count, and offer no column.
+TEST_F(TrocaArquivos, AFileWithTooManyColumnsIsRefusedWithTheCount)
+{
+    const QString caminho = arquivo(QStringLiteral("largo.csv"), QByteArray(1000000, ';') + "\r\n1;2\r\n");
+    const QString esperado =
+        QStringLiteral("O arquivo tem 1000000 colunas na primeira linha; a importação "
+                       "aceita no máximo 500.\rConfira o separador escolhido e o arquivo.");
+    QStringList erros;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Erro"), [&erros](QDialog &d) {
+        if (auto *f = qobject_cast<TFrmDialog *>(&d))
+            erros << f->LblMens->text();
+        return int(ui::mrOk);
+    });
+    TFrmFerImportar f;
+    preparar(f, 0, caminho, {{"PRO_CODBARRAS", "COLUNA 1"}}, QStringLiteral("PRO_CODBARRAS"));
+    EXPECT_TRUE(f.Colunas().isEmpty());
+    ASSERT_FALSE(erros.isEmpty());
+    EXPECT_EQ(erros.last(), esperado);
+    // Nothing is asked and nothing imported.
+    erros.clear();
+    const QString antes = value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    f.BtnSalvarClick();
+    EXPECT_EQ(erros, QStringList{esperado});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+
+    // Up to the bound the columns are offered.
+    f.EdtArquivo->setText(arquivo(QStringLiteral("500.csv"), QByteArray(500, ';') + "\r\n"));
+    f.CbSeparaChange();
+    EXPECT_EQ(f.Colunas().size(), 500);
+}
+
+// The import opens the file once and reads it through once, the question's
+// examples included; the bar ends full.
+TEST_F(TrocaArquivos, TheImportReadsTheFileOnce)
+{
+    QByteArray conteudo = "BARRAS;NOME;PRECO\r\n";
+    for (int i = 1; i <= 1100; ++i)
+        conteudo +=
+            "78930000" + QByteArray::number(10000 + i) + ";ITEM " + QByteArray::number(i) + ";1.234\r\n";
+    const QString caminho = arquivo(QStringLiteral("uma-vez.csv"), conteudo);
+    TFrmFerImportar f;
+    preparar(f, 0, caminho,
+             {{"PRO_CODBARRAS", "COLUNA 1"}, {"PRO_NOME", "COLUNA 2"}, {"PRO_VALOR1", "COLUNA 3"}},
+             QStringLiteral("PRO_CODBARRAS"), true);
+
+    const int avisos = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(avisos, 0);
+    ASSERT_GE(inotify_add_watch(avisos, QFile::encodeName(caminho).constData(), IN_OPEN), 0);
+    QString pergunta, fim;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Importar"), trocatest::lerMensagem(pergunta));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
+        f.BtnSalvarClick();
+    }
+    EXPECT_EQ(fim, QStringLiteral("Processo concluído com sucesso!"));
+    int aberturas = 0;
+    alignas(inotify_event) char eventos[64 * 1024];
+    for (ssize_t n; (n = ::read(avisos, eventos, sizeof eventos)) > 0;)
+        for (char *p = eventos; p < eventos + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            aberturas += (e->mask & IN_OPEN) ? 1 : 0;
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(avisos);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("1.234 → 1.234,00"))) << pergunta.toStdString();
+    EXPECT_EQ(f.PB->value(), f.PB->maximum());
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_CODBARRAS STARTING WITH '78930000'")),
+        QStringLiteral("1100"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODBARRAS = '7893000011100'")),
+              QStringLiteral("ITEM 1100"));
 }
 
 TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vxreport;
 
@@ -286,15 +287,54 @@ TEST(ReportOutput, PdfThatCannotBeWrittenWholeRaisesAndLeavesNoFile)
     }
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldSignal);
-    EXPECT_TRUE(novo.startsWith(QString("Não foi possível gravar o arquivo \"%1\"").arg(folder.filePath("novo.pdf"))))
-        << novo.toStdString();
-    EXPECT_FALSE(anterior.isEmpty()) << whole << " " << QFileInfo(folder.filePath("novo.pdf")).size();
+    // The system's reason, as the user reads it.
+    EXPECT_EQ(novo,
+              QString("Não foi possível gravar o arquivo \"%1\": o arquivo ficou maior do que o permitido")
+                  .arg(folder.filePath("novo.pdf")));
+    EXPECT_TRUE(anterior.endsWith(": o arquivo ficou maior do que o permitido")) << anterior.toStdString();
     // No cut file, no file left beside it; the earlier file as it was.
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"anterior.pdf"});
     EXPECT_EQ(testutil::readFile(folder.filePath("anterior.pdf")), QByteArray("o PDF de antes"));
 
     EXPECT_THROW(savePdf(p, folder.filePath("sem-pasta/x.pdf")), EReportError);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"anterior.pdf"});
+}
+
+TEST(ReportOutput, PdfRefusedWithTheSystemsReasonInPortuguese)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    const PreparedReport p = t.r.prepare();
+    const auto message = [&](const auto &save) {
+        try {
+            save();
+        } catch (const EReportError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // A device whose every write fails as on a full disk.
+    QFile full("/dev/full");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(message([&] { savePdf(p, &full); }),
+              "Não foi possível gravar o arquivo \"PDF\": não há espaço livre no disco");
+
+    auto dir = testutil::tempDir();
+    EXPECT_EQ(message([&] { savePdf(p, dir->filePath("sem-pasta/x.pdf")); }),
+              QString("Não foi possível gravar o arquivo \"%1\": a pasta indicada não existe")
+                  .arg(dir->filePath("sem-pasta/x.pdf")));
+
+    // A folder the user may not write into (the superuser may write anywhere).
+    QDir(dir->path()).mkdir("fechada");
+    const QString fechada = dir->filePath("fechada");
+    QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(
+            message([&] { savePdf(p, fechada + "/x.pdf"); }),
+            QString("Não foi possível gravar o arquivo \"%1\": sem permissão de acesso ao arquivo ou à pasta")
+                .arg(fechada + "/x.pdf"));
+    }
+    QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(ReportOutput, LongWordsBreakWhereTheLineIsFull)

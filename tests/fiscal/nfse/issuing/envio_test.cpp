@@ -146,6 +146,24 @@ TEST_F(NfseEnvioTest, MensagensDoProvedorAindaGravamANota)
                                       "CÓDIGO: A01\rMENSAGEM: Aviso do provedor\rCORREÇÃO: Nada a fazer")});
 }
 
+TEST_F(NfseEnvioTest, MensagemDeDoisMegabytesChegaAoDialogoPeloPrimeiroKilobyte)
+{
+    // A provider that answers with a reason and a correction of 2 MB each:
+    // the dialog shows the first kilobyte of each and "…".
+    const QString motivo = u("Rejeitado: ") + QString(2 * 1024 * 1024, QLatin1Char('m'));
+    const QString correcao = QString(2 * 1024 * 1024, QLatin1Char('c'));
+    responder("/abrasf2/homologacao/recepcionar", {recepcao(u("00007"), {{u("E99"), motivo, correcao}})});
+    responder("/abrasf2/homologacao/situacao", {cenariows::SituacaoABRASF(u("00007"), u("4"))});
+    responder("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({emitida()})});
+    NFSeRADU_Enviar(false);
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-77"));
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_EQ(dialogos.at(0), u("ERRO Erro: Foram encontrados erros!\rLOTE: 00007\rPROTOCOLO: PROT-77\r"
+                                "CÓDIGO: E99\rMENSAGEM: ") +
+                                  motivo.left(1024) + QChar(0x2026) + u("\rCORREÇÃO: ") +
+                                  correcao.left(1024) + QChar(0x2026));
+}
+
 TEST_F(NfseEnvioTest, LoteAceitoComConsultaQueFalhaGuardaLoteEProtocolo)
 {
     responder("/abrasf2/homologacao/recepcionar", {recepcao(u("00007"))});
