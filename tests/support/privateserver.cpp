@@ -10,6 +10,8 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,7 +63,33 @@ std::unique_ptr<QTemporaryDir> privateFolder()
 
 PrivateServer::PrivateServer() : m_dir(privateFolder()) {}
 
-PrivateServer::~PrivateServer() { stop(); }
+PrivateServer::~PrivateServer()
+{
+    stop();
+    if (m_portLock >= 0)
+        ::close(m_portLock);
+}
+
+// The default port goes to one private server of the machine at a time:
+// two tests that both found it free would otherwise start two servers on
+// it, the second one failing to listen while its caller finds the first
+// one answering (with another SYSDBA). The lock is held while this server
+// lives; whoever does not get it takes any free port.
+bool PrivateServer::takeDefaultPort()
+{
+    if (m_portLock < 0) {
+        const QByteArray file = (QDir::tempPath() + QStringLiteral("/vx-servidor-privado-3050.lock")).toLocal8Bit();
+        m_portLock = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_portLock < 0)
+            return false;
+        if (::flock(m_portLock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_portLock);
+            m_portLock = -1;
+            return false;
+        }
+    }
+    return freePort(3050) == 3050;
+}
 
 bool PrivateServer::installed() { return QFile::exists(kServer); }
 
@@ -91,7 +119,7 @@ QString PrivateServer::start()
             return QStringLiteral("cannot copy %1 of the character sets").arg(name);
     }
     QDir(root).mkpath(QStringLiteral("lock"));
-    port = freePort(3050);
+    port = takeDefaultPort() ? 3050 : freePort(0);
     if (!writeConf())
         return QStringLiteral("cannot write firebird.conf");
 

@@ -40,11 +40,13 @@ class PrivateServer
     QString password;
 
   private:
+    bool takeDefaultPort();
     bool writeConf();
     QString launch(const QProcessEnvironment &env);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_proc;
+    int m_portLock = -1;
 };
 
 } // namespace vxtest
