@@ -5,6 +5,8 @@
 #include "fbapi.h"
 #include "platform/rtl/cp1252.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 using namespace Firebird;
@@ -13,11 +15,35 @@ namespace vxdb {
 
 namespace {
 std::atomic<quint64> statementsRun{0};
+StatementObserver statementObserver;
+
+// Counts a statement sent and, with an observer, times its answer.
+struct SentStatement
+{
+    const QString &sql;
+    QElapsedTimer clock;
+    explicit SentStatement(const QString &text) : sql(text)
+    {
+        statementsRun.fetch_add(1, std::memory_order_relaxed);
+        if (statementObserver)
+            clock.start();
+    }
+    ~SentStatement()
+    {
+        if (statementObserver && clock.isValid())
+            statementObserver(sql, clock.nsecsElapsed());
+    }
+};
 } // namespace
 
 quint64 StatementsRun()
 {
     return statementsRun.load(std::memory_order_relaxed);
+}
+
+void SetStatementObserver(StatementObserver observer)
+{
+    statementObserver = std::move(observer);
 }
 
 QString convertParams(const QString &sql, QStringList &names)
@@ -243,7 +269,7 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     std::vector<FieldDef> defs;
     for (const auto &c : p.out)
         defs.push_back(fb::fieldDefOf(c));
-    statementsRun.fetch_add(1, std::memory_order_relaxed);
+    SentStatement sent(sql);
     m_rs = fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *out = p.stmt->getOutputMetadata(st);
         try {
@@ -335,7 +361,7 @@ bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     std::vector<unsigned char> row(p.outLength, 0);
     bool got = false;
-    statementsRun.fetch_add(1, std::memory_order_relaxed);
+    SentStatement sent(sql);
     fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *meta = p.stmt->getOutputMetadata(st);
         try {
