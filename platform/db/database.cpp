@@ -149,6 +149,7 @@ void Database::Close()
     if (!Connected())
         return;
     CloseDataSets();
+    m_statementPool.clear();
     for (SqlCursor *ds : m_dataSets)
         ds->releaseStatements();
     for (Transaction *t : m_transactions) {

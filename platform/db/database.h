@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -18,6 +19,7 @@ namespace vxdb {
 
 class SqlCursor;
 class Transaction;
+struct PreparedStatement;
 
 class Database
 {
@@ -55,11 +57,24 @@ class Database
     Firebird::IAttachment *handle() const { return m_att; }
     void checkConnected() const;
 
+    // Statements stay prepared for the connection: a query or dataset that
+    // runs a text run before on this connection (by any query, since gone or
+    // not) takes the statement prepared then instead of preparing it again,
+    // unless a cursor is open on it. The latest StatementPoolSize texts are
+    // kept; all go when the connection closes and before a change of the
+    // database's structure runs through it, and are prepared again on their
+    // next use.
+    static constexpr int StatementPoolSize = 128;
+    int PooledStatementCount() const { return static_cast<int>(m_statementPool.size()); }
+
   private:
     friend class SqlCursor;
     friend class Transaction;
     QByteArray dpb(bool creating, const QString &charset, int pageSize) const;
     void attach(bool creating, const QString &charset, int pageSize);
+    // Lets go of every prepared statement of the connection but `keep` and
+    // those under an open cursor.
+    void releasePreparedStatements(const PreparedStatement *keep);
 
     QString m_name;
     QStringList m_params;
@@ -67,6 +82,7 @@ class Database
     Firebird::IAttachment *m_att = nullptr;
     std::vector<SqlCursor *> m_dataSets;
     std::vector<Transaction *> m_transactions;
+    std::vector<std::shared_ptr<PreparedStatement>> m_statementPool; // oldest use first
 };
 
 class Transaction

@@ -84,7 +84,7 @@ class SqlCursor : public DataSet
     void releaseStatements();
 
   protected:
-    struct Prepared;
+    using Prepared = PreparedStatement;
     // Resolves a parameter name to its value for a statement.
     using Resolver = std::function<Value(const QString &name)>;
 
@@ -111,8 +111,11 @@ class SqlCursor : public DataSet
     Transaction *m_transaction = nullptr;
     Transaction *m_openTransaction = nullptr; // the one the open cursor runs in
     bool m_paramCheck = true;
-    std::vector<std::unique_ptr<Prepared>> m_prepared;
+    void closeResultSet(bool release);
+
+    std::vector<std::shared_ptr<Prepared>> m_prepared;
     Firebird::IResultSet *m_rs = nullptr;
+    std::shared_ptr<Prepared> m_rsStatement; // the statement m_rs was opened on
     std::vector<fb::Column> m_cols;
     std::vector<unsigned char> m_row;
     std::vector<unsigned char> m_previousRow; // the message of the row fetched before
