@@ -57,13 +57,13 @@ class Database
     Firebird::IAttachment *handle() const { return m_att; }
     void checkConnected() const;
 
-    // Statements stay prepared for the connection: a query or dataset that
-    // runs a text run before on this connection (by any query, since gone or
-    // not) takes the statement prepared then instead of preparing it again,
-    // unless a cursor is open on it. The latest StatementPoolSize texts are
-    // kept; all go when the connection closes and before a change of the
-    // database's structure runs through it, and are prepared again on their
-    // next use.
+    // Statements kept prepared for the connection: a query that keeps its
+    // statements (SqlCursor::setKeepPrepared) and runs a text one such query
+    // ran before on this connection takes the statement prepared then instead
+    // of preparing it again, unless a cursor is open on it. The latest
+    // StatementPoolSize texts are kept; all go when the connection closes and
+    // before a change of the database's structure runs through it, and are
+    // prepared again on their next use.
     static constexpr int StatementPoolSize = 128;
     int PooledStatementCount() const { return static_cast<int>(m_statementPool.size()); }
 

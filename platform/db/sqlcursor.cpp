@@ -241,7 +241,7 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
         throw EDatabaseError(QStringLiteral("Empty query"));
     // Prepared before on this connection, by this query or another.
     auto &pool = m_db->m_statementPool;
-    for (auto it = pool.begin(); it != pool.end(); ++it) {
+    for (auto it = pool.begin(); m_keepPrepared && it != pool.end(); ++it) {
         if ((*it)->sql != sql || (*it)->paramCheck != m_paramCheck || (*it)->openBy)
             continue;
         std::shared_ptr<Prepared> p = *it;
@@ -270,7 +270,7 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
         meta->release();
     });
     // A change of structure runs once: it is not kept.
-    if (p->type != isc_info_sql_stmt_ddl) {
+    if (m_keepPrepared && p->type != isc_info_sql_stmt_ddl) {
         pool.push_back(p);
         if (pool.size() > static_cast<size_t>(Database::StatementPoolSize))
             pool.erase(pool.begin());

@@ -83,6 +83,15 @@ class SqlCursor : public DataSet
     // Forgets prepared statements (the connection is closing or the SQL changed).
     void releaseStatements();
 
+    // When on, the statements this query prepares stay prepared for the
+    // connection after it goes, and it takes one a query that kept it left
+    // (see Database::StatementPoolSize). For the statements a routine sends
+    // again and again, such as a sale's completion: a statement kept does not
+    // see a change of structure made through another connection until this
+    // one closes. Off by default.
+    bool KeepPrepared() const { return m_keepPrepared; }
+    void setKeepPrepared(bool v) { m_keepPrepared = v; }
+
   protected:
     using Prepared = PreparedStatement;
     // Resolves a parameter name to its value for a statement.
@@ -111,6 +120,7 @@ class SqlCursor : public DataSet
     Transaction *m_transaction = nullptr;
     Transaction *m_openTransaction = nullptr; // the one the open cursor runs in
     bool m_paramCheck = true;
+    bool m_keepPrepared = false;
     void closeResultSet(bool release);
 
     std::vector<std::shared_ptr<Prepared>> m_prepared;

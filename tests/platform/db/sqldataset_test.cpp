@@ -571,10 +571,12 @@ struct Preparadas : DbFixture
         tr.Commit();
     }
 
-    // The rows of a select, each column as text, through a query of its own.
+    // The rows of a select, each column as text, through a query of its own
+    // that keeps its statement.
     QList<QStringList> linhas(const QString &sql)
     {
         Query q(&db);
+        q.setKeepPrepared(true);
         q.setSQL(sql);
         q.Open();
         QList<QStringList> out;
@@ -596,15 +598,25 @@ TEST_F(Preparadas, QueriesOfTheSameTextShareOneStatementUnlessACursorIsOpenOnIt)
     const int antes = db.PooledStatementCount();
     for (int de : {1, 2, 3}) {
         Query q(&db);
+        q.setKeepPrepared(true);
         q.setSQL(sql);
         q.ParamByName(QStringLiteral("DE")).setAsInteger(de);
         q.Open();
         EXPECT_EQ(q.Fields(0).AsString(), QStringList({"UM", "DOIS", "TRES"})[de - 1]);
     }
     EXPECT_EQ(db.PooledStatementCount(), antes + 1) << "each query prepared the text again";
+    // A query that does not keep its statements leaves none behind.
+    {
+        Query q(&db);
+        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM ITEM"));
+        q.Open();
+    }
+    EXPECT_EQ(db.PooledStatementCount(), antes + 1);
 
     // Two cursors of the same text open at once, each with its own rows.
     Query a(&db), b(&db);
+    a.setKeepPrepared(true);
+    b.setKeepPrepared(true);
     a.setSQL(sql);
     b.setSQL(sql);
     a.ParamByName(QStringLiteral("DE")).setAsInteger(1);
@@ -619,6 +631,7 @@ TEST_F(Preparadas, QueriesOfTheSameTextShareOneStatementUnlessACursorIsOpenOnIt)
     b.Close();
     // Written rows through a kept statement land, in a new transaction too.
     Query w(&db);
+    w.setKeepPrepared(true);
     for (int codigo : {4, 5}) {
         UnitOfWork work(tr);
         w.setSQL(QStringLiteral("INSERT INTO ITEM VALUES (:C, 'NOVO')"));
