@@ -164,6 +164,7 @@ void Database::Close()
     if (!Connected())
         return;
     CloseDataSets();
+    m_statementPool.clear();
     for (SqlCursor *ds : m_dataSets)
         ds->releaseStatements();
     for (Transaction *t : m_transactions) {

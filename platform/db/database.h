@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -18,6 +19,7 @@ namespace vxdb {
 
 class SqlCursor;
 class Transaction;
+struct PreparedStatement;
 
 class Database
 {
@@ -63,11 +65,24 @@ class Database
     Firebird::IAttachment *handle() const { return m_att; }
     void checkConnected() const;
 
+    // Statements kept prepared for the connection: a query that keeps its
+    // statements (SqlCursor::setKeepPrepared) and runs a text one such query
+    // ran before on this connection takes the statement prepared then instead
+    // of preparing it again, unless a cursor is open on it. The latest
+    // StatementPoolSize texts are kept; all go when the connection closes and
+    // before a change of the database's structure runs through it, and are
+    // prepared again on their next use.
+    static constexpr int StatementPoolSize = 128;
+    int PooledStatementCount() const { return static_cast<int>(m_statementPool.size()); }
+
   private:
     friend class SqlCursor;
     friend class Transaction;
     QByteArray dpb(bool creating, const QString &charset, int pageSize) const;
     void attach(bool creating, const QString &charset, int pageSize);
+    // Lets go of every prepared statement of the connection but `keep` and
+    // those under an open cursor.
+    void releasePreparedStatements(const PreparedStatement *keep);
 
     QString m_name;
     QStringList m_params;
@@ -75,6 +90,7 @@ class Database
     Firebird::IAttachment *m_att = nullptr;
     std::vector<SqlCursor *> m_dataSets;
     std::vector<Transaction *> m_transactions;
+    std::vector<std::shared_ptr<PreparedStatement>> m_statementPool; // oldest use first
 };
 
 class Transaction

@@ -5,6 +5,8 @@
 #include "fbapi.h"
 #include "platform/rtl/cp1252.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 using namespace Firebird;
@@ -13,11 +15,35 @@ namespace vxdb {
 
 namespace {
 std::atomic<quint64> statementsRun{0};
+StatementObserver statementObserver;
+
+// Counts a statement sent and, with an observer, times its answer.
+struct SentStatement
+{
+    const QString &sql;
+    QElapsedTimer clock;
+    explicit SentStatement(const QString &text) : sql(text)
+    {
+        statementsRun.fetch_add(1, std::memory_order_relaxed);
+        if (statementObserver)
+            clock.start();
+    }
+    ~SentStatement()
+    {
+        if (statementObserver && clock.isValid())
+            statementObserver(sql, clock.nsecsElapsed());
+    }
+};
 } // namespace
 
 quint64 StatementsRun()
 {
     return statementsRun.load(std::memory_order_relaxed);
+}
+
+void SetStatementObserver(StatementObserver observer)
+{
+    statementObserver = std::move(observer);
 }
 
 QString convertParams(const QString &sql, QStringList &names)
@@ -116,20 +142,33 @@ void ParamList::reset(const QStringList &names)
 
 // ---- cursor ----------------------------------------------------------------
 
-struct SqlCursor::Prepared
+struct PreparedStatement
 {
     QString sql;
+    bool paramCheck = true;
     QStringList names;
     IStatement *stmt = nullptr;
     unsigned type = 0;
     std::vector<fb::Column> out;
     unsigned outLength = 0;
-    ~Prepared()
+    // The cursor whose result set is open on the statement: a statement
+    // holds one at a time, so no other query may use it meanwhile.
+    const SqlCursor *openBy = nullptr;
+    ~PreparedStatement()
     {
         if (stmt)
             stmt->release();
     }
 };
+
+void Database::releasePreparedStatements(const PreparedStatement *keep)
+{
+    m_statementPool.clear();
+    for (SqlCursor *ds : m_dataSets)
+        std::erase_if(ds->m_prepared, [keep](const std::shared_ptr<PreparedStatement> &p) {
+            return p.get() != keep && !p->openBy;
+        });
+}
 
 SqlCursor::SqlCursor() = default;
 
@@ -137,8 +176,7 @@ SqlCursor::~SqlCursor()
 {
     // Close() would call back into this half-destroyed object's events; only
     // the server resources need letting go here.
-    if (m_rs)
-        fb::release(m_rs);
+    closeResultSet(true);
     if (m_openTransaction)
         std::erase(m_openTransaction->m_cursors, this);
     m_prepared.clear();
@@ -197,13 +235,25 @@ Transaction &SqlCursor::activeTransaction()
 SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
 {
     for (auto &p : m_prepared)
-        if (p->sql == sql)
+        if (p->sql == sql && !p->openBy)
             return *p;
     if (sql.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Empty query"));
+    // Prepared before on this connection, by this query or another.
+    auto &pool = m_db->m_statementPool;
+    for (auto it = pool.begin(); m_keepPrepared && it != pool.end(); ++it) {
+        if ((*it)->sql != sql || (*it)->paramCheck != m_paramCheck || (*it)->openBy)
+            continue;
+        std::shared_ptr<Prepared> p = *it;
+        pool.erase(it);
+        pool.push_back(p);
+        m_prepared.push_back(p);
+        return *p;
+    }
     Transaction &t = activeTransaction();
-    auto p = std::make_unique<Prepared>();
+    auto p = std::make_shared<Prepared>();
     p->sql = sql;
+    p->paramCheck = m_paramCheck;
     const QByteArray text = rtl::toCp1252(m_paramCheck ? convertParams(sql, p->names) : sql);
     fb::call([&](ThrowStatusWrapper *st) {
         p->stmt = m_db->handle()->prepare(st, t.handle(), 0, text.constData(), 3,
@@ -219,7 +269,13 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
         }
         meta->release();
     });
-    m_prepared.push_back(std::move(p));
+    // A change of structure runs once: it is not kept.
+    if (m_keepPrepared && p->type != isc_info_sql_stmt_ddl) {
+        pool.push_back(p);
+        if (pool.size() > static_cast<size_t>(Database::StatementPoolSize))
+            pool.erase(pool.begin());
+    }
+    m_prepared.push_back(p);
     return *m_prepared.back();
 }
 
@@ -243,7 +299,7 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     std::vector<FieldDef> defs;
     for (const auto &c : p.out)
         defs.push_back(fb::fieldDefOf(c));
-    statementsRun.fetch_add(1, std::memory_order_relaxed);
+    SentStatement sent(sql);
     m_rs = fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *out = p.stmt->getOutputMetadata(st);
         try {
@@ -255,6 +311,10 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
             throw;
         }
     });
+    for (const auto &own : m_prepared)
+        if (own.get() == &p)
+            m_rsStatement = own;
+    p.openBy = this;
     m_cols = p.out;
     m_row.assign(p.outLength, 0);
     m_previousRow.clear();
@@ -262,6 +322,26 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     m_openTransaction = &t;
     t.m_cursors.push_back(this);
     return defs;
+}
+
+void SqlCursor::closeResultSet(bool release)
+{
+    if (m_rs) {
+        if (release) {
+            fb::release(m_rs);
+        } else {
+            try {
+                fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
+                m_rs = nullptr;
+            } catch (const EDatabaseError &) {
+                fb::release(m_rs);
+            }
+        }
+    }
+    if (m_rsStatement) {
+        m_rsStatement->openBy = nullptr;
+        m_rsStatement.reset();
+    }
 }
 
 bool SqlCursor::fetchRow(Record &rec)
@@ -273,12 +353,7 @@ bool SqlCursor::fetchRow(Record &rec)
         m_previousRow.clear();
         m_lastTexts.clear();
         // Everything is in the buffer: let the server free the cursor now.
-        try {
-            fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
-            m_rs = nullptr;
-        } catch (const EDatabaseError &) {
-            fb::release(m_rs);
-        }
+        closeResultSet(false);
         return false;
     }
     IAttachment *att = m_db->handle();
@@ -309,14 +384,7 @@ void SqlCursor::closeSource()
 {
     m_previousRow.clear();
     m_lastTexts.clear();
-    if (m_rs) {
-        try {
-            fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
-            m_rs = nullptr;
-        } catch (const EDatabaseError &) {
-            fb::release(m_rs);
-        }
-    }
+    closeResultSet(false);
     if (m_openTransaction) {
         std::erase(m_openTransaction->m_cursors, this);
         m_openTransaction = nullptr;
@@ -328,6 +396,10 @@ bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector
 {
     Transaction &t = activeTransaction();
     Prepared &p = prepare(sql);
+    // Statements prepared against the structure being changed would hold
+    // its objects in use; they are prepared again when next run.
+    if (p.type == isc_info_sql_stmt_ddl)
+        m_db->releasePreparedStatements(&p);
     fb::InputMessage in;
     in.build(p.stmt, bind(p, resolve), m_db->handle(), t.handle());
     if (cols)
@@ -335,7 +407,7 @@ bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     std::vector<unsigned char> row(p.outLength, 0);
     bool got = false;
-    statementsRun.fetch_add(1, std::memory_order_relaxed);
+    SentStatement sent(sql);
     fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *meta = p.stmt->getOutputMetadata(st);
         try {

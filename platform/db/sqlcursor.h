@@ -83,8 +83,17 @@ class SqlCursor : public DataSet
     // Forgets prepared statements (the connection is closing or the SQL changed).
     void releaseStatements();
 
+    // When on, the statements this query prepares stay prepared for the
+    // connection after it goes, and it takes one a query that kept it left
+    // (see Database::StatementPoolSize). For the statements a routine sends
+    // again and again, such as a sale's completion: a statement kept does not
+    // see a change of structure made through another connection until this
+    // one closes. Off by default.
+    bool KeepPrepared() const { return m_keepPrepared; }
+    void setKeepPrepared(bool v) { m_keepPrepared = v; }
+
   protected:
-    struct Prepared;
+    using Prepared = PreparedStatement;
     // Resolves a parameter name to its value for a statement.
     using Resolver = std::function<Value(const QString &name)>;
 
@@ -111,8 +120,12 @@ class SqlCursor : public DataSet
     Transaction *m_transaction = nullptr;
     Transaction *m_openTransaction = nullptr; // the one the open cursor runs in
     bool m_paramCheck = true;
-    std::vector<std::unique_ptr<Prepared>> m_prepared;
+    bool m_keepPrepared = false;
+    void closeResultSet(bool release);
+
+    std::vector<std::shared_ptr<Prepared>> m_prepared;
     Firebird::IResultSet *m_rs = nullptr;
+    std::shared_ptr<Prepared> m_rsStatement; // the statement m_rs was opened on
     std::vector<fb::Column> m_cols;
     std::vector<unsigned char> m_row;
     std::vector<unsigned char> m_previousRow; // the message of the row fetched before

@@ -38,6 +38,8 @@ class PrivateServer
 
     int port = 0;
     QString password;
+    // The server's process (0 when it is not running).
+    qint64 processId() const { return m_proc.processId(); }
 
   private:
     bool takeDefaultPort();

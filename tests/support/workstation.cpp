@@ -2,11 +2,12 @@
 // tests and benchmarks that run several of them on one database at once.
 //
 //   vx_workstation --banco=<host/port:path> --senha=<SYSDBA password> --vendas=<n>
-//                  --semente=<n> --produtos=<c1,c2,c3,c4,c5> --modo=app|plain
+//                  --semente=<n> --produtos=<c1,c2,...> [--itens=<per sale, 5>] --modo=app|plain
 //
 // Every sale is first left as a quote, as the record window leaves it (the
-// head, then one item of each of the five products in an order drawn from the
-// seed, with quantities drawn from it too, and the quote's total), and then
+// head, then one item of each of --itens products drawn from the seed among
+// those of --produtos, in an order drawn from it, with quantities drawn from
+// it too, and the quote's total), and then
 // completed, paid part in cash and part by PIX:
 //   app    through the program's own completion: the head's post of VEN on
 //          the real data module, with its rules, the cash book and its retries;
@@ -24,11 +25,15 @@
 //                               reached the caller
 //   resultado feitas=<n> falhas=<n> tentativas=<n, -1 when unknown>
 //             maior_ms=<longest completion> decorrido_ms=<all sales>
-//             total_centavos=<sum of the closed sales' totals> qtde=<q1,...,q5>
+//             total_centavos=<sum of the closed sales' totals> qtde=<q1,...,qn>
+//             espera_ms=<time in the step that locks the product rows: the
+//             wait for other workstations' sales of the same products, and
+//             the booking itself>
 //   erro <message>              the workstation could not run (exit code 1)
 #include "appfixture.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "platform/db/statementcount.h"
 #include "platform/db/vxdb.h"
 #include "platform/ui/modal.h"
 #include "vx_caixa.h"
@@ -52,12 +57,11 @@
 
 namespace {
 
-constexpr int kProdutos = 5;
-
 struct Opcoes
 {
     QString banco, senha, modo;
     int vendas = 0;
+    int itens = 5;
     quint32 semente = 0;
     QList<int> produtos;
 };
@@ -92,8 +96,15 @@ QString lerOpcoes(const QStringList &args, Opcoes &o)
         return QStringLiteral("informe --vendas (um número)");
     if (!sementeOk)
         return QStringLiteral("informe --semente (um número)");
-    if (o.produtos.size() != kProdutos)
-        return QStringLiteral("informe --produtos com cinco códigos");
+    const QString itens = argumento(args, QStringLiteral("itens"));
+    if (!itens.isEmpty()) {
+        bool ok = false;
+        o.itens = itens.toInt(&ok);
+        if (!ok || o.itens < 1)
+            return QStringLiteral("--itens deve ser um número a partir de 1");
+    }
+    if (o.produtos.size() < o.itens)
+        return QStringLiteral("informe --produtos com ao menos %1 códigos").arg(o.itens);
     if (o.modo != QLatin1String("app") && o.modo != QLatin1String("plain"))
         return QStringLiteral("--modo deve ser app ou plain");
     return QString();
@@ -107,18 +118,23 @@ struct Item
     int valor = 0;
 };
 
-// The sales of a workstation: the five products in a shuffled order, one to
-// three units each. The same seed gives the same sales in both modes.
+// The sales of a workstation: --itens different products of the list in a
+// shuffled order (all of them when there are as many), one to three units
+// each. The same seed gives the same sales in both modes.
 QList<QList<Item>> sortearVendas(const Opcoes &o)
 {
     QRandomGenerator gerador(o.semente);
     QList<QList<Item>> vendas;
+    const int n = static_cast<int>(o.produtos.size());
     for (int v = 0; v < o.vendas; ++v) {
+        QList<int> ordem;
+        for (int i = 0; i < n; ++i)
+            ordem << i;
+        for (int i = n - 1; i > 0; --i)
+            std::swap(ordem[i], ordem[static_cast<int>(gerador.bounded(i + 1))]);
         QList<Item> itens;
-        for (int i = 0; i < kProdutos; ++i)
-            itens << Item{o.produtos[i], 1 + static_cast<int>(gerador.bounded(3)), 10 * (i + 1) + 5};
-        for (int i = kProdutos - 1; i > 0; --i)
-            std::swap(itens[i], itens[static_cast<int>(gerador.bounded(i + 1))]);
+        for (int i = 0; i < o.itens; ++i)
+            itens << Item{o.produtos[ordem[i]], 1 + static_cast<int>(gerador.bounded(3)), 10 * (ordem[i] + 1) + 5};
         vendas << itens;
     }
     return vendas;
@@ -145,7 +161,8 @@ struct Resultado
     qint64 maiorMs = 0;
     qint64 decorridoMs = 0;
     qint64 totalCentavos = 0;
-    QList<int> qtde = QList<int>(kProdutos, 0);
+    qint64 esperaMs = 0;
+    QList<int> qtde;
 };
 
 qint64 centavos(rtl::Currency valor)
@@ -201,6 +218,7 @@ Resultado venderTudo(const Opcoes &o, vxdb::Database &db, vxdb::Transaction &tr,
 {
     const QList<QList<Item>> vendas = sortearVendas(o);
     Resultado r;
+    r.qtde = QList<int>(o.produtos.size(), 0);
     QElapsedTimer tudo;
     tudo.start();
     for (const QList<Item> &itens : vendas) {
@@ -225,6 +243,22 @@ Resultado venderTudo(const Opcoes &o, vxdb::Database &db, vxdb::Transaction &tr,
     r.decorridoMs = tudo.elapsed();
     return r;
 }
+
+// The time spent in the statement that locks the product rows and books the
+// items, whichever code sends it.
+struct EsperaNoEstoque
+{
+    qint64 ns = 0;
+    EsperaNoEstoque()
+    {
+        vxdb::SetStatementObserver([this](const QString &sql, qint64 gasto) {
+            if (sql.contains(QLatin1String("SP_VENDA_ESTOQUE")))
+                ns += gasto;
+        });
+    }
+    ~EsperaNoEstoque() { vxdb::SetStatementObserver({}); }
+    qint64 ms() const { return ns / 1000000; }
+};
 
 // ---- app: the program's own completion ------------------------------------------
 
@@ -253,7 +287,8 @@ Resultado venderPeloPrograma(const Opcoes &o)
     std::string linha;
     std::getline(std::cin, linha);
 
-    return venderTudo(o, dm.BaseDados, dm.DBTrans, [&](int numero) {
+    EsperaNoEstoque espera;
+    Resultado r = venderTudo(o, dm.BaseDados, dm.DBTrans, [&](int numero) {
         const int abertas = janelas.opened().size();
         dm.DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
                                    QVariantMap{{QStringLiteral("CODIGO"), numero}});
@@ -279,6 +314,8 @@ Resultado venderPeloPrograma(const Opcoes &o)
                                      .arg(janelas.opened()[abertas].title));
         return total;
     });
+    r.esperaMs = espera.ms();
+    return r;
 }
 
 // ---- plain: the completion's statements, one transaction per sale ----------------
@@ -363,6 +400,7 @@ Resultado venderDireto(const Opcoes &o)
     std::getline(std::cin, linha);
 
     int tentativas = 0;
+    EsperaNoEstoque espera;
     Resultado r = venderTudo(o, db, tr, [&](int numero) {
         const QString origem = QStringLiteral("VEN") + QString::number(numero);
         for (;;) {
@@ -439,6 +477,7 @@ Resultado venderDireto(const Opcoes &o)
         }
     });
     r.tentativas = tentativas;
+    r.esperaMs = espera.ms();
     return r;
 }
 
@@ -482,13 +521,14 @@ int main(int argc, char **argv)
         return 1;
     }
     escrever(QStringLiteral("resultado feitas=%1 falhas=%2 tentativas=%3 maior_ms=%4 decorrido_ms=%5 "
-                            "total_centavos=%6 qtde=%7")
+                            "total_centavos=%6 qtde=%7 espera_ms=%8")
                  .arg(r.feitas)
                  .arg(r.falhas)
                  .arg(r.tentativas)
                  .arg(r.maiorMs)
                  .arg(r.decorridoMs)
                  .arg(r.totalCentavos)
-                 .arg(listaQtde(r.qtde)));
+                 .arg(listaQtde(r.qtde))
+                 .arg(r.esperaMs));
     return 0;
 }

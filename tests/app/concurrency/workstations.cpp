@@ -19,7 +19,7 @@ namespace {
 
 // Plenty for any run: the benchmark's largest sells a few thousand units.
 constexpr int kEstoqueInicial = 1000000;
-const QList<int> kProdutos = {101, 102, 103, 104, 105};
+constexpr int kPrimeiroProduto = 101;
 
 // A connection of the parent to the store on the server.
 struct Conexao
@@ -114,6 +114,7 @@ void lerResultado(const QString &linha, Estacao &e)
     e.maiorMs = campo(partes, "maior_ms").toLongLong();
     e.decorridoMs = campo(partes, "decorrido_ms").toLongLong();
     e.totalCentavos = campo(partes, "total_centavos").toLongLong();
+    e.esperaMs = campo(partes, "espera_ms").toLongLong();
     e.qtde.clear();
     for (const QString &q : campo(partes, "qtde").split(QLatin1Char(','), Qt::SkipEmptyParts))
         e.qtde << q.toInt();
@@ -162,7 +163,7 @@ QString nomeModo(Modo modo)
     return modo == Modo::Programa ? QStringLiteral("app") : QStringLiteral("plain");
 }
 
-QString criarLoja(const vxtest::PrivateServer &servidor, const QString &arquivo, Loja &loja)
+QString criarLoja(const vxtest::PrivateServer &servidor, const QString &arquivo, Loja &loja, int produtos)
 {
     const QString caminho = servidor.path(arquivo);
     const QString erro = apptest::makeStoreDatabase(caminho, true);
@@ -173,22 +174,23 @@ QString criarLoja(const vxtest::PrivateServer &servidor, const QString &arquivo,
     loja = Loja();
     loja.conexao = servidor.connectionString(arquivo);
     loja.senha = servidor.password;
-    loja.produtos = kProdutos;
+    for (int i = 0; i < produtos; ++i)
+        loja.produtos << kPrimeiroProduto + i;
     try {
         Conexao c(loja);
         // As the sale benchmark has it: PIX goes to its own account, a card
         // keeps its own terms and unequal payments are refused.
         c.executar(QStringLiteral("UPDATE CONFIGURA SET CFG_PIXCONTA = 'BANCO PIX', CFG_CARTAOAPRAZO = 0, "
                                   "CFG_FORMASVENDABLOQ = 1"));
-        for (int i = 0; i < kProdutos.size(); ++i)
+        for (int i = 0; i < loja.produtos.size(); ++i)
             c.executar(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, "
                                       "PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, NFA_CODIGO) VALUES "
                                       "(%1, 'PRODUTO DE BALCAO %2', 1, 'UN', 0, %3, 5, %4, 1)")
-                           .arg(kProdutos[i])
+                           .arg(loja.produtos[i])
                            .arg(i + 1)
                            .arg(kEstoqueInicial)
                            .arg(10 * (i + 1) + 5));
-        for (int produto : kProdutos)
+        for (int produto : loja.produtos)
             loja.estoqueInicial << c.numero(
                 QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = %1").arg(produto));
         loja.ultimaVenda =
@@ -242,6 +244,14 @@ qint64 Rodada::decorridoMs() const
     return n;
 }
 
+qint64 Rodada::esperaMs() const
+{
+    qint64 n = 0;
+    for (const Estacao &e : estacoes)
+        n += e.esperaMs;
+    return n;
+}
+
 double Rodada::vendasPorSegundo() const
 {
     const qint64 ms = decorridoMs();
@@ -258,7 +268,7 @@ QStringList Rodada::erros() const
 }
 
 Rodada rodar(const Loja &loja, Modo modo, int processos, int vendasPorProcesso, quint32 semente,
-             int limiteSegundos)
+             int limiteSegundos, int itens)
 {
     Rodada r;
     r.modo = modo;
@@ -276,6 +286,7 @@ Rodada rodar(const Loja &loja, Modo modo, int processos, int vendasPorProcesso, 
                        QStringLiteral("--vendas=%1").arg(vendasPorProcesso),
                        QStringLiteral("--semente=%1").arg(semente + static_cast<quint32>(i)),
                        QStringLiteral("--produtos=") + codigos.join(QLatin1Char(',')),
+                       QStringLiteral("--itens=%1").arg(itens),
                        QStringLiteral("--modo=") + nomeModo(modo)});
         estacoes.push_back(std::move(p));
     }

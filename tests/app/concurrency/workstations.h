@@ -31,9 +31,11 @@ struct Loja
 };
 
 // Makes a new store file in the server's folder (the app tests' store, forced
-// writes on), sets up the sale's accounts and five products with enough
-// stock for any run, all over TCP. Empty on success, else what failed.
-QString criarLoja(const vxtest::PrivateServer &servidor, const QString &arquivo, Loja &loja);
+// writes on), sets up the sale's accounts and `produtos` products (codes from
+// 101) with enough stock for any run, all over TCP. Empty on success, else
+// what failed.
+QString criarLoja(const vxtest::PrivateServer &servidor, const QString &arquivo, Loja &loja,
+                  int produtos = 5);
 
 // What one workstation said.
 struct Estacao
@@ -45,7 +47,8 @@ struct Estacao
     qint64 maiorMs = 0;
     qint64 decorridoMs = 0;
     qint64 totalCentavos = 0;
-    QList<int> qtde; // sold of each product
+    qint64 esperaMs = 0; // in the step that locks the product rows
+    QList<int> qtde;     // sold of each product
     QStringList erros;
 };
 
@@ -64,16 +67,18 @@ struct Rodada
     int tentativas() const; // -1 when a workstation did not know
     qint64 maiorMs() const;
     qint64 decorridoMs() const; // the slowest workstation's
+    qint64 esperaMs() const;    // all workstations'
     double vendasPorSegundo() const;
     // Every failure and problem, one per line.
     QStringList erros() const;
 };
 
-// Starts the workstations (workstation i draws its sales from semente + i),
-// lets them go at once when all are connected, and waits for them up to
-// limiteSegundos, stopping those still running then.
+// Starts the workstations (workstation i draws its sales from semente + i,
+// each of `itens` of the store's products), lets them go at once when all are
+// connected, and waits for them up to limiteSegundos, stopping those still
+// running then.
 Rodada rodar(const Loja &loja, Modo modo, int processos, int vendasPorProcesso, quint32 semente,
-             int limiteSegundos);
+             int limiteSegundos, int itens = 5);
 
 // The store against what the workstations reported: each product's stock
 // moved by the sold quantities; one ledger row per item of the closed sales

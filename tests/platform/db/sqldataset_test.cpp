@@ -544,3 +544,129 @@ TEST_F(Clientes, StatementsRunCountsOpensAndExecutionsNotFetches)
     EXPECT_THROW(e.ExecSQL(), EDatabaseError);
     EXPECT_EQ(StatementsRun() - antes, 4u);
 }
+
+// ---- statements kept prepared for the connection ------------------------------
+
+namespace {
+
+struct Preparadas : DbFixture
+{
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        run({QStringLiteral("CREATE TABLE ITEM (ITE_CODIGO INTEGER NOT NULL PRIMARY KEY, ITE_NOME VARCHAR(20))")});
+        run({QStringLiteral("INSERT INTO ITEM VALUES (1, 'UM')"), QStringLiteral("INSERT INTO ITEM VALUES (2, 'DOIS')"),
+             QStringLiteral("INSERT INTO ITEM VALUES (3, 'TRES')")});
+    }
+
+    // Statements committed; a procedure's body keeps its own ":NAME"s.
+    void run(const QStringList &statements, bool paramCheck = true)
+    {
+        Query q(&db);
+        q.setParamCheck(paramCheck);
+        for (const QString &s : statements) {
+            q.setSQL(s);
+            q.ExecSQL();
+        }
+        tr.Commit();
+    }
+
+    // The rows of a select, each column as text, through a query of its own
+    // that keeps its statement.
+    QList<QStringList> linhas(const QString &sql)
+    {
+        Query q(&db);
+        q.setKeepPrepared(true);
+        q.setSQL(sql);
+        q.Open();
+        QList<QStringList> out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList l;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                l << q.Fields(i).AsString();
+            out << l;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Preparadas, QueriesOfTheSameTextShareOneStatementUnlessACursorIsOpenOnIt)
+{
+    const QString sql = QStringLiteral("SELECT ITE_NOME FROM ITEM WHERE ITE_CODIGO >= :DE ORDER BY ITE_CODIGO");
+    const int antes = db.PooledStatementCount();
+    for (int de : {1, 2, 3}) {
+        Query q(&db);
+        q.setKeepPrepared(true);
+        q.setSQL(sql);
+        q.ParamByName(QStringLiteral("DE")).setAsInteger(de);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), QStringList({"UM", "DOIS", "TRES"})[de - 1]);
+    }
+    EXPECT_EQ(db.PooledStatementCount(), antes + 1) << "each query prepared the text again";
+    // A query that does not keep its statements leaves none behind.
+    {
+        Query q(&db);
+        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM ITEM"));
+        q.Open();
+    }
+    EXPECT_EQ(db.PooledStatementCount(), antes + 1);
+
+    // Two cursors of the same text open at once, each with its own rows.
+    Query a(&db), b(&db);
+    a.setKeepPrepared(true);
+    b.setKeepPrepared(true);
+    a.setSQL(sql);
+    b.setSQL(sql);
+    a.ParamByName(QStringLiteral("DE")).setAsInteger(1);
+    b.ParamByName(QStringLiteral("DE")).setAsInteger(3);
+    a.Open();
+    b.Open();
+    QStringList lidos;
+    for (; !a.Eof(); a.Next())
+        lidos << a.Fields(0).AsString() + QLatin1Char('/') + b.Fields(0).AsString();
+    EXPECT_EQ(lidos, QStringList({"UM/TRES", "DOIS/TRES", "TRES/TRES"}));
+    a.Close();
+    b.Close();
+    // Written rows through a kept statement land, in a new transaction too.
+    Query w(&db);
+    w.setKeepPrepared(true);
+    for (int codigo : {4, 5}) {
+        UnitOfWork work(tr);
+        w.setSQL(QStringLiteral("INSERT INTO ITEM VALUES (:C, 'NOVO')"));
+        w.ParamByName(QStringLiteral("C")).setAsInteger(codigo);
+        w.ExecSQL();
+        work.Commit();
+    }
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM ITEM WHERE ITE_NOME = 'NOVO'")).toInt(), 2);
+}
+
+TEST_F(Preparadas, AChangeOfStructureOrANewConnectionPreparesThemAgain)
+{
+    ASSERT_EQ(linhas(QStringLiteral("SELECT * FROM ITEM WHERE ITE_CODIGO = 1")),
+              QList<QStringList>({{"1", "UM"}}));
+    run({QStringLiteral("CREATE PROCEDURE NOME_DE (C INTEGER) RETURNS (N VARCHAR(20)) AS BEGIN "
+                        "SELECT ITE_NOME FROM ITEM WHERE ITE_CODIGO = :C INTO :N; SUSPEND; END")},
+        false);
+    ASSERT_EQ(linhas(QStringLiteral("SELECT N FROM NOME_DE(2)")), QList<QStringList>({{"DOIS"}}));
+    EXPECT_GT(db.PooledStatementCount(), 0);
+
+    // The kept select of every column sees the new one; the procedure a kept
+    // statement uses can be dropped and made anew.
+    run({QStringLiteral("ALTER TABLE ITEM ADD ITE_PRECO INTEGER DEFAULT 7"),
+         QStringLiteral("DROP PROCEDURE NOME_DE")});
+    run({QStringLiteral("CREATE PROCEDURE NOME_DE (C INTEGER) RETURNS (N VARCHAR(20)) AS BEGIN "
+                        "N = 'NOVO ' || :C; SUSPEND; END")},
+        false);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT * FROM ITEM WHERE ITE_CODIGO = 1")),
+              QList<QStringList>({{"1", "UM", ""}}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT N FROM NOME_DE(2)")), QList<QStringList>({{"NOVO 2"}}));
+
+    // Closing lets every statement go; they are prepared on the new connection.
+    db.Close();
+    EXPECT_EQ(db.PooledStatementCount(), 0);
+    db.Open();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT * FROM ITEM WHERE ITE_CODIGO = 2")),
+              QList<QStringList>({{"2", "DOIS", ""}}));
+}
