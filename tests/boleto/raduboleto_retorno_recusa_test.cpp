@@ -677,12 +677,16 @@ TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
         }
         for (const TContagem &c : contagens) {
             SCOPED_TRACE(c.Nome);
-            QStringList certo = bom;
-            certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa, 6));
-            TRADuBoleto lido;
-            layout.Preparar(lido);
-            EXPECT_EQ(lerRecusa(lido, certo), QString());
-            EXPECT_EQ(lido.ListadeBoletos().Count(), 2);
+            // The right figure, and zeros (a bank that leaves the field out),
+            // read.
+            for (const qsizetype figura : {c.Certa, qsizetype(0)}) {
+                QStringList certo = bom;
+                certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(figura, 6));
+                TRADuBoleto lido;
+                layout.Preparar(lido);
+                EXPECT_EQ(lerRecusa(lido, certo), QString()) << figura;
+                EXPECT_EQ(lido.ListadeBoletos().Count(), 2) << figura;
+            }
 
             QStringList errado = bom;
             errado[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa + 3, 6));
