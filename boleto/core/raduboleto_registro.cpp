@@ -710,7 +710,8 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
                 trailer = i;
                 // The trailer's sequence counts the records of the file, the
                 // header and the trailer included.
-                conferirTotal(linhas, i, 395, 6, registros + 1, "a quantidade de registros do arquivo", arquivo);
+                conferirTotal(linhas, i, 395, 6, registros + 1, "a quantidade de registros do arquivo",
+                              arquivo);
                 continue;
             }
             // A record whose type is no digit cannot be told from a title.

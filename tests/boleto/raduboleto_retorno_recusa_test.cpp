@@ -568,11 +568,17 @@ TEST(RetornoRecusa, RegistroComPrefixoDanificadoRecusaOArquivo)
 const std::map<std::string, QString> &tipos400()
 {
     static const std::map<std::string, QString> r = {
-        {"Banco do Brasil 400", QStringLiteral("17")}, {"Itaú 400", QStringLiteral("13")},
-        {"Bradesco 400", QStringLiteral("14")},        {"Caixa 400", QStringLiteral("17")},
-        {"Sicredi 400", QStringLiteral("18")},         {"Caixa SICOB 400", QStringLiteral("17")},
-        {"AILOS 400", QStringLiteral("17")},           {"Banrisul 400", QStringLiteral("157")},            {"CrediSIS 400", QStringLiteral("17")},
-        {"Mercantil 400", QStringLiteral("14")},       {"Bic 400", QStringLiteral("14")},
+        {"Banco do Brasil 400", QStringLiteral("17")},
+        {"Itaú 400", QStringLiteral("13")},
+        {"Bradesco 400", QStringLiteral("14")},
+        {"Caixa 400", QStringLiteral("17")},
+        {"Sicredi 400", QStringLiteral("18")},
+        {"Caixa SICOB 400", QStringLiteral("17")},
+        {"AILOS 400", QStringLiteral("17")},
+        {"Banrisul 400", QStringLiteral("157")},
+        {"CrediSIS 400", QStringLiteral("17")},
+        {"Mercantil 400", QStringLiteral("14")},
+        {"Bic 400", QStringLiteral("14")},
     };
     return r;
 }
@@ -601,11 +607,12 @@ TEST(RetornoRecusa, TipoDeRegistroQueOBancoNaoTemRecusaOArquivo)
             QStringList linhas = bom;
             linhas[segundo][0] = digito;
             const QString erro = recusaSemTitulos(layout, linhas);
-            EXPECT_TRUE(erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: o tipo de registro \"%3\" "
-                                                       "(posição 1)")
-                                            .arg(segundo + 1)
-                                            .arg(kArquivo)
-                                            .arg(digito)))
+            EXPECT_TRUE(
+                erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: o tipo de registro \"%3\" "
+                                               "(posição 1)")
+                                    .arg(segundo + 1)
+                                    .arg(kArquivo)
+                                    .arg(digito)))
                 << erro.toStdString();
             ++conferidos;
         }
@@ -667,9 +674,8 @@ TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
             const qsizetype lote = bom.at(arquivo - 1).mid(7, 1) == QLatin1String("5") ? arquivo - 1 : -1;
             if (lote > 0)
                 contagens.push_back({lote, 18, lote, "a quantidade de registros do lote"});
-            const qsizetype lotes = std::count_if(bom.cbegin(), bom.cend(), [](const QString &l) {
-                return l.mid(7, 1) == QLatin1String("1");
-            });
+            const qsizetype lotes = std::count_if(
+                bom.cbegin(), bom.cend(), [](const QString &l) { return l.mid(7, 1) == QLatin1String("1"); });
             if (lotes > 0)
                 contagens.push_back({arquivo, 18, lotes, "a quantidade de lotes do arquivo"});
         } else {
