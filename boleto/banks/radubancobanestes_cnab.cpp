@@ -925,6 +925,7 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
+        cnab::ConferirTipoRegistro400(Retorno, i, u"1");
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banestes, linha, v);

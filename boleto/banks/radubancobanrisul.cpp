@@ -1332,6 +1332,9 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
+        // Types 5 and 7 are records of the bank's layout that hold no title
+        // of this return.
+        cnab::ConferirTipoRegistro400(Retorno, i, u"157");
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banrisul, linha, v);

@@ -1098,6 +1098,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
+        cnab::ConferirTipoRegistro400(Retorno, i, u"17");
         if (!linha.startsWith(QLatin1Char('1')) && !linha.startsWith(QLatin1Char('7')))
             continue;
         const TLinhaCNAB l(linha);

@@ -1122,6 +1122,8 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
+        // Type 1 opens a title, type 8 is its PIX record.
+        cnab::ConferirTipoRegistro400(Retorno, i, u"18");
         if (linha.startsWith(QLatin1Char('8'))) {
             // The PIX data of the last title; none before the first title.
             if (atual) {

@@ -683,10 +683,12 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
     // The records up to the trailer; what follows it (an end-of-file mark, a
     // blank line) is not read, but a record there refuses the file.
     qsizetype trailer = -1;
-    // CNAB 240: the records between the file header and trailer, and those
-    // of the open batch, its header and trailer included.
+    // CNAB 240: the records between the file header and trailer, those of
+    // the open batch, its header and trailer included, and the batches.
+    // CNAB 400: the records after the header, the trailer included.
     qsizetype registros = 0;
     qsizetype registrosLote = 0;
+    qsizetype lotes = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         QString &linha = linhas[i];
         if (linha.trimmed().isEmpty())
@@ -704,8 +706,13 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
             continue;
         }
         if (largura == 400) {
+            ++registros;
             if (linha.startsWith(QLatin1Char('9'))) {
                 trailer = i;
+                // The trailer's sequence counts the records of the file, the
+                // header and the trailer included.
+                conferirTotal(linhas, i, 395, 6, registros + 1, "a quantidade de registros do arquivo",
+                              arquivo);
                 continue;
             }
             // A record whose type is no digit cannot be told from a title.
@@ -722,11 +729,15 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
         if (tipo == QLatin1Char('9')) {
             trailer = i;
             conferirTotal(linhas, i, 24, 6, registros + 2, "a quantidade de registros do arquivo", arquivo);
+            // A file without batch headers has no batch count to compare.
+            if (lotes > 0)
+                conferirTotal(linhas, i, 18, 6, lotes, "a quantidade de lotes do arquivo", arquivo);
             continue;
         }
         ++registros;
         if (tipo == QLatin1Char('1')) {
             registrosLote = 1;
+            ++lotes;
             continue;
         }
         ++registrosLote;
@@ -824,6 +835,31 @@ void conferirDepoisDoTrailer400(const QStringList &linhas, qsizetype trailer, co
 
 } // namespace
 
+void ConferirTipoRegistro400(const QStringList &linhas, qsizetype indice, QStringView tipos)
+{
+    const QString &linha = linhas.at(indice);
+    if (linha.trimmed().isEmpty())
+        return;
+    const QChar tipo = linha.at(0);
+    if (tipo == QLatin1Char('9') || tipos.contains(tipo))
+        return;
+    // A record of nothing but its type and sequence carries no title to lose.
+    if (linha.size() >= 400 && QStringView(linha).sliced(1, 393).trimmed().isEmpty())
+        return;
+    // The types the reader knows, in order, with the header's and the
+    // trailer's: "0, 1, 4 e 9".
+    QString conhecidos = QStringLiteral("0");
+    for (char c = '1'; c < '9'; ++c)
+        if (tipos.contains(QLatin1Char(c)))
+            conhecidos += QStringLiteral(", ") + QLatin1Char(c);
+    conhecidos += QStringLiteral(" e 9");
+    recusarRegistro(indice, t_arquivoRetorno ? *t_arquivoRetorno : QString(),
+                    QStringLiteral("o tipo de registro \"%1\" (posição 1) não é de um registro de retorno "
+                                   "CNAB400 deste banco (tipos %2)")
+                        .arg(tipo)
+                        .arg(conhecidos));
+}
+
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {
     QStringList *soltar = linhasQueSePodemSoltar(linhas);
@@ -835,6 +871,8 @@ void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso
             conferirDepoisDoTrailer400(linhas, i, percurso.TiposDetalhe);
             return;
         }
+        if (!percurso.Outro || !percurso.TiposOutros.isEmpty())
+            ConferirTipoRegistro400(linhas, i, percurso.TiposDetalhe + percurso.TiposOutros);
         {
             const TLinhaEmLeitura emLeitura(numero);
             if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {

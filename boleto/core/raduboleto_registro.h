@@ -394,15 +394,25 @@ namespace cnab {
 // with "9") or the end of the list when there is none. A line whose first
 // character is in `tiposDetalhe` goes to `detalhe`, which answers the title it
 // made (or null for a line it skips); the walker keeps the raw line in the
-// title. Any other line goes to `outro` (when set) with the current title,
-// null before the first detail.
+// title. A line of a type in `TiposOutros` goes to `outro` with the current
+// title, null before the first detail. A line of any other type is refused
+// (ConferirTipoRegistro400), unless `outro` is set and `TiposOutros` left
+// empty: `outro` then gets every line that is no detail.
 struct TPercurso400
 {
     QString TiposDetalhe = QStringLiteral("1");
+    QString TiposOutros;
     std::function<TRADuTitulo *(const QString &linha, int numeroLinha)> Detalhe;
     std::function<void(const QString &linha, int numeroLinha, TRADuTitulo *atual)> Outro;
 };
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso);
+// A CNAB 400 record of a return whose type (position 1) is none of `tipos`
+// (the details and the other records the bank's return layout has) and
+// neither the trailer's "9" nor a line blank but for its type and sequence:
+// a title record whose type was damaged into another digit. Refused (ELinhaRecusada) naming the line, the file and
+// position 1, so the title is never skipped. For readers that walk the lines
+// in their own loop; PercorrerRetorno400 calls it for every line.
+void ConferirTipoRegistro400(const QStringList &linhas, qsizetype indice, QStringView tipos);
 
 // CNAB 240: the detail records ("3" at position 8) after the file header, up
 // to the file trailer ("9" at position 8) or the end of the list. Segment T

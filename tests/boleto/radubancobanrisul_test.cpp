@@ -44,7 +44,7 @@ TRADuTitulo &tituloBanrisul(TRADuBoleto &boleto, const QString &nossoNumero)
 void lerRetornoBanrisul(TRADuBoleto &boleto, const QStringList &linhas)
 {
     QBuffer b;
-    b.setData(rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    b.setData(ArquivoDeRetorno(linhas));
     b.open(QIODevice::ReadOnly);
     boleto.LerRetorno(&b);
 }

@@ -400,7 +400,7 @@ QStringList Linhas(const QByteArray &arquivo)
 
 QByteArray Arquivo(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 void Ler(TRADuBoleto &boleto, const QStringList &linhas)

@@ -46,7 +46,7 @@ TRADuTitulo &tituloSicob(TRADuBoleto &boleto, const QString &carteira, const QSt
 void lerRetornoSicob(TRADuBoleto &boleto, const QStringList &linhas)
 {
     QBuffer b;
-    b.setData(rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    b.setData(ArquivoDeRetorno(linhas));
     b.open(QIODevice::ReadOnly);
     boleto.LerRetorno(&b);
 }

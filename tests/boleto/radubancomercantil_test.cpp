@@ -44,7 +44,7 @@ TRADuTitulo &tituloMercantil(TRADuBoleto &boleto, const QString &nossoNumero)
 
 QByteArray arquivoMercantil(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 void lerRetornoMercantil(TRADuBoleto &boleto, const QByteArray &bytes)

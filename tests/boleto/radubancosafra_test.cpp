@@ -44,7 +44,7 @@ TRADuTitulo &tituloSafra(TRADuBoleto &boleto, const QString &nossoNumero = QStri
 
 QByteArray arquivoSafra(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 void lerRetornoSafra(TRADuBoleto &boleto, const QByteArray &bytes)

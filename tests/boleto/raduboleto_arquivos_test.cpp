@@ -1,6 +1,7 @@
 // Remittance and return files of the component, and the standard instructions.
 #include "support/bancoteste.h"
 #include "esperados.h"
+#include "raduboleto_registro.h"
 
 #include "testutil.h"
 
@@ -351,7 +352,9 @@ TEST(Retorno, ArquivoMaiorQueOBlocoDeLeitura)
         for (int v = 0; v < vezes; ++v)
             for (const QString &d : detalhes)
                 texto += d + quebra();
-        texto += linhas.last() + quebra();
+        // The trailer counts the records the file now has.
+        const qsizetype registros = 2 + qsizetype(vezes) * detalhes.size();
+        texto += QString(linhas.last()).replace(394, 6, cnab::NumeroEmDigitos(registros, 6)) + quebra();
         ASSERT_GT(texto.size(), 3 << 20);
         TRADuBoleto boleto;
         PrepararBoleto(boleto);

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -562,6 +563,63 @@ TEST(RetornoRecusa, RegistroComPrefixoDanificadoRecusaOArquivo)
     }
 }
 
+// The record types each CNAB 400 reader takes besides the header's "0" and
+// the trailer's "9": the details and the records that complete them (PIX).
+const std::map<std::string, QString> &tipos400()
+{
+    static const std::map<std::string, QString> r = {
+        {"Banco do Brasil 400", QStringLiteral("17")},
+        {"Itaú 400", QStringLiteral("13")},
+        {"Bradesco 400", QStringLiteral("14")},
+        {"Caixa 400", QStringLiteral("17")},
+        {"Sicredi 400", QStringLiteral("18")},
+        {"Caixa SICOB 400", QStringLiteral("17")},
+        {"AILOS 400", QStringLiteral("17")},
+        {"Banrisul 400", QStringLiteral("157")},
+        {"CrediSIS 400", QStringLiteral("17")},
+        {"Mercantil 400", QStringLiteral("14")},
+        {"Bic 400", QStringLiteral("14")},
+    };
+    return r;
+}
+
+// The second title's detail with its record type damaged into a digit the
+// bank's return has no record of: the title cannot be read, so the file is
+// refused naming the line and the position, never read with one title less.
+TEST(RetornoRecusa, TipoDeRegistroQueOBancoNaoTemRecusaOArquivo)
+{
+    int conferidos = 0;
+    for (const TLayoutRecusa &layout : layouts()) {
+        const std::string nome = layout.Nome;
+        if (!nome.ends_with(" 400"))
+            continue;
+        SCOPED_TRACE(nome);
+        const auto t = tipos400().find(nome);
+        const QString tipos = t == tipos400().end() ? QStringLiteral("1") : t->second;
+        const QStringList bom = layout.Linhas();
+        const qsizetype segundo = segundoTitulo(bom);
+        ASSERT_GT(segundo, 0);
+        ASSERT_TRUE(tipos.contains(bom.at(segundo).at(0)));
+        for (const QChar digito : QStringLiteral("02345678")) {
+            if (tipos.contains(digito))
+                continue;
+            SCOPED_TRACE(QStringLiteral("tipo \"%1\"").arg(digito).toStdString());
+            QStringList linhas = bom;
+            linhas[segundo][0] = digito;
+            const QString erro = recusaSemTitulos(layout, linhas);
+            EXPECT_TRUE(
+                erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: o tipo de registro \"%3\" "
+                                               "(posição 1)")
+                                    .arg(segundo + 1)
+                                    .arg(kArquivo)
+                                    .arg(digito)))
+                << erro.toStdString();
+            ++conferidos;
+        }
+    }
+    EXPECT_GT(conferidos, 80);
+}
+
 // A title record after the file's trailer would be left unread: refused.
 TEST(RetornoRecusa, TituloDepoisDoTrailerRecusaOArquivo)
 {
@@ -588,20 +646,21 @@ TEST(RetornoRecusa, TituloDepoisDoTrailerRecusaOArquivo)
 
 // ------------------------------------------------------------- trailers
 
-// The CNAB 240 trailers' counts: the records of the batch (18-23 of the
-// batch trailer) and of the file (24-29 of the file trailer). The right figure reads; another refuses the
-// file with both.
+// The trailers' counts of what the file holds. CNAB 240: the records of the
+// batch (18-23 of the batch trailer), of the file (24-29 of the file
+// trailer) and the batches (18-23 of the file trailer, where the file has
+// batch headers). CNAB 400: the trailer's sequence (395-400), which counts
+// the file's records. The right figure reads; another refuses the file with
+// both.
 TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
 {
     int conferidos = 0;
     for (const TLayoutRecusa &layout : layouts()) {
         QStringList bom = layout.Linhas();
-        if (bom.constFirst().size() != 240)
-            continue;
+        const bool cnab240 = bom.constFirst().size() == 240;
         SCOPED_TRACE(layout.Nome);
         const qsizetype arquivo = bom.size() - 1;
-        ASSERT_EQ(bom.at(arquivo).mid(7, 1), QStringLiteral("9"));
-        const qsizetype lote = bom.at(arquivo - 1).mid(7, 1) == QLatin1String("5") ? arquivo - 1 : -1;
+        ASSERT_EQ(bom.at(arquivo).mid(cnab240 ? 7 : 0, 1), QStringLiteral("9"));
         struct TContagem
         {
             qsizetype Linha;
@@ -609,18 +668,31 @@ TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
             qsizetype Certa;
             const char *Nome;
         };
-        std::vector<TContagem> contagens = {
-            {arquivo, 24, bom.size(), "a quantidade de registros do arquivo"}};
-        if (lote > 0)
-            contagens.push_back({lote, 18, lote, "a quantidade de registros do lote"});
+        std::vector<TContagem> contagens;
+        if (cnab240) {
+            contagens.push_back({arquivo, 24, bom.size(), "a quantidade de registros do arquivo"});
+            const qsizetype lote = bom.at(arquivo - 1).mid(7, 1) == QLatin1String("5") ? arquivo - 1 : -1;
+            if (lote > 0)
+                contagens.push_back({lote, 18, lote, "a quantidade de registros do lote"});
+            const qsizetype lotes = std::count_if(
+                bom.cbegin(), bom.cend(), [](const QString &l) { return l.mid(7, 1) == QLatin1String("1"); });
+            if (lotes > 0)
+                contagens.push_back({arquivo, 18, lotes, "a quantidade de lotes do arquivo"});
+        } else {
+            contagens.push_back({arquivo, 395, bom.size(), "a quantidade de registros do arquivo"});
+        }
         for (const TContagem &c : contagens) {
             SCOPED_TRACE(c.Nome);
-            QStringList certo = bom;
-            certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa, 6));
-            TRADuBoleto lido;
-            layout.Preparar(lido);
-            EXPECT_EQ(lerRecusa(lido, certo), QString());
-            EXPECT_EQ(lido.ListadeBoletos().Count(), 2);
+            // The right figure, and zeros (a bank that leaves the field out),
+            // read.
+            for (const qsizetype figura : {c.Certa, qsizetype(0)}) {
+                QStringList certo = bom;
+                certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(figura, 6));
+                TRADuBoleto lido;
+                layout.Preparar(lido);
+                EXPECT_EQ(lerRecusa(lido, certo), QString()) << figura;
+                EXPECT_EQ(lido.ListadeBoletos().Count(), 2) << figura;
+            }
 
             QStringList errado = bom;
             errado[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa + 3, 6));
@@ -634,7 +706,7 @@ TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
             ++conferidos;
         }
     }
-    EXPECT_GT(conferidos, 15);
+    EXPECT_GT(conferidos, 50);
 }
 
 } // namespace

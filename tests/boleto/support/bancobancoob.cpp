@@ -178,7 +178,7 @@ QString TrailerBancoob240()
 
 QByteArray ArquivoRetornoBancoob(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoBancoob400(int titulos)

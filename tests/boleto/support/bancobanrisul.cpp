@@ -141,7 +141,7 @@ QByteArray RetornoBanrisul400(int titulos)
     }
     linhas << LinhaDePosicoes(400, {{1, QStringLiteral("9")},
                                     {395, QString::number(titulos + 2).rightJustified(6, QLatin1Char('0'))}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoBanrisul240(int titulos)
@@ -162,7 +162,7 @@ QByteArray RetornoBanrisul240(int titulos)
         linhas << dt << du;
     }
     linhas << TrailersBanrisul240();
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 } // namespace teste

@@ -159,7 +159,7 @@ QString TrailerBradesco240()
 
 QByteArray ArquivoRetorno(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoBradesco400(int titulos)

@@ -65,7 +65,7 @@ QByteArray RetornoBancoBrasil400(int titulos)
     }
     linhas << LinhaDePosicoes(400, {{1, QStringLiteral("9")},
                                     {395, QString::number(titulos + 2).rightJustified(6, QLatin1Char('0'))}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoBancoBrasil240(int titulos)
@@ -114,7 +114,7 @@ QByteArray RetornoBancoBrasil240(int titulos)
     }
     linhas << LinhaDePosicoes(240, {{1, QStringLiteral("00100015")}})
            << LinhaDePosicoes(240, {{1, QStringLiteral("00199999")}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 } // namespace teste

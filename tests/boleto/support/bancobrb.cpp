@@ -63,7 +63,7 @@ QString TrailerBRB()
 
 QByteArray ArquivoRetornoBRB(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoBRB400(int titulos)

@@ -136,7 +136,7 @@ QByteArray RetornoCaixaSicob400(int titulos)
     }
     linhas << LinhaDePosicoes(400, {{1, QStringLiteral("9")},
                                     {395, QString::number(titulos + 2).rightJustified(6, QLatin1Char('0'))}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoCaixaSicob240(int titulos)
@@ -158,7 +158,7 @@ QByteArray RetornoCaixaSicob240(int titulos)
         linhas << dt << du;
     }
     linhas << TrailersCaixaSicob240();
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 } // namespace teste

@@ -162,7 +162,7 @@ QString TrailerCecred240()
 
 QByteArray ArquivoRetornoCecred(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoCecred400(int titulos)

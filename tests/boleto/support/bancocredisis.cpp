@@ -146,7 +146,7 @@ QStringList TrailersCredisis240()
 
 QByteArray ArquivoRetornoCredisis(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoCredisis400(int titulos)

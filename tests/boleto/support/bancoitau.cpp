@@ -108,7 +108,7 @@ QString TrailerItau240()
 
 QByteArray ArquivoRetornoItau(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 std::span<const cnab::TTabelaCNAB> TabelasItau()

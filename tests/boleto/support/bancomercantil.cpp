@@ -118,7 +118,7 @@ QByteArray RetornoMercantil400(int titulos)
     }
     linhas << LinhaDePosicoes(400, {{1, QStringLiteral("9")},
                                     {395, QString::number(titulos + 2).rightJustified(6, QLatin1Char('0'))}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoMercantil240(int titulos)
@@ -130,7 +130,7 @@ QByteArray RetornoMercantil240(int titulos)
         linhas << SegmentoTMercantil240(n, QStringLiteral("06")) << SegmentoUMercantil240();
     }
     linhas << TrailersMercantil240();
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 } // namespace teste

@@ -135,7 +135,7 @@ QByteArray RetornoSafra400(int titulos)
     }
     linhas << LinhaDePosicoes(400, {{1, QStringLiteral("9")},
                                     {395, QString::number(titulos + 2).rightJustified(6, QLatin1Char('0'))}});
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoSafra240(int titulos)
@@ -156,7 +156,7 @@ QByteArray RetornoSafra240(int titulos)
         linhas << dt << du;
     }
     linhas << TrailersSafra240();
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 } // namespace teste

@@ -160,7 +160,7 @@ QString TrailerSantander240()
 
 QByteArray ArquivoRetornoSantander(const QStringList &linhas)
 {
-    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(linhas);
 }
 
 QByteArray RetornoSantander400(int titulos)

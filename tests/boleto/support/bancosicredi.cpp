@@ -126,7 +126,7 @@ QByteArray ArquivoRetornoSicredi(const QStringList &linhas)
     for (qsizetype i = 0; i < numeradas.size(); ++i)
         if (numeradas[i].size() == 400 && numeradas[i].mid(394, 6).trimmed().isEmpty())
             numeradas[i].replace(394, 6, QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
-    return (numeradas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    return ArquivoDeRetorno(numeradas);
 }
 
 QByteArray RetornoSicredi400(int titulos)

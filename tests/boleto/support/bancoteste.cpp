@@ -1,4 +1,5 @@
 #include "bancoteste.h"
+#include "fixturas.h"
 
 #include "testutil.h"
 
@@ -191,7 +192,7 @@ QByteArray RetornoTeste400(int titulos)
         saida << d;
     }
     saida << linhas[7];
-    return rtl::toCp1252(saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return ArquivoDeRetorno(saida);
 }
 
 void PrepararBoleto(TRADuBoleto &boleto)

@@ -1,5 +1,7 @@
 #include "fixturas.h"
 
+#include "platform/rtl/cp1252.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -40,6 +42,25 @@ QString LinhaDePosicoes(int tamanho, std::initializer_list<TPosicao> posicoes)
     for (const TPosicao &p : posicoes)
         colocar(linha, p);
     return linha;
+}
+
+QByteArray ArquivoDeRetorno(const QStringList &linhas)
+{
+    QStringList numeradas = linhas;
+    qsizetype registros = 0;
+    for (qsizetype i = 0; i < numeradas.size(); ++i) {
+        QString &linha = numeradas[i];
+        if (linha.trimmed().isEmpty())
+            continue;
+        ++registros;
+        if (i == 0 || linha.size() != 400 || !linha.startsWith(QLatin1Char('9')))
+            continue;
+        const QString sequencia = linha.mid(394, 6).trimmed();
+        if (std::all_of(sequencia.cbegin(), sequencia.cend(), [](QChar c) { return c.isDigit(); }))
+            linha.replace(394, 6, cnab::NumeroEmDigitos(registros, 6));
+        break;
+    }
+    return rtl::toCp1252(numeradas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 } // namespace teste

@@ -27,4 +27,12 @@ QString LinhaDeTabela(std::span<const TCampoCNAB> campos,
 // trailers and records a test writes by hand).
 QString LinhaDePosicoes(int tamanho, std::initializer_list<TPosicao> posicoes);
 
+// The bytes of a return file of these lines (Windows-1252, each line ended by
+// CR LF). A CNAB 400 trailer (the first line after the header that begins
+// with "9") gets the file's record count in its sequence, 395-400, as the
+// bank writes it: a fixture composes its trailer before it knows how many
+// records come before it. A sequence a test damaged (anything but digits
+// and blanks) is left as it is.
+QByteArray ArquivoDeRetorno(const QStringList &linhas);
+
 } // namespace teste
