@@ -440,29 +440,17 @@ constexpr TTabelaCNAB kTabelasBanestes[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Banestes;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Banestes;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Banestes;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Banestes;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Banestes;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Banestes;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Banestes,
+        .Detalhe400 = kDetalheRetorno400Banestes,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Banestes,
+        .HeaderLote240 = kHeaderLoteRetorno240Banestes,
+        .SegmentoT240 = kSegmentoTRetorno240Banestes,
+        .SegmentoU240 = kSegmentoURetorno240Banestes,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

@@ -669,29 +669,17 @@ constexpr TTabelaCNAB kTabelasBanrisul[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Banrisul;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Banrisul;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Banrisul;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Banrisul,
+        .Detalhe400 = kDetalheRetorno400Banrisul,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Banrisul,
+        .HeaderLote240 = kHeaderLoteRetorno240Banrisul,
+        .SegmentoT240 = kSegmentoTRetorno240Banrisul,
+        .SegmentoU240 = kSegmentoURetorno240Banrisul,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

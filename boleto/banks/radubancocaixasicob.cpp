@@ -632,29 +632,17 @@ constexpr TEspecieCNAB kEspecies400Sicob[] = {
 
 namespace radubancocaixasicob {
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Sicob;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Sicob;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Sicob;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Sicob;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Sicob;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Sicob;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Sicob,
+        .Detalhe400 = kDetalheRetorno400Sicob,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Sicob,
+        .HeaderLote240 = kHeaderLoteRetorno240Sicob,
+        .SegmentoT240 = kSegmentoTRetorno240Sicob,
+        .SegmentoU240 = kSegmentoURetorno240Sicob,
+    };
+    return kRetorno;
 }
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {
