@@ -221,9 +221,12 @@ static_assert(RegistroValido(kHeaderLote240Santander, 240, h2sFontes));
 // Sources of positions 1-17, shared by every segment.
 enum Segmento240Santander { s2sBanco, s2sSequencia, s2sComando, s2sComum };
 
-constexpr std::array<TCampoCNAB, 3> inicioSegmentoSantander(const char *segmento)
+// Positions 1-17 of every segment: the FEBRABAN opening to the segment's
+// letter, a blank and the command.
+constexpr std::array<TCampoCNAB, 7> inicioSegmentoSantander(const char *segmento)
 {
-    return {Fixo(14, 1, segmento), Brancos(15, 1), Exato(16, 2, s2sComando)};
+    return Juntar(Segmento240(segmento, s2sBanco, s2sSequencia),
+                  std::array{Brancos(15, 1), Exato(16, 2, s2sComando)});
 }
 
 enum SegmentoPSantander {
@@ -256,43 +259,41 @@ enum SegmentoPSantander {
 };
 
 constexpr auto kSegmentoPSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("P"),
-           std::array{Num(18, 4, spsAgencia),
-                      Num(22, 1, spsAgenciaDigito),
-                      Num(23, 9, spsConta),
-                      Num(32, 1, spsContaDigito),
-                      Num(33, 9, spsConta),
-                      Num(42, 1, spsContaDigito),
-                      Brancos(43, 2),
-                      Num(45, 13, spsNossoNumero),
-                      Exato(58, 1, spsCaracTitulo),
-                      Exato(59, 1, spsFormaCadastramento),
-                      Exato(60, 1, spsTipoDocumento),
-                      Brancos(61, 2),
-                      Txt(63, 15, spsNumeroDocumento),
-                      Exato(78, 8, spsVencimento),
-                      Num(86, 15, spsValor),
-                      Fixo(101, 4, "0000"),
-                      Fixo(105, 1, "0"),
-                      Brancos(106, 1),
-                      Exato(107, 2, spsEspecie),
-                      Exato(109, 1, spsAceite),
-                      Num(110, 8, spsEmissao),
-                      Txt(118, 1, spsCodigoJuros),
-                      Num(119, 8, spsDataJuros),
-                      Num(127, 15, spsJuros),
-                      Txt(142, 1, spsCodigoDesconto),
-                      Num(143, 8, spsDataDesconto),
-                      Num(151, 15, spsDesconto),
-                      Num(166, 15, spsIOF),
-                      Num(181, 15, spsAbatimento),
-                      Txt(196, 25, spsSeuNumero),
-                      Txt(221, 4, spsProtesto),
-                      Fixo(225, 1, "0"),
-                      Num(226, 2, spsDiasBaixa),
-                      Fixo(228, 2, "00"),
-                      Brancos(230, 11)});
+    Juntar(inicioSegmentoSantander("P"), std::array{Num(18, 4, spsAgencia),
+                                                    Num(22, 1, spsAgenciaDigito),
+                                                    Num(23, 9, spsConta),
+                                                    Num(32, 1, spsContaDigito),
+                                                    Num(33, 9, spsConta),
+                                                    Num(42, 1, spsContaDigito),
+                                                    Brancos(43, 2),
+                                                    Num(45, 13, spsNossoNumero),
+                                                    Exato(58, 1, spsCaracTitulo),
+                                                    Exato(59, 1, spsFormaCadastramento),
+                                                    Exato(60, 1, spsTipoDocumento),
+                                                    Brancos(61, 2),
+                                                    Txt(63, 15, spsNumeroDocumento),
+                                                    Exato(78, 8, spsVencimento),
+                                                    Num(86, 15, spsValor),
+                                                    Fixo(101, 4, "0000"),
+                                                    Fixo(105, 1, "0"),
+                                                    Brancos(106, 1),
+                                                    Exato(107, 2, spsEspecie),
+                                                    Exato(109, 1, spsAceite),
+                                                    Num(110, 8, spsEmissao),
+                                                    Txt(118, 1, spsCodigoJuros),
+                                                    Num(119, 8, spsDataJuros),
+                                                    Num(127, 15, spsJuros),
+                                                    Txt(142, 1, spsCodigoDesconto),
+                                                    Num(143, 8, spsDataDesconto),
+                                                    Num(151, 15, spsDesconto),
+                                                    Num(166, 15, spsIOF),
+                                                    Num(181, 15, spsAbatimento),
+                                                    Txt(196, 25, spsSeuNumero),
+                                                    Txt(221, 4, spsProtesto),
+                                                    Fixo(225, 1, "0"),
+                                                    Num(226, 2, spsDiasBaixa),
+                                                    Fixo(228, 2, "00"),
+                                                    Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoPSantander, 240, spsFontes));
 
 enum SegmentoQSantander {
@@ -312,8 +313,7 @@ enum SegmentoQSantander {
 };
 
 constexpr auto kSegmentoQSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("Q"),
+    Juntar(inicioSegmentoSantander("Q"),
            std::array{Txt(18, 1, sqsTipoSacado), Num(19, 15, sqsDocumento), Txt(34, 40, sqsNome),
                       Txt(74, 40, sqsEndereco), Txt(114, 15, sqsBairro), Num(129, 5, sqsCEP),
                       Num(134, 3, sqsSufixoCEP), Txt(137, 15, sqsCidade), Txt(152, 2, sqsUF),
@@ -336,8 +336,7 @@ enum SegmentoRSantander {
 };
 
 constexpr auto kSegmentoRSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("R"),
+    Juntar(inicioSegmentoSantander("R"),
            std::array{Txt(18, 1, srsTipoDesconto2), Num(19, 8, srsDataDesconto2), Num(27, 15, srsDesconto2),
                       Txt(42, 1, srsTipoDesconto3), Num(43, 8, srsDataDesconto3), Num(51, 15, srsDesconto3),
                       Exato(66, 1, srsCodigoMulta), Num(67, 8, srsDataMulta), Num(75, 15, srsMulta),
@@ -346,17 +345,14 @@ static_assert(RegistroValido(kSegmentoRSantander, 240, srsFontes));
 
 enum SegmentoYSantander { sysTipoChave = s2sComum, sysChave, sysTxId, sysFontes };
 
-constexpr auto kSegmentoYSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("Y"),
-           std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave), Txt(82, 77, sysChave),
-                      Txt(159, 35, sysTxId), Brancos(194, 47)});
+constexpr auto kSegmentoYSantander = Juntar(
+    inicioSegmentoSantander("Y"), std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave),
+                                             Txt(82, 77, sysChave), Txt(159, 35, sysTxId), Brancos(194, 47)});
 static_assert(RegistroValido(kSegmentoYSantander, 240, sysFontes));
 
 enum SegmentoSSantander { sssMensagens = s2sComum, sssFontes };
 
 constexpr auto kSegmentoSSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
     inicioSegmentoSantander("S"), std::array{Fixo(18, 1, "2"), Txt(19, 200, sssMensagens), Brancos(219, 22)});
 static_assert(RegistroValido(kSegmentoSSantander, 240, sssFontes));
 
