@@ -3,6 +3,7 @@
 #include "radubancobradesco.h"
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/strutils.h"
@@ -122,11 +123,9 @@ constexpr auto kDetalheBic = Juntar(std::array{Fixo(1, 1, "1")}, IdentificacaoBi
                                         Fixo(150, 1, "N"),
                                         Num(151, 6, dbiEmissao),
                                         Exato(157, 4, dbiInstrucoes),
-                                        Num(161, 13, dbiJuros),
-                                        Num(174, 6, dbiDataDesconto),
-                                        Num(180, 13, dbiDesconto),
-                                        Num(193, 13, dbiIOF),
-                                        Num(206, 13, dbiAbatimento),
+                                    },
+                                    JurosDescontosDetalhe400(dbiJuros, Num),
+                                    std::array{
                                         Exato(219, 2, dbiTipoSacado),
                                         Num(221, 15, dbiDocumento),
                                         Txt(236, 40, dbiNome),

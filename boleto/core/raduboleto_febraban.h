@@ -15,6 +15,16 @@ namespace cnab {
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};
 
+// CNAB 400 remittance detail, positions 161-218: interest a day (13), the
+// discount's date (6) and value (13), IOF (13) and rebate (13). `data` makes
+// the date's field: Exato where the bank takes the date as given, Num where
+// it reads it as digits.
+constexpr std::array<TCampoCNAB, 5> JurosDescontosDetalhe400(int fonte, TCampoCNAB (*data)(int, int, int))
+{
+    return {Num(161, 13, fonte), data(174, 6, fonte + 1), Num(180, 13, fonte + 2), Num(193, 13, fonte + 3),
+            Num(206, 13, fonte + 4)};
+}
+
 // CNAB 240 file header, positions 4-32: batch "0000", record "0", blanks,
 // the beneficiary's kind of registration (1) and CNPJ/CPF (14 digits).
 constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fonteDocumento)
