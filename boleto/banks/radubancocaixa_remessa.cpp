@@ -769,13 +769,14 @@ std::span<const cnab::TTabelaCNAB> Tabelas()
 {
     static const std::vector<cnab::TTabelaCNAB> tabelas = [] {
         std::vector<cnab::TTabelaCNAB> t(std::begin(kTabelasRemessaC104), std::end(kTabelasRemessaC104));
-        t.push_back({"header de retorno 240 da Caixa", HeaderRetorno240(), 240, ch2Fontes});
-        t.push_back({"header de lote de retorno 240 da Caixa", LoteRetorno240(), 240, cl2Fontes});
-        t.push_back({"segmento T de retorno 240 da Caixa", SegmentoTRetorno240(), 240, cs2Fontes});
-        t.push_back({"segmento U de retorno 240 da Caixa", SegmentoURetorno240(), 240, cs2Fontes});
+        t.push_back({"header de retorno 240 da Caixa", RegistrosRetorno().HeaderArquivo240, 240, ch2Fontes});
+        t.push_back(
+            {"header de lote de retorno 240 da Caixa", RegistrosRetorno().HeaderLote240, 240, cl2Fontes});
+        t.push_back({"segmento T de retorno 240 da Caixa", RegistrosRetorno().SegmentoT240, 240, cs2Fontes});
+        t.push_back({"segmento U de retorno 240 da Caixa", RegistrosRetorno().SegmentoU240, 240, cs2Fontes});
         t.push_back({"segmento W de retorno 240 da Caixa", SegmentoWRetorno240(), 240, cs2Fontes});
-        t.push_back({"header de retorno 400 da Caixa", HeaderRetorno400(), 400, ch4Fontes});
-        t.push_back({"detalhe de retorno 400 da Caixa", DetalheRetorno400(), 400, cd4Fontes});
+        t.push_back({"header de retorno 400 da Caixa", RegistrosRetorno().Header400, 400, ch4Fontes});
+        t.push_back({"detalhe de retorno 400 da Caixa", RegistrosRetorno().Detalhe400, 400, cd4Fontes});
         return t;
     }();
     return tabelas;

@@ -273,13 +273,13 @@ constexpr TTabelaCNAB kTabelasNordeste[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetornoNordeste;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetornoNordeste;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetornoNordeste,
+        .Detalhe400 = kDetalheRetornoNordeste,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {
