@@ -25,6 +25,18 @@ constexpr std::array<TCampoCNAB, 5> JurosDescontosDetalhe400(int fonte, TCampoCN
             Num(206, 13, fonte + 4)};
 }
 
+// CNAB 400 remittance detail, positions 219-351, the payer: kind of
+// registration (2), CNPJ/CPF (14 digits), name (40), address (40), district
+// (12), CEP (8), city (15) and state (2). `tipo` and `cep` make the two
+// fields whose kind the banks write differently.
+constexpr std::array<TCampoCNAB, 8> PagadorDetalhe400(int fonte, TCampoCNAB (*tipo)(int, int, int),
+                                                      TCampoCNAB (*cep)(int, int, int))
+{
+    return {tipo(219, 2, fonte),     Num(221, 14, fonte + 1), Txt(235, 40, fonte + 2),
+            Txt(275, 40, fonte + 3), Txt(315, 12, fonte + 4), cep(327, 8, fonte + 5),
+            Txt(335, 15, fonte + 6), Txt(350, 2, fonte + 7)};
+}
+
 // CNAB 240 file header, positions 4-32: batch "0000", record "0", blanks,
 // the beneficiary's kind of registration (1) and CNPJ/CPF (14 digits).
 constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fonteDocumento)
