@@ -109,28 +109,20 @@ enum Segmento240C104 {
     rs2Fontes
 };
 
+// Positions 1-17 of every segment: the bank, the batch, record "3", the
+// sequence, the segment's letter, a blank and the movement.
+constexpr std::array<TCampoCNAB, 7> inicioSegmentoC104(const char *segmento)
+{
+    return {Fixo(1, 3, "104"),     Fixo(4, 4, "0001"), Fixo(8, 1, "3"),           Num(9, 5, rs2Sequencia),
+            Fixo(14, 1, segmento), Brancos(15, 1),     Exato(16, 2, rs2Movimento)};
+}
+
 constexpr auto kSegmentoP240C104 = Juntar(
-    std::array{Fixo(1, 3, "104"),
-               Fixo(4, 4, "0001"),
-               Fixo(8, 1, "3"),
-               Num(9, 5, rs2Sequencia),
-               Fixo(14, 1, "P"),
-               Brancos(15, 1),
-               Exato(16, 2, rs2Movimento),
-               Num(18, 5, rs2Agencia),
-               Exato(23, 1, rs2AgenciaDigito),
-               Exato(24, 7, rs2Codigo7),
-               Zeros(31, 10),
-               Exato(41, 2, rs2Modalidade),
-               Num(43, 15, rs2NossoNumero),
-               Fixo(58, 3, "112"),
-               Exato(61, 2, rs2Emissao),
-               Txt(63, 11, rs2NumeroDocumento),
-               Brancos(74, 4),
-               Num(78, 8, rs2Vencimento),
-               Num(86, 15, rs2Valor),
-               Zeros(101, 5),
-               Fixo(106, 1, "0")},
+    inicioSegmentoC104("P"),
+    std::array{Num(18, 5, rs2Agencia), Exato(23, 1, rs2AgenciaDigito), Exato(24, 7, rs2Codigo7),
+               Zeros(31, 10), Exato(41, 2, rs2Modalidade), Num(43, 15, rs2NossoNumero), Fixo(58, 3, "112"),
+               Exato(61, 2, rs2Emissao), Txt(63, 11, rs2NumeroDocumento), Brancos(74, 4),
+               Num(78, 8, rs2Vencimento), Num(86, 15, rs2Valor), Zeros(101, 5), Fixo(106, 1, "0")},
     std::array{Txt(107, 2, rs2Especie), Exato(109, 1, rs2Aceite), Num(110, 8, rs2DataDocumento),
                Exato(118, 1, rs2CodigoJuros), Num(119, 8, rs2DataJuros), Num(127, 15, rs2Juros),
                Exato(142, 1, rs2CodigoDesconto), Num(143, 8, rs2DataDesconto), Num(151, 15, rs2Desconto),
@@ -139,72 +131,42 @@ constexpr auto kSegmentoP240C104 = Juntar(
                Num(225, 3, rs2DiasBaixa), Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoQ240C104 = Juntar(
-    std::array{
-        Fixo(1, 3, "104"),
-        Fixo(4, 4, "0001"),
-        Fixo(8, 1, "3"),
-        Num(9, 5, rs2Sequencia),
-        Fixo(14, 1, "Q"),
-        Brancos(15, 1),
-        Exato(16, 2, rs2Movimento),
-    },
-    PagadorSegmentoQ240(rs2TipoPagador), AvalistaSegmentoQ240(rs2TipoAvalista),
-    std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
+constexpr auto kSegmentoQ240C104 =
+    Juntar(inicioSegmentoC104("Q"), PagadorSegmentoQ240(rs2TipoPagador),
+           AvalistaSegmentoQ240(rs2TipoAvalista), std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoR240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, rs2CodigoMulta),
-    Num(67, 8, rs2DataMulta),
-    Num(75, 15, rs2Multa),
-    Brancos(90, 90),
-    Txt(180, 50, rs2Email),
-    Brancos(230, 11),
-};
+constexpr auto kSegmentoR240C104 = Juntar(inicioSegmentoC104("R"), std::array{
+                                                                       Fixo(18, 1, "0"),
+                                                                       Zeros(19, 8),
+                                                                       Zeros(27, 15),
+                                                                       Fixo(42, 1, "0"),
+                                                                       Zeros(43, 8),
+                                                                       Zeros(51, 15),
+                                                                       Exato(66, 1, rs2CodigoMulta),
+                                                                       Num(67, 8, rs2DataMulta),
+                                                                       Num(75, 15, rs2Multa),
+                                                                       Brancos(90, 90),
+                                                                       Txt(180, 50, rs2Email),
+                                                                       Brancos(230, 11),
+                                                                   });
 static_assert(RegistroValido(kSegmentoR240C104, 240, rs2Fontes));
 
 // Segment S: up to two lines in 140 characters, or lines 3 to 7 in 200.
-constexpr auto kSegmentoS2Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "S"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoMensagem),
-    Fixo(19, 2, "00"),
-    Txt(21, 140, rs2Mensagem),
-    Fixo(161, 2, "00"),
-    Brancos(163, 78),
-};
+constexpr auto kSegmentoS2Linhas240C104 = Juntar(inicioSegmentoC104("S"), std::array{
+                                                                              Exato(18, 1, rs2TipoMensagem),
+                                                                              Fixo(19, 2, "00"),
+                                                                              Txt(21, 140, rs2Mensagem),
+                                                                              Fixo(161, 2, "00"),
+                                                                              Brancos(163, 78),
+                                                                          });
 static_assert(RegistroValido(kSegmentoS2Linhas240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoS3Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "S"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoMensagem),
-    Txt(19, 200, rs2Mensagem),
-    Brancos(219, 22),
-};
+constexpr auto kSegmentoS3Linhas240C104 = Juntar(inicioSegmentoC104("S"), std::array{
+                                                                              Exato(18, 1, rs2TipoMensagem),
+                                                                              Txt(19, 200, rs2Mensagem),
+                                                                              Brancos(219, 22),
+                                                                          });
 static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
 
 enum Trailer240C104 { rt2RegistrosLote, rt2Titulos, rt2Valor, rt2RegistrosArquivo, rt2Fontes };
