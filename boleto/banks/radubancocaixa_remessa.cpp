@@ -109,12 +109,10 @@ enum Segmento240C104 {
     rs2Fontes
 };
 
-// Positions 1-17 of every segment: the bank, the batch, record "3", the
-// sequence, the segment's letter, a blank and the movement.
+// Positions 1-17 of every segment, from the segments' shared sources.
 constexpr std::array<TCampoCNAB, 7> inicioSegmentoC104(const char *segmento)
 {
-    return {Fixo(1, 3, "104"),     Fixo(4, 4, "0001"), Fixo(8, 1, "3"),           Num(9, 5, rs2Sequencia),
-            Fixo(14, 1, segmento), Brancos(15, 1),     Exato(16, 2, rs2Movimento)};
+    return InicioSegmento240("104", segmento, rs2Sequencia, rs2Movimento);
 }
 
 constexpr auto kSegmentoP240C104 = Juntar(

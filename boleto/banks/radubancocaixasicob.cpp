@@ -283,19 +283,17 @@ enum SegmentoP240Sicob {
     sp2Fontes
 };
 
-constexpr auto kSegmentoP240Sicob =
-    Juntar(std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, sp2Sequencia),
-                      Fixo(14, 1, "P")},
-           std::array{Brancos(15, 1), Exato(16, 2, sp2Movimento), Num(18, 5, sp2Agencia),
-                      Num(23, 1, sp2AgenciaDigito), Num(24, 12, sp2Conta), Exato(36, 1, sp2DigitoSemAgencia),
-                      Exato(37, 1, sp2DigitoAgenciaConta), Brancos(38, 9), Num(47, 11, sp2NossoNumero),
-                      Fixo(58, 3, "112"), Exato(61, 2, sp2Emissao), Txt(63, 11, sp2NumeroDocumento),
-                      Brancos(74, 4), Exato(78, 8, sp2Vencimento), Num(86, 15, sp2Valor),
-                      Fixo(101, 5, "00000"), Fixo(106, 1, "0"), Txt(107, 2, sp2Especie)},
-           AceiteJurosSegmentoP240(sp2Aceite), std::array{Exato(142, 1, sp2CodigoDesconto)},
-           DescontoProtestoSegmentoP240(sp2DataDesconto),
-           std::array{Num(222, 2, sp2DiasProtesto), Exato(224, 1, sp2CodigoBaixa), Num(225, 3, sp2DiasBaixa),
-                      Fixo(228, 2, "09"), Brancos(230, 11)});
+constexpr auto kSegmentoP240Sicob = Juntar(
+    InicioSegmento240("104", "P", sp2Sequencia, sp2Movimento),
+    std::array{Num(18, 5, sp2Agencia), Num(23, 1, sp2AgenciaDigito), Num(24, 12, sp2Conta),
+               Exato(36, 1, sp2DigitoSemAgencia), Exato(37, 1, sp2DigitoAgenciaConta), Brancos(38, 9),
+               Num(47, 11, sp2NossoNumero), Fixo(58, 3, "112"), Exato(61, 2, sp2Emissao),
+               Txt(63, 11, sp2NumeroDocumento), Brancos(74, 4), Exato(78, 8, sp2Vencimento),
+               Num(86, 15, sp2Valor), Fixo(101, 5, "00000"), Fixo(106, 1, "0"), Txt(107, 2, sp2Especie)},
+    AceiteJurosSegmentoP240(sp2Aceite), std::array{Exato(142, 1, sp2CodigoDesconto)},
+    DescontoProtestoSegmentoP240(sp2DataDesconto),
+    std::array{Num(222, 2, sp2DiasProtesto), Exato(224, 1, sp2CodigoBaixa), Num(225, 3, sp2DiasBaixa),
+               Fixo(228, 2, "09"), Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoP240Sicob, 240, sp2Fontes));
 
 enum SegmentoQ240Sicob {
@@ -315,27 +313,17 @@ enum SegmentoQ240Sicob {
     sq2Fontes
 };
 
-constexpr auto kSegmentoQ240Sicob = Juntar(
-    std::array{
-        Fixo(1, 3, "104"),
-        Fixo(4, 4, "0001"),
-        Fixo(8, 1, "3"),
-        Num(9, 5, sq2Sequencia),
-        Fixo(14, 1, "Q"),
-        Brancos(15, 1),
-        Exato(16, 2, sq2Movimento),
-    },
-    PagadorSegmentoQ240(sq2TipoSacado), AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
+constexpr auto kSegmentoQ240Sicob =
+    Juntar(InicioSegmento240("104", "Q", sq2Sequencia, sq2Movimento), PagadorSegmentoQ240(sq2TipoSacado),
+           AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
 static_assert(RegistroValido(kSegmentoQ240Sicob, 240, sq2Fontes));
 
 enum SegmentoR240Sicob { sr2Sequencia, sr2Movimento, sr2CodigoMulta, sr2DataMulta, sr2Multa, sr2Fontes };
 
-constexpr TCampoCNAB kSegmentoR240Sicob[] = {
-    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),
-    Num(9, 5, sr2Sequencia),    Fixo(14, 1, "R"),      Brancos(15, 1),
-    Exato(16, 2, sr2Movimento), Brancos(18, 48),       Exato(66, 1, sr2CodigoMulta),
-    Exato(67, 8, sr2DataMulta), Num(75, 15, sr2Multa), Brancos(90, 151),
-};
+constexpr auto kSegmentoR240Sicob =
+    Juntar(InicioSegmento240("104", "R", sr2Sequencia, sr2Movimento),
+           std::array{Brancos(18, 48), Exato(66, 1, sr2CodigoMulta), Exato(67, 8, sr2DataMulta),
+                      Num(75, 15, sr2Multa), Brancos(90, 151)});
 static_assert(RegistroValido(kSegmentoR240Sicob, 240, sr2Fontes));
 
 enum Trailer240Sicob { st2RegistrosLote, st2RegistrosArquivo, st2Fontes };

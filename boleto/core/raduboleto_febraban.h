@@ -45,6 +45,17 @@ constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fo
             Num(19, 14, fonteDocumento)};
 }
 
+// CNAB 240 remittance segment, positions 1-17: the bank's code, batch
+// "0001", record "3", the sequence in the batch (5), the segment's letter, a
+// blank and the movement code (2).
+constexpr std::array<TCampoCNAB, 7> InicioSegmento240(const char *banco, const char *segmento,
+                                                      int fonteSequencia, int fonteMovimento)
+{
+    return {Fixo(1, 3, banco),           Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),
+            Num(9, 5, fonteSequencia),   Fixo(14, 1, segmento), Brancos(15, 1),
+            Exato(16, 2, fonteMovimento)};
+}
+
 // CNAB 240 batch header, positions 4-11: batch "0001", record "1",
 // operation "R" (remittance) and service "01" (collection).
 inline constexpr std::array<TCampoCNAB, 4> kInicioHeaderLote240 = {Fixo(4, 4, "0001"), Fixo(8, 1, "1"),
