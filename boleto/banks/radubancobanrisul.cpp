@@ -541,21 +541,16 @@ static_assert(RegistroValido(kSegmentoQ240Banrisul, 240, bq2Fontes));
 
 enum SegmentoR240Banrisul { br2Movimento, br2CodigoMulta, br2DataMulta, br2Multa, br2Final, br2Fontes };
 
-constexpr auto kSegmentoR240Banrisul = Juntar(inicioSegmentoBanrisul("R"), std::array{
-                                                                               Fixo(18, 1, "0"),
-                                                                               Zeros(19, 8),
-                                                                               Zeros(27, 15),
-                                                                               Fixo(42, 1, "0"),
-                                                                               Zeros(43, 8),
-                                                                               Zeros(51, 15),
-                                                                               Exato(66, 1, br2CodigoMulta),
-                                                                               Exato(67, 8, br2DataMulta),
-                                                                               Num(75, 15, br2Multa),
-                                                                               Brancos(90, 10),
-                                                                               Brancos(100, 40),
-                                                                               Brancos(140, 40),
-                                                                               Exato(180, 61, br2Final),
-                                                                           });
+constexpr auto kSegmentoR240Banrisul = Juntar(inicioSegmentoBanrisul("R"), kSemDescontos23SegmentoR240,
+                                              std::array{
+                                                  Exato(66, 1, br2CodigoMulta),
+                                                  Exato(67, 8, br2DataMulta),
+                                                  Num(75, 15, br2Multa),
+                                                  Brancos(90, 10),
+                                                  Brancos(100, 40),
+                                                  Brancos(140, 40),
+                                                  Exato(180, 61, br2Final),
+                                              });
 static_assert(RegistroValido(kSegmentoR240Banrisul, 240, br2Fontes));
 
 enum Trailer240Banrisul {

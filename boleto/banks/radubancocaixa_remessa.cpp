@@ -134,20 +134,15 @@ constexpr auto kSegmentoQ240C104 =
            AvalistaSegmentoQ240(rs2TipoAvalista), std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoR240C104 = Juntar(inicioSegmentoC104("R"), std::array{
-                                                                       Fixo(18, 1, "0"),
-                                                                       Zeros(19, 8),
-                                                                       Zeros(27, 15),
-                                                                       Fixo(42, 1, "0"),
-                                                                       Zeros(43, 8),
-                                                                       Zeros(51, 15),
-                                                                       Exato(66, 1, rs2CodigoMulta),
-                                                                       Num(67, 8, rs2DataMulta),
-                                                                       Num(75, 15, rs2Multa),
-                                                                       Brancos(90, 90),
-                                                                       Txt(180, 50, rs2Email),
-                                                                       Brancos(230, 11),
-                                                                   });
+constexpr auto kSegmentoR240C104 = Juntar(inicioSegmentoC104("R"), kSemDescontos23SegmentoR240,
+                                          std::array{
+                                              Exato(66, 1, rs2CodigoMulta),
+                                              Num(67, 8, rs2DataMulta),
+                                              Num(75, 15, rs2Multa),
+                                              Brancos(90, 90),
+                                              Txt(180, 50, rs2Email),
+                                              Brancos(230, 11),
+                                          });
 static_assert(RegistroValido(kSegmentoR240C104, 240, rs2Fontes));
 
 // Segment S: up to two lines in 140 characters, or lines 3 to 7 in 200.

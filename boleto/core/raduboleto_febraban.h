@@ -103,6 +103,11 @@ constexpr std::array<TCampoCNAB, 6> DescontoProtestoSegmentoP240(int fonte)
             Num(181, 15, fonte + 3), Txt(196, 25, fonte + 4), Exato(221, 1, fonte + 5)};
 }
 
+// Segment R, positions 18-65: no second and no third discount (code "0",
+// date and value in zeros).
+inline constexpr std::array<TCampoCNAB, 6> kSemDescontos23SegmentoR240 = {
+    Fixo(18, 1, "0"), Zeros(19, 8), Zeros(27, 15), Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15)};
+
 // Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
 // (15 digits), name (40), address (40), district (15), CEP (8 digits), city
 // (15) and state (2).
