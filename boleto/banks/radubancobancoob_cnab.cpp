@@ -190,8 +190,7 @@ enum Segmento240Bancoob { s2bSequencia, s2bComando, s2bComum };
 
 constexpr std::array<TCampoCNAB, 7> inicioSegmentoBancoob(const char *segmento)
 {
-    return {Fixo(1, 3, "756"),     Fixo(4, 4, "0001"), Fixo(8, 1, "3"),         Num(9, 5, s2bSequencia),
-            Fixo(14, 1, segmento), Brancos(15, 1),     Exato(16, 2, s2bComando)};
+    return InicioSegmento240("756", segmento, s2bSequencia, s2bComando);
 }
 
 enum SegmentoPBancoob {

@@ -74,50 +74,46 @@ enum Detalhe400Banestes {
     bnr4Fontes
 };
 
-constexpr TCampoCNAB kDetalhe400Banestes[] = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, bnr4TipoInscricao),
-    Num(4, 14, bnr4Inscricao),
-    Num(18, 11, bnr4Conta),
-    Brancos(29, 9),
-    Txt(38, 25, bnr4SeuNumero),
-    Exato(63, 10, bnr4NossoNumero),
-    Exato(73, 1, bnr4CodigoMulta),
-    Num(74, 9, bnr4Multa),
-    Brancos(83, 6),
-    Fixo(89, 4, "0000"),
-    Exato(93, 1, bnr4TipoAvalista),
-    Num(94, 14, bnr4Avalista),
-    Exato(108, 1, bnr4Carteira),
-    Exato(109, 2, bnr4Comando),
-    Txt(111, 10, bnr4NumeroDocumento),
-    Exato(121, 6, bnr4Vencimento),
-    Fixo(127, 3, "000"),
-    Num(130, 10, bnr4Valor),
-    Fixo(140, 3, "021"),
-    Exato(143, 5, bnr4Praca),
-    Exato(148, 2, bnr4Emissao),
-    Exato(150, 1, bnr4Aceite),
-    Exato(151, 6, bnr4DataDocumento),
-    Exato(157, 4, bnr4Instrucoes),
-    Exato(161, 1, bnr4CodigoJuros),
-    Num(162, 12, bnr4Juros),
-    Exato(174, 6, bnr4DataDesconto),
-    Num(180, 13, bnr4Desconto),
-    Num(193, 13, bnr4IOF),
-    Num(206, 13, bnr4Abatimento),
-    Exato(219, 2, bnr4TipoSacado),
-    Num(221, 14, bnr4Documento),
-    Txt(235, 40, bnr4Nome),
-    Txt(275, 40, bnr4Endereco),
-    Txt(315, 12, bnr4Bairro),
-    Txt(327, 8, bnr4CEP),
-    Txt(335, 15, bnr4Cidade),
-    Txt(350, 2, bnr4UF),
-    Txt(352, 40, bnr4Mensagem),
-    Fixo(392, 3, "000"),
-    Num(395, 6, bnr4Sequencia),
-};
+constexpr auto kDetalhe400Banestes = Juntar(
+    std::array{
+        Fixo(1, 1, "1"),
+        Exato(2, 2, bnr4TipoInscricao),
+        Num(4, 14, bnr4Inscricao),
+        Num(18, 11, bnr4Conta),
+        Brancos(29, 9),
+        Txt(38, 25, bnr4SeuNumero),
+        Exato(63, 10, bnr4NossoNumero),
+        Exato(73, 1, bnr4CodigoMulta),
+        Num(74, 9, bnr4Multa),
+        Brancos(83, 6),
+        Fixo(89, 4, "0000"),
+        Exato(93, 1, bnr4TipoAvalista),
+        Num(94, 14, bnr4Avalista),
+        Exato(108, 1, bnr4Carteira),
+        Exato(109, 2, bnr4Comando),
+        Txt(111, 10, bnr4NumeroDocumento),
+        Exato(121, 6, bnr4Vencimento),
+        Fixo(127, 3, "000"),
+        Num(130, 10, bnr4Valor),
+        Fixo(140, 3, "021"),
+        Exato(143, 5, bnr4Praca),
+        Exato(148, 2, bnr4Emissao),
+        Exato(150, 1, bnr4Aceite),
+        Exato(151, 6, bnr4DataDocumento),
+        Exato(157, 4, bnr4Instrucoes),
+        Exato(161, 1, bnr4CodigoJuros),
+        Num(162, 12, bnr4Juros),
+        Exato(174, 6, bnr4DataDesconto),
+        Num(180, 13, bnr4Desconto),
+        Num(193, 13, bnr4IOF),
+        Num(206, 13, bnr4Abatimento),
+    },
+    PagadorDetalhe400(bnr4TipoSacado, Exato, Txt),
+    std::array{
+        Txt(352, 40, bnr4Mensagem),
+        Fixo(392, 3, "000"),
+        Num(395, 6, bnr4Sequencia),
+    });
 static_assert(RegistroValido(kDetalhe400Banestes, 400, bnr4Fontes));
 
 // ------------------------------------------------------------ CNAB 240 remittance records
@@ -440,29 +436,17 @@ constexpr TTabelaCNAB kTabelasBanestes[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Banestes;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Banestes;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Banestes;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Banestes;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Banestes;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Banestes;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Banestes,
+        .Detalhe400 = kDetalheRetorno400Banestes,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Banestes,
+        .HeaderLote240 = kHeaderLoteRetorno240Banestes,
+        .SegmentoT240 = kSegmentoTRetorno240Banestes,
+        .SegmentoU240 = kSegmentoURetorno240Banestes,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

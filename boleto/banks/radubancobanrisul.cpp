@@ -461,48 +461,53 @@ enum SegmentoP240Banrisul {
     bp2Fontes
 };
 
+// Positions 1-17 of every segment: bank, batch and record "04100013", the
+// sequence placeholder, the segment's letter, a blank and the movement
+// (source 0 of each segment).
+constexpr std::array<TCampoCNAB, 5> inicioSegmentoBanrisul(const char *segmento)
+{
+    return {Fixo(1, 8, "04100013"), Fixo(9, 5, "*****"), Fixo(14, 1, segmento), Brancos(15, 1),
+            Exato(16, 2, 0)};
+}
+
 // The sequence of every segment is the placeholder "*****": the detail
 // writer numbers the segments through the whole batch.
-constexpr TCampoCNAB kSegmentoP240Banrisul[] = {
-    Fixo(1, 8, "04100013"),
-    Fixo(9, 5, "*****"),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Exato(16, 2, bp2Movimento),
-    Num(18, 5, bp2Agencia),
-    NumBrancos(23, 1, bp2AgenciaDigito),
-    Num(24, 12, bp2Conta),
-    NumBrancos(36, 1, bp2ContaDigito),
-    Brancos(37, 1),
-    Num(38, 10, bp2NossoNumero),
-    Brancos(48, 10),
-    Exato(58, 1, bp2Carteira),
-    Fixo(59, 1, "1"),
-    Exato(60, 1, bp2Versao60),
-    Exato(61, 1, bp2Emissao),
-    Exato(62, 1, bp2Versao62),
-    Txt(63, 15, bp2NumeroDocumento),
-    Exato(78, 8, bp2Vencimento),
-    Num(86, 15, bp2Valor),
-    Fixo(101, 5, "00000"),
-    Fixo(106, 1, "0"),
-    Fixo(107, 2, "02"),
-    Exato(109, 1, bp2Aceite),
-    Exato(110, 8, bp2DataProcessamento),
-    Exato(118, 24, bp2Juros),
-    Exato(142, 1, bp2CodigoDesconto),
-    Exato(143, 8, bp2DataDesconto),
-    Num(151, 15, bp2Desconto),
-    Num(166, 15, bp2IOF),
-    Num(181, 15, bp2Abatimento),
-    Txt(196, 25, bp2SeuNumero),
-    Exato(221, 3, bp2Protesto),
-    Txt(224, 1, bp2CodigoBaixa),
-    Txt(225, 3, bp2DiasBaixa),
-    Fixo(228, 2, "09"),
-    Exato(230, 10, bp2Contrato),
-    Exato(240, 1, bp2Versao240),
-};
+constexpr auto kSegmentoP240Banrisul =
+    Juntar(inicioSegmentoBanrisul("P"), std::array{
+                                            Num(18, 5, bp2Agencia),
+                                            NumBrancos(23, 1, bp2AgenciaDigito),
+                                            Num(24, 12, bp2Conta),
+                                            NumBrancos(36, 1, bp2ContaDigito),
+                                            Brancos(37, 1),
+                                            Num(38, 10, bp2NossoNumero),
+                                            Brancos(48, 10),
+                                            Exato(58, 1, bp2Carteira),
+                                            Fixo(59, 1, "1"),
+                                            Exato(60, 1, bp2Versao60),
+                                            Exato(61, 1, bp2Emissao),
+                                            Exato(62, 1, bp2Versao62),
+                                            Txt(63, 15, bp2NumeroDocumento),
+                                            Exato(78, 8, bp2Vencimento),
+                                            Num(86, 15, bp2Valor),
+                                            Fixo(101, 5, "00000"),
+                                            Fixo(106, 1, "0"),
+                                            Fixo(107, 2, "02"),
+                                            Exato(109, 1, bp2Aceite),
+                                            Exato(110, 8, bp2DataProcessamento),
+                                            Exato(118, 24, bp2Juros),
+                                            Exato(142, 1, bp2CodigoDesconto),
+                                            Exato(143, 8, bp2DataDesconto),
+                                            Num(151, 15, bp2Desconto),
+                                            Num(166, 15, bp2IOF),
+                                            Num(181, 15, bp2Abatimento),
+                                            Txt(196, 25, bp2SeuNumero),
+                                            Exato(221, 3, bp2Protesto),
+                                            Txt(224, 1, bp2CodigoBaixa),
+                                            Txt(225, 3, bp2DiasBaixa),
+                                            Fixo(228, 2, "09"),
+                                            Exato(230, 10, bp2Contrato),
+                                            Exato(240, 1, bp2Versao240),
+                                        });
 static_assert(RegistroValido(kSegmentoP240Banrisul, 240, bp2Fontes));
 
 enum SegmentoQ240Banrisul {
@@ -518,48 +523,34 @@ enum SegmentoQ240Banrisul {
     bq2Fontes
 };
 
-constexpr TCampoCNAB kSegmentoQ240Banrisul[] = {
-    Fixo(1, 8, "04100013"),
-    Fixo(9, 5, "*****"),
-    Fixo(14, 2, "Q "),
-    Exato(16, 2, bq2Movimento),
-    Exato(18, 1, bq2TipoSacado),
-    Num(19, 15, bq2Documento),
-    Txt(34, 40, bq2Nome),
-    Txt(74, 40, bq2Endereco),
-    Txt(114, 15, bq2Bairro),
-    Exato(129, 8, bq2CEP),
-    Txt(137, 15, bq2Cidade),
-    Exato(152, 2, bq2UF),
-    Zeros(154, 16),
-    Brancos(170, 40),
-    Fixo(210, 3, "000"),
-    Brancos(213, 28),
-};
+constexpr auto kSegmentoQ240Banrisul = Juntar(inicioSegmentoBanrisul("Q"), std::array{
+                                                                               Exato(18, 1, bq2TipoSacado),
+                                                                               Num(19, 15, bq2Documento),
+                                                                               Txt(34, 40, bq2Nome),
+                                                                               Txt(74, 40, bq2Endereco),
+                                                                               Txt(114, 15, bq2Bairro),
+                                                                               Exato(129, 8, bq2CEP),
+                                                                               Txt(137, 15, bq2Cidade),
+                                                                               Exato(152, 2, bq2UF),
+                                                                               Zeros(154, 16),
+                                                                               Brancos(170, 40),
+                                                                               Fixo(210, 3, "000"),
+                                                                               Brancos(213, 28),
+                                                                           });
 static_assert(RegistroValido(kSegmentoQ240Banrisul, 240, bq2Fontes));
 
 enum SegmentoR240Banrisul { br2Movimento, br2CodigoMulta, br2DataMulta, br2Multa, br2Final, br2Fontes };
 
-constexpr TCampoCNAB kSegmentoR240Banrisul[] = {
-    Fixo(1, 8, "04100013"),
-    Fixo(9, 5, "*****"),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Exato(16, 2, br2Movimento),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, br2CodigoMulta),
-    Exato(67, 8, br2DataMulta),
-    Num(75, 15, br2Multa),
-    Brancos(90, 10),
-    Brancos(100, 40),
-    Brancos(140, 40),
-    Exato(180, 61, br2Final),
-};
+constexpr auto kSegmentoR240Banrisul = Juntar(inicioSegmentoBanrisul("R"), kSemDescontos23SegmentoR240,
+                                              std::array{
+                                                  Exato(66, 1, br2CodigoMulta),
+                                                  Exato(67, 8, br2DataMulta),
+                                                  Num(75, 15, br2Multa),
+                                                  Brancos(90, 10),
+                                                  Brancos(100, 40),
+                                                  Brancos(140, 40),
+                                                  Exato(180, 61, br2Final),
+                                              });
 static_assert(RegistroValido(kSegmentoR240Banrisul, 240, br2Fontes));
 
 enum Trailer240Banrisul {
@@ -669,29 +660,17 @@ constexpr TTabelaCNAB kTabelasBanrisul[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Banrisul;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Banrisul;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Banrisul;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Banrisul;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Banrisul,
+        .Detalhe400 = kDetalheRetorno400Banrisul,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Banrisul,
+        .HeaderLote240 = kHeaderLoteRetorno240Banrisul,
+        .SegmentoT240 = kSegmentoTRetorno240Banrisul,
+        .SegmentoU240 = kSegmentoURetorno240Banrisul,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

@@ -6,6 +6,7 @@
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <span>
 
@@ -142,12 +143,7 @@ enum SegmentoRetorno240Banrisul {
     bs2Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400();
-std::span<const TCampoCNAB> HeaderArquivoRetorno240();
-std::span<const TCampoCNAB> HeaderLoteRetorno240();
-std::span<const TCampoCNAB> SegmentoTRetorno240();
-std::span<const TCampoCNAB> SegmentoURetorno240();
+const cnab::TTabelasRetorno &RegistrosRetorno();
 
 // Every record table of the layout (remittance and return).
 std::span<const cnab::TTabelaCNAB> Tabelas();

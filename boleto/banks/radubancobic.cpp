@@ -3,6 +3,7 @@
 #include "radubancobradesco.h"
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/strutils.h"
@@ -98,49 +99,49 @@ enum DetalheBic {
     dbiFontes
 };
 
+// Positions 2-107 of both title records: the beneficiary's kind of
+// registration and CNPJ/CPF, the transmission code and the nosso número,
+// from consecutive sources beginning at `fonte`.
+constexpr std::array<TCampoCNAB, 7> IdentificacaoBic(int fonte)
+{
+    return {Exato(2, 2, fonte), Num(4, 15, fonte + 1), Exato(19, 10, fonte + 2), Brancos(29, 34),
+            Fixo(63, 1, "0"),   Txt(64, 7, fonte + 3), Brancos(71, 37)};
+}
+
 // The title record. The fields whose width the bank's positions depend on
 // are exact: a value of another width is refused before the record is built.
-constexpr TCampoCNAB kDetalheBic[] = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, dbiTipoInscricao),
-    Num(4, 15, dbiCNPJCPF),
-    Exato(19, 10, dbiTransmissao),
-    Brancos(29, 34),
-    Fixo(63, 1, "0"),
-    Txt(64, 7, dbiNossoNumero),
-    Brancos(71, 37),
-    Exato(108, 1, dbiCarteira),
-    Exato(109, 2, dbiComando),
-    Txt(111, 10, dbiSeuNumero),
-    Num(121, 6, dbiVencimento),
-    Num(127, 13, dbiValor),
-    Fixo(140, 3, "320"),
-    Fixo(143, 5, "00900"),
-    Exato(148, 2, dbiEspecie),
-    Fixo(150, 1, "N"),
-    Num(151, 6, dbiEmissao),
-    Exato(157, 4, dbiInstrucoes),
-    Num(161, 13, dbiJuros),
-    Num(174, 6, dbiDataDesconto),
-    Num(180, 13, dbiDesconto),
-    Num(193, 13, dbiIOF),
-    Num(206, 13, dbiAbatimento),
-    Exato(219, 2, dbiTipoSacado),
-    Num(221, 15, dbiDocumento),
-    Txt(236, 40, dbiNome),
-    Txt(276, 40, dbiEndereco),
-    Txt(316, 12, dbiBairro),
-    Txt(328, 8, dbiCEP),
-    Txt(336, 15, dbiCidade),
-    Txt(351, 2, dbiUF),
-    Exato(353, 1, dbiTipoMulta),
-    Num(354, 6, dbiDataMulta),
-    Num(360, 13, dbiMulta),
-    Brancos(373, 19),
-    Exato(392, 2, dbiDiasProtesto),
-    Fixo(394, 1, "9"),
-    Num(395, 6, dbiSequencia),
-};
+constexpr auto kDetalheBic = Juntar(std::array{Fixo(1, 1, "1")}, IdentificacaoBic(dbiTipoInscricao),
+                                    std::array{
+                                        Exato(108, 1, dbiCarteira),
+                                        Exato(109, 2, dbiComando),
+                                        Txt(111, 10, dbiSeuNumero),
+                                        Num(121, 6, dbiVencimento),
+                                        Num(127, 13, dbiValor),
+                                        Fixo(140, 3, "320"),
+                                        Fixo(143, 5, "00900"),
+                                        Exato(148, 2, dbiEspecie),
+                                        Fixo(150, 1, "N"),
+                                        Num(151, 6, dbiEmissao),
+                                        Exato(157, 4, dbiInstrucoes),
+                                    },
+                                    JurosDescontosDetalhe400(dbiJuros, Num),
+                                    std::array{
+                                        Exato(219, 2, dbiTipoSacado),
+                                        Num(221, 15, dbiDocumento),
+                                        Txt(236, 40, dbiNome),
+                                        Txt(276, 40, dbiEndereco),
+                                        Txt(316, 12, dbiBairro),
+                                        Txt(328, 8, dbiCEP),
+                                        Txt(336, 15, dbiCidade),
+                                        Txt(351, 2, dbiUF),
+                                        Exato(353, 1, dbiTipoMulta),
+                                        Num(354, 6, dbiDataMulta),
+                                        Num(360, 13, dbiMulta),
+                                        Brancos(373, 19),
+                                        Exato(392, 2, dbiDiasProtesto),
+                                        Fixo(394, 1, "9"),
+                                        Num(395, 6, dbiSequencia),
+                                    });
 static_assert(RegistroValido(kDetalheBic, 400, dbiFontes));
 
 enum SegundoBic {
@@ -155,21 +156,10 @@ enum SegundoBic {
     sbiFontes
 };
 
-constexpr TCampoCNAB kSegundoBic[] = {
-    Fixo(1, 1, "2"),
-    Exato(2, 2, sbiTipoInscricao),
-    Num(4, 15, sbiCNPJCPF),
-    Exato(19, 10, sbiTransmissao),
-    Brancos(29, 34),
-    Fixo(63, 1, "0"),
-    Txt(64, 7, sbiNossoNumero),
-    Brancos(71, 37),
-    Txt(108, 40, sbiNome),
-    Exato(148, 2, sbiTipoAvalista),
-    Num(150, 15, sbiAvalista),
-    Brancos(165, 230),
-    Num(395, 6, sbiSequencia),
-};
+constexpr auto kSegundoBic =
+    Juntar(std::array{Fixo(1, 1, "2")}, IdentificacaoBic(sbiTipoInscricao),
+           std::array{Txt(108, 40, sbiNome), Exato(148, 2, sbiTipoAvalista), Num(150, 15, sbiAvalista),
+                      Brancos(165, 230), Num(395, 6, sbiSequencia)});
 static_assert(RegistroValido(kSegundoBic, 400, sbiFontes));
 
 constexpr TTabelaCNAB kTabelasBic[] = {

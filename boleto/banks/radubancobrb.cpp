@@ -110,21 +110,13 @@ constexpr cnab::TTabelaCNAB kTabelasBRB[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRemessa()
+const cnab::TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRemessaBRB;
-}
-std::span<const TCampoCNAB> DetalheRemessa()
-{
-    return kDetalheRemessaBRB;
-}
-std::span<const TCampoCNAB> HeaderRetorno()
-{
-    return kHeaderRetornoBRB;
-}
-std::span<const TCampoCNAB> DetalheRetorno()
-{
-    return kDetalheRetornoBRB;
+    static constexpr cnab::TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetornoBRB,
+        .Detalhe400 = kDetalheRetornoBRB,
+    };
+    return kRetorno;
 }
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {

@@ -6,6 +6,7 @@
 // 39-position header, 400-position details and the base trailer.
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <span>
 
@@ -102,10 +103,7 @@ enum DetalheRetornoBRB {
     brbrd4Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRemessa();
-std::span<const TCampoCNAB> DetalheRemessa();
-std::span<const TCampoCNAB> HeaderRetorno();
-std::span<const TCampoCNAB> DetalheRetorno();
+const cnab::TTabelasRetorno &RegistrosRetorno();
 
 // Every record table of the layout (remittance and return).
 std::span<const cnab::TTabelaCNAB> Tabelas();

@@ -10,6 +10,7 @@
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <span>
 
@@ -174,13 +175,9 @@ enum DetalheRetorno400 {
     cd4Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno240();
-std::span<const TCampoCNAB> LoteRetorno240();
-std::span<const TCampoCNAB> SegmentoTRetorno240();
-std::span<const TCampoCNAB> SegmentoURetorno240();
+const cnab::TTabelasRetorno &RegistrosRetorno();
+// The segment W, a return record of this bank alone.
 std::span<const TCampoCNAB> SegmentoWRetorno240();
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400();
 
 // Every record table of the layout (remittance and return), for the
 // generated table test.

@@ -109,28 +109,18 @@ enum Segmento240C104 {
     rs2Fontes
 };
 
+// Positions 1-17 of every segment, from the segments' shared sources.
+constexpr std::array<TCampoCNAB, 7> inicioSegmentoC104(const char *segmento)
+{
+    return InicioSegmento240("104", segmento, rs2Sequencia, rs2Movimento);
+}
+
 constexpr auto kSegmentoP240C104 = Juntar(
-    std::array{Fixo(1, 3, "104"),
-               Fixo(4, 4, "0001"),
-               Fixo(8, 1, "3"),
-               Num(9, 5, rs2Sequencia),
-               Fixo(14, 1, "P"),
-               Brancos(15, 1),
-               Exato(16, 2, rs2Movimento),
-               Num(18, 5, rs2Agencia),
-               Exato(23, 1, rs2AgenciaDigito),
-               Exato(24, 7, rs2Codigo7),
-               Zeros(31, 10),
-               Exato(41, 2, rs2Modalidade),
-               Num(43, 15, rs2NossoNumero),
-               Fixo(58, 3, "112"),
-               Exato(61, 2, rs2Emissao),
-               Txt(63, 11, rs2NumeroDocumento),
-               Brancos(74, 4),
-               Num(78, 8, rs2Vencimento),
-               Num(86, 15, rs2Valor),
-               Zeros(101, 5),
-               Fixo(106, 1, "0")},
+    inicioSegmentoC104("P"),
+    std::array{Num(18, 5, rs2Agencia), Exato(23, 1, rs2AgenciaDigito), Exato(24, 7, rs2Codigo7),
+               Zeros(31, 10), Exato(41, 2, rs2Modalidade), Num(43, 15, rs2NossoNumero), Fixo(58, 3, "112"),
+               Exato(61, 2, rs2Emissao), Txt(63, 11, rs2NumeroDocumento), Brancos(74, 4),
+               Num(78, 8, rs2Vencimento), Num(86, 15, rs2Valor), Zeros(101, 5), Fixo(106, 1, "0")},
     std::array{Txt(107, 2, rs2Especie), Exato(109, 1, rs2Aceite), Num(110, 8, rs2DataDocumento),
                Exato(118, 1, rs2CodigoJuros), Num(119, 8, rs2DataJuros), Num(127, 15, rs2Juros),
                Exato(142, 1, rs2CodigoDesconto), Num(143, 8, rs2DataDesconto), Num(151, 15, rs2Desconto),
@@ -139,72 +129,37 @@ constexpr auto kSegmentoP240C104 = Juntar(
                Num(225, 3, rs2DiasBaixa), Fixo(228, 2, "09"), Zeros(230, 10), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoQ240C104 = Juntar(
-    std::array{
-        Fixo(1, 3, "104"),
-        Fixo(4, 4, "0001"),
-        Fixo(8, 1, "3"),
-        Num(9, 5, rs2Sequencia),
-        Fixo(14, 1, "Q"),
-        Brancos(15, 1),
-        Exato(16, 2, rs2Movimento),
-    },
-    PagadorSegmentoQ240(rs2TipoPagador), AvalistaSegmentoQ240(rs2TipoAvalista),
-    std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
+constexpr auto kSegmentoQ240C104 =
+    Juntar(inicioSegmentoC104("Q"), PagadorSegmentoQ240(rs2TipoPagador),
+           AvalistaSegmentoQ240(rs2TipoAvalista), std::array{Exato(210, 3, rs2Reservado), Brancos(213, 28)});
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoR240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, rs2CodigoMulta),
-    Num(67, 8, rs2DataMulta),
-    Num(75, 15, rs2Multa),
-    Brancos(90, 90),
-    Txt(180, 50, rs2Email),
-    Brancos(230, 11),
-};
+constexpr auto kSegmentoR240C104 = Juntar(inicioSegmentoC104("R"), kSemDescontos23SegmentoR240,
+                                          std::array{
+                                              Exato(66, 1, rs2CodigoMulta),
+                                              Num(67, 8, rs2DataMulta),
+                                              Num(75, 15, rs2Multa),
+                                              Brancos(90, 90),
+                                              Txt(180, 50, rs2Email),
+                                              Brancos(230, 11),
+                                          });
 static_assert(RegistroValido(kSegmentoR240C104, 240, rs2Fontes));
 
 // Segment S: up to two lines in 140 characters, or lines 3 to 7 in 200.
-constexpr auto kSegmentoS2Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "S"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoMensagem),
-    Fixo(19, 2, "00"),
-    Txt(21, 140, rs2Mensagem),
-    Fixo(161, 2, "00"),
-    Brancos(163, 78),
-};
+constexpr auto kSegmentoS2Linhas240C104 = Juntar(inicioSegmentoC104("S"), std::array{
+                                                                              Exato(18, 1, rs2TipoMensagem),
+                                                                              Fixo(19, 2, "00"),
+                                                                              Txt(21, 140, rs2Mensagem),
+                                                                              Fixo(161, 2, "00"),
+                                                                              Brancos(163, 78),
+                                                                          });
 static_assert(RegistroValido(kSegmentoS2Linhas240C104, 240, rs2Fontes));
 
-constexpr auto kSegmentoS3Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "S"),
-    Brancos(15, 1),
-    Exato(16, 2, rs2Movimento),
-    Exato(18, 1, rs2TipoMensagem),
-    Txt(19, 200, rs2Mensagem),
-    Brancos(219, 22),
-};
+constexpr auto kSegmentoS3Linhas240C104 = Juntar(inicioSegmentoC104("S"), std::array{
+                                                                              Exato(18, 1, rs2TipoMensagem),
+                                                                              Txt(19, 200, rs2Mensagem),
+                                                                              Brancos(219, 22),
+                                                                          });
 static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
 
 enum Trailer240C104 { rt2RegistrosLote, rt2Titulos, rt2Valor, rt2RegistrosArquivo, rt2Fontes };
@@ -289,51 +244,36 @@ enum Detalhe400C104 {
     rd4Fontes
 };
 
-constexpr auto kDetalhe400C104 = Juntar(std::array{Fixo(1, 1, "1"),
-                                                   Exato(2, 2, rd4TipoCedente),
-                                                   Num(4, 14, rd4CNPJCPF),
-                                                   Exato(18, 10, rd4Identificacao),
-                                                   Exato(28, 2, rd4Emissao),
-                                                   Fixo(30, 2, "00"),
-                                                   Txt(32, 25, rd4SeuNumero),
-                                                   Exato(57, 2, rd4Modalidade),
-                                                   Num(59, 15, rd4NossoNumero),
-                                                   Brancos(74, 4),
-                                                   Exato(78, 6, rd4DataJuros),
-                                                   Exato(84, 1, rd4CodigoDesconto),
-                                                   Brancos(85, 22),
-                                                   Fixo(107, 2, "01"),
-                                                   Exato(109, 2, rd4Comando),
-                                                   Txt(111, 10, rd4NumeroDocumento),
-                                                   Num(121, 6, rd4Vencimento),
-                                                   Num(127, 13, rd4Valor),
-                                                   Fixo(140, 3, "104"),
-                                                   Zeros(143, 5),
-                                                   Num(148, 2, rd4Especie),
-                                                   Exato(150, 1, rd4Aceite),
-                                                   Num(151, 6, rd4DataDocumento),
-                                                   Num(157, 2, rd4Instrucao1),
-                                                   Num(159, 2, rd4Instrucao2)},
-                                        std::array{Num(161, 13, rd4Juros),
-                                                   Exato(174, 6, rd4DataDesconto),
-                                                   Num(180, 13, rd4Desconto),
-                                                   Num(193, 13, rd4IOF),
-                                                   Num(206, 13, rd4Abatimento),
-                                                   Exato(219, 2, rd4TipoPagador),
-                                                   Num(221, 14, rd4DocumentoPagador),
-                                                   Txt(235, 40, rd4NomePagador),
-                                                   Txt(275, 40, rd4Endereco),
-                                                   Txt(315, 12, rd4Bairro),
-                                                   Num(327, 8, rd4CEP),
-                                                   Txt(335, 15, rd4Cidade),
-                                                   Txt(350, 2, rd4UF),
-                                                   Exato(352, 6, rd4DataMulta),
-                                                   Num(358, 10, rd4Multa),
-                                                   Txt(368, 22, rd4Avalista),
-                                                   Num(390, 2, rd4Instrucao3),
-                                                   Num(392, 2, rd4Dias),
-                                                   Fixo(394, 1, "1"),
-                                                   Num(395, 6, rd4Sequencia)});
+constexpr auto kDetalhe400C104 =
+    Juntar(std::array{Fixo(1, 1, "1"),
+                      Exato(2, 2, rd4TipoCedente),
+                      Num(4, 14, rd4CNPJCPF),
+                      Exato(18, 10, rd4Identificacao),
+                      Exato(28, 2, rd4Emissao),
+                      Fixo(30, 2, "00"),
+                      Txt(32, 25, rd4SeuNumero),
+                      Exato(57, 2, rd4Modalidade),
+                      Num(59, 15, rd4NossoNumero),
+                      Brancos(74, 4),
+                      Exato(78, 6, rd4DataJuros),
+                      Exato(84, 1, rd4CodigoDesconto),
+                      Brancos(85, 22),
+                      Fixo(107, 2, "01"),
+                      Exato(109, 2, rd4Comando),
+                      Txt(111, 10, rd4NumeroDocumento),
+                      Num(121, 6, rd4Vencimento),
+                      Num(127, 13, rd4Valor),
+                      Fixo(140, 3, "104"),
+                      Zeros(143, 5),
+                      Num(148, 2, rd4Especie),
+                      Exato(150, 1, rd4Aceite),
+                      Num(151, 6, rd4DataDocumento),
+                      Num(157, 2, rd4Instrucao1),
+                      Num(159, 2, rd4Instrucao2)},
+           JurosDescontosDetalhe400(rd4Juros, Exato), PagadorDetalhe400(rd4TipoPagador, Exato, Num),
+           std::array{Exato(352, 6, rd4DataMulta), Num(358, 10, rd4Multa), Txt(368, 22, rd4Avalista),
+                      Num(390, 2, rd4Instrucao3), Num(392, 2, rd4Dias), Fixo(394, 1, "1"),
+                      Num(395, 6, rd4Sequencia)});
 static_assert(RegistroValido(kDetalhe400C104, 400, rd4Fontes));
 
 constexpr TCampoCNAB kMensagem400C104[] = {
@@ -782,13 +722,14 @@ std::span<const cnab::TTabelaCNAB> Tabelas()
 {
     static const std::vector<cnab::TTabelaCNAB> tabelas = [] {
         std::vector<cnab::TTabelaCNAB> t(std::begin(kTabelasRemessaC104), std::end(kTabelasRemessaC104));
-        t.push_back({"header de retorno 240 da Caixa", HeaderRetorno240(), 240, ch2Fontes});
-        t.push_back({"header de lote de retorno 240 da Caixa", LoteRetorno240(), 240, cl2Fontes});
-        t.push_back({"segmento T de retorno 240 da Caixa", SegmentoTRetorno240(), 240, cs2Fontes});
-        t.push_back({"segmento U de retorno 240 da Caixa", SegmentoURetorno240(), 240, cs2Fontes});
+        t.push_back({"header de retorno 240 da Caixa", RegistrosRetorno().HeaderArquivo240, 240, ch2Fontes});
+        t.push_back(
+            {"header de lote de retorno 240 da Caixa", RegistrosRetorno().HeaderLote240, 240, cl2Fontes});
+        t.push_back({"segmento T de retorno 240 da Caixa", RegistrosRetorno().SegmentoT240, 240, cs2Fontes});
+        t.push_back({"segmento U de retorno 240 da Caixa", RegistrosRetorno().SegmentoU240, 240, cs2Fontes});
         t.push_back({"segmento W de retorno 240 da Caixa", SegmentoWRetorno240(), 240, cs2Fontes});
-        t.push_back({"header de retorno 400 da Caixa", HeaderRetorno400(), 400, ch4Fontes});
-        t.push_back({"detalhe de retorno 400 da Caixa", DetalheRetorno400(), 400, cd4Fontes});
+        t.push_back({"header de retorno 400 da Caixa", RegistrosRetorno().Header400, 400, ch4Fontes});
+        t.push_back({"detalhe de retorno 400 da Caixa", RegistrosRetorno().Detalhe400, 400, cd4Fontes});
         return t;
     }();
     return tabelas;

@@ -119,33 +119,21 @@ static_assert(cnab::RegistroValido(kDetalheRetorno400C104, 400, cd4Fontes));
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno240()
+const cnab::TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno240C104;
-}
-std::span<const TCampoCNAB> LoteRetorno240()
-{
-    return kLoteRetorno240C104;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoT240C104;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoU240C104;
+    static constexpr cnab::TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400C104,
+        .Detalhe400 = kDetalheRetorno400C104,
+        .HeaderArquivo240 = kHeaderRetorno240C104,
+        .HeaderLote240 = kLoteRetorno240C104,
+        .SegmentoT240 = kSegmentoT240C104,
+        .SegmentoU240 = kSegmentoU240C104,
+    };
+    return kRetorno;
 }
 std::span<const TCampoCNAB> SegmentoWRetorno240()
 {
     return kSegmentoW240C104;
-}
-std::span<const TCampoCNAB> HeaderRetorno400()
-{
-    return kHeaderRetorno400C104;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400C104;
 }
 
 } // namespace radubancocaixa

@@ -283,19 +283,17 @@ enum SegmentoP240Sicob {
     sp2Fontes
 };
 
-constexpr auto kSegmentoP240Sicob =
-    Juntar(std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, sp2Sequencia),
-                      Fixo(14, 1, "P")},
-           std::array{Brancos(15, 1), Exato(16, 2, sp2Movimento), Num(18, 5, sp2Agencia),
-                      Num(23, 1, sp2AgenciaDigito), Num(24, 12, sp2Conta), Exato(36, 1, sp2DigitoSemAgencia),
-                      Exato(37, 1, sp2DigitoAgenciaConta), Brancos(38, 9), Num(47, 11, sp2NossoNumero),
-                      Fixo(58, 3, "112"), Exato(61, 2, sp2Emissao), Txt(63, 11, sp2NumeroDocumento),
-                      Brancos(74, 4), Exato(78, 8, sp2Vencimento), Num(86, 15, sp2Valor),
-                      Fixo(101, 5, "00000"), Fixo(106, 1, "0"), Txt(107, 2, sp2Especie)},
-           AceiteJurosSegmentoP240(sp2Aceite), std::array{Exato(142, 1, sp2CodigoDesconto)},
-           DescontoProtestoSegmentoP240(sp2DataDesconto),
-           std::array{Num(222, 2, sp2DiasProtesto), Exato(224, 1, sp2CodigoBaixa), Num(225, 3, sp2DiasBaixa),
-                      Fixo(228, 2, "09"), Brancos(230, 11)});
+constexpr auto kSegmentoP240Sicob = Juntar(
+    InicioSegmento240("104", "P", sp2Sequencia, sp2Movimento),
+    std::array{Num(18, 5, sp2Agencia), Num(23, 1, sp2AgenciaDigito), Num(24, 12, sp2Conta),
+               Exato(36, 1, sp2DigitoSemAgencia), Exato(37, 1, sp2DigitoAgenciaConta), Brancos(38, 9),
+               Num(47, 11, sp2NossoNumero), Fixo(58, 3, "112"), Exato(61, 2, sp2Emissao),
+               Txt(63, 11, sp2NumeroDocumento), Brancos(74, 4), Exato(78, 8, sp2Vencimento),
+               Num(86, 15, sp2Valor), Fixo(101, 5, "00000"), Fixo(106, 1, "0"), Txt(107, 2, sp2Especie)},
+    AceiteJurosSegmentoP240(sp2Aceite), std::array{Exato(142, 1, sp2CodigoDesconto)},
+    DescontoProtestoSegmentoP240(sp2DataDesconto),
+    std::array{Num(222, 2, sp2DiasProtesto), Exato(224, 1, sp2CodigoBaixa), Num(225, 3, sp2DiasBaixa),
+               Fixo(228, 2, "09"), Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoP240Sicob, 240, sp2Fontes));
 
 enum SegmentoQ240Sicob {
@@ -315,27 +313,17 @@ enum SegmentoQ240Sicob {
     sq2Fontes
 };
 
-constexpr auto kSegmentoQ240Sicob = Juntar(
-    std::array{
-        Fixo(1, 3, "104"),
-        Fixo(4, 4, "0001"),
-        Fixo(8, 1, "3"),
-        Num(9, 5, sq2Sequencia),
-        Fixo(14, 1, "Q"),
-        Brancos(15, 1),
-        Exato(16, 2, sq2Movimento),
-    },
-    PagadorSegmentoQ240(sq2TipoSacado), AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
+constexpr auto kSegmentoQ240Sicob =
+    Juntar(InicioSegmento240("104", "Q", sq2Sequencia, sq2Movimento), PagadorSegmentoQ240(sq2TipoSacado),
+           AvalistaSegmentoQ240(sq2TipoAvalista), std::array{Brancos(210, 31)});
 static_assert(RegistroValido(kSegmentoQ240Sicob, 240, sq2Fontes));
 
 enum SegmentoR240Sicob { sr2Sequencia, sr2Movimento, sr2CodigoMulta, sr2DataMulta, sr2Multa, sr2Fontes };
 
-constexpr TCampoCNAB kSegmentoR240Sicob[] = {
-    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),
-    Num(9, 5, sr2Sequencia),    Fixo(14, 1, "R"),      Brancos(15, 1),
-    Exato(16, 2, sr2Movimento), Brancos(18, 48),       Exato(66, 1, sr2CodigoMulta),
-    Exato(67, 8, sr2DataMulta), Num(75, 15, sr2Multa), Brancos(90, 151),
-};
+constexpr auto kSegmentoR240Sicob =
+    Juntar(InicioSegmento240("104", "R", sr2Sequencia, sr2Movimento),
+           std::array{Brancos(18, 48), Exato(66, 1, sr2CodigoMulta), Exato(67, 8, sr2DataMulta),
+                      Num(75, 15, sr2Multa), Brancos(90, 151)});
 static_assert(RegistroValido(kSegmentoR240Sicob, 240, sr2Fontes));
 
 enum Trailer240Sicob { st2RegistrosLote, st2RegistrosArquivo, st2Fontes };
@@ -406,51 +394,42 @@ enum Detalhe400Sicob {
     sd4Fontes
 };
 
-constexpr TCampoCNAB kDetalhe400Sicob[] = {
-    Exato(1, 1, sd4Tipo),
-    Exato(2, 2, sd4TipoCedente),
-    Num(4, 14, sd4CNPJCPF),
-    Num(18, 16, sd4CodigoCedente),
-    Brancos(34, 2),
-    Fixo(36, 2, "00"),
-    Txt(38, 25, sd4SeuNumero),
-    NumBrancos(63, 10, sd4NossoNumero),
-    Exato(73, 1, sd4Digito),
-    Brancos(74, 3),
-    Txt(77, 30, sd4Mensagem),
-    Num(107, 2, sd4Carteira),
-    Exato(109, 2, sd4Instrucao),
-    Txt(111, 10, sd4NumeroDocumento),
-    Exato(121, 6, sd4Vencimento),
-    Num(127, 13, sd4Valor),
-    Fixo(140, 3, "104"),
-    Fixo(143, 5, "00000"),
-    Num(148, 2, sd4Especie),
-    Exato(150, 1, sd4Aceite),
-    Exato(151, 6, sd4DataDocumento),
-    Num(157, 2, sd4Instrucao1),
-    Num(159, 2, sd4Instrucao2),
-    Num(161, 13, sd4Juros),
-    Exato(174, 6, sd4DataDesconto),
-    Num(180, 13, sd4Desconto),
-    Num(193, 13, sd4IOF),
-    Num(206, 13, sd4Abatimento),
-    Exato(219, 2, sd4TipoSacado),
-    Num(221, 14, sd4Documento),
-    Txt(235, 40, sd4Nome),
-    Txt(275, 40, sd4Endereco),
-    Txt(315, 12, sd4Bairro),
-    NumBrancos(327, 8, sd4CEP),
-    Txt(335, 15, sd4Cidade),
-    Txt(350, 2, sd4UF),
-    Exato(352, 6, sd4DataJuros),
-    Num(358, 10, sd4Multa),
-    Txt(368, 22, sd4Nome),
-    Fixo(390, 2, "00"),
-    Num(392, 2, sd4DiasProtesto),
-    Fixo(394, 1, "1"),
-    Num(395, 6, sd4Sequencia),
-};
+constexpr auto kDetalhe400Sicob = Juntar(
+    std::array{
+        Exato(1, 1, sd4Tipo),
+        Exato(2, 2, sd4TipoCedente),
+        Num(4, 14, sd4CNPJCPF),
+        Num(18, 16, sd4CodigoCedente),
+        Brancos(34, 2),
+        Fixo(36, 2, "00"),
+        Txt(38, 25, sd4SeuNumero),
+        NumBrancos(63, 10, sd4NossoNumero),
+        Exato(73, 1, sd4Digito),
+        Brancos(74, 3),
+        Txt(77, 30, sd4Mensagem),
+        Num(107, 2, sd4Carteira),
+        Exato(109, 2, sd4Instrucao),
+        Txt(111, 10, sd4NumeroDocumento),
+        Exato(121, 6, sd4Vencimento),
+        Num(127, 13, sd4Valor),
+        Fixo(140, 3, "104"),
+        Fixo(143, 5, "00000"),
+        Num(148, 2, sd4Especie),
+        Exato(150, 1, sd4Aceite),
+        Exato(151, 6, sd4DataDocumento),
+        Num(157, 2, sd4Instrucao1),
+        Num(159, 2, sd4Instrucao2),
+    },
+    JurosDescontosDetalhe400(sd4Juros, Exato), PagadorDetalhe400(sd4TipoSacado, Exato, NumBrancos),
+    std::array{
+        Exato(352, 6, sd4DataJuros),
+        Num(358, 10, sd4Multa),
+        Txt(368, 22, sd4Nome),
+        Fixo(390, 2, "00"),
+        Num(392, 2, sd4DiasProtesto),
+        Fixo(394, 1, "1"),
+        Num(395, 6, sd4Sequencia),
+    });
 static_assert(RegistroValido(kDetalhe400Sicob, 400, sd4Fontes));
 
 constexpr auto kTrailer400Sicob = kTrailer400Simples;
@@ -632,29 +611,17 @@ constexpr TEspecieCNAB kEspecies400Sicob[] = {
 
 namespace radubancocaixasicob {
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Sicob;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Sicob;
-}
-std::span<const TCampoCNAB> HeaderArquivoRetorno240()
-{
-    return kHeaderArquivoRetorno240Sicob;
-}
-std::span<const TCampoCNAB> HeaderLoteRetorno240()
-{
-    return kHeaderLoteRetorno240Sicob;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Sicob;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Sicob;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Sicob,
+        .Detalhe400 = kDetalheRetorno400Sicob,
+        .HeaderArquivo240 = kHeaderArquivoRetorno240Sicob,
+        .HeaderLote240 = kHeaderLoteRetorno240Sicob,
+        .SegmentoT240 = kSegmentoTRetorno240Sicob,
+        .SegmentoU240 = kSegmentoURetorno240Sicob,
+    };
+    return kRetorno;
 }
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {

@@ -177,51 +177,47 @@ enum DetalheNordeste {
 };
 
 // The discount is written twice, at 87-99 and at 180-192.
-constexpr TCampoCNAB kDetalheNordeste[] = {
-    Fixo(1, 1, "1"),
-    Brancos(2, 16),
-    Num(18, 4, dnAgencia),
-    Fixo(22, 2, "00"),
-    Num(24, 7, dnConta),
-    Num(31, 1, dnContaDigito),
-    Num(32, 2, dnMulta),
-    Brancos(34, 4),
-    Txt(38, 25, dnSeuNumero),
-    Num(63, 7, dnNossoNumero),
-    Exato(70, 1, dnDigito),
-    Zeros(71, 10),
-    Zeros(81, 6),
-    Num(87, 13, dnDesconto),
-    Brancos(100, 8),
-    Exato(108, 1, dnCarteira),
-    Exato(109, 2, dnComando),
-    Txt(111, 10, dnNumeroDocumento),
-    Num(121, 6, dnVencimento),
-    Num(127, 13, dnValor),
-    Zeros(140, 7),
-    Brancos(147, 1),
-    Txt(148, 2, dnEspecie),
-    Exato(150, 1, dnAceite),
-    Num(151, 6, dnEmissao),
-    Exato(157, 4, dnInstrucoes),
-    Num(161, 13, dnJuros),
-    Num(174, 6, dnDataDesconto),
-    Num(180, 13, dnDesconto),
-    Num(193, 13, dnIOF),
-    Num(206, 13, dnAbatimento),
-    Exato(219, 2, dnTipoSacado),
-    Num(221, 14, dnDocumento),
-    Txt(235, 40, dnNome),
-    Txt(275, 40, dnEndereco),
-    Txt(315, 12, dnComplemento),
-    Txt(327, 8, dnCEP),
-    Txt(335, 15, dnCidade),
-    Txt(350, 2, dnUF),
-    Txt(352, 40, dnMensagem),
-    Exato(392, 2, dnDiasProtesto),
-    Fixo(394, 1, "0"),
-    Num(395, 6, dnSequencia),
-};
+constexpr auto kDetalheNordeste = Juntar(
+    std::array{
+        Fixo(1, 1, "1"),
+        Brancos(2, 16),
+        Num(18, 4, dnAgencia),
+        Fixo(22, 2, "00"),
+        Num(24, 7, dnConta),
+        Num(31, 1, dnContaDigito),
+        Num(32, 2, dnMulta),
+        Brancos(34, 4),
+        Txt(38, 25, dnSeuNumero),
+        Num(63, 7, dnNossoNumero),
+        Exato(70, 1, dnDigito),
+        Zeros(71, 10),
+        Zeros(81, 6),
+        Num(87, 13, dnDesconto),
+        Brancos(100, 8),
+        Exato(108, 1, dnCarteira),
+        Exato(109, 2, dnComando),
+        Txt(111, 10, dnNumeroDocumento),
+        Num(121, 6, dnVencimento),
+        Num(127, 13, dnValor),
+        Zeros(140, 7),
+        Brancos(147, 1),
+        Txt(148, 2, dnEspecie),
+        Exato(150, 1, dnAceite),
+        Num(151, 6, dnEmissao),
+        Exato(157, 4, dnInstrucoes),
+        Num(161, 13, dnJuros),
+        Num(174, 6, dnDataDesconto),
+        Num(180, 13, dnDesconto),
+        Num(193, 13, dnIOF),
+        Num(206, 13, dnAbatimento),
+    },
+    PagadorDetalhe400(dnTipoSacado, Exato, Txt),
+    std::array{
+        Txt(352, 40, dnMensagem),
+        Exato(392, 2, dnDiasProtesto),
+        Fixo(394, 1, "0"),
+        Num(395, 6, dnSequencia),
+    });
 static_assert(RegistroValido(kDetalheNordeste, 400, dnFontes));
 
 } // namespace
@@ -273,13 +269,13 @@ constexpr TTabelaCNAB kTabelasNordeste[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetornoNordeste;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetornoNordeste;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetornoNordeste,
+        .Detalhe400 = kDetalheRetornoNordeste,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

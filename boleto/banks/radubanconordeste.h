@@ -5,6 +5,7 @@
 // and the CNAB 400 remittance records.
 #include "raduboleto_motivos400.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <span>
 
@@ -85,8 +86,7 @@ enum DetalheRetornoNordeste {
     nd4Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400();
+const cnab::TTabelasRetorno &RegistrosRetorno();
 
 // Every record table of the layout (remittance and return).
 std::span<const cnab::TTabelaCNAB> Tabelas();

@@ -219,25 +219,16 @@ constexpr TTabelaCNAB kTabelasSafra[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400Safra;
-}
-std::span<const TCampoCNAB> DetalheRetorno400()
-{
-    return kDetalheRetorno400Safra;
-}
-std::span<const TCampoCNAB> HeaderRetorno240()
-{
-    return kHeaderRetorno240Safra;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoTRetorno240Safra;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoURetorno240Safra;
+    static constexpr TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400Safra,
+        .Detalhe400 = kDetalheRetorno400Safra,
+        .HeaderArquivo240 = kHeaderRetorno240Safra,
+        .SegmentoT240 = kSegmentoTRetorno240Safra,
+        .SegmentoU240 = kSegmentoURetorno240Safra,
+    };
+    return kRetorno;
 }
 std::span<const TTabelaCNAB> Tabelas()
 {

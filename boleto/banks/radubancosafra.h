@@ -6,6 +6,7 @@
 // program's own writer (CNAB 400 only).
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <span>
 
@@ -101,11 +102,7 @@ enum SegmentoRetorno240Safra {
     sfs2Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400();
-std::span<const TCampoCNAB> HeaderRetorno240();
-std::span<const TCampoCNAB> SegmentoTRetorno240();
-std::span<const TCampoCNAB> SegmentoURetorno240();
+const cnab::TTabelasRetorno &RegistrosRetorno();
 
 // Every record table of the layout (its return files).
 std::span<const cnab::TTabelaCNAB> Tabelas();

@@ -82,57 +82,48 @@ enum Detalhe400Santander {
     d4sFontes
 };
 
-constexpr std::array kDetalhe400Santander = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, d4sTipoInscricao),
-    Num(4, 14, d4sCNPJCPF),
-    TxtZerosSantander(18, 20, d4sTransmissao),
-    Txt(38, 25, d4sSeuNumero),
-    Num(63, 7, d4sNossoNumero),
-    Num(70, 1, d4sDigito),
-    Exato(71, 6, d4sDataAbatimento),
-    Brancos(77, 1),
-    Exato(78, 1, d4sCodigoMulta),
-    Num(79, 4, d4sMulta),
-    Fixo(83, 2, "00"),
-    Zeros(85, 13),
-    Brancos(98, 4),
-    Exato(102, 6, d4sDataMulta),
-    Num(108, 1, d4sCarteira),
-    Num(109, 2, d4sComando),
-    Txt(111, 10, d4sNumeroDocumento),
-    Exato(121, 6, d4sVencimento),
-    Num(127, 13, d4sValor),
-    Fixo(140, 3, "033"),
-    Num(143, 5, d4sAgencia),
-    NumBrancos(148, 2, d4sEspecie),
-    Fixo(150, 1, "N"),
-    Exato(151, 6, d4sEmissao),
-    Num(157, 2, d4sInstrucao1),
-    Num(159, 2, d4sInstrucao2),
-    Num(161, 13, d4sJuros),
-    Exato(174, 6, d4sDataDesconto),
-    Num(180, 13, d4sDesconto),
-    Num(193, 13, d4sIOF),
-    Num(206, 13, d4sAbatimento),
-    Num(219, 2, d4sTipoSacado),
-    Num(221, 14, d4sDocumentoSacado),
-    Txt(235, 40, d4sNomeSacado),
-    Txt(275, 40, d4sEndereco),
-    Txt(315, 12, d4sBairro),
-    Txt(327, 8, d4sCEP),
-    Txt(335, 15, d4sCidade),
-    Txt(350, 2, d4sUF),
-    Txt(352, 30, d4sAvalista),
-    Brancos(382, 1),
-    Fixo(383, 1, "I"),
-    Txt(384, 1, d4sUltimoDigitoConta),
-    NumBrancos(385, 1, d4sContaDigito),
-    Brancos(386, 6),
-    Num(392, 2, d4sDiasProtesto),
-    Brancos(394, 1),
-    Num(395, 6, d4sSequencia),
-};
+constexpr auto kDetalhe400Santander = Juntar(
+    std::array{
+        Fixo(1, 1, "1"),
+        Exato(2, 2, d4sTipoInscricao),
+        Num(4, 14, d4sCNPJCPF),
+        TxtZerosSantander(18, 20, d4sTransmissao),
+        Txt(38, 25, d4sSeuNumero),
+        Num(63, 7, d4sNossoNumero),
+        Num(70, 1, d4sDigito),
+        Exato(71, 6, d4sDataAbatimento),
+        Brancos(77, 1),
+        Exato(78, 1, d4sCodigoMulta),
+        Num(79, 4, d4sMulta),
+        Fixo(83, 2, "00"),
+        Zeros(85, 13),
+        Brancos(98, 4),
+        Exato(102, 6, d4sDataMulta),
+        Num(108, 1, d4sCarteira),
+        Num(109, 2, d4sComando),
+        Txt(111, 10, d4sNumeroDocumento),
+        Exato(121, 6, d4sVencimento),
+        Num(127, 13, d4sValor),
+        Fixo(140, 3, "033"),
+        Num(143, 5, d4sAgencia),
+        NumBrancos(148, 2, d4sEspecie),
+        Fixo(150, 1, "N"),
+        Exato(151, 6, d4sEmissao),
+        Num(157, 2, d4sInstrucao1),
+        Num(159, 2, d4sInstrucao2),
+    },
+    JurosDescontosDetalhe400(d4sJuros, Exato), PagadorDetalhe400(d4sTipoSacado, Num, Txt),
+    std::array{
+        Txt(352, 30, d4sAvalista),
+        Brancos(382, 1),
+        Fixo(383, 1, "I"),
+        Txt(384, 1, d4sUltimoDigitoConta),
+        NumBrancos(385, 1, d4sContaDigito),
+        Brancos(386, 6),
+        Num(392, 2, d4sDiasProtesto),
+        Brancos(394, 1),
+        Num(395, 6, d4sSequencia),
+    });
 static_assert(RegistroValido(kDetalhe400Santander, 400, d4sFontes));
 
 enum Mensagem400Santander {
@@ -221,9 +212,12 @@ static_assert(RegistroValido(kHeaderLote240Santander, 240, h2sFontes));
 // Sources of positions 1-17, shared by every segment.
 enum Segmento240Santander { s2sBanco, s2sSequencia, s2sComando, s2sComum };
 
-constexpr std::array<TCampoCNAB, 3> inicioSegmentoSantander(const char *segmento)
+// Positions 1-17 of every segment: the FEBRABAN opening to the segment's
+// letter, a blank and the command.
+constexpr std::array<TCampoCNAB, 7> inicioSegmentoSantander(const char *segmento)
 {
-    return {Fixo(14, 1, segmento), Brancos(15, 1), Exato(16, 2, s2sComando)};
+    return Juntar(Segmento240(segmento, s2sBanco, s2sSequencia),
+                  std::array{Brancos(15, 1), Exato(16, 2, s2sComando)});
 }
 
 enum SegmentoPSantander {
@@ -256,43 +250,41 @@ enum SegmentoPSantander {
 };
 
 constexpr auto kSegmentoPSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("P"),
-           std::array{Num(18, 4, spsAgencia),
-                      Num(22, 1, spsAgenciaDigito),
-                      Num(23, 9, spsConta),
-                      Num(32, 1, spsContaDigito),
-                      Num(33, 9, spsConta),
-                      Num(42, 1, spsContaDigito),
-                      Brancos(43, 2),
-                      Num(45, 13, spsNossoNumero),
-                      Exato(58, 1, spsCaracTitulo),
-                      Exato(59, 1, spsFormaCadastramento),
-                      Exato(60, 1, spsTipoDocumento),
-                      Brancos(61, 2),
-                      Txt(63, 15, spsNumeroDocumento),
-                      Exato(78, 8, spsVencimento),
-                      Num(86, 15, spsValor),
-                      Fixo(101, 4, "0000"),
-                      Fixo(105, 1, "0"),
-                      Brancos(106, 1),
-                      Exato(107, 2, spsEspecie),
-                      Exato(109, 1, spsAceite),
-                      Num(110, 8, spsEmissao),
-                      Txt(118, 1, spsCodigoJuros),
-                      Num(119, 8, spsDataJuros),
-                      Num(127, 15, spsJuros),
-                      Txt(142, 1, spsCodigoDesconto),
-                      Num(143, 8, spsDataDesconto),
-                      Num(151, 15, spsDesconto),
-                      Num(166, 15, spsIOF),
-                      Num(181, 15, spsAbatimento),
-                      Txt(196, 25, spsSeuNumero),
-                      Txt(221, 4, spsProtesto),
-                      Fixo(225, 1, "0"),
-                      Num(226, 2, spsDiasBaixa),
-                      Fixo(228, 2, "00"),
-                      Brancos(230, 11)});
+    Juntar(inicioSegmentoSantander("P"), std::array{Num(18, 4, spsAgencia),
+                                                    Num(22, 1, spsAgenciaDigito),
+                                                    Num(23, 9, spsConta),
+                                                    Num(32, 1, spsContaDigito),
+                                                    Num(33, 9, spsConta),
+                                                    Num(42, 1, spsContaDigito),
+                                                    Brancos(43, 2),
+                                                    Num(45, 13, spsNossoNumero),
+                                                    Exato(58, 1, spsCaracTitulo),
+                                                    Exato(59, 1, spsFormaCadastramento),
+                                                    Exato(60, 1, spsTipoDocumento),
+                                                    Brancos(61, 2),
+                                                    Txt(63, 15, spsNumeroDocumento),
+                                                    Exato(78, 8, spsVencimento),
+                                                    Num(86, 15, spsValor),
+                                                    Fixo(101, 4, "0000"),
+                                                    Fixo(105, 1, "0"),
+                                                    Brancos(106, 1),
+                                                    Exato(107, 2, spsEspecie),
+                                                    Exato(109, 1, spsAceite),
+                                                    Num(110, 8, spsEmissao),
+                                                    Txt(118, 1, spsCodigoJuros),
+                                                    Num(119, 8, spsDataJuros),
+                                                    Num(127, 15, spsJuros),
+                                                    Txt(142, 1, spsCodigoDesconto),
+                                                    Num(143, 8, spsDataDesconto),
+                                                    Num(151, 15, spsDesconto),
+                                                    Num(166, 15, spsIOF),
+                                                    Num(181, 15, spsAbatimento),
+                                                    Txt(196, 25, spsSeuNumero),
+                                                    Txt(221, 4, spsProtesto),
+                                                    Fixo(225, 1, "0"),
+                                                    Num(226, 2, spsDiasBaixa),
+                                                    Fixo(228, 2, "00"),
+                                                    Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoPSantander, 240, spsFontes));
 
 enum SegmentoQSantander {
@@ -312,8 +304,7 @@ enum SegmentoQSantander {
 };
 
 constexpr auto kSegmentoQSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("Q"),
+    Juntar(inicioSegmentoSantander("Q"),
            std::array{Txt(18, 1, sqsTipoSacado), Num(19, 15, sqsDocumento), Txt(34, 40, sqsNome),
                       Txt(74, 40, sqsEndereco), Txt(114, 15, sqsBairro), Num(129, 5, sqsCEP),
                       Num(134, 3, sqsSufixoCEP), Txt(137, 15, sqsCidade), Txt(152, 2, sqsUF),
@@ -336,8 +327,7 @@ enum SegmentoRSantander {
 };
 
 constexpr auto kSegmentoRSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("R"),
+    Juntar(inicioSegmentoSantander("R"),
            std::array{Txt(18, 1, srsTipoDesconto2), Num(19, 8, srsDataDesconto2), Num(27, 15, srsDesconto2),
                       Txt(42, 1, srsTipoDesconto3), Num(43, 8, srsDataDesconto3), Num(51, 15, srsDesconto3),
                       Exato(66, 1, srsCodigoMulta), Num(67, 8, srsDataMulta), Num(75, 15, srsMulta),
@@ -346,17 +336,14 @@ static_assert(RegistroValido(kSegmentoRSantander, 240, srsFontes));
 
 enum SegmentoYSantander { sysTipoChave = s2sComum, sysChave, sysTxId, sysFontes };
 
-constexpr auto kSegmentoYSantander =
-    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-           inicioSegmentoSantander("Y"),
-           std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave), Txt(82, 77, sysChave),
-                      Txt(159, 35, sysTxId), Brancos(194, 47)});
+constexpr auto kSegmentoYSantander = Juntar(
+    inicioSegmentoSantander("Y"), std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave),
+                                             Txt(82, 77, sysChave), Txt(159, 35, sysTxId), Brancos(194, 47)});
 static_assert(RegistroValido(kSegmentoYSantander, 240, sysFontes));
 
 enum SegmentoSSantander { sssMensagens = s2sComum, sssFontes };
 
 constexpr auto kSegmentoSSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
     inicioSegmentoSantander("S"), std::array{Fixo(18, 1, "2"), Txt(19, 200, sssMensagens), Brancos(219, 22)});
 static_assert(RegistroValido(kSegmentoSSantander, 240, sssFontes));
 

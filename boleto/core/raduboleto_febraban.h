@@ -15,12 +15,45 @@ namespace cnab {
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};
 
+// CNAB 400 remittance detail, positions 161-218: interest a day (13), the
+// discount's date (6) and value (13), IOF (13) and rebate (13). `data` makes
+// the date's field: Exato where the bank takes the date as given, Num where
+// it reads it as digits.
+constexpr std::array<TCampoCNAB, 5> JurosDescontosDetalhe400(int fonte, TCampoCNAB (*data)(int, int, int))
+{
+    return {Num(161, 13, fonte), data(174, 6, fonte + 1), Num(180, 13, fonte + 2), Num(193, 13, fonte + 3),
+            Num(206, 13, fonte + 4)};
+}
+
+// CNAB 400 remittance detail, positions 219-351, the payer: kind of
+// registration (2), CNPJ/CPF (14 digits), name (40), address (40), district
+// (12), CEP (8), city (15) and state (2). `tipo` and `cep` make the two
+// fields whose kind the banks write differently.
+constexpr std::array<TCampoCNAB, 8> PagadorDetalhe400(int fonte, TCampoCNAB (*tipo)(int, int, int),
+                                                      TCampoCNAB (*cep)(int, int, int))
+{
+    return {tipo(219, 2, fonte),     Num(221, 14, fonte + 1), Txt(235, 40, fonte + 2),
+            Txt(275, 40, fonte + 3), Txt(315, 12, fonte + 4), cep(327, 8, fonte + 5),
+            Txt(335, 15, fonte + 6), Txt(350, 2, fonte + 7)};
+}
+
 // CNAB 240 file header, positions 4-32: batch "0000", record "0", blanks,
 // the beneficiary's kind of registration (1) and CNPJ/CPF (14 digits).
 constexpr std::array<TCampoCNAB, 5> InicioHeaderArquivo240(int fonteTipo, int fonteDocumento)
 {
     return {Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 9), Exato(18, 1, fonteTipo),
             Num(19, 14, fonteDocumento)};
+}
+
+// CNAB 240 remittance segment, positions 1-17: the bank's code, batch
+// "0001", record "3", the sequence in the batch (5), the segment's letter, a
+// blank and the movement code (2).
+constexpr std::array<TCampoCNAB, 7> InicioSegmento240(const char *banco, const char *segmento,
+                                                      int fonteSequencia, int fonteMovimento)
+{
+    return {Fixo(1, 3, banco),           Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),
+            Num(9, 5, fonteSequencia),   Fixo(14, 1, segmento), Brancos(15, 1),
+            Exato(16, 2, fonteMovimento)};
 }
 
 // CNAB 240 batch header, positions 4-11: batch "0001", record "1",
@@ -69,6 +102,11 @@ constexpr std::array<TCampoCNAB, 6> DescontoProtestoSegmentoP240(int fonte)
     return {Exato(143, 8, fonte),    Num(151, 15, fonte + 1), Num(166, 15, fonte + 2),
             Num(181, 15, fonte + 3), Txt(196, 25, fonte + 4), Exato(221, 1, fonte + 5)};
 }
+
+// Segment R, positions 18-65: no second and no third discount (code "0",
+// date and value in zeros).
+inline constexpr std::array<TCampoCNAB, 6> kSemDescontos23SegmentoR240 = {
+    Fixo(18, 1, "0"), Zeros(19, 8), Zeros(27, 15), Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15)};
 
 // Segment Q, positions 18-153, the payer: kind of registration (1), CNPJ/CPF
 // (15 digits), name (40), address (40), district (15), CEP (8 digits), city

@@ -5,6 +5,7 @@
 #include "raduboleto_registro.h"
 
 #include <array>
+#include <span>
 
 namespace cnab {
 
@@ -127,5 +128,18 @@ constexpr std::array<TCampoCNAB, 6> ValoresDetalhe400(const TValoresDetalhe400 &
     return {campo(215, v.IOF),      campo(228, v.Abatimento), campo(241, v.Desconto),
             campo(254, v.Recebido), campo(267, v.Juros),      campo(280, v.OutrosCreditos)};
 }
+
+// The record tables a bank cuts its return files with, by kind; a kind its
+// layout does not have stays empty. The bank's readers and the tests that
+// write return lines reach them through the bank's RegistrosRetorno().
+struct TTabelasRetorno
+{
+    std::span<const TCampoCNAB> Header400;
+    std::span<const TCampoCNAB> Detalhe400;
+    std::span<const TCampoCNAB> HeaderArquivo240;
+    std::span<const TCampoCNAB> HeaderLote240;
+    std::span<const TCampoCNAB> SegmentoT240;
+    std::span<const TCampoCNAB> SegmentoU240;
+};
 
 } // namespace cnab

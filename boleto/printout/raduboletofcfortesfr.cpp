@@ -325,6 +325,37 @@ void AjustarFonte(Label &l, double pt)
     l.font = reportFont(kFonte, pt, true);
 }
 
+// The boxes from the place of payment to the document's value, drawn alike on
+// the payer's receipt and on the compensation slip; the CIP field's controls
+// go to `cip`, which shows them only where the bank prints one.
+void CaixasDoTitulo(TDesenho &d, std::vector<Control *> &cip)
+{
+    d.Caixa(0, 9, 150, 8, QStringLiteral("Local de pagamento"), &TTextos::LocalPagamento, Alignment::Left, 7);
+    d.Caixa(150, 9, 40, 8, QStringLiteral("Vencimento"), &TTextos::Vencimento, Alignment::Right, 8, true);
+    d.Quadro(0, 17, 150, 11);
+    d.Texto(0.8, 17.3, 148, 2.8, QStringLiteral("Beneficiário"), 5.5);
+    d.Campo(0.8, 20, 148, 3.6, &TTextos::Beneficiario, 7.5);
+    d.Campo(0.8, 23.8, 148, 3.6, &TTextos::EnderecoBeneficiario, 6.5);
+    d.Caixa(150, 17, 40, 11, QStringLiteral("Agência / Código do Beneficiário"), &TTextos::CodigoBeneficiario,
+            Alignment::Right);
+    d.Caixa(0, 28, 30, 8, QStringLiteral("Data do documento"), &TTextos::DataDocumento);
+    d.Caixa(30, 28, 40, 8, QStringLiteral("Nº do documento"), &TTextos::NumeroDocumento);
+    d.Caixa(70, 28, 22, 8, QStringLiteral("Espécie doc."), &TTextos::EspecieDoc);
+    d.Caixa(92, 28, 14, 8, QStringLiteral("Aceite"), &TTextos::Aceite);
+    d.Caixa(106, 28, 44, 8, QStringLiteral("Data processamento"), &TTextos::DataProcessamento);
+    d.Caixa(150, 28, 40, 8, QStringLiteral("Nosso número"), &TTextos::NossoNumero, Alignment::Right);
+    d.Caixa(0, 36, 30, 8, QStringLiteral("Uso do banco"), &TTextos::UsoBanco);
+    cip.push_back(d.Vertical(18, 36, 8));
+    cip.push_back(d.Texto(18.8, 36.3, 10, 2.8, QStringLiteral("CIP"), 5.5));
+    cip.push_back(d.Campo(18.8, 39.8, 10, 3.9, &TTextos::CIP, 8));
+    d.Caixa(30, 36, 25, 8, QStringLiteral("Carteira"), &TTextos::Carteira);
+    d.Caixa(55, 36, 20, 8, QStringLiteral("Espécie"), &TTextos::Especie);
+    d.Caixa(75, 36, 35, 8, QStringLiteral("Quantidade"), nullptr);
+    d.Caixa(110, 36, 40, 8, QStringLiteral("Valor"), nullptr);
+    d.Caixa(150, 36, 40, 8, QStringLiteral("(=) Valor do documento"), &TTextos::Valor, Alignment::Right, 8,
+            true);
+}
+
 const char *const kMotivos[] = {
     "[   ] Mudou-se",
     "[   ] Recusado",
@@ -576,31 +607,7 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
     {
         TDesenho d(RLBand1, x0, m_ligacoes1);
         d.Cabecalho(0, kLargura, 40, m_logos, nullptr, nullptr, QStringLiteral("Recibo do Pagador"));
-        d.Caixa(0, 9, 150, 8, QStringLiteral("Local de pagamento"), &TTextos::LocalPagamento, Alignment::Left,
-                7);
-        d.Caixa(150, 9, 40, 8, QStringLiteral("Vencimento"), &TTextos::Vencimento, Alignment::Right, 8, true);
-        d.Quadro(0, 17, 150, 11);
-        d.Texto(0.8, 17.3, 148, 2.8, QStringLiteral("Beneficiário"), 5.5);
-        d.Campo(0.8, 20, 148, 3.6, &TTextos::Beneficiario, 7.5);
-        d.Campo(0.8, 23.8, 148, 3.6, &TTextos::EnderecoBeneficiario, 6.5);
-        d.Caixa(150, 17, 40, 11, QStringLiteral("Agência / Código do Beneficiário"),
-                &TTextos::CodigoBeneficiario, Alignment::Right);
-        d.Caixa(0, 28, 30, 8, QStringLiteral("Data do documento"), &TTextos::DataDocumento);
-        d.Caixa(30, 28, 40, 8, QStringLiteral("Nº do documento"), &TTextos::NumeroDocumento);
-        d.Caixa(70, 28, 22, 8, QStringLiteral("Espécie doc."), &TTextos::EspecieDoc);
-        d.Caixa(92, 28, 14, 8, QStringLiteral("Aceite"), &TTextos::Aceite);
-        d.Caixa(106, 28, 44, 8, QStringLiteral("Data processamento"), &TTextos::DataProcessamento);
-        d.Caixa(150, 28, 40, 8, QStringLiteral("Nosso número"), &TTextos::NossoNumero, Alignment::Right);
-        d.Caixa(0, 36, 30, 8, QStringLiteral("Uso do banco"), &TTextos::UsoBanco);
-        CamposCIP.push_back(d.Vertical(18, 36, 8));
-        CamposCIP.push_back(d.Texto(18.8, 36.3, 10, 2.8, QStringLiteral("CIP"), 5.5));
-        CamposCIP.push_back(d.Campo(18.8, 39.8, 10, 3.9, &TTextos::CIP, 8));
-        d.Caixa(30, 36, 25, 8, QStringLiteral("Carteira"), &TTextos::Carteira);
-        d.Caixa(55, 36, 20, 8, QStringLiteral("Espécie"), &TTextos::Especie);
-        d.Caixa(75, 36, 35, 8, QStringLiteral("Quantidade"), nullptr);
-        d.Caixa(110, 36, 40, 8, QStringLiteral("Valor"), nullptr);
-        d.Caixa(150, 36, 40, 8, QStringLiteral("(=) Valor do documento"), &TTextos::Valor, Alignment::Right,
-                8, true);
+        CaixasDoTitulo(d, CamposCIP);
         d.Quadro(0, 44, 150, 20);
         d.Texto(0.8, 44.3, 148, 2.8, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
                 5.5);
@@ -634,31 +641,7 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
         d.Cabecalho(0, kLargura, 40, m_logos, &txtLinhaDigitavel, &TTextos::LinhaDigitavel, QString());
         txtLinhaDigitavel->name = QStringLiteral("txtLinhaDigitavel");
         AjustarFonte(*txtLinhaDigitavel, 10.5);
-        d.Caixa(0, 9, 150, 8, QStringLiteral("Local de pagamento"), &TTextos::LocalPagamento, Alignment::Left,
-                7);
-        d.Caixa(150, 9, 40, 8, QStringLiteral("Vencimento"), &TTextos::Vencimento, Alignment::Right, 8, true);
-        d.Quadro(0, 17, 150, 11);
-        d.Texto(0.8, 17.3, 148, 2.8, QStringLiteral("Beneficiário"), 5.5);
-        d.Campo(0.8, 20, 148, 3.6, &TTextos::Beneficiario, 7.5);
-        d.Campo(0.8, 23.8, 148, 3.6, &TTextos::EnderecoBeneficiario, 6.5);
-        d.Caixa(150, 17, 40, 11, QStringLiteral("Agência / Código do Beneficiário"),
-                &TTextos::CodigoBeneficiario, Alignment::Right);
-        d.Caixa(0, 28, 30, 8, QStringLiteral("Data do documento"), &TTextos::DataDocumento);
-        d.Caixa(30, 28, 40, 8, QStringLiteral("Nº do documento"), &TTextos::NumeroDocumento);
-        d.Caixa(70, 28, 22, 8, QStringLiteral("Espécie doc."), &TTextos::EspecieDoc);
-        d.Caixa(92, 28, 14, 8, QStringLiteral("Aceite"), &TTextos::Aceite);
-        d.Caixa(106, 28, 44, 8, QStringLiteral("Data processamento"), &TTextos::DataProcessamento);
-        d.Caixa(150, 28, 40, 8, QStringLiteral("Nosso número"), &TTextos::NossoNumero, Alignment::Right);
-        d.Caixa(0, 36, 30, 8, QStringLiteral("Uso do banco"), &TTextos::UsoBanco);
-        CamposCIP.push_back(d.Vertical(18, 36, 8));
-        CamposCIP.push_back(d.Texto(18.8, 36.3, 10, 2.8, QStringLiteral("CIP"), 5.5));
-        CamposCIP.push_back(d.Campo(18.8, 39.8, 10, 3.9, &TTextos::CIP, 8));
-        d.Caixa(30, 36, 25, 8, QStringLiteral("Carteira"), &TTextos::Carteira);
-        d.Caixa(55, 36, 20, 8, QStringLiteral("Espécie"), &TTextos::Especie);
-        d.Caixa(75, 36, 35, 8, QStringLiteral("Quantidade"), nullptr);
-        d.Caixa(110, 36, 40, 8, QStringLiteral("Valor"), nullptr);
-        d.Caixa(150, 36, 40, 8, QStringLiteral("(=) Valor do documento"), &TTextos::Valor, Alignment::Right,
-                8, true);
+        CaixasDoTitulo(d, CamposCIP);
         d.Quadro(0, 44, 150, 40);
         d.Texto(0.8, 44.3, 148, 2.8, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
                 5.5);

@@ -29,33 +29,33 @@ std::span<const cnab::TTabelaCNAB> TabelasBanestes()
 
 QString HeaderBanestes400(const QString &conta)
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{bnh4Conta, conta},
-                                              {bnh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {bnh4Banco, "021"},
-                                              {bnh4Data, "160326"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{bnh4Conta, conta},
+                                                        {bnh4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                        {bnh4Banco, "021"},
+                                                        {bnh4Data, "160326"}});
 }
 
 QString DetalheBanestes400(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos,
                            const QString &especie)
 {
-    return LinhaDeTabela(DetalheRetorno400(), {{bnd4Tipo, "1"},
-                                               {bnd4TipoInscricao, "02"},
-                                               {bnd4Inscricao, "11222333000181"},
-                                               {bnd4SeuNumero, "SEU-1"},
-                                               {bnd4NossoNumero, nossoNumero},
-                                               {bnd4CodigoLiquidacao, "AB"},
-                                               {bnd4Carteira, "1"},
-                                               {bnd4Ocorrencia, ocorrencia},
-                                               {bnd4DataOcorrencia, "160326"},
-                                               {bnd4NumeroDocumento, "DOC-1"},
-                                               {bnd4Vencimento, "300426"},
-                                               {bnd4Valor, "12345"},
-                                               {bnd4Especie, especie},
-                                               {bnd4Despesa, "250"},
-                                               {bnd4Pago, "10000"},
-                                               {bnd4Juros, "100"},
-                                               {bnd4Motivos, motivos},
-                                               {bnd4Sequencia, "2"}});
+    return LinhaDeTabela(RegistrosRetorno().Detalhe400, {{bnd4Tipo, "1"},
+                                                         {bnd4TipoInscricao, "02"},
+                                                         {bnd4Inscricao, "11222333000181"},
+                                                         {bnd4SeuNumero, "SEU-1"},
+                                                         {bnd4NossoNumero, nossoNumero},
+                                                         {bnd4CodigoLiquidacao, "AB"},
+                                                         {bnd4Carteira, "1"},
+                                                         {bnd4Ocorrencia, ocorrencia},
+                                                         {bnd4DataOcorrencia, "160326"},
+                                                         {bnd4NumeroDocumento, "DOC-1"},
+                                                         {bnd4Vencimento, "300426"},
+                                                         {bnd4Valor, "12345"},
+                                                         {bnd4Especie, especie},
+                                                         {bnd4Despesa, "250"},
+                                                         {bnd4Pago, "10000"},
+                                                         {bnd4Juros, "100"},
+                                                         {bnd4Motivos, motivos},
+                                                         {bnd4Sequencia, "2"}});
 }
 
 QString TrailerBanestes400()
@@ -65,52 +65,52 @@ QString TrailerBanestes400()
 
 QString HeaderArquivoBanestes240()
 {
-    return LinhaDeTabela(HeaderArquivoRetorno240(), {{bnh2Banco, "021"},
-                                                     {bnh2TipoInscricao, "2"},
-                                                     {bnh2Inscricao, "11222333000181"},
-                                                     {bnh2Conta, "000123456789"},
-                                                     {bnh2Nome, "LOJA DE INFORMATICA LTDA"},
-                                                     {bnh2Data, "16032026"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{bnh2Banco, "021"},
+                                                               {bnh2TipoInscricao, "2"},
+                                                               {bnh2Inscricao, "11222333000181"},
+                                                               {bnh2Conta, "000123456789"},
+                                                               {bnh2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                               {bnh2Data, "16032026"}});
 }
 
 QString HeaderLoteBanestes240(const QString &operacao)
 {
-    return LinhaDeTabela(HeaderLoteRetorno240(), {{bnl2Banco, "021"}, {bnl2Operacao, operacao}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderLote240, {{bnl2Banco, "021"}, {bnl2Operacao, operacao}});
 }
 
 QString SegmentoTBanestes240(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos,
                              const QString &especie)
 {
-    return LinhaDeTabela(SegmentoTRetorno240(), {{bnt2Banco, "021"},
-                                                 {bnt2Sequencia, "1"},
-                                                 {bnt2Ocorrencia, ocorrencia},
-                                                 {bnt2NossoNumero, nossoNumero},
-                                                 {bnt2Carteira, "1"},
-                                                 {bnt2NumeroDocumento, "DOC-1"},
-                                                 {bnt2Vencimento, "30042026"},
-                                                 {bnt2Valor, "12345"},
-                                                 {bnt2SeuNumero, "SEU-1"},
-                                                 {bnt2TipoInscricao, "1"},
-                                                 {bnt2Inscricao, "000012345678909"},
-                                                 {bnt2Nome, "JOSE DA SILVA"},
-                                                 {bnt2Despesa, "250"},
-                                                 {bnt2Motivos, motivos},
-                                                 {bnt2Especie, especie}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240, {{bnt2Banco, "021"},
+                                                           {bnt2Sequencia, "1"},
+                                                           {bnt2Ocorrencia, ocorrencia},
+                                                           {bnt2NossoNumero, nossoNumero},
+                                                           {bnt2Carteira, "1"},
+                                                           {bnt2NumeroDocumento, "DOC-1"},
+                                                           {bnt2Vencimento, "30042026"},
+                                                           {bnt2Valor, "12345"},
+                                                           {bnt2SeuNumero, "SEU-1"},
+                                                           {bnt2TipoInscricao, "1"},
+                                                           {bnt2Inscricao, "000012345678909"},
+                                                           {bnt2Nome, "JOSE DA SILVA"},
+                                                           {bnt2Despesa, "250"},
+                                                           {bnt2Motivos, motivos},
+                                                           {bnt2Especie, especie}});
 }
 
 QString SegmentoUBanestes240(const QString &dataOcorrencia)
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{bnu2Banco, "021"},
-                                                 {bnu2Sequencia, "2"},
-                                                 {bnu2Juros, "100"},
-                                                 {bnu2Desconto, "0"},
-                                                 {bnu2Abatimento, "0"},
-                                                 {bnu2IOF, "0"},
-                                                 {bnu2Pago, "12445"},
-                                                 {bnu2Recebido, "12195"},
-                                                 {bnu2OutrasDespesas, "0"},
-                                                 {bnu2OutrosCreditos, "0"},
-                                                 {bnu2DataOcorrencia, dataOcorrencia}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{bnu2Banco, "021"},
+                                                           {bnu2Sequencia, "2"},
+                                                           {bnu2Juros, "100"},
+                                                           {bnu2Desconto, "0"},
+                                                           {bnu2Abatimento, "0"},
+                                                           {bnu2IOF, "0"},
+                                                           {bnu2Pago, "12445"},
+                                                           {bnu2Recebido, "12195"},
+                                                           {bnu2OutrasDespesas, "0"},
+                                                           {bnu2OutrosCreditos, "0"},
+                                                           {bnu2DataOcorrencia, dataOcorrencia}});
 }
 
 QStringList TrailersBanestes240()

@@ -30,7 +30,7 @@ std::span<const cnab::TTabelaCNAB> TabelasBanrisul()
 
 QString HeaderBanrisul400(const QString &agenciaECodigo)
 {
-    return LinhaDeTabela(HeaderRetorno400(),
+    return LinhaDeTabela(RegistrosRetorno().Header400,
                          {{bh4Nome, "LOJA DE INFORMATICA LTDA"},
                           {bh4Banco, "041"},
                           {bh4Data, "160326"},
@@ -41,7 +41,7 @@ QString HeaderBanrisul400(const QString &agenciaECodigo)
 QString DetalheBanrisul400(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos,
                            const QString &tipo)
 {
-    return LinhaDeTabela(DetalheRetorno400(),
+    return LinhaDeTabela(RegistrosRetorno().Detalhe400,
                          {{bd4Tipo, tipo},
                           {bd4SeuNumero, "SEU-1"},
                           {bd4NossoNumero, nossoNumero},
@@ -65,58 +65,58 @@ QString TrailerBanrisul400()
 
 QString HeaderArquivoBanrisul240()
 {
-    return LinhaDeTabela(HeaderArquivoRetorno240(), {{bh2Banco, "041"},
-                                                     {bh2TipoInscricao, "2"},
-                                                     {bh2Nome, "LOJA DE INFORMATICA LTDA"},
-                                                     {bh2Data, "16032026"},
-                                                     {bh2NumeroArquivo, "15"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{bh2Banco, "041"},
+                                                               {bh2TipoInscricao, "2"},
+                                                               {bh2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                               {bh2Data, "16032026"},
+                                                               {bh2NumeroArquivo, "15"}});
 }
 
 QString HeaderLoteBanrisul240()
 {
-    return LinhaDeTabela(HeaderLoteRetorno240(), {{bh2Banco, "041"},
-                                                  {bh2CNPJCPF, "11222333000181"},
-                                                  {bh2Codigo, "1234567"},
-                                                  {bh2Agencia, "00100"},
-                                                  {bh2AgenciaDigito, " "},
-                                                  {bh2Conta, "000012345678"},
-                                                  {bh2ContaDigito, "9"},
-                                                  {bh2DataCredito, "17032026"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderLote240, {{bh2Banco, "041"},
+                                                            {bh2CNPJCPF, "11222333000181"},
+                                                            {bh2Codigo, "1234567"},
+                                                            {bh2Agencia, "00100"},
+                                                            {bh2AgenciaDigito, " "},
+                                                            {bh2Conta, "000012345678"},
+                                                            {bh2ContaDigito, "9"},
+                                                            {bh2DataCredito, "17032026"}});
 }
 
 QString SegmentoTBanrisul240(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos,
                              const QString &valor)
 {
-    return LinhaDeTabela(SegmentoTRetorno240(), {{bs2Banco, "041"},
-                                                 {bs2Sequencia, "1"},
-                                                 {bs2Ocorrencia, ocorrencia},
-                                                 {bs2NossoNumero, nossoNumero},
-                                                 {bs2Carteira, "1"},
-                                                 {bs2NumeroDocumento, "DOC-1"},
-                                                 {bs2Vencimento, "30042026"},
-                                                 {bs2Valor, valor},
-                                                 {bs2SeuNumero, "SEU-1"},
-                                                 {bs2TipoSacado, "1"},
-                                                 {bs2Documento, "000012345678909"},
-                                                 {bs2Nome, "JOSE DA SILVA"},
-                                                 {bs2Despesa, "250"},
-                                                 {bs2Motivos, motivos}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240, {{bs2Banco, "041"},
+                                                           {bs2Sequencia, "1"},
+                                                           {bs2Ocorrencia, ocorrencia},
+                                                           {bs2NossoNumero, nossoNumero},
+                                                           {bs2Carteira, "1"},
+                                                           {bs2NumeroDocumento, "DOC-1"},
+                                                           {bs2Vencimento, "30042026"},
+                                                           {bs2Valor, valor},
+                                                           {bs2SeuNumero, "SEU-1"},
+                                                           {bs2TipoSacado, "1"},
+                                                           {bs2Documento, "000012345678909"},
+                                                           {bs2Nome, "JOSE DA SILVA"},
+                                                           {bs2Despesa, "250"},
+                                                           {bs2Motivos, motivos}});
 }
 
 QString SegmentoUBanrisul240(const QString &juros)
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{bs2Banco, "041"},
-                                                 {bs2Sequencia, "2"},
-                                                 {bs2Juros, juros},
-                                                 {bs2Desconto, "0"},
-                                                 {bs2Abatimento, "0"},
-                                                 {bs2IOF, "0"},
-                                                 {bs2Pago, "12445"},
-                                                 {bs2Recebido, "12445"},
-                                                 {bs2OutrasDespesas, "0"},
-                                                 {bs2OutrosCreditos, "0"},
-                                                 {bs2DataOcorrencia, "16032026"},
-                                                 {bs2DataCredito, "17032026"}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{bs2Banco, "041"},
+                                                           {bs2Sequencia, "2"},
+                                                           {bs2Juros, juros},
+                                                           {bs2Desconto, "0"},
+                                                           {bs2Abatimento, "0"},
+                                                           {bs2IOF, "0"},
+                                                           {bs2Pago, "12445"},
+                                                           {bs2Recebido, "12445"},
+                                                           {bs2OutrasDespesas, "0"},
+                                                           {bs2OutrosCreditos, "0"},
+                                                           {bs2DataOcorrencia, "16032026"},
+                                                           {bs2DataCredito, "17032026"}});
 }
 
 QStringList TrailersBanrisul240()

@@ -31,8 +31,9 @@ std::span<const cnab::TTabelaCNAB> TabelasBRB()
 
 QString HeaderBRB(const QString &banco, const QString &data)
 {
-    return LinhaDeTabela(HeaderRetorno(),
-                         {{brbrh4Retorno, "RETORNO"}, {brbrh4Banco, banco}, {brbrh4Data, data}, {brbrh4Sequencia, "1"}});
+    return LinhaDeTabela(
+        RegistrosRetorno().Header400,
+        {{brbrh4Retorno, "RETORNO"}, {brbrh4Banco, banco}, {brbrh4Data, data}, {brbrh4Sequencia, "1"}});
 }
 
 QString DetalheBRB(const QString &nossoNumero, const QString &ocorrencia,
@@ -53,7 +54,7 @@ QString DetalheBRB(const QString &nossoNumero, const QString &ocorrencia,
     f[brbrd4Sequencia] = QStringLiteral("2");
     for (const auto &[fonte, texto] : valores)
         f[static_cast<size_t>(fonte)] = texto;
-    return cnab::MontarRegistro(DetalheRetorno(), f);
+    return cnab::MontarRegistro(RegistrosRetorno().Detalhe400, f);
 }
 
 QString TrailerBRB()

@@ -25,35 +25,36 @@ void PrepararCaixa(TRADuBoleto &boleto)
 
 QString HeaderCaixa240(const QString &versao, const QString &conta)
 {
-    return LinhaDeTabela(HeaderRetorno240(), {{ch2Banco, QStringLiteral("104")},
-                                              {ch2TipoInscricao, QStringLiteral("2")},
-                                              {ch2CNPJCPF, QStringLiteral("11222333000181")},
-                                              {ch2Agencia, QStringLiteral("01234")},
-                                              {ch2AgenciaDigito, QStringLiteral("5")},
-                                              {ch2Conta, conta},
-                                              {ch2Nome, QStringLiteral("LOJA DE INFORMATICA LTDA")},
-                                              {ch2NomeBanco, QStringLiteral("CAIXA ECONOMICA FEDERAL")},
-                                              {ch2Data, QStringLiteral("16032026")},
-                                              {ch2Hora, QStringLiteral("083015")},
-                                              {ch2NumeroArquivo, QStringLiteral("42")},
-                                              {ch2Versao, versao}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240,
+                         {{ch2Banco, QStringLiteral("104")},
+                          {ch2TipoInscricao, QStringLiteral("2")},
+                          {ch2CNPJCPF, QStringLiteral("11222333000181")},
+                          {ch2Agencia, QStringLiteral("01234")},
+                          {ch2AgenciaDigito, QStringLiteral("5")},
+                          {ch2Conta, conta},
+                          {ch2Nome, QStringLiteral("LOJA DE INFORMATICA LTDA")},
+                          {ch2NomeBanco, QStringLiteral("CAIXA ECONOMICA FEDERAL")},
+                          {ch2Data, QStringLiteral("16032026")},
+                          {ch2Hora, QStringLiteral("083015")},
+                          {ch2NumeroArquivo, QStringLiteral("42")},
+                          {ch2Versao, versao}});
 }
 
 QString LoteCaixa240()
 {
-    return LinhaDeTabela(LoteRetorno240(), {{cl2Banco, QStringLiteral("104")},
-                                            {cl2Lote, QStringLiteral("1")},
-                                            {cl2Operacao, QStringLiteral("T")},
-                                            {cl2TipoInscricao, QStringLiteral("2")},
-                                            {cl2Inscricao, QStringLiteral("011222333000181")},
-                                            {cl2DataArquivo, QStringLiteral("16032026")},
-                                            {cl2DataCredito, QStringLiteral("17032026")}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderLote240, {{cl2Banco, QStringLiteral("104")},
+                                                            {cl2Lote, QStringLiteral("1")},
+                                                            {cl2Operacao, QStringLiteral("T")},
+                                                            {cl2TipoInscricao, QStringLiteral("2")},
+                                                            {cl2Inscricao, QStringLiteral("011222333000181")},
+                                                            {cl2DataArquivo, QStringLiteral("16032026")},
+                                                            {cl2DataCredito, QStringLiteral("17032026")}});
 }
 
 QString SegmentoTCaixa240(const QString &nossoNumero, const QString &ocorrencia, const QString &motivo,
                           const QString &forma, std::initializer_list<TPosicao> posicoes)
 {
-    return LinhaDeTabela(SegmentoTRetorno240(),
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240,
                          {{cs2Banco, QStringLiteral("104")},
                           {cs2Lote, QStringLiteral("1")},
                           {cs2Sequencia, QStringLiteral("1")},
@@ -77,15 +78,15 @@ QString SegmentoTCaixa240(const QString &nossoNumero, const QString &ocorrencia,
 
 QString SegmentoUCaixa240()
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{cs2Banco, QStringLiteral("104")},
-                                                 {cs2Lote, QStringLiteral("1")},
-                                                 {cs2Sequencia, QStringLiteral("2")},
-                                                 {cs2Ocorrencia, QStringLiteral("06")},
-                                                 {cs2Juros, QStringLiteral("100")},
-                                                 {cs2Pago, QStringLiteral("15100")},
-                                                 {cs2Recebido, QStringLiteral("15100")},
-                                                 {cs2DataOcorrencia, QStringLiteral("16032026")},
-                                                 {cs2DataCredito, QStringLiteral("17032026")}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{cs2Banco, QStringLiteral("104")},
+                                                           {cs2Lote, QStringLiteral("1")},
+                                                           {cs2Sequencia, QStringLiteral("2")},
+                                                           {cs2Ocorrencia, QStringLiteral("06")},
+                                                           {cs2Juros, QStringLiteral("100")},
+                                                           {cs2Pago, QStringLiteral("15100")},
+                                                           {cs2Recebido, QStringLiteral("15100")},
+                                                           {cs2DataOcorrencia, QStringLiteral("16032026")},
+                                                           {cs2DataCredito, QStringLiteral("17032026")}});
 }
 
 QString SegmentoWCaixa240(const QString &ocorrencia, const QString &motivo)
@@ -110,20 +111,20 @@ QString TrailerArquivoCaixa240(int registros)
 
 QString HeaderCaixa400()
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{ch4Agencia, QStringLiteral("1234")},
-                                              {ch4Codigo, QStringLiteral("123456")},
-                                              {ch4Nome, QStringLiteral("LOJA DE INFORMATICA LTDA")},
-                                              {ch4Banco, QStringLiteral("104")},
-                                              {ch4NomeBanco, QStringLiteral("C ECON FEDERAL")},
-                                              {ch4Data, QStringLiteral("160326")},
-                                              {ch4NumeroArquivo, QStringLiteral("42")},
-                                              {ch4Sequencia, QStringLiteral("1")}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{ch4Agencia, QStringLiteral("1234")},
+                                                        {ch4Codigo, QStringLiteral("123456")},
+                                                        {ch4Nome, QStringLiteral("LOJA DE INFORMATICA LTDA")},
+                                                        {ch4Banco, QStringLiteral("104")},
+                                                        {ch4NomeBanco, QStringLiteral("C ECON FEDERAL")},
+                                                        {ch4Data, QStringLiteral("160326")},
+                                                        {ch4NumeroArquivo, QStringLiteral("42")},
+                                                        {ch4Sequencia, QStringLiteral("1")}});
 }
 
 QString DetalheCaixa400(const QString &tipo, const QString &nossoNumero, const QString &ocorrencia,
                         const QString &motivo, std::initializer_list<TPosicao> posicoes)
 {
-    return LinhaDeTabela(DetalheRetorno400(),
+    return LinhaDeTabela(RegistrosRetorno().Detalhe400,
                          {{cd4Tipo, tipo},
                           {cd4SeuNumero, QStringLiteral("PEDIDO-") + nossoNumero.right(4)},
                           {cd4Modalidade, QStringLiteral("14")},

@@ -30,36 +30,37 @@ std::span<const cnab::TTabelaCNAB> TabelasCaixaSicob()
 
 QString HeaderCaixaSicob400()
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{sch4Agencia, "1234"},
-                                              {sch4AgenciaDigito, "0"},
-                                              {sch4Conta, "00012345"},
-                                              {sch4ContaDigito, "6"},
-                                              {sch4Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {sch4Banco, "104"},
-                                              {sch4Data, "160326"},
-                                              {sch4NumeroArquivo, "15"},
-                                              {sch4CodigoCedente, "0012345"},
-                                              {sch4Sequencia, "1"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{sch4Agencia, "1234"},
+                                                        {sch4AgenciaDigito, "0"},
+                                                        {sch4Conta, "00012345"},
+                                                        {sch4ContaDigito, "6"},
+                                                        {sch4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                        {sch4Banco, "104"},
+                                                        {sch4Data, "160326"},
+                                                        {sch4NumeroArquivo, "15"},
+                                                        {sch4CodigoCedente, "0012345"},
+                                                        {sch4Sequencia, "1"}});
 }
 
 QString DetalheCaixaSicob400(const QString &tipo, const QString &nossoNumero, const QString &ocorrencia,
                              const QString &motivo, std::initializer_list<TPosicao> posicoes)
 {
-    QString d = LinhaDeTabela(DetalheRetorno400(), {{scd4Tipo, tipo},
-                                                    {scd4SeuNumero, "SEU-1"},
-                                                    {scd4NossoNumero, QLatin1Char(' ') + nossoNumero},
-                                                    {scd4Motivo, motivo},
-                                                    {scd4Carteira, "SR"},
-                                                    {scd4Ocorrencia, ocorrencia},
-                                                    {scd4DataOcorrencia, "160326"},
-                                                    {scd4NumeroDocumento, "DOC-1"},
-                                                    {scd4Vencimento, "300426"},
-                                                    {scd4Valor, "12345"},
-                                                    {scd4Credito, "170326"},
-                                                    {scd4Despesa, "250"},
-                                                    {scd4Recebido, "12345"},
-                                                    {scd4DataCredito, "170326"},
-                                                    {scd4Sequencia, "2"}});
+    QString d =
+        LinhaDeTabela(RegistrosRetorno().Detalhe400, {{scd4Tipo, tipo},
+                                                      {scd4SeuNumero, "SEU-1"},
+                                                      {scd4NossoNumero, QLatin1Char(' ') + nossoNumero},
+                                                      {scd4Motivo, motivo},
+                                                      {scd4Carteira, "SR"},
+                                                      {scd4Ocorrencia, ocorrencia},
+                                                      {scd4DataOcorrencia, "160326"},
+                                                      {scd4NumeroDocumento, "DOC-1"},
+                                                      {scd4Vencimento, "300426"},
+                                                      {scd4Valor, "12345"},
+                                                      {scd4Credito, "170326"},
+                                                      {scd4Despesa, "250"},
+                                                      {scd4Recebido, "12345"},
+                                                      {scd4DataCredito, "170326"},
+                                                      {scd4Sequencia, "2"}});
     for (const TPosicao &p : posicoes)
         d.replace(p.Inicio - 1, p.Texto.size(), p.Texto);
     return d;
@@ -72,45 +73,45 @@ QString TrailerCaixaSicob400()
 
 QString HeaderArquivoCaixaSicob240()
 {
-    return LinhaDeTabela(HeaderArquivoRetorno240(), {{sch2Banco, "104"},
-                                                     {sch2Agencia, "01234"},
-                                                     {sch2Conta, "00012345"},
-                                                     {sch2ContaDigito, "6"},
-                                                     {sch2Nome, "LOJA DE INFORMATICA LTDA"},
-                                                     {sch2Data, "16032026"},
-                                                     {sch2NumeroArquivo, "15"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{sch2Banco, "104"},
+                                                               {sch2Agencia, "01234"},
+                                                               {sch2Conta, "00012345"},
+                                                               {sch2ContaDigito, "6"},
+                                                               {sch2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                               {sch2Data, "16032026"},
+                                                               {sch2NumeroArquivo, "15"}});
 }
 
 QString HeaderLoteCaixaSicob240()
 {
-    return LinhaDeTabela(HeaderLoteRetorno240(), {{sch2Banco, "104"},
-                                                  {sch2TipoInscricao, "2"},
-                                                  {sch2CNPJCPF, "011222333000181"},
-                                                  {sch2DataCredito, "17032026"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderLote240, {{sch2Banco, "104"},
+                                                            {sch2TipoInscricao, "2"},
+                                                            {sch2CNPJCPF, "011222333000181"},
+                                                            {sch2DataCredito, "17032026"}});
 }
 
 QString SegmentoTCaixaSicob240(const QString &nossoNumero, const QString &ocorrencia, const QString &motivo)
 {
-    return LinhaDeTabela(SegmentoTRetorno240(), {{scs2Banco, "104"},
-                                                 {scs2Sequencia, "1"},
-                                                 {scs2Ocorrencia, ocorrencia},
-                                                 {scs2NossoNumero, nossoNumero},
-                                                 {scs2SeuNumero, "SEU-1"},
-                                                 {scs2Vencimento, "30042026"},
-                                                 {scs2Valor, "12345"},
-                                                 {scs2NumeroDocumento, "DOC-1"},
-                                                 {scs2Despesa, "250"},
-                                                 {scs2Motivo, motivo}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240, {{scs2Banco, "104"},
+                                                           {scs2Sequencia, "1"},
+                                                           {scs2Ocorrencia, ocorrencia},
+                                                           {scs2NossoNumero, nossoNumero},
+                                                           {scs2SeuNumero, "SEU-1"},
+                                                           {scs2Vencimento, "30042026"},
+                                                           {scs2Valor, "12345"},
+                                                           {scs2NumeroDocumento, "DOC-1"},
+                                                           {scs2Despesa, "250"},
+                                                           {scs2Motivo, motivo}});
 }
 
 QString SegmentoUCaixaSicob240()
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{scs2Banco, "104"},
-                                                 {scs2Sequencia, "2"},
-                                                 {scs2Juros, "100"},
-                                                 {scs2Recebido, "12445"},
-                                                 {scs2DataOcorrencia, "16032026"},
-                                                 {scs2DataCredito, "17032026"}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{scs2Banco, "104"},
+                                                           {scs2Sequencia, "2"},
+                                                           {scs2Juros, "100"},
+                                                           {scs2Recebido, "12445"},
+                                                           {scs2DataOcorrencia, "16032026"},
+                                                           {scs2DataCredito, "17032026"}});
 }
 
 QStringList TrailersCaixaSicob240()

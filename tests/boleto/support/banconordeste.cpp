@@ -29,23 +29,23 @@ std::span<const cnab::TTabelaCNAB> TabelasNordeste()
 
 QString HeaderNordeste400(const QString &data)
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{nh4Identificacao, "02RETORNO01COBRANCA"},
-                                              {nh4Agencia, "0123"},
-                                              {nh4Conta, "1234567"},
-                                              {nh4ContaDigito, "8"},
-                                              {nh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {nh4Banco, "004"},
-                                              {nh4NomeBanco, "B. DO NORDESTE"},
-                                              {nh4Data, data},
-                                              {nh4NumeroArquivo, "42"},
-                                              {nh4DataCredito, "170326"},
-                                              {nh4Sequencia, "1"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{nh4Identificacao, "02RETORNO01COBRANCA"},
+                                                        {nh4Agencia, "0123"},
+                                                        {nh4Conta, "1234567"},
+                                                        {nh4ContaDigito, "8"},
+                                                        {nh4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                        {nh4Banco, "004"},
+                                                        {nh4NomeBanco, "B. DO NORDESTE"},
+                                                        {nh4Data, data},
+                                                        {nh4NumeroArquivo, "42"},
+                                                        {nh4DataCredito, "170326"},
+                                                        {nh4Sequencia, "1"}});
 }
 
 QString DetalheNordeste400(const QString &nossoNumero, const QString &ocorrencia, const QString &flags,
                            const QString &tipoInscricao, const QString &documento)
 {
-    return LinhaDeTabela(DetalheRetorno400(),
+    return LinhaDeTabela(RegistrosRetorno().Detalhe400,
                          {{nd4Tipo, "1"},
                           {nd4TipoInscricao, tipoInscricao},
                           {nd4CNPJCPF, documento},

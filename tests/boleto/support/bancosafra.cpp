@@ -30,36 +30,36 @@ std::span<const cnab::TTabelaCNAB> TabelasSafra()
 
 QString HeaderSafra400(const QString &codigo, const QString &banco)
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{sfh4Banco, banco},
-                                              {sfh4Codigo, codigo},
-                                              {sfh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {sfh4Data, "160326"},
-                                              {sfh4Numero, "15"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{sfh4Banco, banco},
+                                                        {sfh4Codigo, codigo},
+                                                        {sfh4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                        {sfh4Data, "160326"},
+                                                        {sfh4Numero, "15"}});
 }
 
 QString DetalheSafra400(const QString &nossoNumero, const QString &ocorrencia, const QString &motivo)
 {
-    return LinhaDeTabela(DetalheRetorno400(), {{sfd4Tipo, "1"},
-                                               {sfd4TipoInscricao, "02"},
-                                               {sfd4CNPJCPF, "11222333000181"},
-                                               {sfd4Agencia, "01234"},
-                                               {sfd4Conta, "00056789"},
-                                               {sfd4ContaDigito, "0"},
-                                               {sfd4SeuNumero, "SEU-1"},
-                                               {sfd4NossoNumero, nossoNumero},
-                                               {sfd4Motivo, motivo},
-                                               {sfd4Carteira, "1"},
-                                               {sfd4Ocorrencia, ocorrencia},
-                                               {sfd4DataOcorrencia, "160326"},
-                                               {sfd4NumeroDocumento, "DOC-1"},
-                                               {sfd4Vencimento, "300426"},
-                                               {sfd4Valor, "12345"},
-                                               {sfd4Especie, "01"},
-                                               {sfd4Despesa, "250"},
-                                               {sfd4Recebido, "12345"},
-                                               {sfd4Juros, "100"},
-                                               {sfd4DataCredito, "170326"},
-                                               {sfd4Sequencia, "2"}});
+    return LinhaDeTabela(RegistrosRetorno().Detalhe400, {{sfd4Tipo, "1"},
+                                                         {sfd4TipoInscricao, "02"},
+                                                         {sfd4CNPJCPF, "11222333000181"},
+                                                         {sfd4Agencia, "01234"},
+                                                         {sfd4Conta, "00056789"},
+                                                         {sfd4ContaDigito, "0"},
+                                                         {sfd4SeuNumero, "SEU-1"},
+                                                         {sfd4NossoNumero, nossoNumero},
+                                                         {sfd4Motivo, motivo},
+                                                         {sfd4Carteira, "1"},
+                                                         {sfd4Ocorrencia, ocorrencia},
+                                                         {sfd4DataOcorrencia, "160326"},
+                                                         {sfd4NumeroDocumento, "DOC-1"},
+                                                         {sfd4Vencimento, "300426"},
+                                                         {sfd4Valor, "12345"},
+                                                         {sfd4Especie, "01"},
+                                                         {sfd4Despesa, "250"},
+                                                         {sfd4Recebido, "12345"},
+                                                         {sfd4Juros, "100"},
+                                                         {sfd4DataCredito, "170326"},
+                                                         {sfd4Sequencia, "2"}});
 }
 
 QString TrailerSafra400()
@@ -69,48 +69,48 @@ QString TrailerSafra400()
 
 QString HeaderSafra240(const QString &convenio)
 {
-    return LinhaDeTabela(HeaderRetorno240(), {{sfh2Banco, "422"},
-                                              {sfh2TipoInscricao, "2"},
-                                              {sfh2CNPJCPF, "11222333000181"},
-                                              {sfh2Convenio, convenio},
-                                              {sfh2Agencia, "01234"},
-                                              {sfh2AgenciaDigito, "4"},
-                                              {sfh2Conta, "000000056789"},
-                                              {sfh2ContaDigito, "0"},
-                                              {sfh2Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {sfh2Data, "16032026"},
-                                              {sfh2Numero, "15"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{sfh2Banco, "422"},
+                                                               {sfh2TipoInscricao, "2"},
+                                                               {sfh2CNPJCPF, "11222333000181"},
+                                                               {sfh2Convenio, convenio},
+                                                               {sfh2Agencia, "01234"},
+                                                               {sfh2AgenciaDigito, "4"},
+                                                               {sfh2Conta, "000000056789"},
+                                                               {sfh2ContaDigito, "0"},
+                                                               {sfh2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                               {sfh2Data, "16032026"},
+                                                               {sfh2Numero, "15"}});
 }
 
 QString SegmentoTSafra240(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos)
 {
-    return LinhaDeTabela(SegmentoTRetorno240(), {{sfs2Banco, "422"},
-                                                 {sfs2Sequencia, "1"},
-                                                 {sfs2Ocorrencia, ocorrencia},
-                                                 {sfs2NossoNumero, nossoNumero},
-                                                 {sfs2Carteira, "1"},
-                                                 {sfs2NumeroDocumento, "DOC-1"},
-                                                 {sfs2Vencimento, "30042026"},
-                                                 {sfs2Valor, "000000000012345"},
-                                                 {sfs2SeuNumero, "SEU-1"},
-                                                 {sfs2Despesa, "250"},
-                                                 {sfs2Motivos, motivos}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240, {{sfs2Banco, "422"},
+                                                           {sfs2Sequencia, "1"},
+                                                           {sfs2Ocorrencia, ocorrencia},
+                                                           {sfs2NossoNumero, nossoNumero},
+                                                           {sfs2Carteira, "1"},
+                                                           {sfs2NumeroDocumento, "DOC-1"},
+                                                           {sfs2Vencimento, "30042026"},
+                                                           {sfs2Valor, "000000000012345"},
+                                                           {sfs2SeuNumero, "SEU-1"},
+                                                           {sfs2Despesa, "250"},
+                                                           {sfs2Motivos, motivos}});
 }
 
 QString SegmentoUSafra240()
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{sfs2Banco, "422"},
-                                                 {sfs2Sequencia, "2"},
-                                                 {sfs2Juros, "100"},
-                                                 {sfs2Desconto, "0"},
-                                                 {sfs2Abatimento, "0"},
-                                                 {sfs2IOF, "0"},
-                                                 {sfs2Pago, "12445"},
-                                                 {sfs2Recebido, "12345"},
-                                                 {sfs2OutrasDespesas, "0"},
-                                                 {sfs2OutrosCreditos, "0"},
-                                                 {sfs2DataOcorrencia, "16032026"},
-                                                 {sfs2DataCredito, "00000000"}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{sfs2Banco, "422"},
+                                                           {sfs2Sequencia, "2"},
+                                                           {sfs2Juros, "100"},
+                                                           {sfs2Desconto, "0"},
+                                                           {sfs2Abatimento, "0"},
+                                                           {sfs2IOF, "0"},
+                                                           {sfs2Pago, "12445"},
+                                                           {sfs2Recebido, "12345"},
+                                                           {sfs2OutrasDespesas, "0"},
+                                                           {sfs2OutrosCreditos, "0"},
+                                                           {sfs2DataOcorrencia, "16032026"},
+                                                           {sfs2DataCredito, "00000000"}});
 }
 
 QStringList TrailersSafra240()
