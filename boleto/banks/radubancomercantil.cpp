@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 
 #include "platform/rtl/strutils.h"
 

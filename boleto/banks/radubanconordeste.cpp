@@ -1,4 +1,5 @@
 #include "radubanconordeste.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
