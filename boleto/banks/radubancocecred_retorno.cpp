@@ -123,18 +123,17 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
         boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
     }
 
-    // Another beneficiary's file is refused; with the beneficiary taken from
-    // the file, the file's data replace it. Without, nothing is changed.
+    // Another beneficiary's file is refused (unless the beneficiary is taken
+    // from the file); a file that passes gives the beneficiary its header's
+    // name, agency, account, digits and code either way.
     ValidarDadosRetorno(agencia, conta);
-    if (boleto->LeCedenteRetorno) {
-        TRADuCedente &c = boleto->Cedente();
-        c.Nome = nome;
-        c.setAgencia(agencia);
-        c.AgenciaDigito = h[hr4AgenciaDigito];
-        c.setConta(conta);
-        c.ContaDigito = h[hr4ContaDigito];
-        c.CodigoCedente = h[hr4Codigo];
-    }
+    TRADuCedente &c = boleto->Cedente();
+    c.Nome = nome;
+    c.setAgencia(agencia);
+    c.AgenciaDigito = h[hr4AgenciaDigito];
+    c.setConta(conta);
+    c.ContaDigito = h[hr4ContaDigito];
+    c.CodigoCedente = h[hr4Codigo];
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, dr4Fontes> d;

@@ -353,16 +353,22 @@ TEST(CecredRetorno, Cnab400TitulosCodigosEMotivos)
 
 TEST(CecredRetorno, Cnab400BeneficiarioOutroBancoEMotivoInvalido)
 {
-    // Without LeCedenteRetorno the beneficiary is compared and left as it is.
+    // Without LeCedenteRetorno the agency and account are compared; a file
+    // that matches still gives the beneficiary its header's name, digits
+    // and code.
     TRADuBoleto boleto;
     PrepararCecred(boleto);
     lerRetornoCecred(boleto, {HeaderCecred400(QStringLiteral("085"), {{hr4Nome, QStringLiteral("OUTRO NOME")},
                                                                       {hr4AgenciaDigito, QStringLiteral("9")},
+                                                                      {hr4ContaDigito, QStringLiteral("3")},
                                                                       {hr4Codigo, QStringLiteral("999999")}}),
                               TrailerCecred400()});
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
-    EXPECT_EQ(boleto.Cedente().AgenciaDigito, QStringLiteral("5"));
-    EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("123456"));
+    EXPECT_EQ(boleto.Cedente().Nome, QStringLiteral("OUTRO NOME"));
+    EXPECT_EQ(boleto.Cedente().Agencia(), QStringLiteral("0101"));
+    EXPECT_EQ(boleto.Cedente().AgenciaDigito, QStringLiteral("9"));
+    EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("01234567"));
+    EXPECT_EQ(boleto.Cedente().ContaDigito, QStringLiteral("3"));
+    EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("999999"));
 
     struct Caso
     {
