@@ -683,18 +683,17 @@ void TRADuBancoItau::LerRetorno400(const QStringList &Retorno)
     }
 
     ValidarDadosRetorno(agencia, conta, false, cnpjCpf);
-    // Only a reading asked to take the beneficiary from the file changes it.
-    if (boleto->LeCedenteRetorno) {
-        TRADuCedente &cedente = boleto->Cedente();
-        cedente.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
-        cedente.Nome = nome;
-        if (!cnpjCpf.isNull())
-            cedente.setCNPJCPF(cnpjCpf);
-        cedente.setAgencia(agencia);
-        cedente.AgenciaDigito = QStringLiteral("0");
-        cedente.setConta(conta);
-        cedente.ContaDigito = contaDigito;
-    }
+    // A file that passes (or any file, with the beneficiary taken from it)
+    // gives the beneficiary its data; the bank has no agency digit.
+    TRADuCedente &cedente = boleto->Cedente();
+    cedente.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
+    cedente.Nome = nome;
+    if (!cnpjCpf.isNull())
+        cedente.setCNPJCPF(cnpjCpf);
+    cedente.setAgencia(agencia);
+    cedente.AgenciaDigito = QStringLiteral("0");
+    cedente.setConta(conta);
+    cedente.ContaDigito = contaDigito;
 
     boleto->ListadeBoletos().Clear();
     TPercurso400 percurso;

@@ -236,15 +236,18 @@ TEST(ItauRetorno, Cnab400LiquidacaoMotivosPixEDatas)
     TRADuBoleto boleto;
     PrepararItau(boleto);
     boleto.Cedente().AgenciaDigito = QStringLiteral("9");
+    boleto.Cedente().ContaDigito = QStringLiteral("8");
     tituloItau(boleto, QStringLiteral("109"), QStringLiteral("99")); // gone after reading
     lerRetornoItau(boleto, linhas);
     EXPECT_EQ(boleto.LayoutRemessa, c400);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.DataCreditoLanc.date(), QDate(2026, 3, 17));
-    // Not asked to read the beneficiary: nothing of it changes.
-    EXPECT_EQ(boleto.Cedente().AgenciaDigito, QStringLiteral("9"));
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
+    // Not asked to read the beneficiary, a matching file still gives it the
+    // header's name and digits, and the agency digit "0".
+    EXPECT_EQ(boleto.Cedente().AgenciaDigito, QStringLiteral("0"));
+    EXPECT_EQ(boleto.Cedente().Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
+    EXPECT_EQ(boleto.Cedente().ContaDigito, QStringLiteral("3"));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
 
     const TRADuTitulo &pago = boleto.ListadeBoletos()[0];
@@ -293,7 +296,7 @@ TEST(ItauRetorno, Cnab400LiquidacaoMotivosPixEDatas)
     EXPECT_EQ(recusado.EspecieDoc, QStringLiteral("DV"));
 }
 
-TEST(ItauRetorno, Cnab400BeneficiarioDoArquivoSoQuandoPedido)
+TEST(ItauRetorno, Cnab400BeneficiarioDoArquivoEOutraContaRecusada)
 {
     const QStringList linhas{
         HeaderItau400(), DetalheItau400(QStringLiteral("00000001"), QStringLiteral("06")), TrailerItau400()};
