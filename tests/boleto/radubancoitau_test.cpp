@@ -191,8 +191,21 @@ TEST(Itau, MotivosPorGrupoEReservas)
               u8("VEDADA INTIMACAO POR EDITAL PARA PROTESTO FALIMENTAR"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoChequeDevolvido, 22),
               u8("DIVERGÊNCIA OU INSUFICIÊNCIA DE ASSINATURAb - PASSÍVEL DE REAPRESENTAÇÃO: SIM"));
-    // A code of the group without a known text of the bank: a neutral one.
-    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoAlegacaoDoSacado, 1321), QStringLiteral("Motivo 1321"));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoAlegacaoDoSacado, 1321),
+              u8("SOLICITA A DISPENSA DOS JUROS DE MORA"));
+    // A code of the protest table without the bank's wording at hand: a neutral text.
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, 3103),
+              QStringLiteral("Motivo 3103"));
+    // Every other group speaks the bank's words, in upper case (one stray
+    // lower-case letter is the bank's own).
+    for (const TGrupoMotivosCNAB &g : radubancoitau::TabelasCodigos().Motivos) {
+        if (g.Tipos.front() == toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente)
+            continue;
+        for (const TMotivoCNAB &m : g.Motivos) {
+            const QString texto = QString::fromUtf8(m.Texto).replace(u8("ASSINATURAb"), u8("ASSINATURA"));
+            EXPECT_EQ(texto, texto.toUpper()) << m.Codigo;
+        }
+    }
     for (int codigo = 0; codigo < 100; ++codigo)
         EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoEntradaRejeitadaCarne, codigo),
                   l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, codigo))
@@ -292,7 +305,8 @@ TEST(ItauRetorno, Cnab400LiquidacaoMotivosPixEDatas)
     EXPECT_EQ(recusado.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(recusado.MotivoRejeicaoComando, (QStringList{QStringLiteral("05"), QStringLiteral("07")}));
     EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando,
-              (QStringList{QStringLiteral("Motivo 05"), QStringLiteral("Motivo 07")}));
+              (QStringList{u8("DATA VENCIMENTO -PRAZO DA OPERAÇÃO MENOR QUE PRAZO MÍNIMO OU MAIOR QUE O MÁXIMO"),
+                           u8("VALOR DO TÍTULO -VALOR DO TÍTULO MAIOR QUE 10.000.000,00")}));
     EXPECT_EQ(recusado.EspecieDoc, QStringLiteral("DV"));
 }
 
