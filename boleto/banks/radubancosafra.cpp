@@ -339,9 +339,10 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
     if (!boleto->LeCedenteRetorno && codigo != ZerosAEsquerda(cedente.CodigoCedente, 14))
         throw ERADuBoletoException(QStringLiteral("Código da Empresa do arquivo inválido"));
 
-    // The beneficiary changes only when the component takes it from the file.
+    // The first detail's inscription type is the beneficiary's in any case;
+    // the rest of the beneficiary changes only when it is taken from the file.
+    cedente.setTipoInscricao(Inteiro(v[sfd4TipoInscricao], 0) == 1 ? pFisica : pJuridica);
     if (boleto->LeCedenteRetorno) {
-        cedente.setTipoInscricao(Inteiro(v[sfd4TipoInscricao], 0) == 1 ? pFisica : pJuridica);
         try {
             cedente.setCNPJCPF(v[sfd4CNPJCPF]);
         } catch (const ERADuBoletoException &) {
@@ -416,7 +417,11 @@ void TRADuBancoSafra::LerRetorno240(const QStringList &Retorno)
 
     const bool pessoaFisica = Inteiro(h[sfh2TipoInscricao], 0) == 1;
     // Never the null text, which would leave the document out of the check.
-    const QString cnpjCpf = QStringLiteral("") + SomenteDigitos(h[sfh2CNPJCPF]);
+    // A person's CPF is the last 11 of the 14 positions, which the bank fills
+    // with zeros in front.
+    QString cnpjCpf = QStringLiteral("") + SomenteDigitos(h[sfh2CNPJCPF]);
+    if (pessoaFisica)
+        cnpjCpf = QStringLiteral("") + cnpjCpf.right(11);
     QString convenio = h[sfh2Convenio];
     qsizetype zeros = 0;
     while (zeros + 1 < convenio.size() && convenio.at(zeros) == QLatin1Char('0'))

@@ -198,11 +198,12 @@ TEST(SafraRetorno, Cnab400DoFixtureComDatasZeradasEMotivos)
 
     TRADuBoleto boleto;
     PrepararSafra(boleto);
-    // With LeCedenteRetorno off nothing of the beneficiary changes, its
-    // inscription type included; 00000000012345 is the code 12345.
+    // With LeCedenteRetorno off the beneficiary keeps its data but takes the
+    // first detail's inscription type (02, a company); 00000000012345 is the
+    // code 12345.
     boleto.Cedente().setTipoInscricao(pFisica);
     lerRetornoSafra(boleto, arquivo);
-    EXPECT_EQ(boleto.Cedente().TipoInscricao(), pFisica);
+    EXPECT_EQ(boleto.Cedente().TipoInscricao(), pJuridica);
     EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("12345"));
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -352,6 +353,21 @@ TEST(SafraRetorno, Cnab240DoFixtureSegmentosMotivosEConvenio)
     EXPECT_EQ(outro.Cedente().Convenio, QStringLiteral("0"));
     EXPECT_EQ(outro.Cedente().Agencia(), QStringLiteral("01234"));
     EXPECT_EQ(outro.Cedente().Conta(), QStringLiteral("00056789"));
+
+    // A person's CPF comes in the 14 positions with zeros in front: it is the
+    // beneficiary's CPF for the check, and is taken as such from the file.
+    TRADuBoleto pessoa;
+    PrepararSafra(pessoa);
+    pessoa.Cedente().setTipoInscricao(pFisica);
+    pessoa.Cedente().setCNPJCPF(QStringLiteral("12345678909"));
+    QString headerPessoa = HeaderSafra240();
+    headerPessoa.replace(17, 15, QStringLiteral("100012345678909"));
+    EXPECT_EQ(mensagemDe([&] { safra(pessoa).LerRetorno240({headerPessoa}); }), QString());
+    pessoa.LeCedenteRetorno = true;
+    pessoa.Cedente().setTipoInscricao(pJuridica);
+    EXPECT_EQ(mensagemDe([&] { safra(pessoa).LerRetorno240({headerPessoa}); }), QString());
+    EXPECT_EQ(pessoa.Cedente().TipoInscricao(), pFisica);
+    EXPECT_EQ(cnab::SomenteDigitos(pessoa.Cedente().CNPJCPF()), QStringLiteral("12345678909"));
 
     // Another CNPJ without LeCedenteRetorno: refused, nothing read.
     boleto.Cedente().setCNPJCPF(QStringLiteral("12345678909"));
