@@ -304,9 +304,10 @@ TEST(ItauRetorno, Cnab400LiquidacaoMotivosPixEDatas)
     const TRADuTitulo &recusado = boleto.ListadeBoletos()[3];
     EXPECT_EQ(recusado.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(recusado.MotivoRejeicaoComando, (QStringList{QStringLiteral("05"), QStringLiteral("07")}));
-    EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando,
-              (QStringList{u8("DATA VENCIMENTO -PRAZO DA OPERAÇÃO MENOR QUE PRAZO MÍNIMO OU MAIOR QUE O MÁXIMO"),
-                           u8("VALOR DO TÍTULO -VALOR DO TÍTULO MAIOR QUE 10.000.000,00")}));
+    EXPECT_EQ(
+        recusado.DescricaoMotivoRejeicaoComando,
+        (QStringList{u8("DATA VENCIMENTO -PRAZO DA OPERAÇÃO MENOR QUE PRAZO MÍNIMO OU MAIOR QUE O MÁXIMO"),
+                     u8("VALOR DO TÍTULO -VALOR DO TÍTULO MAIOR QUE 10.000.000,00")}));
     EXPECT_EQ(recusado.EspecieDoc, QStringLiteral("DV"));
 }
 
