@@ -61,15 +61,24 @@ bool certificadoConfigurado(TRADuNFSe &componente)
            !ssl.URLPFX().isEmpty();
 }
 
-QString zerosEsquerda(const QString &texto, int tamanho)
+// The withholding of the São Paulo signature: "S" withheld, "N" not withheld,
+// nothing under substitution.
+QString retencaoAssinatura(SituacaoIssRetido situacao)
 {
-    return texto.rightJustified(tamanho, QLatin1Char('0'));
+    switch (situacao) {
+    case irRetencao:
+        return QStringLiteral("S");
+    case irNormal:
+        return QStringLiteral("N");
+    default:
+        return QString();
+    }
 }
 
 // A money value as "#0.00" reduced to its digits, 15 wide.
 QString valorAssinatura(rtl::Currency valor)
 {
-    return zerosEsquerda(dfeutil::SomenteDigitos(dfeutil::FormatarDecimal(valor, 2)), 15);
+    return PecaAssinaturaSP(dfeutil::SomenteDigitos(dfeutil::FormatarDecimal(valor, 2)), 15);
 }
 
 // Indicator of a CPF/CNPJ in the São Paulo signature: "1" CPF, "2" CNPJ, "3" none.
@@ -144,6 +153,11 @@ const std::array<QLatin1String, 3> kFimRps = {QLatin1String("</Rps>"), QLatin1St
                                               QLatin1String("</rps>")};
 
 } // namespace
+
+QString PecaAssinaturaSP(const QString &texto, int largura)
+{
+    return texto.trimmed().rightJustified(largura, QLatin1Char('0'), true);
+}
 
 const QStringList &ElementosCredenciais()
 {
@@ -306,34 +320,25 @@ QString NotaFiscal::TextoAssinaturaRPS() const
 {
     const TNFSe &n = *m_nfse;
     QString t;
-    t += zerosEsquerda(n.Prestador.InscricaoMunicipal, 8);
+    t += PecaAssinaturaSP(n.Prestador.InscricaoMunicipal, 8);
     t += n.IdentificacaoRps.Serie.leftJustified(5, QLatin1Char(' '), true);
-    t += zerosEsquerda(n.IdentificacaoRps.Numero, 12);
+    t += PecaAssinaturaSP(n.IdentificacaoRps.Numero, 12);
     t += n.DataEmissao.toString(QStringLiteral("yyyyMMdd"));
     t += TTributacaoRPSToStr(n.TipoTributacaoRPS);
     t += n.Status == srNormal ? QStringLiteral("N") : QStringLiteral("C");
-    switch (n.Servico.Valores.IssRetido) {
-    case irRetencao:
-        t += QLatin1Char('S');
-        break;
-    case irNormal:
-        t += QLatin1Char('N');
-        break;
-    default:
-        break;
-    }
+    t += retencaoAssinatura(n.Servico.Valores.IssRetido);
     t += valorAssinatura(n.Servico.Valores.ValorServicos);
     t += valorAssinatura(n.Servico.Valores.ValorDeducoes);
-    t += zerosEsquerda(dfeutil::SomenteDigitos(n.Servico.ItemListaServico), 5);
+    t += PecaAssinaturaSP(dfeutil::SomenteDigitos(n.Servico.ItemListaServico), 5);
 
     const QString tomador = dfeutil::SomenteDigitos(n.Tomador.IdentificacaoTomador.CpfCnpj);
-    t += indicadorCpfCnpj(tomador) + zerosEsquerda(tomador, 14);
+    t += indicadorCpfCnpj(tomador) + PecaAssinaturaSP(tomador, 14);
 
     const QString intermediario = dfeutil::SomenteDigitos(n.IntermediarioServico.CpfCnpj);
     const QString indicador = indicadorCpfCnpj(intermediario);
     if (indicador != QLatin1String("3"))
-        t += indicador + zerosEsquerda(intermediario, 14) +
-             (n.IntermediarioServico.IssRetido == irRetencao ? QLatin1Char('S') : QLatin1Char('N'));
+        t += indicador + PecaAssinaturaSP(intermediario, 14) +
+             retencaoAssinatura(n.IntermediarioServico.IssRetido);
     return t;
 }
 

@@ -31,6 +31,11 @@ class TNotasFiscais;
 // The elements whose content a saved RPS never shows.
 const QStringList &ElementosCredenciais();
 
+// A piece of the texts São Paulo signs (the RPS and the cancellation):
+// trimmed, left-filled with "0" to the width, or cut to its first characters
+// when longer.
+QString PecaAssinaturaSP(const QString &texto, int largura);
+
 class NotaFiscal
 {
   public:

@@ -58,23 +58,18 @@ QString itemLei116Agili(const QString &texto)
     return codigo.left(2) + QLatin1Char('.') + codigo.mid(2, 2);
 }
 
-// A yes/no element of the layout; an absent or empty one leaves the model's
-// value, since the table would read it as yes.
+// A yes/no element of the layout: "0" is no; "1" and any other code, an
+// absent element included, is yes, the table's first value.
 void simNaoAgili(const TLeitor &l, const QString &tag, TnfseSimNao &valor)
 {
-    const QString codigo = textoAgili(l, tag);
-    if (!codigo.isEmpty())
-        valor = AgiliStrToSimNao(codigo);
+    valor = AgiliStrToSimNao(textoAgili(l, tag));
 }
 
-// The ISS-withheld flag: "1" (or any code the table does not know) puts
-// the ISS as withheld, "0" none; an absent flag leaves the value as it is.
+// The ISS-withheld flag: "0" is none; "1" and any other code, an absent
+// flag included, puts the ISS as withheld.
 void lerIssRetidoAgili(const TLeitor &l, const QString &tag, TValores &v, bool zerarQuandoNao)
 {
-    const QString codigo = textoAgili(l, tag);
-    if (codigo.isEmpty())
-        return;
-    if (AgiliStrToSimNao(codigo) == snSim)
+    if (AgiliStrToSimNao(textoAgili(l, tag)) == snSim)
         v.ValorIssRetido = v.ValorIss;
     else if (zerarQuandoNao)
         v.ValorIssRetido = rtl::Currency();

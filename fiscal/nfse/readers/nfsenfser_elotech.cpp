@@ -40,9 +40,8 @@ bool TNFSeR::LerNfseElotech()
     n.Status = cancelada ? srCancelado : srNormal;
     n.Cancelada = cancelada ? snSim : snNao;
     n.TipoTributacaoRPS = StrToTTributacaoRPS(ok, Texto(QStringLiteral("TributacaoNFe")));
-    // Only a stated option makes the provider an optant.
-    const QString simples = Texto(QStringLiteral("OpcaoSimples"));
-    n.OptanteSimplesNacional = simples.isEmpty() || simples == QLatin1String("0") ? snNao : snSim;
+    // Only a stated "0" makes the provider not an optant; an absent option is one.
+    n.OptanteSimplesNacional = Texto(QStringLiteral("OpcaoSimples")) == QLatin1String("0") ? snNao : snSim;
 
     const rtl::Currency servicos = Moeda(QStringLiteral("ValorServicos"));
     const double aliquota = Decimal(tcDe2, QStringLiteral("AliquotaServicos"));
@@ -65,9 +64,8 @@ bool TNFSeR::LerNfseElotech()
     v.ValorInss = Moeda(QStringLiteral("ValorInss"));
     v.ValorIr = Moeda(QStringLiteral("ValorIr"));
     v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
-    // Only a stated withholding withholds.
-    const QString retido = Texto(QStringLiteral("ISSRetido"));
-    v.IssRetido = retido.isEmpty() || retido == QLatin1String("false") ? irNormal : irRetencao;
+    // Only a stated "false" is not withheld; an absent ISSRetido withholds.
+    v.IssRetido = Texto(QStringLiteral("ISSRetido")) == QLatin1String("false") ? irNormal : irRetencao;
     v.ValorLiquidoNfse = v.ValorServicos - (v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr +
                                             v.ValorCsll + v.ValorDeducoes + v.DescontoCondicionado +
                                             v.DescontoIncondicionado + v.ValorIssRetido);

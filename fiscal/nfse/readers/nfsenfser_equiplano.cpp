@@ -61,9 +61,9 @@ bool TNFSeR::LerRpsEquiplano()
     n.DataEmissao = LerDataHora(QStringLiteral("dtEmissaoNfs"));
     n.DataEmissaoRps = LerData(QStringLiteral("dtEmissaoRps"));
     n.NaturezaOperacao = StrToNaturezaOperacao(ok, Texto(QStringLiteral("NaturezaOperacao")));
-    // Without the element the ISS is not withheld, the model's own default.
-    const QString issRetido = Texto(QStringLiteral("isIssRetido"));
-    v.IssRetido = issRetido.isEmpty() ? irNormal : StrToIssRetido(ok, issRetido, proNenhum);
+    // "2" is not withheld and "3" substitution; any other text, an empty or
+    // absent element included, is withheld.
+    v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("isIssRetido")), proNenhum);
     v.ValorLiquidoNfse = Moeda(QStringLiteral("vlLiquidoRps"));
 
     if (!Leitor.rExtrai(1, QStringLiteral("prestadorServico")).isEmpty()) {

@@ -27,9 +27,8 @@ bool TNFSeR::LerNfseSigIss()
     n.Status = cancelada ? srCancelado : srNormal;
     n.Cancelada = cancelada ? snSim : snNao;
 
-    // Without the element the provider is not taken for an optant.
-    const QString simples = Texto(QStringLiteral("OpcaoSimples"));
-    n.OptanteSimplesNacional = simples.isEmpty() || simples == nao ? snNao : snSim;
+    // Only "NAO" is not an optant; a note without the element is one.
+    n.OptanteSimplesNacional = Texto(QStringLiteral("OpcaoSimples")) == nao ? snNao : snSim;
 
     const rtl::Currency valor = Moeda(QStringLiteral("valor"));
     const double aliquota = Decimal(tcDe2, QStringLiteral("aliquota_atividade"));
@@ -46,10 +45,9 @@ bool TNFSeR::LerNfseSigIss()
     v.Aliquota = aliquota;
     v.ValorIss = iss;
 
-    // Without the element the ISS is not withheld, the model's own default;
-    // any text other than "NAO" is the withheld value (0 when no number).
-    const QString retido = Texto(QStringLiteral("ISSRetido"));
-    if (retido.isEmpty() || retido == nao) {
+    // Only "NAO" is not withheld; any other text, an absent element included,
+    // is the withheld value (0 when no number).
+    if (Texto(QStringLiteral("ISSRetido")) == nao) {
         v.IssRetido = irNormal;
     } else {
         v.IssRetido = irRetencao;

@@ -62,12 +62,6 @@ bool DataCancPreenchida(const QDateTime &d)
     return d.isValid() && d.date() > QDate(1899, 12, 30);
 }
 
-// The text trimmed, then given zeros in front or cut to its first characters.
-QString LarguraFixa(const QString &texto, int largura)
-{
-    return texto.trimmed().rightJustified(largura, QLatin1Char('0'), true);
-}
-
 // The provider's messages of an answer into Msg and MsgLog.
 void AcrescentarMensagensCanc(TNFSeWebService &ws, const TMsgRetornoCollection &msgs, const QString &provedor)
 {
@@ -243,7 +237,8 @@ void TNFSeCancelarNFSe::DefinirDadosMsg()
         TNFSeG &g = *Gerador;
 
         if (EmConjunto(Provedor, kCancAssinaturaSP)) {
-            const QString texto = LarguraFixa(g.IM, 8) + LarguraFixa(NumeroNFSe, 12);
+            const QString texto =
+                radunfse::PecaAssinaturaSP(g.IM, 8) + radunfse::PecaAssinaturaSP(NumeroNFSe, 12);
             g.AssinaturaCan =
                 QString::fromLatin1(Owner().SSL().CalcHash(rtl::toCp1252(texto), dgstSHA1, hsBase64, true));
         }

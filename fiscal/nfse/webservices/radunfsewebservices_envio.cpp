@@ -224,9 +224,10 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
         totalIss += v.ValorIss;
         totalIssRetido += v.ValorIssRetido;
         totalTributos += v.ValorIr + v.ValorCofins + v.ValorPis + v.ValorInss + v.ValorCsll;
+        // One Reg30 record per positive rate, as the RPS writer writes them.
         for (const rtl::Currency &a :
              {v.AliquotaPis, v.AliquotaCofins, v.AliquotaCsll, v.AliquotaInss, v.AliquotaIr})
-            if (a.raw() != 0)
+            if (a > rtl::Currency())
                 ++qtdTributos;
     }
 

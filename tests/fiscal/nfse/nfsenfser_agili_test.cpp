@@ -99,8 +99,9 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");
             EXPECT_EQ(s(n.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal), "12345");
             EXPECT_EQ(n.OptanteSimplesNacional, o.OptanteSimplesNacional);
-            // The writer writes no IncentivoFiscal: the model's value stays.
-            EXPECT_EQ(n.IncentivadorCultural, snNao);
+            // The writer writes no IncentivoFiscal: version 1.00 reads the
+            // absent code as the table's first value, yes; version 2 reads none.
+            EXPECT_EQ(n.IncentivadorCultural, v100 ? snSim : snNao);
             EXPECT_EQ(n.RegimeEspecialTributacao, retCooperativa);
             // Version 2 leaves it out for an ISS not withheld, which reads as the provider too.
             EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
@@ -312,22 +313,23 @@ TEST(NFSeRAgili, SituacoesEIssRetido)
         EXPECT_EQ(s(n.InfID.ID), "JA-DEFINIDO");
     }
 
-    // Without the flag the ISS is not taken as withheld.
-    for (const auto &[provedor, arquivo, tag] :
-         {std::tuple{proAgili, "nfse_v100.xml", "<ISSQNRetido>1</ISSQNRetido>"},
-          std::tuple{proAgiliv2, "nfse_v2.xml", "<IssRetido>0</IssRetido>"}}) {
+    // Without the flag the table's first value holds: the ISS is withheld,
+    // its withheld value the note's ISS.
+    for (const auto &[provedor, arquivo, tag, iss] :
+         {std::tuple{proAgili, "nfse_v100.xml", "<ISSQNRetido>1</ISSQNRetido>", "5.00"},
+          std::tuple{proAgiliv2, "nfse_v2.xml", "<IssRetido>0</IssRetido>", "1.60"}}) {
         TNFSe n;
         n.Servico.Valores.ValorIssRetido = rtl::Currency(9.0);
         ASSERT_TRUE(ler(n, provedor, fixtura(arquivo).remove(QLatin1String(tag))));
-        EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), "0.00") << arquivo;
+        EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), iss) << arquivo;
     }
-    // An RPS without it keeps the model's value.
+    // An RPS without it as well.
     const escritarps::Escrita e =
         escrever(proAgili, [](TNFSe &n) { completaAgili(n, QStringLiteral("empresa")); });
     TNFSe n;
     n.Servico.Valores.ValorIssRetido = rtl::Currency(9.0);
     ASSERT_TRUE(ler(n, proAgili, QString(e.xml).remove(QLatin1String("<ISSQNRetido>1</ISSQNRetido>"))));
-    EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), "9.00");
+    EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), "70.00");
 }
 
 TEST(NFSeRAgili, CredenciaisDoModeloIntactas)

@@ -1,7 +1,7 @@
 // The NFS-e reader of the Elotech layout: the NFe and CompNfse forms, the
-// situation, the withholding and the Simples option with their absences, the
-// street-type column of the addresses, the identifier made from the RPS and
-// a document with neither block.
+// situation, the withholding and the Simples option with their absences (an
+// absent one withholds and opts), the street-type column of the addresses,
+// the identifier made from the RPS and a document with neither block.
 #include "dateutils.h"
 #include "leitura_nfse.h"
 #include "nfsecodigos.h"
@@ -98,9 +98,9 @@ TEST(NFSeRElotech, FormaCompNfseComAusencias)
     EXPECT_EQ(s(n.Numero), "2046");
     EXPECT_EQ(n.Status, srCancelado);
     EXPECT_EQ(n.Cancelada, snSim);
-    // Neither ISSRetido nor OpcaoSimples: not withheld, not an optant.
-    EXPECT_EQ(n.Servico.Valores.IssRetido, irNormal);
-    EXPECT_EQ(n.OptanteSimplesNacional, snNao);
+    // Neither ISSRetido nor OpcaoSimples: withheld, an optant.
+    EXPECT_EQ(n.Servico.Valores.IssRetido, irRetencao);
+    EXPECT_EQ(n.OptanteSimplesNacional, snSim);
     EXPECT_EQ(s(n.Servico.ItemListaServico), "01.07");
     EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "250.00");
     EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "250.00");
@@ -122,9 +122,9 @@ TEST(NFSeRElotech, SituacaoRetencaoEOpcao)
     } casos[] = {
         {"<StatusNFe>N</StatusNFe>", "<StatusNFe>C</StatusNFe>", srCancelado, irRetencao, snSim},
         {"<ISSRetido>true</ISSRetido>", "<ISSRetido>false</ISSRetido>", srNormal, irNormal, snSim},
-        {"<ISSRetido>true</ISSRetido>", "", srNormal, irNormal, snSim},
+        {"<ISSRetido>true</ISSRetido>", "", srNormal, irRetencao, snSim},
         {"<OpcaoSimples>1</OpcaoSimples>", "<OpcaoSimples>0</OpcaoSimples>", srNormal, irRetencao, snNao},
-        {"<OpcaoSimples>1</OpcaoSimples>", "", srNormal, irRetencao, snNao},
+        {"<OpcaoSimples>1</OpcaoSimples>", "", srNormal, irRetencao, snSim},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.de) + " -> " + c.para);

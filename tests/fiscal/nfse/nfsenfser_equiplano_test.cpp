@@ -243,7 +243,7 @@ TEST(NFSeREquiplano, CodigoDoServicoERetencaoDoIss)
     } retencoes[] = {
         {"<isIssRetido>1</isIssRetido>", irRetencao},     {"<isIssRetido>2</isIssRetido>", irNormal},
         {"<isIssRetido>3</isIssRetido>", irSubstituicao}, {"<isIssRetido>X</isIssRetido>", irRetencao},
-        {"<isIssRetido></isIssRetido>", irNormal},        {"", irNormal},
+        {"<isIssRetido></isIssRetido>", irRetencao},      {"", irRetencao},
     };
     for (const auto &r : retencoes) {
         QString xml = rpsCompleto();

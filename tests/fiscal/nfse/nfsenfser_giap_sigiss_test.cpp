@@ -182,17 +182,17 @@ TEST(NFSeRSigIss, EmitidaECancelada)
               "Sao Paulo|SP|01001-000|contato@silvaefilhos.com.br");
     EXPECT_EQ(s(n.Link), "https://nfse.exemplo.gov.br/imprimir/2045");
 
-    // Cancelled, and without ISSRetido or OpcaoSimples: not withheld, not an
-    // optant, and the withheld value the model held stays.
+    // Cancelled, and without ISSRetido or OpcaoSimples: withheld with no
+    // withheld value (the one the model held is replaced by 0), and an optant.
     TNFSe c;
-    c.OptanteSimplesNacional = snSim;
+    c.OptanteSimplesNacional = snNao;
     c.Servico.Valores.ValorIssRetido = rtl::Currency(3.0);
     ASSERT_TRUE(ler(c, proSigIss, fixtura(QStringLiteral("sigiss/nfse_cancelada.xml"))));
     EXPECT_EQ(c.Status, srCancelado);
     EXPECT_EQ(c.Cancelada, snSim);
-    EXPECT_EQ(c.Servico.Valores.IssRetido, irNormal);
-    EXPECT_EQ(c.OptanteSimplesNacional, snNao);
-    EXPECT_EQ(dinheiro(c.Servico.Valores.ValorIssRetido), "3.00");
+    EXPECT_EQ(c.Servico.Valores.IssRetido, irRetencao);
+    EXPECT_EQ(c.OptanteSimplesNacional, snSim);
+    EXPECT_EQ(dinheiro(c.Servico.Valores.ValorIssRetido), "0.00");
     EXPECT_EQ(c.id_sis_legado, 0);
 }
 

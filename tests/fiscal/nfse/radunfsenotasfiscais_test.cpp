@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
 
 using componentenfse::Componente;
@@ -379,6 +380,63 @@ TEST(NFSeColecao, AssinaturaDoRpsDeSaoPaulo)
     EXPECT_EQ(rc, 0) << saida.toStdString();
     executar(u("openssl"), {u("dgst"), u("-sha1"), u("-verify"), chave, u("-signature"), sig, utf8}, &rc);
     EXPECT_NE(rc, 0);
+}
+
+// Each piece of the São Paulo text trimmed, then filled or cut to its width:
+// a registration with blanks around it or longer than 8, an RPS number with
+// blanks or longer than 12, a service code of more than 5 digits, and an
+// intermediary under substitution, whose withholding letter is left out.
+TEST(NFSeColecao, AssinaturaDeSaoPauloAparaECorta)
+{
+    Componente c({u("SP"), u("SP"), {}, {}});
+    NotaFiscal &n = c.nfse.NotasFiscais().Add();
+    const auto basica = [](TNFSe &rps) {
+        rps.Prestador.InscricaoMunicipal = u("1234567");
+        rps.IdentificacaoRps.Serie = u("A");
+        rps.IdentificacaoRps.Numero = u("4105");
+        rps.DataEmissao = QDateTime(QDate(2021, 7, 9), QTime(10, 0));
+        rps.TipoTributacaoRPS = ttTribnoMun;
+        rps.Status = srNormal;
+        rps.Servico.Valores.IssRetido = irNormal;
+        rps.Servico.Valores.ValorServicos = rtl::Currency(20500);
+        rps.Servico.Valores.ValorDeducoes = rtl::Currency(5000);
+        rps.Servico.ItemListaServico = u("7.01");
+        rps.Tomador.IdentificacaoTomador.CpfCnpj = u("123.456.789-09");
+        rps.IntermediarioServico.CpfCnpj.clear();
+    };
+    const QString valores = u("20210709TNN") + u("000000002050000") + u("000000000500000");
+    const QString tomador = u("1") + u("00012345678909");
+    const QString depoisDoNumero = valores + u("00701") + tomador;
+    const QString exemplo = u("01234567A    000000004105") + depoisDoNumero;
+    ASSERT_EQ(exemplo.size(), 86);
+
+    const struct
+    {
+        const char *caso;
+        std::function<void(TNFSe &)> mudar;
+        QString texto;
+    } casos[] = {
+        {"inscricao com brancos", [](TNFSe &r) { r.Prestador.InscricaoMunicipal = u(" 1234567 "); }, exemplo},
+        {"inscricao de 9", [](TNFSe &r) { r.Prestador.InscricaoMunicipal = u("123456789"); },
+         u("12345678A    000000004105") + depoisDoNumero},
+        {"numero com brancos", [](TNFSe &r) { r.IdentificacaoRps.Numero = u(" 4105 "); }, exemplo},
+        {"numero de 13", [](TNFSe &r) { r.IdentificacaoRps.Numero = u("1234567890123"); },
+         u("01234567A    123456789012") + depoisDoNumero},
+        {"codigo de 6 digitos", [](TNFSe &r) { r.Servico.ItemListaServico = u("1234.56"); },
+         u("01234567A    000000004105") + valores + u("12345") + tomador},
+        {"intermediario em substituicao",
+         [](TNFSe &r) {
+             r.IntermediarioServico.CpfCnpj = u("12.345.678/0001-95");
+             r.IntermediarioServico.IssRetido = irSubstituicao;
+         },
+         exemplo + u("212345678000195")},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        basica(n.NFSe());
+        caso.mudar(n.NFSe());
+        EXPECT_EQ(n.TextoAssinaturaRPS(), caso.texto);
+    }
 }
 
 // ---- Loading and splitting --------------------------------------------------------------

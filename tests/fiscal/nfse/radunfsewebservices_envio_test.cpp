@@ -683,3 +683,24 @@ TEST(NFSeEnvio, TotaisDoLoteSomadosSemPerdaNaMoeda)
                               "<QtdReg30>3</QtdReg30>", "<Ano>2026</Ano>"})
         EXPECT_TRUE(op.DadosMsg.contains(u(campo))) << campo << "\n" << op.DadosMsg.toStdString();
 }
+
+// The batch counts one tax record per positive rate, the records its RPS
+// carry: a rate below zero writes none and is not counted.
+TEST(NFSeEnvio, TributosDoLoteSoComAliquotaPositiva)
+{
+    auto c = cenarioABRASF2(
+        u("CONAM"), {{u("Validar=1"), u("Validar=0")}, {u("RPS=1"), u("RPS=0")}, {u("Lote=1"), u("Lote=0")}});
+    radunfse::NotaFiscal &n = c->notas().Add();
+    TNFSe &f = n.NFSe();
+    f.IdentificacaoRps.Numero = u("1");
+    f.DataEmissao = QDateTime(QDate(2026, 3, 9), QTime(10, 0));
+    TValores &v = f.Servico.Valores;
+    v.ValorServicos = rtl::Currency(1000);
+    v.AliquotaPis = rtl::Currency(-0.65);
+    v.AliquotaCofins = rtl::Currency(3);
+    v.ValorCofins = rtl::Currency(30);
+    TNFSeEnviarLoteRPS op(&c->nfse());
+    op.NumeroLote = u("4");
+    erroDe([&] { op.Executar(); });
+    EXPECT_TRUE(op.DadosMsg.contains(u("<QtdReg30>1</QtdReg30>"))) << op.DadosMsg.toStdString();
+}
