@@ -164,11 +164,11 @@ bool TNFSeR::LerNfseEL()
         n.IdentificacaoRps.Numero = Texto(QStringLiteral("rpsNumero"));
         if (!Leitor.rExtrai(1, QStringLiteral("idNota")).isEmpty())
             n.CodigoVerificacao = Texto(QStringLiteral("idNota"));
-        // The state stands anywhere in the note; "A" is an active note, and a
-        // note that does not say is taken as active too.
+        // The state stands anywhere in the note; only "A" is an active note:
+        // any other state, or none, is a cancelled one.
         Leitor.Grupo = a;
         const QString situacao = Texto(QStringLiteral("situacao"));
-        if (!situacao.isEmpty() && situacao != QLatin1String("A")) {
+        if (situacao != QLatin1String("A")) {
             n.Cancelada = snSim;
             n.Status = srCancelado;
         }

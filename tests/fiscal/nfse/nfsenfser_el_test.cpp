@@ -257,14 +257,14 @@ TEST(NFSeREL, NotaDoServico)
     EXPECT_EQ(cancelada.Status, srCancelado);
     EXPECT_EQ(cancelada.Cancelada, snSim);
 
-    // The state is read wherever it stands; a note that does not give one
-    // is active.
+    // The state is read wherever it stands; only "A" is active, and a note
+    // that gives none, or an empty one, is cancelled.
     const struct
     {
         const char *situacao;
         TnfseStatusRPS status;
-    } casos[] = {{"", srNormal},
-                 {"<situacao/>", srNormal},
+    } casos[] = {{"", srCancelado},
+                 {"<situacao/>", srCancelado},
                  {"<situacao>A</situacao>", srNormal},
                  {"<situacao>C</situacao>", srCancelado},
                  {"<situacao>X</situacao>", srCancelado}};
