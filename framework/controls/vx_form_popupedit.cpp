@@ -44,27 +44,38 @@ QDateTime endOfMonth(const QDateTime &d)
 struct Jump
 {
     const char *caption;
+    const char *handler; // the name the trace knows the jump by
     const char *code;
     int days;
     int months;
 };
 
 constexpr Jump kForward[] = {
-    {"Incrementar 1 semana", "POPEDIT241", 7, 0},   {"Incrementar 2 semanas", "POPEDIT253", 14, 0},
-    {"Incrementar 15 dias", "POPEDIT223", 15, 0},   {"Incrementar 30 dias", "POPEDIT259", 30, 0},
-    {"Incrementar 1 mês", "POPEDIT235", 0, 1},      {"Incrementar 45 dias", "POPEDIT271", 45, 0},
-    {"Incrementar 2 meses", "POPEDIT247", 0, 2},    {"Incrementar 3 meses", "POPEDIT265", 0, 3},
-    {"Incrementar 4 meses", "POPEDIT277", 0, 4},    {"Incrementar 6 meses", "POPEDIT283", 0, 6},
-    {"Incrementar 1 ano", "POPEDIT229", 0, 12},
+    {"Incrementar 1 semana", "Incrementar1semana1Click", "POPEDIT241", 7, 0},
+    {"Incrementar 2 semanas", "Incrementar2semanas1Click", "POPEDIT253", 14, 0},
+    {"Incrementar 15 dias", "Incrementar15dias1Click", "POPEDIT223", 15, 0},
+    {"Incrementar 30 dias", "Incrementar30dias1Click", "POPEDIT259", 30, 0},
+    {"Incrementar 1 mês", "Incrementar1ms1Click", "POPEDIT235", 0, 1},
+    {"Incrementar 45 dias", "Incrementar45dias1Click", "POPEDIT271", 45, 0},
+    {"Incrementar 2 meses", "Incrementar2meses1Click", "POPEDIT247", 0, 2},
+    {"Incrementar 3 meses", "Incrementar3meses1Click", "POPEDIT265", 0, 3},
+    {"Incrementar 4 meses", "Incrementar4meses1Click", "POPEDIT277", 0, 4},
+    {"Incrementar 6 meses", "Incrementar6meses1Click", "POPEDIT283", 0, 6},
+    {"Incrementar 1 ano", "Incrementar1ano1Click", "POPEDIT229", 0, 12},
 };
 
 constexpr Jump kBack[] = {
-    {"Voltar 1 semana", "POPEDIT333", -7, 0},  {"Voltar 2 semanas", "POPEDIT345", -14, 0},
-    {"Voltar 15 dias", "POPEDIT315", -15, 0},  {"Voltar 30 dias", "POPEDIT351", -30, 0},
-    {"Voltar 1 mês", "POPEDIT327", 0, -1},     {"Voltar 45 dias", "POPEDIT363", -45, 0},
-    {"Voltar 2 meses", "POPEDIT339", 0, -2},   {"Voltar 3 meses", "POPEDIT357", 0, -3},
-    {"Voltar 4 meses", "POPEDIT369", 0, -4},   {"Voltar 6 meses", "POPEDIT375", 0, -6},
-    {"Voltar 1 ano", "POPEDIT321", 0, -12},
+    {"Voltar 1 semana", "Voltar1semana1Click", "POPEDIT333", -7, 0},
+    {"Voltar 2 semanas", "Voltar2semanas1Click", "POPEDIT345", -14, 0},
+    {"Voltar 15 dias", "Voltar15dias1Click", "POPEDIT315", -15, 0},
+    {"Voltar 30 dias", "Voltar30dias1Click", "POPEDIT351", -30, 0},
+    {"Voltar 1 mês", "Voltar1ms1Click", "POPEDIT327", 0, -1},
+    {"Voltar 45 dias", "Voltar45dias1Click", "POPEDIT363", -45, 0},
+    {"Voltar 2 meses", "Voltar2meses1Click", "POPEDIT339", 0, -2},
+    {"Voltar 3 meses", "Voltar3meses1Click", "POPEDIT357", 0, -3},
+    {"Voltar 4 meses", "Voltar4meses1Click", "POPEDIT369", 0, -4},
+    {"Voltar 6 meses", "Voltar6meses1Click", "POPEDIT375", 0, -6},
+    {"Voltar 1 ano", "Voltar1ano1Click", "POPEDIT321", 0, -12},
 };
 
 } // namespace
@@ -174,8 +185,7 @@ TFrmPopupEdit::TFrmPopupEdit(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::Fr
     auto addJumps = [this](QMenu *menu, const auto &jumps) {
         for (const Jump &j : jumps) {
             menu->addAction(QString::fromUtf8(j.caption), this, [this, j] {
-                TraceExec(QStringLiteral("TFrmPopupEdit.") + QString::fromUtf8(j.caption),
-                          QLatin1String(j.code));
+                traceFormPopupedit(j.handler, j.code);
                 QDate d = m_current.date();
                 d = j.months ? rtl::IncMonth(d, j.months) : d.addDays(j.days);
                 DrawMonth(QDateTime(d, m_current.time()));
@@ -285,7 +295,10 @@ void TFrmPopupEdit::DrawMonth(const QDateTime &date)
     const int next = d.month() % 12;
     BtnMes1->setText(QStringLiteral("<< ") + rtl::AnsiUpperCase(fs.ShortMonthNames[static_cast<size_t>(prev)]));
     BtnMes2->setText(rtl::AnsiUpperCase(fs.ShortMonthNames[static_cast<size_t>(next)]) + QStringLiteral(" >>"));
-    const qint64 diff = rtl::Date().daysTo(d);
+    // The whole days of the difference, its fraction cut toward zero: the end
+    // of a past day (23:59:59.999) lies less than a whole day nearer.
+    constexpr qint64 kDayMs = 86400000;
+    const qint64 diff = (rtl::Date().daysTo(d) * kDayMs + date.time().msecsSinceStartOfDay()) / kDayMs;
     PnDif->setText(QString::number(diff) + QStringLiteral(" dia(s)"));
     paintCells();
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -175,6 +176,11 @@ void TVXLookup::keyPressEvent(QKeyEvent *event)
 {
     if (m_readOnly)
         return;
+    if (m_nullValueKey != 0 && event->key() == m_nullValueKey && event->modifiers() == Qt::NoModifier) {
+        ClearValue();
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }
 

@@ -68,6 +68,10 @@ class TVXLookup : public QComboBox
     QVariant KeyValue() const;
     // Empties the data field (nothing when read-only).
     void ClearValue();
+    // The key that empties the value as ClearValue does (Qt::Key_Delete in
+    // the input box); 0, the default, for none.
+    int NullValueKey() const { return m_nullValueKey; }
+    void setNullValueKey(int key) { m_nullValueKey = key; }
 
   protected:
     virtual void KeyValueChanged();
@@ -95,6 +99,7 @@ class TVXLookup : public QComboBox
     bool m_opened = false;
     bool m_showing = false;
     bool m_hover = false;
+    int m_nullValueKey = 0;
     QPoint m_mouse;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     QString m_listSQL, m_valueSQL, m_displayText;

@@ -210,6 +210,7 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
         l->setHaIBDataBase(db);
         l->setHaIBTransaction(tr);
         l->OpenLookup(true);
+        l->setNullValueKey(Qt::Key_Delete);
         if (hasDefault)
             l->SetInternalCode(defaultValue.toInt());
         width = 524;

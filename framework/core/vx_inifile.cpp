@@ -1,5 +1,6 @@
 #include "vx_inifile.h"
 
+#include "currency.h"
 #include "exceptions.h"
 #include "formatting.h"
 #include "strutils.h"
@@ -35,8 +36,15 @@ Paths &paths()
 // How a value of each QVariant kind is stored.
 enum class Kind { Integer, Integer64, Float, Date, Boolean, Text, Other };
 
+bool isCurrency(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<rtl::Currency>();
+}
+
 Kind kindOf(const QVariant &v)
 {
+    if (isCurrency(v))
+        return Kind::Float; // money is stored as any floating-point number
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -63,6 +71,12 @@ Kind kindOf(const QVariant &v)
     default:
         return Kind::Other;
     }
+}
+
+// The number of a floating-point value (double, float or money).
+double floatOf(const QVariant &v)
+{
+    return isCurrency(v) ? v.value<rtl::Currency>().toDouble() : v.toDouble();
 }
 
 // Multi-line texts stay on one INI line.
@@ -100,7 +114,7 @@ QVariant readValue(const TVXIniDocument &doc, const QString &section, const QStr
     if (kind == Kind::Text)
         return unescapeBreaks(stored ? *stored : def.toString());
     if (!stored || stored->isEmpty())
-        return kind == Kind::Float ? QVariant(def.toDouble())
+        return kind == Kind::Float ? QVariant(floatOf(def))
                                    : (kind == Kind::Integer ? QVariant(def.toInt()) : def);
     switch (kind) {
     case Kind::Integer: {
@@ -110,7 +124,7 @@ QVariant readValue(const TVXIniDocument &doc, const QString &section, const QStr
     case Kind::Integer64:
         return QVariant(static_cast<qlonglong>(toInteger(*stored, def.toLongLong())));
     case Kind::Float:
-        return QVariant(rtl::StrToFloatDef(*stored, def.toDouble()));
+        return QVariant(rtl::StrToFloatDef(*stored, floatOf(def)));
     case Kind::Date:
         return QVariant(rtl::StrToDateDef(*stored, def.toDate()));
     case Kind::Boolean:
@@ -133,7 +147,7 @@ bool writeValue(TVXIniDocument &doc, const QString &section, const QString &key,
                    : QString::number(value.toLongLong());
         break;
     case Kind::Float:
-        text = rtl::FloatToStr(value.toDouble());
+        text = rtl::FloatToStr(floatOf(value));
         break;
     case Kind::Date:
         text = rtl::DateToStr(value.toDate());

@@ -7,9 +7,10 @@
 //
 // The kind of the QVariant (the value written, or the default of a read)
 // decides how a key is stored: integers as integer text, double/float as
-// floating-point text in the regional format, QDate in the regional short date
-// format, bool as "1"/"0", QString with every CR stored as "@@13" and every LF as
-// "@@10". Any other kind is neither written nor read (the default comes back).
+// floating-point text in the regional format (rtl::Currency too, read back as
+// double), QDate in the regional short date format, bool as "1"/"0", QString
+// with every CR stored as "@@13" and every LF as "@@10". Any other kind is
+// neither written nor read (the default comes back).
 // Files are Windows INI files in Windows-1252; sections and keys are matched
 // without case.
 #include <QString>

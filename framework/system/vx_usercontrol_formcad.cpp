@@ -126,9 +126,10 @@ TFrmUsuCadastro::TFrmUsuCadastro(QWidget *owner) : ui::Form(owner)
     DbgTabela->setTheme(Tema);
     DbgTabela->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgTabela->setGeometry(8, 38, 250, 370);
-    LblNota = new QLabel(QStringLiteral("Ao adicionar um novo usuário, você escolhe se as permissões de acesso "
-                                        "serão iguais às do usuário selecionado antes de adicionar."),
-                         this);
+    LblNota =
+        new QLabel(QStringLiteral("Ao adicionar um novo usuário as permissões de acesso serão iguais ao do "
+                                  "usuário selecionado antes de adicionar."),
+                   this);
     LblNota->setObjectName(QStringLiteral("LblNota"));
     LblNota->setWordWrap(true);
     LblNota->setGeometry(8, 410, 250, 60);
@@ -365,30 +366,19 @@ void TFrmUsuCadastro::BtnAdicionarClick()
     TraceExec(QStringLiteral("TFrmUsuCadastro.BtnAdicionarClick"), kTraceUsercontrolFormcad);
     PC->setCurrentIndex(0);
     vxdb::SqlDataSet &ds = users();
-    // A new user takes another user's rights only when the administrator says
-    // so; otherwise every code starts refused and no field is blocked.
-    bool copy = false;
+    // The new user starts with the permissions and field blocks of the user
+    // selected before adding (the note beside the list says so).
+    QString storedPermissions;
     if (!ds.IsEmpty()) {
-        const QString name = userField(S().NameField).AsString();
-        copy = MsgPergunta(QStringLiteral("Adicionar Usuário"),
-                           QStringLiteral("Deseja que o novo usuário tenha as mesmas permissões de acesso e "
-                                          "bloqueios de campos do usuário ") +
-                               name + QStringLiteral(" ?")) == ui::mrOk;
-    }
-    if (copy) {
         LoadPermissions();
         LoadBlocks();
-    } else {
-        PermissionText.clear();
-        for (const TModuleList &m : ModuleList)
-            WritePermission(m.ID, false);
-        BlocksText.clear();
+        storedPermissions = userField(S().PermissionsField).AsString();
     }
     ShowBlocks();
     setEditMode(true);
     m_inserting = true;
     ds.Append();
-    userField(S().PermissionsField).setAsString(Encripta(PermissionText, vxusercontrol::UserControlKey()));
+    userField(S().PermissionsField).setAsString(storedPermissions);
     ShowUser();
     EdtNome->clear();
     EdtSenha->clear();

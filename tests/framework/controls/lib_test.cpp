@@ -106,6 +106,20 @@ TEST(InputBox, MemoCheckBoxOptionsAndLookup)
                              QStringLiteral("GRU_NOME"), false, ccNormal, QStringLiteral("GRUPO"),
                              QStringLiteral("WHERE GRU_ATIVO = 'S'"), &editorsdb::instance().db));
     EXPECT_EQ(result.toInt(), 4);
+
+    // Delete empties the lookup: no key is chosen.
+    answers.add(QStringLiteral("Grupo"), [](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        f.Input->setFocus();
+        QTest::keyClick(f.Input, Qt::Key_Delete);
+        EXPECT_EQ(qobject_cast<QComboBox *>(f.Input)->currentIndex(), -1);
+        QTest::keyClick(f.Input, Qt::Key_Return);
+        return f.result();
+    });
+    ASSERT_TRUE(GetValueForm(11, QStringLiteral("Grupo"), QString(), 4, result, QStringLiteral("GRU_CODIGO"),
+                             QStringLiteral("GRU_NOME"), false, ccNormal, QStringLiteral("GRUPO"),
+                             QStringLiteral("WHERE GRU_ATIVO = 'S'"), &editorsdb::instance().db));
+    EXPECT_EQ(result.toInt(), 0);
 }
 
 TEST(InputBox, CancelKeepsTheDefault)

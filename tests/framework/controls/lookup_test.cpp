@@ -352,6 +352,21 @@ TEST(PopupEdit, EmptyFieldTodayAndEndOfMonth)
     EXPECT_EQ(c.edit.GetValueDate(), QDateTime(rtl::EndOfTheMonth(rtl::Date()), QTime(23, 59, 59, 999)));
 }
 
+// The difference to today is the whole part of the days between: the end
+// of a past month lies a fraction of a day short of its last day's count.
+TEST(PopupEdit, DifferenceToTodayIsTheWholePartOfTheDays)
+{
+    Calendar c(QDate(2024, 3, 10));
+    ASSERT_TRUE(c.popup);
+    const qint64 toLastDay = rtl::Date().daysTo(QDate(2024, 3, 31));
+    ASSERT_LT(toLastDay, 0);
+    for (QAction *a : c.popup->PopMais->actions())
+        if (a->text() == QStringLiteral("Fim deste mês"))
+            a->trigger();
+    EXPECT_EQ(c.popup->CurrentDate(), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(c.popup->PnDif->text(), QString::number(toLastDay + 1) + QStringLiteral(" dia(s)"));
+}
+
 TEST(PopupEdit, ReadOnlyOrOtherStyleOpensNothing)
 {
     Screen<TVXControlEdit> s;

@@ -1,6 +1,7 @@
 #include "settings_fixture.h"
 
 #include "cp1252.h"
+#include "currency.h"
 #include "vx_inidocument.h"
 #include "vx_inifile.h"
 
@@ -74,6 +75,14 @@ TEST_F(IniFileTest, RoundTripsEveryKind)
     EXPECT_TRUE(testutil::readFile(ini()).contains(QByteArray("S\xE3o Jo\xE3o \x96 a\xE7\xE3o")));
 }
 
+// Money is written as any floating-point number and read back as double.
+TEST_F(IniFileTest, MoneyIsStoredAsAFloatingPointNumber)
+{
+    SaveConfig(QStringLiteral("GERAL"), QStringLiteral("META"), QVariant::fromValue(rtl::Currency(1234.56)));
+    EXPECT_TRUE(fileText(QStringLiteral("tervalo.ini")).contains(QStringLiteral("META=1234,56\r\n")));
+    EXPECT_EQ(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("META"), QVariant(0.0)), QVariant(1234.56));
+}
+
 TEST_F(IniFileTest, SectionsAndKeysIgnoreCase)
 {
     SaveConfig(QStringLiteral("Geral"), QStringLiteral("Nome"), QStringLiteral("primeiro"));
@@ -138,6 +147,8 @@ TEST_F(IniFileTest, ConversionsOfStoredTexts)
         {"Data", QVariant(QDate(2020, 1, 1)), QVariant(QDate(2020, 1, 1))},
         {"Real", QVariant(0.0), QVariant(1.25)},
         {"Real", QVariant(float(0)), QVariant(1.25)},
+        {"Real", QVariant::fromValue(rtl::Currency(0.0)), QVariant(1.25)},
+        {"Ausente", QVariant::fromValue(rtl::Currency(7.5)), QVariant(7.5)},
         {"Manual", QVariant(QString()), QVariant(QStringLiteral("linha1\r\nlinha2"))},
         {"Vazio", QVariant(9), QVariant(9)},
         {"Vazio", QVariant(QStringLiteral("def")), QVariant(QStringLiteral(""))},

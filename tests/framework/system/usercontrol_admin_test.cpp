@@ -1,6 +1,6 @@
 // The user administration on a working database: a new user's permissions
 // and field blocks saved and taking effect at his login, the administrator's
-// protection, the choice of copying rights, passwords never shown, and the
+// protection, the rights a new user starts with, passwords never shown, and the
 // administrator reset.
 #include "framework/vx_controls.h"
 #include "framework/vx_datacase.h"
@@ -104,7 +104,7 @@ class AdminWindowTest : public UserWindowTest
 TEST_F(AdminWindowTest, NewUserPermissionsAndBlocksTakeEffectAtHisLogin)
 {
     const QString adminPermissions = PermissionText;
-    administer([&](TFrmUsuCadastro &f, ui::ModalAnswers &answers) {
+    administer([&](TFrmUsuCadastro &f, ui::ModalAnswers &) {
         EXPECT_FALSE(f.Editing());
         EXPECT_EQ(f.EdtSenha->text(), QString()); // the administrator's password is not shown
         EXPECT_EQ(f.EdtNome->text(), QStringLiteral("ZUV"));
@@ -115,7 +115,6 @@ TEST_F(AdminWindowTest, NewUserPermissionsAndBlocksTakeEffectAtHisLogin)
             screens << f.CbModulo->itemText(i);
         EXPECT_EQ(screens, (QStringList{QStringLiteral("Clientes"), QStringLiteral("Vendas")}));
 
-        answers.add(QStringLiteral("Adicionar Usuário"), ui::answerResult(2)); // do not copy
         press(f, Qt::Key_F2);
         ASSERT_TRUE(f.Editing());
         EXPECT_FALSE(f.BtnAdicionar->isVisible());
@@ -123,7 +122,10 @@ TEST_F(AdminWindowTest, NewUserPermissionsAndBlocksTakeEffectAtHisLogin)
         EXPECT_FALSE(f.findChild<QWidget *>(QStringLiteral("DbgTabela"))->isEnabled());
         EXPECT_EQ(f.focusWidget(), f.DBEdit1);
         EXPECT_EQ(captions(f.LvPermissoes).size(), 5);
-        EXPECT_TRUE(captions(f.LvPermissoes, true).isEmpty()); // nothing is copied unasked
+        // The administrator was selected: the new user starts with his rights.
+        EXPECT_EQ(captions(f.LvPermissoes, true).size(), 5);
+        for (const char *code : {"ESTAT", "PDVCOMABR", "VENDES"})
+            check(f.LvPermissoes, QStringLiteral("GRUPO - ") + QLatin1String(code), false);
         type(f, QStringLiteral("vendedor"));
         f.EdtNome->setFocus();
         type(f, QStringLiteral("vend"));
@@ -211,19 +213,27 @@ TEST_F(AdminWindowTest, ChangesToAUserAreSavedAndTheMissingDataRefused)
     EXPECT_FALSE(ModuleAllowed(QStringLiteral("VEN")));
 }
 
-TEST_F(AdminWindowTest, NewUserNeedsAPasswordAndCopiesRightsOnlyWhenAsked)
+// A new user starts with the permissions of the user selected before adding,
+// without being asked; the note beside the list says so.
+TEST_F(AdminWindowTest, NewUserNeedsAPasswordAndTakesTheSelectedUsersRights)
 {
-    const QString admin = QStringLiteral("ADMINISTRADOR");
+    addUser(QStringLiteral("CAIXA"), QStringLiteral("CX"), quickHash(QStringLiteral("1")),
+            permissions({{QStringLiteral("VEN"), true}, {QStringLiteral("CLI"), false}}));
     QStringList errors;
     administer([&](TFrmUsuCadastro &f, ui::ModalAnswers &answers) {
         answers.add(QStringLiteral("Erro"), [&](QDialog &d) {
             errors << d.findChild<QLabel *>(QStringLiteral("LblMens"))->text();
             return 1;
         });
-        selectUser(admin);
-        answers.add(QStringLiteral("Adicionar Usuário"), ui::answerResult(1)); // copy
+        EXPECT_EQ(f.LblNota->text(),
+                  QStringLiteral("Ao adicionar um novo usuário as permissões de acesso serão "
+                                 "iguais ao do usuário selecionado antes de adicionar."));
+        selectUser(QStringLiteral("CAIXA"));
         press(f, Qt::Key_F2);
-        EXPECT_EQ(captions(f.LvPermissoes, true).size(), 5); // every right of the administrator
+        ASSERT_TRUE(f.Editing());
+        EXPECT_EQ(captions(f.LvPermissoes, true),
+                  (QStringList{QStringLiteral("GRUPO - ESTAT"), QStringLiteral("GRUPO - PDVCOMABR"),
+                               QStringLiteral("GRUPO - VEN"), QStringLiteral("GRUPO - VENDES")}));
         type(f, QStringLiteral("gerente"));
         f.EdtNome->setText(QStringLiteral("GER"));
         press(f, Qt::Key_F2);
@@ -234,8 +244,9 @@ TEST_F(AdminWindowTest, NewUserNeedsAPasswordAndCopiesRightsOnlyWhenAsked)
     });
     EXPECT_EQ(errors, QStringList{QStringLiteral("Informe a senha do usuário!")});
     ASSERT_TRUE(loginAs(QStringLiteral("GER"), QStringLiteral("X1")));
-    for (const TModuleList &m : ModuleList)
-        EXPECT_TRUE(m.Allowed) << m.ID.toStdString();
+    EXPECT_TRUE(ModuleAllowed(QStringLiteral("VEN")));
+    EXPECT_FALSE(ModuleAllowed(QStringLiteral("CLI")));
+    EXPECT_TRUE(ModuleAllowed(QStringLiteral("ESTAT")));
 }
 
 TEST_F(AdminWindowTest, AdministratorChangesOnlyLoginAndPasswordAndIsNotDeleted)
