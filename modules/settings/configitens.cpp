@@ -741,6 +741,12 @@ struct TNotaPagina
 };
 
 constexpr TNotaPagina kNotasPaginas[] = {
+    // The libraries named are those the lists offer on this platform.
+    {kNotas, "CERTIFICADO",
+     "Caso seu certificado seja A1 recomendamos usar as bibliotecas OPENSSL, LIBCURL e LIBXML2. Já Neste caso clique "
+     "em ABRIR e na segunda opção do menu para carregar seu certificado de arquivo. Já se for A3, use as bibliotecas "
+     "OPENSSL, LIBCURL e LIBXML2, e neste caso clique em ABRIR e na primeira opção do menu para selecionar o "
+     "certificado A3. Sendo A3 ele precisa estar instalado e conectado no computador."},
     {kNotas, "CERTIFICADO",
      "*observação: a definição do TIPO DE SEGURANÇA vale para qualquer BIBLIOTECA DE CONEXÃO; protocolos "
      "anteriores ao TLS 1.2 são recusados"},
