@@ -417,7 +417,7 @@ TFrmCaixaParcelas::TFrmCaixaParcelas(QWidget *owner) : ui::Form(owner)
     auto valorDe = [this]() { return TBParcelas.FieldByName(QStringLiteral("PAR_VALOR")).AsCurrency(); };
     TBParcelas.BeforeInsert = [this](vxdb::DataSet &) {
         // Rows typed by hand stop once the value is covered; a division makes all of its own.
-        if (!m_dividindo && Valor - Soma <= rtl::Currency())
+        if (!m_dividindo && vxcaixa::centavos(Valor) - Soma <= rtl::Currency())
             rtl::Abort();
     };
     TBParcelas.AfterInsert = [this](vxdb::DataSet &d) {
@@ -677,8 +677,10 @@ void TFrmCaixaParcelas::UpdateLabels(rtl::Currency mudanca)
             TBParcelas.EnableControls();
         }
     }
-    const rtl::Currency falta = Valor - Soma;
-    LblValorTotal->setText(QStringLiteral("VALOR TOTAL: ") + moeda(Valor));
+    // The operation as the cash book can hold it: in cents, as its instalments are.
+    const rtl::Currency valor = vxcaixa::centavos(Valor);
+    const rtl::Currency falta = valor - Soma;
+    LblValorTotal->setText(QStringLiteral("VALOR TOTAL: ") + moeda(valor));
     LblParcelas->setText(QStringLiteral("PARCELAS: ") + moeda(Soma));
     LblFalta->setText(QStringLiteral("Falta: ") + moeda(falta > rtl::Currency() ? falta : rtl::Currency()));
 }
@@ -976,7 +978,7 @@ void TFrmCaixaParcelas::Finalizar()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Não existem parcelas para serem lançadas !"));
         return;
     }
-    if (vxcaixa::ExigirValorIgual && soma != Valor) {
+    if (vxcaixa::ExigirValorIgual && soma != vxcaixa::centavos(Valor)) {
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("O valor das parcelas não pode ser diferente do valor da operação !"));
         return;
@@ -1038,7 +1040,7 @@ void TFrmCaixaParcelas::GridEnter()
     }
     if (!GravarLinha())
         return;
-    if (Valor - Soma > rtl::Currency()) {
+    if (vxcaixa::centavos(Valor) - Soma > rtl::Currency()) {
         try {
             TBParcelas.Append();
         } catch (const rtl::EAbort &) {

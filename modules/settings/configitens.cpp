@@ -18,7 +18,8 @@ constexpr TLoja A = TLoja::Impressao, B = TLoja::Programa, C = TLoja::Certificad
 constexpr TControle Lst = TControle::Lista, LstL = TControle::ListaLivre, Imp = TControle::Impressoras,
                     Bib = TControle::Bibliotecas, Chk = TControle::Marca, Edt = TControle::Edicao,
                     Num = TControle::Numero, Pwd = TControle::Senha, Mem = TControle::Memo,
-                    Pes = TControle::Pesquisa;
+                    Pes = TControle::Pesquisa, Mai = TControle::Maiusculas, Dat = TControle::Data,
+                    Hor = TControle::Hora, Pct = TControle::Percentual, Dec3 = TControle::Decimal3;
 constexpr TRegra Pos = TRegra::Posicao, Pos1 = TRegra::PosicaoMais1, NLin = TRegra::NumeroDaLinha,
                  M01 = TRegra::Marca01, Bool = TRegra::Booleano, SimN = TRegra::SimNao, Txt = TRegra::Texto,
                  Int = TRegra::Inteiro, Dec = TRegra::Decimal, Emb = TRegra::Embaralhado,
@@ -308,7 +309,7 @@ constexpr TConfigItem kItens[] = {
      "Bloqueio de estoque (não bloqueia produtos tipo serviço e genérico):", Lst, Val, "0", "GERAL", "",
      "Configurações Gerais",
      "0 - NÃO BLOQUEAR\n1 - BLOQUEAR REVENDIDOS (NÃO BLOQUEIA PROD. PRÓPRIOS)\n2 - BLOQUEAR TODOS"},
-    {D, "CONFIGURA", "CFG_PIXCONTA", "DBEdit18", "Conta financeira para lançamento de venda no PIX:", Edt, Txt, "BANCO",
+    {D, "CONFIGURA", "CFG_PIXCONTA", "DBEdit18", "Conta financeira para lançamento de venda no PIX:", Mai, Txt, "BANCO",
      "GERAL", "", "Configurações Gerais"},
     {D, "CONFIGURA", "CFG_PADRAOVENDA", "DBCheckBox2",
      "Salvar vendas por padrão com status FECHADO (não funciona para vendas a consumidor no PDV, desmarque caso faça "
@@ -373,7 +374,7 @@ constexpr TConfigItem kItens[] = {
      "EXEMPLO - NF-E INTERESTADUAL", kNotas, "NOTA FISCAL", "", kAliquota},
     {D, "CONFIGURA", "NFA_CODIGO_NFCE", "VXLookup8", "Tabela Imposto NFC-e ou SAT CF-e:", Pes, Chv,
      "EXEMPLO - NFC-E / SAT CF-E", kNotas, "NOTA FISCAL", "", kAliquota},
-    {D, "CONFIGURA", "CFG_NFE_NATUREZA", "DBEdit7", "Natureza de Operação Padrão p/ Notas de Venda:", Edt, Txt, "VENDA",
+    {D, "CONFIGURA", "CFG_NFE_NATUREZA", "DBEdit7", "Natureza de Operação Padrão p/ Notas de Venda:", Mai, Txt, "VENDA",
      kNotas, "NOTA FISCAL"},
     {D, "CONFIGURA", "CFG_NOTASERIE", "DBEdit14", "Série NF-e:", Edt, Txt, "001", kNotas, "NOTA FISCAL"},
     {D, "CONFIGURA", "CFG_NOTASERIEC", "DBEdit23", "Série NFC-e:", Edt, Txt, "001", kNotas, "NOTA FISCAL"},
@@ -422,17 +423,17 @@ constexpr TConfigItem kItens[] = {
      "NORMAL\nCONTINGÊNCIA FS-IA\nCONTINGÊNCIA SCAN\nCONTINGÊNCIA EPEC\nCONTINGÊNCIA FS-DA\nCONTINGÊNCIA SVC-AN\n"
      "CONTINGÊNCIA SVC-RS",
      "1\n2\n3\n4\n5\n6\n7"},
-    {D, "CONFIGURA", "CFG_NFE_CONTDATA", "VXEdit1", "Data Contingência:", Edt, Txt, nullptr, kNotas, kEmissao,
+    {D, "CONFIGURA", "CFG_NFE_CONTDATA", "VXEdit1", "Data Contingência:", Dat, Txt, nullptr, kNotas, kEmissao,
      "Emissão de NF-e modelo 55"},
-    {D, "CONFIGURA", "CFG_NFE_CONTHORA", "VXEdit2", "Hora Contingência:", Edt, Txt, nullptr, kNotas, kEmissao,
+    {D, "CONFIGURA", "CFG_NFE_CONTHORA", "VXEdit2", "Hora Contingência:", Hor, Txt, nullptr, kNotas, kEmissao,
      "Emissão de NF-e modelo 55"},
     {D, "CONFIGURA", "CFG_NFE_CONTMOTIVO", "DBEdit25", "Motivo Contingência (até 256 caracteres):", Edt, Txt, nullptr,
      kNotas, kEmissao, "Emissão de NF-e modelo 55"},
     {D, "CONFIGURA", "CFG_NFCE_FORMAEMISSAO", "VXComboRadioBox24", "Forma de Emissão:", Lst, Val, "1", kNotas, kEmissao,
      "Emissão de NFC-e modelo 65", "NORMAL\nCONTINGÊNCIA EPEC\nCONTINGÊNCIA OFF-LINE DA NFC-E", "1\n4\n9"},
-    {D, "CONFIGURA", "CFG_NFCE_CONTDATA", "VXEdit3", "Data Contingência:", Edt, Txt, nullptr, kNotas, kEmissao,
+    {D, "CONFIGURA", "CFG_NFCE_CONTDATA", "VXEdit3", "Data Contingência:", Dat, Txt, nullptr, kNotas, kEmissao,
      "Emissão de NFC-e modelo 65"},
-    {D, "CONFIGURA", "CFG_NFCE_CONTHORA", "VXEdit4", "Hora Contingência:", Edt, Txt, nullptr, kNotas, kEmissao,
+    {D, "CONFIGURA", "CFG_NFCE_CONTHORA", "VXEdit4", "Hora Contingência:", Hor, Txt, nullptr, kNotas, kEmissao,
      "Emissão de NFC-e modelo 65"},
     {D, "CONFIGURA", "CFG_NFCE_CONTMOTIVO", "DBEdit8", "Motivo Contingência (até 256 caracteres):", Edt, Txt, nullptr,
      kNotas, kEmissao, "Emissão de NFC-e modelo 65"},
@@ -547,7 +548,7 @@ constexpr TConfigItem kItens[] = {
     {D, "CONFIGURA", "CFG_PDV_COMPADRAOCONSUMA", "CkConsumaPadrao",
      "Lançar consumação na comanda padrão de trabalho do PDV (aquela indicada na abertura do PDV)", Chk, M01, "0", kPdv,
      "CONSUMAÇÃO"},
-    {D, "CONFIGURA", "CFG_PDV_ACRESCPORC", "DBEdit2", "Taxa de serviço %:", Edt, Txt, "0", kPdv,
+    {D, "CONFIGURA", "CFG_PDV_ACRESCPORC", "DBEdit2", "Taxa de serviço %:", Pct, Txt, "0", kPdv,
      "TAXA DE SERVIÇO (GARÇOM)"},
     {D, "CONFIGURA", "PRO_CODIGO_ACRESCIMO", "VXLookup3",
      "Produto para representar a taxa de acréscimo automático na comanda (tecle DEL para apagar):", Pes, Chv, nullptr,
@@ -564,8 +565,8 @@ constexpr TConfigItem kItens[] = {
      "", "Diversos", "", "", Res},
     {D, "CONFIGURA", "CFG_CUPOMPROMO_VALOR", "DBEdit32", "Valor cupom promocional:", Edt, Txt, "0", "DIVERSOS", "",
      "Diversos"},
-    {D, "CONFIGURA", "CFG_COTACAO", "DBEdit33", "Cotação da moeda:", Edt, Txt, nullptr, "DIVERSOS", "", "Diversos"},
-    {D, "CONFIGURA", "CFG_LIMITE_DESCONTO", "DBEdit12", "Limite desconto:", Edt, Txt, nullptr, "DIVERSOS", "",
+    {D, "CONFIGURA", "CFG_COTACAO", "DBEdit33", "Cotação da moeda:", Dec3, Txt, nullptr, "DIVERSOS", "", "Diversos"},
+    {D, "CONFIGURA", "CFG_LIMITE_DESCONTO", "DBEdit12", "Limite desconto:", Pct, Txt, nullptr, "DIVERSOS", "",
      "Diversos"},
     {D, "CONFIGURA", "CFG_EQUIPAMENTO", "MemEquip", "Características dos equipamentos dos clientes:", Mem, Txt,
      "PROCESSADOR\rPLACA MÃE\rMEMÓRIA\rHD\rPLACA VÍDEO\rMONITOR\rDRIVE CD/DVD", "DIVERSOS", "", "Diversos", "", "",
@@ -740,6 +741,12 @@ struct TNotaPagina
 };
 
 constexpr TNotaPagina kNotasPaginas[] = {
+    // The libraries named are those the lists offer on this platform.
+    {kNotas, "CERTIFICADO",
+     "Caso seu certificado seja A1 recomendamos usar as bibliotecas OPENSSL, LIBCURL e LIBXML2. Já Neste caso clique "
+     "em ABRIR e na segunda opção do menu para carregar seu certificado de arquivo. Já se for A3, use as bibliotecas "
+     "OPENSSL, LIBCURL e LIBXML2, e neste caso clique em ABRIR e na primeira opção do menu para selecionar o "
+     "certificado A3. Sendo A3 ele precisa estar instalado e conectado no computador."},
     {kNotas, "CERTIFICADO",
      "*observação: a definição do TIPO DE SEGURANÇA vale para qualquer BIBLIOTECA DE CONEXÃO; protocolos "
      "anteriores ao TLS 1.2 são recusados"},

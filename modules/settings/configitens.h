@@ -32,6 +32,11 @@ enum class TControle : std::uint8_t {
     Bibliotecas, // the SAT library's XML-signing libraries (through the registry)
     Marca,       // a check box
     Edicao,      // a one-line edit
+    Maiusculas,  // a one-line edit turning what is typed to upper case
+    Data,        // a date edit, "DD/MM/YYYY" (store D)
+    Hora,        // a time edit, "HH:NN" (store D)
+    Percentual,  // a number shown as a percentage (store D)
+    Decimal3,    // a number shown with three decimals (store D)
     Numero,      // a one-line edit taking digits only
     Senha,       // a masked edit
     Memo,        // a text of several lines

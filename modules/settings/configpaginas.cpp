@@ -7,6 +7,8 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
 #include "vx_comboradiobox.h"
+#include "vx_charcase.h"
+#include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_database.h"
 #include "vx_dbcontrols.h"
@@ -97,6 +99,40 @@ void protegerArquivo(const QString &arquivo)
     }
     f.setPermissions(f.permissions() & doDono);
 }
+
+// A number of the configuration row shown in its format (a percentage, three
+// decimals); a column left empty shows an empty edit, as the row's other
+// controls do, and emptying the edit empties the column.
+class TConfigNumeroEdit : public TVXEdit
+{
+  public:
+    explicit TConfigNumeroEdit(QWidget *pai) : TVXEdit(pai)
+    {
+        DataLink()->OnChange = [this] {
+            setValue(DataLink()->Value());
+            vazioSemValor();
+        };
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        TVXEdit::focusInEvent(event);
+        vazioSemValor();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        TVXEdit::focusOutEvent(event);
+        vazioSemValor();
+    }
+
+  private:
+    void vazioSemValor()
+    {
+        if (!HasValue())
+            setText(QString());
+    }
+};
 
 } // namespace
 
@@ -282,8 +318,38 @@ QWidget *TConfigPaginas::criarControle(const TConfiguracao &c, QWidget *pai)
             lk->DataLink()->setDataField(c.chave);
             return lk;
         }
+        case TControle::Data:
+        case TControle::Hora:
+        case TControle::Percentual:
+        case TControle::Decimal3: {
+            const bool numero = c.tipo() == TControle::Percentual || c.tipo() == TControle::Decimal3;
+            TVXEdit *ed = numero ? new TConfigNumeroEdit(pai) : new TVXEdit(pai);
+            switch (c.tipo()) {
+            case TControle::Data:
+                ed->setEditStyle(esDate);
+                break;
+            case TControle::Hora:
+                ed->setEditStyle(esTime);
+                break;
+            case TControle::Percentual:
+                ed->setEditStyle(esPercent);
+                break;
+            default:
+                ed->setEditStyle(esGeneralNumeric);
+                ed->setEditFormat(QStringLiteral("0.###"));
+                ed->setEditDisplay(QStringLiteral("0.000"));
+                break;
+            }
+            if (numero)
+                ed->setAlignment(Qt::AlignRight);
+            ed->DataLink()->setDataSource(m_cfg);
+            ed->DataLink()->setDataField(c.chave);
+            return ed;
+        }
         default: {
             auto *ed = new TDBEdit(pai);
+            if (c.tipo() == TControle::Maiusculas)
+                SetEditCharCase(ed, ecUpperCase);
             ed->DataLink()->setDataSource(m_cfg);
             ed->DataLink()->setDataField(c.chave);
             return ed;
@@ -522,6 +588,8 @@ QVariant TConfigPaginas::ValorDoControle(const TConfiguracao &c) const
 {
     QWidget *w = m_controles.value(c.controle);
     if (c.loja() == TLoja::Configura && c.regra() != TRegra::Embaralhado) {
+        if (auto *vx = qobject_cast<TVXEdit *>(w))
+            return vx->Value();
         if (auto *cb = qobject_cast<TVXComboRadioBox *>(w))
             return cb->Choice().value_or(QVariant());
         if (auto *ck = qobject_cast<TDBCheckBox *>(w))
@@ -754,6 +822,8 @@ void TConfigPaginas::GravarControle(QWidget *foco)
 {
     if (auto *ed = qobject_cast<TDBEdit *>(foco))
         ed->UpdateRecord();
+    else if (auto *vx = qobject_cast<TVXEdit *>(foco))
+        vx->CommitEdit();
     else if (auto *mm = qobject_cast<TDBMemo *>(foco))
         mm->UpdateRecord();
     else if (auto *cb = qobject_cast<TVXComboRadioBox *>(foco)) {

@@ -3,6 +3,7 @@
 #include "dm.h"
 #include "entrypoints.h"
 #include "platform/ui/guardedcall.h"
+#include "vx_charcase.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -153,6 +154,7 @@ TFrmFerConfigBoleto::TFrmFerConfigBoleto(QWidget *owner)
     {
         auto [w, f] = novaAba(QStringLiteral("GERAL"));
         DBEdit52 = edit(w, f, {"CFB_DESCRICAO", "DBEdit52", "Descrição (para identificação no sistema):"});
+        SetEditCharCase(DBEdit52, ecUpperCase);
         edit(w, f, {"CFB_FORMATONOMEREMESSA", "DBEdit53", "Nome do Arquivo de Remessa:"});
         combo(w, f, "CFB_COMPONENTEBOL", "VXComboRadioBox8", "Layout de impressão:",
               {QStringLiteral("PADRÃO"), QStringLiteral("ENTREGA"), QStringLiteral("CARNÊ")},
@@ -160,7 +162,9 @@ TFrmFerConfigBoleto::TFrmFerConfigBoleto(QWidget *owner)
         combo(w, f, "CFB_OPT_LAYOUT", "DBComboBox3", "Layout para o arquivo de remessa:",
               {QStringLiteral("CNAB240"), QStringLiteral("CNAB400")},
               {QStringLiteral("CNAB240"), QStringLiteral("CNAB400")});
-        edit(w, f, {"CFB_OPT_PLANO", "DBEdit55", "Plano de conta p/ crédito no caixa:"});
+        // The settlement's entries are booked under this account, matched by name.
+        SetEditCharCase(edit(w, f, {"CFB_OPT_PLANO", "DBEdit55", "Plano de conta p/ crédito no caixa:"}),
+                        ecUpperCase);
         check(w, f, "CFB_OPT_RAZAOPAG", "DBCheckBox16", "Usar razão social do cliente e ao invés do nome fantasia",
               "0", "1");
         auto *g = new QGroupBox(

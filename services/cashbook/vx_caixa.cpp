@@ -117,9 +117,9 @@ rtl::Currency centavos(rtl::Currency valor)
     const int64_t raw = valor.raw();
     int64_t q = raw / 100;
     const int64_t r = raw % 100; // same sign as raw
-    if (r > 50 || (r == 50 && (q % 2) != 0))
+    if (r >= 50)
         ++q;
-    else if (r < -50 || (r == -50 && (q % 2) != 0))
+    else if (r <= -50)
         --q;
     return rtl::Currency::fromRaw(q * 100);
 }

@@ -184,7 +184,8 @@ Listas listas();
 QString filtroVazio();
 QString filtroRegistro();
 
-// Rounds to the cent, halves to even: every amount the unit writes.
+// Rounds to the cent, halves away from zero as the database rounds an amount
+// into its two-decimal columns: every amount the unit writes or shows.
 rtl::Currency centavos(rtl::Currency valor);
 
 // Runs the work as one change of the cash book: committed when it ends,

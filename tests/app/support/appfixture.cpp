@@ -89,6 +89,15 @@ QString saveScreen(QWidget *widget, const QString &name)
     return file;
 }
 
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 TVXCaiConfig cashBookConfig()
 {
     TVXCaiConfig c;

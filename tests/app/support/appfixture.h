@@ -37,6 +37,10 @@ ui::ModalAnswer answerInput(const QString &value);
 // returns the file's path.
 QString saveScreen(QWidget *widget, const QString &name);
 
+// Types the text into the widget key by key, as a keyboard sends it; an
+// accented letter goes as the text of a key.
+void typeKeys(QWidget *widget, const QString &text);
+
 // The cash book's table and column names as the start-up hands them over.
 TVXCaiConfig cashBookConfig();
 

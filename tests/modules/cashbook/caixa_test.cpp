@@ -9,6 +9,7 @@
 #include "vx_controls.h"
 
 #include <QDialog>
+#include <QLabel>
 
 using caixatest::CaixaTest;
 
@@ -53,14 +54,16 @@ TEST(CaixaConfig, RefusesNamesThatAreNotIdentifiersAndKeepsThePrevious)
     caixa_configurar(boa);
 }
 
-TEST(CaixaCentavos, RoundsHalvesToEven)
+// Halves go away from zero, as the database rounds into the amount columns.
+TEST(CaixaCentavos, RoundsHalvesAwayFromZero)
 {
     const struct
     {
         int64_t raw;
         int64_t esperado;
-    } casos[] = {{333333, 333300},   {100050, 100000},   {100150, 100200},   {100051, 100100},
-                 {-100050, -100000}, {-100150, -100200}, {-100049, -100000}, {0, 0}};
+    } casos[] = {{333333, 333300},   {100050, 100100},   {100150, 100200},   {100051, 100100},
+                 {-100050, -100100}, {-100150, -100200}, {-100049, -100000}, {0, 0},
+                 {980850, 980900},   {100049, 100000},   {-980850, -980900}};
     for (const auto &c : casos)
         EXPECT_EQ(vxcaixa::centavos(rtl::Currency::fromRaw(c.raw)).raw(), c.esperado) << c.raw;
 }
@@ -88,7 +91,7 @@ TEST_F(CaixaTest, LancarValorWritesTheEntryWithCutTextsAndCents)
     EXPECT_EQ(row[0].toInt(), vxcaixa::UltimoCodigo);
     EXPECT_EQ(row.mid(1, 5), (QStringList{"100", "60", "50", "40", "50"}));
     EXPECT_EQ(row[6], QStringLiteral("VEN123456789012"));
-    EXPECT_DOUBLE_EQ(row[7].toDouble(), 10.00) << "10.005 is rounded to the even cent";
+    EXPECT_DOUBLE_EQ(row[7].toDouble(), 10.01) << "10.005 is rounded as the database rounds it";
     EXPECT_DOUBLE_EQ(row[8].toDouble(), 0.0);
     EXPECT_EQ(row[9], QStringLiteral("1"));
     EXPECT_EQ(row[10], QStringLiteral("1"));
@@ -272,6 +275,48 @@ TEST_F(CaixaTest, CardFeesNetTheAmountAlsoThroughThePlan)
     EXPECT_TRUE(e[0].contains(QStringLiteral("|CARTOES|CARTÃO DE CRÉDITO|97.20|")));
     EXPECT_TRUE(e[1].contains(QStringLiteral("|DEBITOS|DEBITO LOJA|97.20|0.00|2026-02-01|2026-02-01")))
         << "the plan's instalment is due and received a day after the sale";
+}
+
+// A card net of 98.085 is booked as 98.09, the cent the database itself gives
+// that amount, both when it is written at once and through the plan's window.
+TEST_F(CaixaTest, AHalfCentIsBookedAsTheDatabaseRoundsIt)
+{
+    EXPECT_EQ(value(QStringLiteral("SELECT CAST(CAST(98.085 AS NUMERIC(18,3)) AS NUMERIC(18,2)) FROM RDB$DATABASE")),
+              QStringLiteral("98.09"));
+    TVXCaiMultiPagto p;
+    p.ID = QStringLiteral("VEN44");
+    p.Historico = QStringLiteral("VENDA Nº 000044");
+    p.Categoria = QStringLiteral("VENDAS");
+    p.Data = kDia;
+    p.CartaoCredito = reais(100);
+    p.TaxaCredito = 1.915;
+    p.PlanoCredito = QStringLiteral("CARTOES");
+    p.CartaoDebito = reais(100);
+    p.TaxaDebito = 1.915;
+    p.ParcelarDebito = true;
+    p.PlanoDebito = QStringLiteral("DEBITOS");
+    // A clerk who must book the operation's whole value can finalise it.
+    vxcaixa::ExigirValorIgual = true;
+    ui::ModalAnswers answers;
+    rtl::Currency parcela;
+    QStringList totais;
+    answers.add(QStringLiteral("Lançamento de parcelas no cartão de débito"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmCaixaParcelas &>(d);
+        parcela = f.TBParcelas.FieldByName(QStringLiteral("PAR_VALOR")).AsCurrency();
+        totais << f.LblValorTotal->text() << f.LblParcelas->text() << f.LblFalta->text();
+        apptest::saveScreen(&f, QStringLiteral("caixa_parcelas_meio_centavo"));
+        f.Finalizar();
+        return d.result();
+    });
+    answers.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
+    caixa_lancarmultipagtocredito(p);
+    EXPECT_EQ(parcela, reais(98.09)) << "the instalment the plan shows";
+    EXPECT_EQ(totais, (QStringList{QStringLiteral("VALOR TOTAL: R$ 98,09"), QStringLiteral("PARCELAS: R$ 98,09"),
+                                   QStringLiteral("Falta: R$ 0,00")}));
+    const QStringList e = entradas();
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_TRUE(e[0].contains(QStringLiteral("|CARTOES|CARTÃO DE CRÉDITO|98.09|"))) << e[0].toStdString();
+    EXPECT_TRUE(e[1].contains(QStringLiteral("|DEBITOS|CARTÃO DE DÉBITO|98.09|"))) << e[1].toStdString();
 }
 
 TEST_F(CaixaTest, ChequeAndOnAccountOpenThePlanInAppendMode)

@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <utility>
+
 using configtest::ConfigTest;
 using TLogo = TFrmFerConfig::TLogo;
 
@@ -615,6 +617,74 @@ TEST_F(FerConfigTest, RotatingPicturesAndTheSatLibraryAreChosenFromFiles)
         clicar(f.BtnSalvar);
     });
     EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray(""));
+}
+
+// What the clerk types is turned to upper case where the column is kept so
+// (the PIX account is matched by name), dates and times go through their
+// masks, the rates show as percentages and the exchange rate with three
+// decimals (empty while it has none); the save stores what the edits show.
+TEST_F(FerConfigTest, TypedSettingsTakeTheirCaseMaskAndFormat)
+{
+    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_PDV_ACRESCPORC = 10, CFG_LIMITE_DESCONTO = 12.5, "
+                        "CFG_COTACAO = NULL, CFG_NFE_CONTDATA = NULL, CFG_NFE_CONTHORA = NULL, "
+                        "CFG_NFCE_CONTDATA = '2025-01-09', CFG_NFCE_CONTHORA = '08:05:00'"));
+    dm->CFG.Close();
+    struct Caso
+    {
+        const char *controle;
+        const char *antes; // shown on opening (null: not looked at)
+        const char *digitado;
+        const char *depois; // shown after leaving the edit
+        const char *gravado; // SQL expression over the row
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {"DBEdit18", nullptr, "banco pix", "BANCO PIX", "CFG_PIXCONTA", "BANCO PIX"},
+        {"DBEdit7", nullptr, "venda à vista", "VENDA À VISTA", "CFG_NFE_NATUREZA", "VENDA À VISTA"},
+        {"VXEdit1", nullptr, "02032024", "02/03/2024", "CAST(CFG_NFE_CONTDATA AS VARCHAR(10))", "2024-03-02"},
+        {"VXEdit2", nullptr, "1430", "14:30", "SUBSTRING(CAST(CFG_NFE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)", "14:30"},
+        {"VXEdit3", "09/01/2025", "31122025", "31/12/2025", "CAST(CFG_NFCE_CONTDATA AS VARCHAR(10))",
+         "2025-12-31"},
+        {"VXEdit4", "08:05", "2359", "23:59", "SUBSTRING(CAST(CFG_NFCE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)",
+         "23:59"},
+        {"DBEdit2", "10,00 %", "15", "15,00 %", "CAST(CFG_PDV_ACRESCPORC * 100 AS INTEGER)", "1500"},
+        {"DBEdit12", "12,50 %", "7,5", "7,50 %", "CAST(CFG_LIMITE_DESCONTO * 100 AS INTEGER)", "750"},
+        {"DBEdit33", "", "4,1", "4,100", "CAST(CFG_COTACAO * 1000 AS INTEGER)", "4100"},
+    };
+    ui::ModalAnswers answers;
+    abrir(answers, [&](TFrmFerConfig &f) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.controle);
+            QLineEdit *ed = edicao(f, c.controle);
+            ASSERT_NE(ed, nullptr);
+            if (c.antes) {
+                EXPECT_EQ(ed->text().trimmed(), QString::fromUtf8(c.antes));
+            }
+            mostrar(ed);
+            ed->setFocus();
+            ed->selectAll();
+            apptest::typeKeys(ed, QString::fromUtf8(c.digitado));
+            QTest::keyClick(ed, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_FALSE(ed->hasFocus());
+            EXPECT_EQ(ed->text(), QString::fromUtf8(c.depois));
+        }
+        // The pages as the clerk leaves them, no edit holding the cursor.
+        f.BtnSalvar->setFocus();
+        for (const auto &[controle, tela] : {std::pair{"VXEdit1", "ferconfig_contingencia_digitada"},
+                                             std::pair{"DBEdit2", "ferconfig_taxa_servico_digitada"},
+                                             std::pair{"DBEdit33", "ferconfig_diversos_digitado"}}) {
+            mostrar(edicao(f, controle));
+            apptest::saveScreen(&f, QString::fromLatin1(tela));
+        }
+        clicar(f.BtnSalvar);
+        EXPECT_FALSE(f.isVisible());
+    });
+    for (const Caso &c : casos)
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM CONFIGURA").arg(QString::fromLatin1(c.gravado))),
+                  QString::fromUtf8(c.esperado))
+            << c.controle;
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FerConfigTest, NewSalesTakeTheConfiguredStatusAfterTheWindow)

@@ -37,6 +37,8 @@
 #include <QFileDialog>
 #include <QSysInfo>
 
+#include <utility>
+
 using configtest::ConfigTest;
 
 namespace {
@@ -233,6 +235,41 @@ TEST_F(FerConfigExtrasTest, BoletoDialogChecksDescriptionStoresSicobAndCancelsNe
         f.VXButton10Click();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM CONFIGBOLETO"), QStringLiteral("1"));
+}
+
+// The description and the settlement's account are typed in capitals, as
+// the account's entries in the cash book are matched by name.
+TEST_F(FerConfigExtrasTest, BoletoDescriptionAndAccountAreTypedInCapitals)
+{
+    TFrmFerConfig f;
+    exec("DELETE FROM CONFIGBOLETO");
+    dm->CFB.Close();
+    dm->CFB.Open();
+    QStringList mostrados;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Configurações de Boleto"), [&](QDialog &d) {
+            auto &b = static_cast<TFrmFerConfigBoleto &>(d);
+            QLineEdit *e = nullptr;
+            for (const auto &[nome, texto] : {std::pair{"DBEdit52", "conta ação"}, std::pair{"DBEdit55", "banco pix"}}) {
+                e = b.findChild<QLineEdit *>(QString::fromLatin1(nome));
+                if (!e) {
+                    ADD_FAILURE() << nome;
+                    return int(ui::mrCancel);
+                }
+                e->setFocus();
+                e->selectAll();
+                apptest::typeKeys(e, QString::fromUtf8(texto));
+                mostrados << e->text();
+            }
+            QTest::keyClick(e, Qt::Key_F2);
+            return b.ModalResult();
+        });
+        f.VXButton10Click();
+    }
+    EXPECT_EQ(mostrados, (QStringList{QStringLiteral("CONTA AÇÃO"), QStringLiteral("BANCO PIX")}));
+    EXPECT_EQ(value("SELECT CFB_DESCRICAO || '|' || CFB_OPT_PLANO FROM CONFIGBOLETO"),
+              QStringLiteral("CONTA AÇÃO|BANCO PIX"));
 }
 
 TEST_F(FerConfigExtrasTest, BoletoConfigurationNamedByACashEntryIsNotRemoved)

@@ -7,6 +7,7 @@
 
 #include "chavesconfig.h"
 #include "vx_comboradiobox.h"
+#include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_database.h"
 #include "vx_dbcontrols.h"
@@ -98,6 +99,7 @@ TEST_F(ConfigLinha, CadaColunaVaiDaLinhaAoControleEVoltaSemMudar)
 
     // Shown: every control holds its column's value.
     std::map<QString, QString> antes;
+    std::map<QString, QString> mostrado; // the typed edits' text
     for (const TConfiguracao *c : colunas) {
         SCOPED_TRACE(c->chave.toStdString());
         antes[c->chave] = campo(c->chave);
@@ -114,6 +116,9 @@ TEST_F(ConfigLinha, CadaColunaVaiDaLinhaAoControleEVoltaSemMudar)
             EXPECT_FALSE(lk->DisplayText().isEmpty());
         } else if (auto *mm = qobject_cast<TDBMemo *>(w)) {
             EXPECT_EQ(mm->toPlainText().split(QLatin1Char('\n')).size(), 2);
+        } else if (auto *vx = qobject_cast<TVXEdit *>(w)) {
+            EXPECT_TRUE(vx->HasValue());
+            mostrado[c->chave] = vx->text();
         } else {
             ASSERT_NE(qobject_cast<TDBEdit *>(w), nullptr);
         }
@@ -144,6 +149,9 @@ TEST_F(ConfigLinha, CadaColunaVaiDaLinhaAoControleEVoltaSemMudar)
         } else if (auto *mm = qobject_cast<TDBMemo *>(w)) {
             mm->setPlainText(antes[c->chave]);
             TConfigPaginas::GravarControle(mm);
+        } else if (auto *vx = qobject_cast<TVXEdit *>(w)) {
+            vx->setText(mostrado[c->chave]);
+            TConfigPaginas::GravarControle(vx);
         } else if (auto *ed = qobject_cast<TDBEdit *>(w)) {
             ed->setText(antes[c->chave]);
             ed->setModified(true); // as typed

@@ -93,9 +93,10 @@ TEST_F(ConfigTelas, EstaEdicaoSemSat)
     for (const QLabel *l : pc->findChildren<QLabel *>())
         if (l->text().startsWith(QStringLiteral("No retaguarda você sempre verá")) ||
             l->text().startsWith(QStringLiteral("*observação: a definição do TIPO DE SEGURANÇA")) ||
+            l->text().startsWith(QStringLiteral("Caso seu certificado seja A1 recomendamos")) ||
             l->text().startsWith(QStringLiteral("Observação: será possível conceder desconto")))
             ++notas;
-    EXPECT_EQ(notas, 3);
+    EXPECT_EQ(notas, 4);
     salvarTodas(QStringLiteral("tervalo"));
 }
 
