@@ -44,7 +44,6 @@ class TRADuBancoCredisis : public TRADuBancoClass
   private:
     // Index of the last title written to CNAB 240: the next is looked for after it.
     int m_indice240 = -1;
-    void LerRetorno400Variante(const QStringList &Retorno, bool convenio7);
 };
 
 // The remittance records as tables: the writers build them from these and
