@@ -455,15 +455,8 @@ std::span<const TTabelaCNAB> Tabelas()
 
 QString CodEspecieToEspecieDoc(const QString &Codigo)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
     const qint64 numero = Inteiro(Codigo, -1);
-    if (numero >= 1 && numero <= 24)
-        return QString::fromLatin1(kEspecies[numero - 1]);
-    if (numero == 32)
-        return QStringLiteral("BDP");
-    return QString();
+    return numero == 32 ? QStringLiteral("BDP") : EspecieDoCodigo(kEspeciesFebraban240, numero, QString());
 }
 
 TRADuPessoa TipoInscricaoToPessoa(QChar Tipo)
@@ -478,6 +471,13 @@ TRADuPessoa TipoInscricaoToPessoa(QChar Tipo)
 } // namespace radubancobanestes
 
 namespace {
+
+// The species of a CNAB 400 return detail: the bank writes each with two
+// codes; any other code is "DV".
+constexpr TEspecieCNAB kEspeciesRetorno400Banestes[] = {
+    {"DM", "01"}, {"DM", "21"}, {"NP", "02"}, {"NP", "22"}, {"NS", "03"}, {"NS", "23"}, {"CS", "04"},
+    {"CS", "24"}, {"RC", "05"}, {"RC", "25"}, {"LC", "10"}, {"LC", "30"}, {"DS", "11"}, {"DS", "31"},
+};
 
 // ------------------------------------------------------------ helpers
 
@@ -929,43 +929,9 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
         t.DataOcorrencia = Data(v[bnd4DataOcorrencia]);
 
         const QString especie = rtl::Trim(v[bnd4Especie]);
-        if (especie.isEmpty()) {
-            t.EspecieDoc = QStringLiteral("99");
-        } else {
-            switch (Inteiro(especie, 0)) {
-            case 1:
-            case 21:
-                t.EspecieDoc = QStringLiteral("DM");
-                break;
-            case 2:
-            case 22:
-                t.EspecieDoc = QStringLiteral("NP");
-                break;
-            case 3:
-            case 23:
-                t.EspecieDoc = QStringLiteral("NS");
-                break;
-            case 4:
-            case 24:
-                t.EspecieDoc = QStringLiteral("CS");
-                break;
-            case 5:
-            case 25:
-                t.EspecieDoc = QStringLiteral("RC");
-                break;
-            case 10:
-            case 30:
-                t.EspecieDoc = QStringLiteral("LC");
-                break;
-            case 11:
-            case 31:
-                t.EspecieDoc = QStringLiteral("DS");
-                break;
-            default:
-                t.EspecieDoc = QStringLiteral("DV");
-                break;
-            }
-        }
+        t.EspecieDoc = especie.isEmpty() ? QStringLiteral("99")
+                                         : EspecieDoCodigo(kEspeciesRetorno400Banestes, Inteiro(especie, 0),
+                                                           QStringLiteral("DV"));
 
         t.setVencimento(Data(v[bnd4Vencimento]));
         t.setValorDocumento(Valor(v[bnd4Valor]));
