@@ -385,34 +385,21 @@ constexpr TCampoCNAB kHeaderLoteRetorno240Banestes[] = {
 static_assert(RegistroValido(kHeaderLoteRetorno240Banestes, 240, bnl2Fontes));
 
 constexpr auto kSegmentoTRetorno240Banestes =
-    Juntar(Segmento240("T", bnt2Banco, bnt2Sequencia), std::array{Brancos(15, 1),
-                                                                  Txt(16, 2, bnt2Ocorrencia),
-                                                                  Brancos(18, 20),
-                                                                  Txt(38, 8, bnt2NossoNumero),
-                                                                  Brancos(46, 12),
-                                                                  Txt(58, 1, bnt2Carteira),
-                                                                  Txt(59, 15, bnt2NumeroDocumento),
-                                                                  Txt(74, 8, bnt2Vencimento),
-                                                                  Num(82, 15, bnt2Valor),
-                                                                  Brancos(97, 9),
-                                                                  Txt(106, 25, bnt2SeuNumero),
-                                                                  Brancos(131, 2),
-                                                                  Txt(133, 1, bnt2TipoInscricao),
-                                                                  Txt(134, 15, bnt2Inscricao),
-                                                                  Txt(149, 40, bnt2Nome),
-                                                                  Brancos(189, 10),
-                                                                  Num(199, 15, bnt2Despesa),
-                                                                  Txt(214, 8, bnt2Motivos),
-                                                                  Txt(222, 2, bnt2Especie),
-                                                                  Brancos(224, 17)});
+    Juntar(Juntar(Segmento240("T", bnt2Banco, bnt2Sequencia),
+                  std::array{Brancos(15, 1), Txt(16, 2, bnt2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 8, bnt2NossoNumero), Brancos(46, 12), Txt(58, 1, bnt2Carteira),
+                             Txt(59, 15, bnt2NumeroDocumento), Txt(74, 8, bnt2Vencimento),
+                             Num(82, 15, bnt2Valor), Brancos(97, 9), Txt(106, 25, bnt2SeuNumero)}),
+           PagadorSegmentoT240(bnt2TipoInscricao, bnt2Inscricao, bnt2Nome),
+           std::array{Num(199, 15, bnt2Despesa), Txt(214, 8, bnt2Motivos), Txt(222, 2, bnt2Especie),
+                      Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Banestes, 240, bnt2Fontes));
 
+// The FEBRABAN amounts without the credit date.
 constexpr auto kSegmentoURetorno240Banestes =
-    Juntar(Segmento240("U", bnu2Banco, bnu2Sequencia),
-           std::array{Brancos(15, 3), Num(18, 15, bnu2Juros), Num(33, 15, bnu2Desconto),
-                      Num(48, 15, bnu2Abatimento), Num(63, 15, bnu2IOF), Num(78, 15, bnu2Pago),
-                      Num(93, 15, bnu2Recebido), Num(108, 15, bnu2OutrasDespesas),
-                      Num(123, 15, bnu2OutrosCreditos), Txt(138, 8, bnu2DataOcorrencia), Brancos(146, 95)});
+    Juntar(Segmento240("U", bnu2Banco, bnu2Sequencia), std::array{Brancos(15, 3)},
+           ValoresSegmentoU240({bnu2Juros, bnu2Desconto, bnu2Abatimento, bnu2IOF, bnu2Pago, bnu2Recebido,
+                                bnu2OutrasDespesas, bnu2OutrosCreditos, bnu2DataOcorrencia, -1}));
 static_assert(RegistroValido(kSegmentoURetorno240Banestes, 240, bnu2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanestes[] = {
