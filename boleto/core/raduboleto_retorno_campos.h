@@ -142,12 +142,12 @@ constexpr std::array<TCampoCNAB, 6> ValoresDetalhe400(const TValoresDetalhe400 &
 // write return lines reach them through the bank's RegistrosRetorno().
 struct TTabelasRetorno
 {
-    std::span<const TCampoCNAB> Header400;
-    std::span<const TCampoCNAB> Detalhe400;
-    std::span<const TCampoCNAB> HeaderArquivo240;
-    std::span<const TCampoCNAB> HeaderLote240;
-    std::span<const TCampoCNAB> SegmentoT240;
-    std::span<const TCampoCNAB> SegmentoU240;
+    std::span<const TCampoCNAB> Header400 = {};
+    std::span<const TCampoCNAB> Detalhe400 = {};
+    std::span<const TCampoCNAB> HeaderArquivo240 = {};
+    std::span<const TCampoCNAB> HeaderLote240 = {};
+    std::span<const TCampoCNAB> SegmentoT240 = {};
+    std::span<const TCampoCNAB> SegmentoU240 = {};
 };
 
 } // namespace cnab
