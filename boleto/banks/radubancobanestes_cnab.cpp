@@ -21,18 +21,10 @@ namespace {
 
 enum Header400Banestes { bnr4hConta, bnr4hNome, bnr4hData, bnr4hFontes };
 
-constexpr TCampoCNAB kHeader400Banestes[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 11, bnr4hConta),
-    Brancos(38, 9),
-    Txt(47, 30, bnr4hNome),
-    Fixo(77, 11, "021BANESTES"),
-    Brancos(88, 7),
-    Exato(95, 6, bnr4hData),
-    Brancos(101, 294),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Banestes =
+    Juntar(kInicioHeader400, std::array{Num(27, 11, bnr4hConta), Brancos(38, 9), Txt(47, 30, bnr4hNome),
+                                        Fixo(77, 11, "021BANESTES"), Brancos(88, 7), Exato(95, 6, bnr4hData),
+                                        Brancos(101, 294), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Banestes, 400, bnr4hFontes));
 
 enum Detalhe400Banestes {

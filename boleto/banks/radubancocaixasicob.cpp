@@ -273,19 +273,10 @@ static_assert(RegistroValido(kTrailerArquivo240Sicob, 240, st2Fontes));
 
 enum Header400Sicob { sh4CodigoCedente, sh4Nome, sh4Data, sh4Remessa, sh4Fontes };
 
-constexpr TCampoCNAB kHeader400Sicob[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 16, sh4CodigoCedente),
-    Brancos(43, 4),
-    Txt(47, 30, sh4Nome),
-    Fixo(77, 3, "104"),
-    Fixo(80, 15, "C ECON FEDERAL "),
-    Exato(95, 6, sh4Data),
-    Brancos(101, 289),
-    Num(390, 5, sh4Remessa),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Sicob = Juntar(
+    kInicioHeader400, std::array{Num(27, 16, sh4CodigoCedente), Brancos(43, 4), Txt(47, 30, sh4Nome),
+                                 Fixo(77, 3, "104"), Fixo(80, 15, "C ECON FEDERAL "), Exato(95, 6, sh4Data),
+                                 Brancos(101, 289), Num(390, 5, sh4Remessa), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Sicob, 400, sh4Fontes));
 
 enum Detalhe400Sicob {

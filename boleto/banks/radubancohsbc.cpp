@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/exceptions.h"
@@ -24,17 +25,13 @@ namespace {
 
 enum HsbcHeader400 { hsbcH4Agencia, hsbcH4Conta, hsbcH4Nome, hsbcH4Data, hsbcH4Fontes };
 
-constexpr TCampoCNAB kHsbcHeader400[] = {
-    Fixo(1, 11, "01REMESSA01"),  Fixo(12, 15, "COBRANCA       "),
-    Fixo(27, 1, "0"),            Num(28, 4, hsbcH4Agencia),
-    Fixo(32, 2, "55"),           Num(34, 4, hsbcH4Agencia),
-    Num(38, 7, hsbcH4Conta),     Brancos(45, 2),
-    Txt(47, 30, hsbcH4Nome),     Fixo(77, 3, "399"),
-    Fixo(80, 15, "HSBC           "), Num(95, 6, hsbcH4Data),
-    Fixo(101, 5, "01600"),       Fixo(106, 3, "BPI"),
-    Brancos(109, 2),             Fixo(111, 7, "LANCV08"),
-    Brancos(118, 277),           Fixo(395, 6, "000001"),
-};
+constexpr auto kHsbcHeader400 = cnab::Juntar(
+    cnab::kInicioHeader400,
+    std::array{Fixo(27, 1, "0"), Num(28, 4, hsbcH4Agencia), Fixo(32, 2, "55"), Num(34, 4, hsbcH4Agencia),
+               Num(38, 7, hsbcH4Conta), Brancos(45, 2), Txt(47, 30, hsbcH4Nome), Fixo(77, 3, "399"),
+               Fixo(80, 15, "HSBC           "), Num(95, 6, hsbcH4Data), Fixo(101, 5, "01600"),
+               Fixo(106, 3, "BPI"), Brancos(109, 2), Fixo(111, 7, "LANCV08"), Brancos(118, 277),
+               Fixo(395, 6, "000001")});
 static_assert(cnab::RegistroValido(kHsbcHeader400, 400, hsbcH4Fontes));
 
 enum HsbcDetalhe400 {
