@@ -21,18 +21,10 @@ namespace {
 
 enum Header400Banestes { bnr4hConta, bnr4hNome, bnr4hData, bnr4hFontes };
 
-constexpr TCampoCNAB kHeader400Banestes[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 11, bnr4hConta),
-    Brancos(38, 9),
-    Txt(47, 30, bnr4hNome),
-    Fixo(77, 11, "021BANESTES"),
-    Brancos(88, 7),
-    Exato(95, 6, bnr4hData),
-    Brancos(101, 294),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Banestes =
+    Juntar(kInicioHeader400, std::array{Num(27, 11, bnr4hConta), Brancos(38, 9), Txt(47, 30, bnr4hNome),
+                                        Fixo(77, 11, "021BANESTES"), Brancos(88, 7), Exato(95, 6, bnr4hData),
+                                        Brancos(101, 294), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Banestes, 400, bnr4hFontes));
 
 enum Detalhe400Banestes {
@@ -385,34 +377,21 @@ constexpr TCampoCNAB kHeaderLoteRetorno240Banestes[] = {
 static_assert(RegistroValido(kHeaderLoteRetorno240Banestes, 240, bnl2Fontes));
 
 constexpr auto kSegmentoTRetorno240Banestes =
-    Juntar(Segmento240("T", bnt2Banco, bnt2Sequencia), std::array{Brancos(15, 1),
-                                                                  Txt(16, 2, bnt2Ocorrencia),
-                                                                  Brancos(18, 20),
-                                                                  Txt(38, 8, bnt2NossoNumero),
-                                                                  Brancos(46, 12),
-                                                                  Txt(58, 1, bnt2Carteira),
-                                                                  Txt(59, 15, bnt2NumeroDocumento),
-                                                                  Txt(74, 8, bnt2Vencimento),
-                                                                  Num(82, 15, bnt2Valor),
-                                                                  Brancos(97, 9),
-                                                                  Txt(106, 25, bnt2SeuNumero),
-                                                                  Brancos(131, 2),
-                                                                  Txt(133, 1, bnt2TipoInscricao),
-                                                                  Txt(134, 15, bnt2Inscricao),
-                                                                  Txt(149, 40, bnt2Nome),
-                                                                  Brancos(189, 10),
-                                                                  Num(199, 15, bnt2Despesa),
-                                                                  Txt(214, 8, bnt2Motivos),
-                                                                  Txt(222, 2, bnt2Especie),
-                                                                  Brancos(224, 17)});
+    Juntar(Juntar(Segmento240("T", bnt2Banco, bnt2Sequencia),
+                  std::array{Brancos(15, 1), Txt(16, 2, bnt2Ocorrencia), Brancos(18, 20),
+                             Txt(38, 8, bnt2NossoNumero), Brancos(46, 12), Txt(58, 1, bnt2Carteira),
+                             Txt(59, 15, bnt2NumeroDocumento), Txt(74, 8, bnt2Vencimento),
+                             Num(82, 15, bnt2Valor), Brancos(97, 9), Txt(106, 25, bnt2SeuNumero)}),
+           PagadorSegmentoT240(bnt2TipoInscricao, bnt2Inscricao, bnt2Nome),
+           std::array{Num(199, 15, bnt2Despesa), Txt(214, 8, bnt2Motivos), Txt(222, 2, bnt2Especie),
+                      Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Banestes, 240, bnt2Fontes));
 
+// The FEBRABAN amounts without the credit date.
 constexpr auto kSegmentoURetorno240Banestes =
-    Juntar(Segmento240("U", bnu2Banco, bnu2Sequencia),
-           std::array{Brancos(15, 3), Num(18, 15, bnu2Juros), Num(33, 15, bnu2Desconto),
-                      Num(48, 15, bnu2Abatimento), Num(63, 15, bnu2IOF), Num(78, 15, bnu2Pago),
-                      Num(93, 15, bnu2Recebido), Num(108, 15, bnu2OutrasDespesas),
-                      Num(123, 15, bnu2OutrosCreditos), Txt(138, 8, bnu2DataOcorrencia), Brancos(146, 95)});
+    Juntar(Segmento240("U", bnu2Banco, bnu2Sequencia), std::array{Brancos(15, 3)},
+           ValoresSegmentoU240({bnu2Juros, bnu2Desconto, bnu2Abatimento, bnu2IOF, bnu2Pago, bnu2Recebido,
+                                bnu2OutrasDespesas, bnu2OutrosCreditos, bnu2DataOcorrencia, -1}));
 static_assert(RegistroValido(kSegmentoURetorno240Banestes, 240, bnu2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanestes[] = {
@@ -455,15 +434,8 @@ std::span<const TTabelaCNAB> Tabelas()
 
 QString CodEspecieToEspecieDoc(const QString &Codigo)
 {
-    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
     const qint64 numero = Inteiro(Codigo, -1);
-    if (numero >= 1 && numero <= 24)
-        return QString::fromLatin1(kEspecies[numero - 1]);
-    if (numero == 32)
-        return QStringLiteral("BDP");
-    return QString();
+    return numero == 32 ? QStringLiteral("BDP") : EspecieDoCodigo(kEspeciesFebraban240, numero, QString());
 }
 
 TRADuPessoa TipoInscricaoToPessoa(QChar Tipo)
@@ -478,6 +450,13 @@ TRADuPessoa TipoInscricaoToPessoa(QChar Tipo)
 } // namespace radubancobanestes
 
 namespace {
+
+// The species of a CNAB 400 return detail: the bank writes each with two
+// codes; any other code is "DV".
+constexpr TEspecieCNAB kEspeciesRetorno400Banestes[] = {
+    {"DM", "01"}, {"DM", "21"}, {"NP", "02"}, {"NP", "22"}, {"NS", "03"}, {"NS", "23"}, {"CS", "04"},
+    {"CS", "24"}, {"RC", "05"}, {"RC", "25"}, {"LC", "10"}, {"LC", "30"}, {"DS", "11"}, {"DS", "31"},
+};
 
 // ------------------------------------------------------------ helpers
 
@@ -929,43 +908,9 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
         t.DataOcorrencia = Data(v[bnd4DataOcorrencia]);
 
         const QString especie = rtl::Trim(v[bnd4Especie]);
-        if (especie.isEmpty()) {
-            t.EspecieDoc = QStringLiteral("99");
-        } else {
-            switch (Inteiro(especie, 0)) {
-            case 1:
-            case 21:
-                t.EspecieDoc = QStringLiteral("DM");
-                break;
-            case 2:
-            case 22:
-                t.EspecieDoc = QStringLiteral("NP");
-                break;
-            case 3:
-            case 23:
-                t.EspecieDoc = QStringLiteral("NS");
-                break;
-            case 4:
-            case 24:
-                t.EspecieDoc = QStringLiteral("CS");
-                break;
-            case 5:
-            case 25:
-                t.EspecieDoc = QStringLiteral("RC");
-                break;
-            case 10:
-            case 30:
-                t.EspecieDoc = QStringLiteral("LC");
-                break;
-            case 11:
-            case 31:
-                t.EspecieDoc = QStringLiteral("DS");
-                break;
-            default:
-                t.EspecieDoc = QStringLiteral("DV");
-                break;
-            }
-        }
+        t.EspecieDoc = especie.isEmpty() ? QStringLiteral("99")
+                                         : EspecieDoCodigo(kEspeciesRetorno400Banestes, Inteiro(especie, 0),
+                                                           QStringLiteral("DV"));
 
         t.setVencimento(Data(v[bnd4Vencimento]));
         t.setValorDocumento(Valor(v[bnd4Valor]));

@@ -628,8 +628,8 @@ constexpr auto kSegmentoTRetorno240Banrisul =
                   std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20),
                              Txt(38, 8, bs2NossoNumero), Brancos(46, 12)},
                   TituloSegmentoT240({bs2Carteira, bs2NumeroDocumento, bs2Vencimento, bs2Valor})),
-           std::array{Brancos(97, 9), Txt(106, 25, bs2SeuNumero), Brancos(131, 2), Txt(133, 1, bs2TipoSacado),
-                      Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome), Brancos(189, 10)},
+           Juntar(std::array{Brancos(97, 9), Txt(106, 25, bs2SeuNumero)},
+                  PagadorSegmentoT240(bs2TipoSacado, bs2Documento, bs2Nome)),
            TarifaSegmentoT240(bs2Despesa, bs2Motivos));
 static_assert(RegistroValido(kSegmentoTRetorno240Banrisul, 240, bs2Fontes));
 

@@ -3,6 +3,7 @@
 #include "radubancobradesco.h"
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 #include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
@@ -17,38 +18,14 @@ namespace {
 // ------------------------------------------------------------ occurrences
 //
 // Code 99 is a refused entry too; the type gives "03" back.
-constexpr TOcorrenciaCNAB kOcorrenciasBic[] = {
-    {fcAmbos, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
-    {fcAmbos, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
-    {fcAmbos, 6, toRetornoLiquidado, "06-Liquidação normal"},
-    {fcAmbos, 9, toRetornoBaixadoViaArquivo, "09-Baixado Automaticamente via Arquivo"},
-    {fcAmbos, 10, toRetornoBaixadoInstAgencia, "10-Baixado conforme instruções da Agência"},
-    {fcAmbos, 11, toRetornoTituloEmSer, "11-Em Ser - Arquivo de Títulos pendentes"},
-    {fcAmbos, 12, toRetornoAbatimentoConcedido, "12-Abatimento Concedido"},
-    {fcAmbos, 13, toRetornoAbatimentoCancelado, "13-Abatimento Cancelado"},
-    {fcAmbos, 14, toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
-    {fcAmbos, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+constexpr std::array<TOcorrenciaCNAB, 5> kOcorrenciasPropriasBic = {{
     {fcAmbos, 16, toRetornoTituloPagoEmCheque, "16-Titulo Pago em Cheque - Vinculado"},
-    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
-     "17-Liquidação após baixa ou Título não registrado"},
-    {fcAmbos, 18, toRetornoAcertoDepositaria, "18-Acerto de Depositária"},
-    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
-    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
-     "20-Confirmação Recebimento Instrução Sustação de Protesto"},
-    {fcAmbos, 21, toRetornoAcertoControleParticipante, "21-Acerto do Controle do Participante"},
     {fcAmbos, 22, toRetornoTituloPagamentoCancelado, "22-Titulo com Pagamento Cancelado"},
-    {fcAmbos, 23, toRetornoEncaminhadoACartorio, "23-Entrada do Título em Cartório"},
-    {fcAmbos, 24, toRetornoEntradaRejeitaCEPIrregular, "24-Entrada rejeitada por CEP Irregular"},
-    {fcAmbos, 27, toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
-    {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de tarifas/custas"},
-    {fcAmbos, 29, toRetornoOcorrenciasDoSacado, "29-Ocorrências do Sacado"},
-    {fcAmbos, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Outros Dados Rejeitados"},
-    {fcAmbos, 32, toRetornoComandoRecusado, "32-Instrução Rejeitada"},
     {fcAmbos, 33, toRetornoRecebimentoInstrucaoAlterarDados, "33-Confirmação Pedido Alteração Outros Dados"},
     {fcAmbos, 34, toRetornoRetiradoDeCartorio, "34-Retirado de Cartório e Manutenção Carteira"},
-    {fcAmbos, 35, toRetornoDesagendamentoDebitoAutomatico, "35-Desagendamento do débito automático"},
     {fcAmbos, 99, toRetornoRegistroRecusado, nullptr},
-};
+}};
+constexpr auto kOcorrenciasBic = Juntar(cnab400::kOcorrencias, kOcorrenciasPropriasBic);
 
 // ------------------------------------------------------------ remittance records
 

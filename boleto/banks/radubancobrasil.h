@@ -54,7 +54,6 @@ class TRADuBancoBrasil : public TRADuBancoClass
 
   private:
     bool Api() const;
-    void LerRetorno400Variante(const QStringList &Retorno, bool convenio7);
 };
 
 // The positions the readers cut, as record tables: the generated table test
@@ -160,5 +159,12 @@ std::span<const TMotivoCNAB> MotivosRecusa400();
 std::span<const TMotivoCNAB> MotivosCobrancaAlterada();
 std::span<const TMotivoCNAB> MotivosBaixa();
 std::span<const TMotivoCNAB> MotivosEntrada();
+
+// The CNAB 400 return in the variant of the convênio's length, for any
+// layout that takes these records (CrediSIS): the bank's own operations name
+// the occurrences and reasons. With `motivosNegativacao` the short
+// convênio's codes 85 and above carry reasons too.
+void LerRetorno400(TRADuBancoClass &banco, const QStringList &Retorno, bool convenio7,
+                   bool motivosNegativacao);
 
 } // namespace bancobrasil

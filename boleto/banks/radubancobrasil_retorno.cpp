@@ -168,27 +168,27 @@ void TRADuBancoBrasil::LerRetorno400(const QStringList &Retorno)
 
 void TRADuBancoBrasil::LerRetorno400Convenio6(const QStringList &Retorno)
 {
-    LerRetorno400Variante(Retorno, false);
+    bancobrasil::LerRetorno400(*this, Retorno, false, true);
 }
 
 void TRADuBancoBrasil::LerRetorno400Convenio7(const QStringList &Retorno)
 {
-    LerRetorno400Variante(Retorno, true);
+    bancobrasil::LerRetorno400(*this, Retorno, true, true);
 }
 
-void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool convenio7)
+void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retorno, bool convenio7,
+                                bool motivosNegativacao)
 {
-    using namespace bancobrasil;
-    TRADuBoleto *boleto = Boleto();
+    TRADuBoleto *boleto = banco.Boleto();
     TRADuCedente &cedente = boleto->Cedente();
     // The maximum goes back to the layout's own when the reading ends, by an
-    // error too.
-    const TTamanhoNossoNumeroTemporario maximo(*this, convenio7 ? 20 : 11);
+    // error too, so a later nosso número keeps the layout's length.
+    const TTamanhoNossoNumeroTemporario maximo(banco, convenio7 ? 20 : 11);
 
     std::array<QString, bbh4Fontes> h;
     cnab::LerRegistro(kHeaderRetorno400BB, Retorno.value(0), h);
-    if (cnab::Inteiro(h[bbh4Banco], -1) != Numero)
-        RecusarRetornoDeOutroBanco();
+    if (cnab::Inteiro(h[bbh4Banco], -1) != banco.Numero)
+        banco.RecusarRetornoDeOutroBanco();
     const QString nome = rtl::Trim(h[bbh4Nome]);
     const QString agencia = rtl::Trim(h[bbh4Agencia]);
     const QString agenciaDigito = h[bbh4AgenciaDigito];
@@ -202,7 +202,7 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
         boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
     }
 
-    ValidarDadosRetorno(doArquivoBB(agencia), doArquivoBB(conta));
+    banco.ValidarDadosRetorno(doArquivoBB(agencia), doArquivoBB(conta));
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
         cedente.setAgencia(agencia);
@@ -229,7 +229,7 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
         t.NumeroDocumento = v[bbd4NumeroDocumento];
 
         const int ocorrencia = static_cast<int>(cnab::Inteiro(v[bbd4Ocorrencia]));
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+        t.OcorrenciaOriginal.Tipo = banco.CodOcorrenciaToTipo(ocorrencia);
         switch (ocorrencia) {
         case 5:
         case 6:
@@ -238,26 +238,30 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
         case 15:
         case 46:
             t.CodigoLiquidacao = convenio7 ? v[bbd4Ocorrencia] : QString::number(ocorrencia);
-            // Code 46 is described by its own text: its type is written back
-            // as "02", which would describe an entry, not a cheque payment.
-            t.DescricaoLiquidacao = ocorrencia == 46 ? DescricaoDoCodigoOcorrencia(46)
-                                                     : TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+            // Code 46 is described by its own text: Banco do Brasil writes its
+            // type back as "02", which would describe an entry, not a cheque
+            // payment.
+            t.DescricaoLiquidacao =
+                ocorrencia == 46 ? cnab::DescricaoDoCodigo(TextosOcorrencia(), boleto->LayoutRemessa, 46)
+                                 : banco.TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
             break;
         default:
             break;
         }
-        const bool comMotivo = (ocorrencia >= 2 && ocorrencia <= 10) || (!convenio7 && ocorrencia >= 85);
+        const bool comMotivo =
+            (ocorrencia >= 2 && ocorrencia <= 10) || (motivosNegativacao && !convenio7 && ocorrencia >= 85);
         if (comMotivo) {
             const QString motivo = v[bbd4Motivo];
             if (convenio7) {
                 registrarMotivoBB(t, motivo,
-                                  CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
-                                                               static_cast<int>(cnab::Inteiro(motivo, 0))));
+                                  banco.CodMotivoRejeicaoToDescricao(
+                                      t.OcorrenciaOriginal.Tipo, static_cast<int>(cnab::Inteiro(motivo, 0))));
             } else if (!rtl::Trim(motivo).isEmpty()) {
                 // A blank reason is no reason; any other text that is not a
                 // number stops the reading.
                 const int codigo = static_cast<int>(cnab::InteiroEstrito(motivo, numeroLinha));
-                registrarMotivoBB(t, motivo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+                registrarMotivoBB(t, motivo,
+                                  banco.CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
             }
         }
 
@@ -273,7 +277,7 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
         // The carteira first: the nosso número is measured against its maximum.
         t.setCarteira(v[bbd4Carteira]);
         QString nossoNumero = v[bbd4NossoNumero];
-        if (!convenio7 && CalcularTamMaximoNossoNumero(t.Carteira(), QString(), QString()) != 11)
+        if (!convenio7 && banco.CalcularTamMaximoNossoNumero(t.Carteira(), QString(), QString()) != 11)
             nossoNumero = nossoNumero.mid(6, 5);
         t.setNossoNumero(nossoNumero);
         t.ValorDespesaCobranca = cnab::Valor(v[bbd4Despesa]);

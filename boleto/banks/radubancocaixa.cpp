@@ -7,6 +7,8 @@
 
 #include "platform/rtl/strutils.h"
 
+#include <array>
+
 using namespace cnab;
 
 namespace {
@@ -20,19 +22,16 @@ const QString kCarteiraInvalidaC104 = QString::fromUtf8("Carteira Inválida.\r\n
 
 // Occurrence codes of the return files with the bank's descriptions: the
 // rows of the file's format only (no code is shared by both with one meaning).
-// Code 17 of CNAB 240 has a type but no code of its own going back.
-constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
-    {fc240, 1, toRetornoSolicitacaoImpressaoTituloConfirmada,
-     "01-Solicitação de Impressão de Títulos Confirmada"},
+// Both layouts of the bank (this one and SICOB) give most rows alike: they
+// stand once, and each layout's table is them followed by its own. A
+// layout's own row never shares a code or a type of its format with them:
+// the first row of a code or type is the one read or written.
+constexpr std::array<TOcorrenciaCNAB, 40> kOcorrenciasComunsC104 = {{
     {fc240, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
     {fc240, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
     {fc240, 4, toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
     {fc240, 5, toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
     {fc240, 6, toRetornoLiquidado, "06-Liquidação"},
-    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
-     "07-Confirmação do Recebimento da Instrução de Desconto"},
-    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
-     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
     {fc240, 9, toRetornoBaixado, "09-Baixa"},
     {fc240, 12, toRetornoRecebimentoInstrucaoConcederAbatimento,
      "12-Confirmação Recebimento Instrução de Abatimento"},
@@ -40,37 +39,17 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
      "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
     {fc240, 14, toRetornoRecebimentoInstrucaoAlterarVencimento,
      "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
-    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro, nullptr},
     {fc240, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
     {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
      "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
     {fc240, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório"},
-    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório"},
-    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado (Baixa por ter sido protestado)"},
     {fc240, 26, toRetornoInstrucaoRejeitada, "26-Instrução Rejeitada"},
     {fc240, 27, toRetornoAlteracaoUsoCedente, "27-Confirmação do Pedido de Alteração de Outros Dados"},
     {fc240, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas/Custas"},
     {fc240, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Dados Rejeitada"},
-    {fc240, 35, toRetornoConfirmacaoInclusaoBancoSacado, "35-Confirmação de Inclusão Banco de Sacado"},
-    {fc240, 36, toRetornoConfirmacaoAlteracaoBancoSacado, "36-Confirmação de Alteração Banco de Sacado"},
-    {fc240, 37, toRetornoConfirmacaoExclusaoBancoSacado, "37-Confirmação de Exclusão Banco de Sacado"},
-    {fc240, 38, toRetornoEmissaoBloquetoBancoSacado, "38-Emissão de Bloquetos de Banco de Sacado"},
-    {fc240, 39, toRetornoManutencaoSacadoRejeitada, "39-Manutenção de Sacado Rejeitada"},
-    {fc240, 40, toRetornoEntradaBancoSacadoRejeitada, "40-Entrada de Título via Banco de Sacado Rejeitada"},
-    {fc240, 41, toRetornoManutencaoBancoSacadoRejeitada, "41-Manutenção de Banco de Sacado Rejeitada"},
-    {fc240, 44, toRetornoBaixaOuLiquidacaoEstornada, "44-Estorno de Baixa / Liquidação"},
     {fc240, 45, toRetornoRecebimentoInstrucaoAlterarDados, "45-Alteração de Dados"},
-    {fc240, 46, toRetornoLiquidadoOnLine, "46-Liquidação On-line"},
-    {fc240, 47, toRetornoEstornoLiquidacaoOnLine, "47-Estorno de Liquidação On-line"},
-    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
-    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
-    {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
-    {fc240, 61, toRetornoConfirmacaoAlteracaoValorNominal,
-     "61-Confirmação de Alteração do Valor Nominal do Título"},
-    {fc240, 62, toRetornoConfirmacaoAlteracaoValorMinimoMaximo,
-     "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
+
     {fc400, 1, toRetornoRegistroConfirmado, "01-Entrada Confirmada"},
-    {fc400, 2, toRetornoBaixaManualConfirmada, "02-Baixa Manual Confirmada"},
     {fc400, 3, toRetornoAbatimentoConcedido, "03-Abatimento Concedido"},
     {fc400, 4, toRetornoAbatimentoCancelado, "04-Abatimento Cancelado"},
     {fc400, 5, toRetornoVencimentoAlterado, "05-Vencimento Alterado"},
@@ -80,10 +59,6 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc400, 9, toRetornoDadosAlterados, "09-Alteração Confirmada"},
     {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada,
      "10-Alteração com Reemissão de Bloqueto Confirmada"},
-    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
-     "11-Alteração da Opção de Protesto para Devolução Confirmada"},
-    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
-     "12-Alteração da Opção de Devolução para Protesto Confirmada"},
     {fc400, 20, toRetornoTituloEmSer, "20-Em Ser"},
     {fc400, 21, toRetornoLiquidado, "21-Liquidação"},
     {fc400, 22, toRetornoLiquidadoEmCartorio, "22-Liquidação em Cartório"},
@@ -97,9 +72,71 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc400, 31, toRetornoTarifaManutencaoTitulosVencidos, "31-Tarifa sobre Título Vencido"},
     {fc400, 32, toRetornoOutrasTarifasAlteracao, "32-Outras Tarifas de Alteração"},
     {fc400, 33, toRetornoEstornoBaixaLiquidacao, "33-Estorno de Baixa / Liquidação"},
-    {fc400, 34, toRetornoDebitoTarifas, "34-Tarifas Diversas"},
     {fc400, 99, toRetornoRegistroRecusado, "99-Rejeição do Título"},
-};
+}};
+
+// Code 17 of CNAB 240 has a type but no code of its own going back.
+constexpr std::array<TOcorrenciaCNAB, 25> kOcorrenciasPropriasC104 = {{
+    {fc240, 1, toRetornoSolicitacaoImpressaoTituloConfirmada,
+     "01-Solicitação de Impressão de Títulos Confirmada"},
+    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
+    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro, nullptr},
+    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório"},
+    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado (Baixa por ter sido protestado)"},
+    {fc240, 35, toRetornoConfirmacaoInclusaoBancoSacado, "35-Confirmação de Inclusão Banco de Sacado"},
+    {fc240, 36, toRetornoConfirmacaoAlteracaoBancoSacado, "36-Confirmação de Alteração Banco de Sacado"},
+    {fc240, 37, toRetornoConfirmacaoExclusaoBancoSacado, "37-Confirmação de Exclusão Banco de Sacado"},
+    {fc240, 38, toRetornoEmissaoBloquetoBancoSacado, "38-Emissão de Bloquetos de Banco de Sacado"},
+    {fc240, 39, toRetornoManutencaoSacadoRejeitada, "39-Manutenção de Sacado Rejeitada"},
+    {fc240, 40, toRetornoEntradaBancoSacadoRejeitada, "40-Entrada de Título via Banco de Sacado Rejeitada"},
+    {fc240, 41, toRetornoManutencaoBancoSacadoRejeitada, "41-Manutenção de Banco de Sacado Rejeitada"},
+    {fc240, 44, toRetornoBaixaOuLiquidacaoEstornada, "44-Estorno de Baixa / Liquidação"},
+    {fc240, 46, toRetornoLiquidadoOnLine, "46-Liquidação On-line"},
+    {fc240, 47, toRetornoEstornoLiquidacaoOnLine, "47-Estorno de Liquidação On-line"},
+    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
+    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
+    {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
+    {fc240, 61, toRetornoConfirmacaoAlteracaoValorNominal,
+     "61-Confirmação de Alteração do Valor Nominal do Título"},
+    {fc240, 62, toRetornoConfirmacaoAlteracaoValorMinimoMaximo,
+     "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
+
+    {fc400, 2, toRetornoBaixaManualConfirmada, "02-Baixa Manual Confirmada"},
+    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
+     "11-Alteração da Opção de Protesto para Devolução Confirmada"},
+    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
+     "12-Alteração da Opção de Devolução para Protesto Confirmada"},
+    {fc400, 34, toRetornoDebitoTarifas, "34-Tarifas Diversas"},
+}};
+constexpr auto kOcorrenciasC104 = Juntar(kOcorrenciasComunsC104, kOcorrenciasPropriasC104);
+
+// SICOB's own rows.
+constexpr std::array<TOcorrenciaCNAB, 16> kOcorrenciasPropriasSicob = {{
+    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação Após Baixa ou Liquidação Título Não Registrado"},
+    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório e Manutenção em Carteira"},
+    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado"},
+    {fc240, 36, toRetornoConfirmacaoEmailSMS, "36-Confirmação de envio de e-mail/SMS"},
+    {fc240, 37, toRetornoEmailSMSRejeitado, "37-Envio de e-mail/SMS rejeitado"},
+    {fc240, 43, toRetornoEstornoProtesto, "43-Estorno de Protesto/Sustação"},
+    {fc240, 44, toRetornoEstornoBaixaLiquidacao, "44-Estorno de Baixa/Liquidação"},
+    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA reconhecido pelo sacado"},
+    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA não reconhecido pelo sacado"},
+    {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA recusado pela CIP"},
+
+    {fc400, 2, toRetornoBaixado, "02-Baixa Confirmada"},
+    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
+     "11-Alteração da Opção de Protesto para Devolução"},
+    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
+     "12-Alteração da Opção de Devolução para Protesto"},
+    {fc400, 24, toRetornoBaixadoFrancoPagamento, "24-Baixa por Franco Pagamento"},
+    {fc400, 34, toRetornoTransferenciaCarteiraEntrada, "34-Transferência de Carteira/Entrada"},
+    {fc400, 35, toRetornoTransferenciaCarteiraBaixa, "35-Transferência de Carteira/Baixa"},
+}};
+constexpr auto kOcorrenciasSicobC104 = Juntar(kOcorrenciasComunsC104, kOcorrenciasPropriasSicob);
 
 // The bank's remittance codes besides FEBRABAN's, both ways.
 constexpr TCodigoOcorrenciaCNAB kRemessaC104[] = {
@@ -566,6 +603,11 @@ QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)
 }
 
 namespace radubancocaixa {
+
+std::span<const TOcorrenciaCNAB> OcorrenciasSicob()
+{
+    return kOcorrenciasSicobC104;
+}
 
 TTabelasCodigos TabelasCodigos()
 {

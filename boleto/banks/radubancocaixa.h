@@ -191,4 +191,8 @@ struct TTabelasCodigos
 };
 TTabelasCodigos TabelasCodigos();
 
+// The return occurrences of the SICOB layout, which shares most rows with
+// this one's (both stand in this layout's unit, the shared rows once).
+std::span<const TOcorrenciaCNAB> OcorrenciasSicob();
+
 } // namespace radubancocaixa

@@ -177,21 +177,11 @@ static_assert(RegistroValido(kTrailerArquivo240C104, 240, rt2Fontes));
 
 enum Header400C104 { rh4Agencia, rh4Codigo, rh4Nome, rh4Data, rh4Versao, rh4Remessa, rh4Fontes };
 
-constexpr TCampoCNAB kHeader400C104[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Txt(27, 4, rh4Agencia),
-    Txt(31, 7, rh4Codigo),
-    Brancos(38, 9),
-    Txt(47, 30, rh4Nome),
-    Fixo(77, 3, "104"),
-    Fixo(80, 15, "C ECON FEDERAL "),
-    Exato(95, 6, rh4Data),
-    Txt(101, 3, rh4Versao),
-    Brancos(104, 286),
-    Num(390, 5, rh4Remessa),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400C104 = Juntar(
+    kInicioHeader400,
+    std::array{Txt(27, 4, rh4Agencia), Txt(31, 7, rh4Codigo), Brancos(38, 9), Txt(47, 30, rh4Nome),
+               Fixo(77, 3, "104"), Fixo(80, 15, "C ECON FEDERAL "), Exato(95, 6, rh4Data),
+               Txt(101, 3, rh4Versao), Brancos(104, 286), Num(390, 5, rh4Remessa), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400C104, 400, rh4Fontes));
 
 enum Detalhe400C104 {

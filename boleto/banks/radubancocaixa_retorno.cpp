@@ -52,30 +52,16 @@ constexpr TCampoCNAB kLoteRetorno240C104[] = {
 };
 static_assert(cnab::RegistroValido(kLoteRetorno240C104, 240, cl2Fontes));
 
-constexpr auto kSegmentoT240C104 = Juntar(cnab::Segmento240("T", cs2Banco, cs2Sequencia, cs2Lote),
-                                          std::array{Brancos(15, 1),
-                                                     Num(16, 2, cs2Ocorrencia),
-                                                     Brancos(18, 22),
-                                                     Num(40, 2, cs2Modalidade),
-                                                     Num(42, 15, cs2NossoNumero),
-                                                     Brancos(57, 2),
-                                                     Txt(59, 11, cs2NumeroDocumento),
-                                                     Brancos(70, 4),
-                                                     Num(74, 8, cs2Vencimento),
-                                                     Num(82, 15, cs2Valor),
-                                                     Txt(97, 3, cs2BancoCobrador),
-                                                     Txt(100, 5, cs2AgenciaCobradora),
-                                                     Brancos(105, 1),
-                                                     Txt(106, 25, cs2SeuNumero),
-                                                     Brancos(131, 2),
-                                                     Txt(133, 1, cs2TipoPagador),
-                                                     Txt(134, 15, cs2DocumentoPagador),
-                                                     Txt(149, 40, cs2NomePagador),
-                                                     Brancos(189, 10),
-                                                     Num(199, 15, cs2Despesa),
-                                                     Txt(214, 2, cs2Motivo),
-                                                     Txt(216, 2, cs2FormaPagamento),
-                                                     Brancos(218, 23)});
+constexpr auto kSegmentoT240C104 =
+    Juntar(Juntar(cnab::Segmento240("T", cs2Banco, cs2Sequencia, cs2Lote),
+                  std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia), Brancos(18, 22),
+                             Num(40, 2, cs2Modalidade), Num(42, 15, cs2NossoNumero), Brancos(57, 2),
+                             Txt(59, 11, cs2NumeroDocumento), Brancos(70, 4), Num(74, 8, cs2Vencimento),
+                             Num(82, 15, cs2Valor), Txt(97, 3, cs2BancoCobrador),
+                             Txt(100, 5, cs2AgenciaCobradora), Brancos(105, 1), Txt(106, 25, cs2SeuNumero)}),
+           cnab::PagadorSegmentoT240(cs2TipoPagador, cs2DocumentoPagador, cs2NomePagador),
+           std::array{Num(199, 15, cs2Despesa), Txt(214, 2, cs2Motivo), Txt(216, 2, cs2FormaPagamento),
+                      Brancos(218, 23)});
 static_assert(cnab::RegistroValido(kSegmentoT240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoU240C104 = Juntar(

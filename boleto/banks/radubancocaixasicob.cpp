@@ -1,4 +1,5 @@
 #include "radubancocaixasicob.h"
+#include "radubancocaixa.h"
 #include "raduboleto_retorno_campos.h"
 
 #include "raduboleto.h"
@@ -16,75 +17,7 @@ using namespace cnab;
 
 namespace {
 
-// ------------------------------------------------------------ occurrences
-
-constexpr TOcorrenciaCNAB kOcorrenciasSicob[] = {
-    {fc240, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
-    {fc240, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
-    {fc240, 4, toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
-    {fc240, 5, toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
-    {fc240, 6, toRetornoLiquidado, "06-Liquidação"},
-    {fc240, 9, toRetornoBaixado, "09-Baixa"},
-    {fc240, 12, toRetornoRecebimentoInstrucaoConcederAbatimento,
-     "12-Confirmação Recebimento Instrução de Abatimento"},
-    {fc240, 13, toRetornoRecebimentoInstrucaoCancelarAbatimento,
-     "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
-    {fc240, 14, toRetornoRecebimentoInstrucaoAlterarVencimento,
-     "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
-    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
-     "17-Liquidação Após Baixa ou Liquidação Título Não Registrado"},
-    {fc240, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
-    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
-     "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
-    {fc240, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório"},
-    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório e Manutenção em Carteira"},
-    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado"},
-    {fc240, 26, toRetornoInstrucaoRejeitada, "26-Instrução Rejeitada"},
-    {fc240, 27, toRetornoAlteracaoUsoCedente, "27-Confirmação do Pedido de Alteração de Outros Dados"},
-    {fc240, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas/Custas"},
-    {fc240, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Dados Rejeitada"},
-    {fc240, 36, toRetornoConfirmacaoEmailSMS, "36-Confirmação de envio de e-mail/SMS"},
-    {fc240, 37, toRetornoEmailSMSRejeitado, "37-Envio de e-mail/SMS rejeitado"},
-    {fc240, 43, toRetornoEstornoProtesto, "43-Estorno de Protesto/Sustação"},
-    {fc240, 44, toRetornoEstornoBaixaLiquidacao, "44-Estorno de Baixa/Liquidação"},
-    {fc240, 45, toRetornoRecebimentoInstrucaoAlterarDados, "45-Alteração de Dados"},
-    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA reconhecido pelo sacado"},
-    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA não reconhecido pelo sacado"},
-    {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA recusado pela CIP"},
-
-    {fc400, 1, toRetornoRegistroConfirmado, "01-Entrada Confirmada"},
-    {fc400, 2, toRetornoBaixado, "02-Baixa Confirmada"},
-    {fc400, 3, toRetornoAbatimentoConcedido, "03-Abatimento Concedido"},
-    {fc400, 4, toRetornoAbatimentoCancelado, "04-Abatimento Cancelado"},
-    {fc400, 5, toRetornoVencimentoAlterado, "05-Vencimento Alterado"},
-    {fc400, 6, toRetornoAlteracaoUsoCedente, "06-Uso da Empresa Alterado"},
-    {fc400, 7, toRetornoPrazoProtestoAlterado, "07-Prazo de Protesto Alterado"},
-    {fc400, 8, toRetornoPrazoDevolucaoAlterado, "08-Prazo de Devolução Alterado"},
-    {fc400, 9, toRetornoDadosAlterados, "09-Alteração Confirmada"},
-    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada,
-     "10-Alteração com Reemissão de Bloqueto Confirmada"},
-    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
-     "11-Alteração da Opção de Protesto para Devolução"},
-    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
-     "12-Alteração da Opção de Devolução para Protesto"},
-    {fc400, 20, toRetornoTituloEmSer, "20-Em Ser"},
-    {fc400, 21, toRetornoLiquidado, "21-Liquidação"},
-    {fc400, 22, toRetornoLiquidadoEmCartorio, "22-Liquidação em Cartório"},
-    {fc400, 23, toRetornoBaixadoPorDevolucao, "23-Baixa por Devolução"},
-    {fc400, 24, toRetornoBaixadoFrancoPagamento, "24-Baixa por Franco Pagamento"},
-    {fc400, 25, toRetornoBaixaPorProtesto, "25-Baixa por Protesto"},
-    {fc400, 26, toRetornoEncaminhadoACartorio, "26-Título Enviado para Cartório"},
-    {fc400, 27, toRetornoProtestoSustado, "27-Sustação de Protesto"},
-    {fc400, 28, toRetornoEstornoProtesto, "28-Estorno de Protesto"},
-    {fc400, 29, toRetornoProtestoOuSustacaoEstornado, "29-Estorno de Sustação de Protesto"},
-    {fc400, 30, toRetornoRecebimentoInstrucaoAlterarDados, "30-Alteração de Título"},
-    {fc400, 31, toRetornoTarifaManutencaoTitulosVencidos, "31-Tarifa sobre Título Vencido"},
-    {fc400, 32, toRetornoOutrasTarifasAlteracao, "32-Outras Tarifas de Alteração"},
-    {fc400, 33, toRetornoEstornoBaixaLiquidacao, "33-Estorno de Baixa / Liquidação"},
-    {fc400, 34, toRetornoTransferenciaCarteiraEntrada, "34-Transferência de Carteira/Entrada"},
-    {fc400, 35, toRetornoTransferenciaCarteiraBaixa, "35-Transferência de Carteira/Baixa"},
-    {fc400, 99, toRetornoRegistroRecusado, "99-Rejeição do Título"},
-};
+// The occurrences stand with Caixa's (radubancocaixa::OcorrenciasSicob).
 
 // ------------------------------------------------------------ reasons
 
@@ -340,19 +273,10 @@ static_assert(RegistroValido(kTrailerArquivo240Sicob, 240, st2Fontes));
 
 enum Header400Sicob { sh4CodigoCedente, sh4Nome, sh4Data, sh4Remessa, sh4Fontes };
 
-constexpr TCampoCNAB kHeader400Sicob[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 16, sh4CodigoCedente),
-    Brancos(43, 4),
-    Txt(47, 30, sh4Nome),
-    Fixo(77, 3, "104"),
-    Fixo(80, 15, "C ECON FEDERAL "),
-    Exato(95, 6, sh4Data),
-    Brancos(101, 289),
-    Num(390, 5, sh4Remessa),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Sicob = Juntar(
+    kInicioHeader400, std::array{Num(27, 16, sh4CodigoCedente), Brancos(43, 4), Txt(47, 30, sh4Nome),
+                                 Fixo(77, 3, "104"), Fixo(80, 15, "C ECON FEDERAL "), Exato(95, 6, sh4Data),
+                                 Brancos(101, 289), Num(390, 5, sh4Remessa), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Sicob, 400, sh4Fontes));
 
 enum Detalhe400Sicob {
@@ -629,7 +553,7 @@ std::span<const cnab::TTabelaCNAB> Tabelas()
 }
 TTabelasCodigos TabelasCodigos()
 {
-    return {kOcorrenciasSicob, kMotivosSicob};
+    return {radubancocaixa::OcorrenciasSicob(), kMotivosSicob};
 }
 
 } // namespace radubancocaixasicob
@@ -765,17 +689,18 @@ QString TRADuCaixaEconomicaSICOB::MontarCampoLivre(const TRADuTitulo &Titulo)
 
 TRADuTipoOcorrencia TRADuCaixaEconomicaSICOB::CodOcorrenciaToTipo(int CodOcorrencia) const
 {
-    return TipoDoCodigo(kOcorrenciasSicob, Boleto()->LayoutRemessa, CodOcorrencia, toTipoOcorrenciaNenhum);
+    return TipoDoCodigo(radubancocaixa::OcorrenciasSicob(), Boleto()->LayoutRemessa, CodOcorrencia,
+                        toTipoOcorrenciaNenhum);
 }
 
 QString TRADuCaixaEconomicaSICOB::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    return CodigoDoTipo(kOcorrenciasSicob, Boleto()->LayoutRemessa, TipoOcorrencia);
+    return CodigoDoTipo(radubancocaixa::OcorrenciasSicob(), Boleto()->LayoutRemessa, TipoOcorrencia);
 }
 
 QString TRADuCaixaEconomicaSICOB::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    return DescricaoDoTipo(kOcorrenciasSicob, Boleto()->LayoutRemessa, TipoOcorrencia);
+    return DescricaoDoTipo(radubancocaixa::OcorrenciasSicob(), Boleto()->LayoutRemessa, TipoOcorrencia);
 }
 
 QString TRADuCaixaEconomicaSICOB::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,

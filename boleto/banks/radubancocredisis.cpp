@@ -272,13 +272,6 @@ const TGrupoMotivosCNAB kGruposMotivoBaixa400Credisis[] = {
     {kTiposBaixaCredisis, kMotivosBaixa400Credisis, fc400},
 };
 
-// A field cut from the file is never the null text ("not in this file" to
-// ValidarDadosRetorno): a line too short for it reads as a blank.
-QString doArquivoCredisis(const QString &campo)
-{
-    return campo.isNull() ? QString(1, QLatin1Char(' ')) : campo;
-}
-
 // Eight zeros mean "no date" and leave the field alone.
 bool dataInformadaCredisis(const QString &campo)
 {
@@ -422,115 +415,12 @@ void TRADuBancoCredisis::LerRetorno400(const QStringList &Retorno)
 
 void TRADuBancoCredisis::LerRetorno400Convenio6(const QStringList &Retorno)
 {
-    LerRetorno400Variante(Retorno, false);
+    bancobrasil::LerRetorno400(*this, Retorno, false, false);
 }
 
 void TRADuBancoCredisis::LerRetorno400Convenio7(const QStringList &Retorno)
 {
-    LerRetorno400Variante(Retorno, true);
-}
-
-void TRADuBancoCredisis::LerRetorno400Variante(const QStringList &Retorno, bool convenio7)
-{
-    using namespace bancobrasil;
-    TRADuBoleto *boleto = Boleto();
-    TRADuCedente &cedente = boleto->Cedente();
-    // The longer maximum holds while the file is read; the layout's own comes
-    // back at the end, by an error too, so a later nosso número keeps its 6.
-    const TTamanhoNossoNumeroTemporario maximo(*this, convenio7 ? 20 : 11);
-
-    std::array<QString, bbh4Fontes> h;
-    cnab::LerRegistro(HeaderRetorno400(), Retorno.value(0), h);
-    if (cnab::Inteiro(h[bbh4Banco], -1) != Numero)
-        RecusarRetornoDeOutroBanco();
-    const QString nome = rtl::Trim(h[bbh4Nome]);
-    const QString agencia = rtl::Trim(h[bbh4Agencia]);
-    const QString conta = rtl::Trim(h[bbh4Conta]);
-    const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bbh4NumeroArquivo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
-    }
-
-    ValidarDadosRetorno(doArquivoCredisis(agencia), doArquivoCredisis(conta));
-    if (boleto->LeCedenteRetorno) {
-        cedente.Nome = nome;
-        cedente.setAgencia(agencia);
-        cedente.AgenciaDigito = h[bbh4AgenciaDigito];
-        cedente.setConta(conta);
-        cedente.ContaDigito = h[bbh4ContaDigito];
-        cedente.CodigoCedente = convenio;
-        cedente.Convenio = convenio;
-    }
-
-    boleto->ListadeBoletos().Clear();
-    const std::span<const TCampoCNAB> detalhe =
-        convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6();
-    std::array<QString, bbd4Fontes> v;
-    cnab::TPercurso400 percurso;
-    percurso.TiposDetalhe = convenio7 ? QStringLiteral("71") : QStringLiteral("1");
-    // The long convênio's details are records of the bank's layout that a
-    // short convênio's return does not read.
-    percurso.TiposOutros = convenio7 ? QString() : QStringLiteral("7");
-    percurso.Detalhe = [&](const QString &linha, int numeroLinha) {
-        cnab::LerRegistro(detalhe, linha, v);
-        TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.SeuNumero = v[bbd4SeuNumero];
-        t.NumeroDocumento = v[bbd4NumeroDocumento];
-
-        const int ocorrencia = static_cast<int>(cnab::Inteiro(v[bbd4Ocorrencia]));
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
-        switch (ocorrencia) {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 15:
-        case 46:
-            t.CodigoLiquidacao = convenio7 ? v[bbd4Ocorrencia] : QString::number(ocorrencia);
-            t.DescricaoLiquidacao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
-            break;
-        default:
-            break;
-        }
-        if (ocorrencia >= 2 && ocorrencia <= 10) {
-            const QString motivo = v[bbd4Motivo];
-            if (convenio7) {
-                registrarMotivoCredisis(
-                    t, motivo,
-                    CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
-                                                 static_cast<int>(cnab::Inteiro(motivo, 0))));
-            } else if (!rtl::Trim(motivo).isEmpty()) {
-                // A blank reason is no reason; any other text that is not a
-                // number stops the reading.
-                const int codigo = static_cast<int>(cnab::InteiroEstrito(motivo, numeroLinha));
-                registrarMotivoCredisis(t, motivo,
-                                        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
-            }
-        }
-
-        t.DataOcorrencia = cnab::Data(v[bbd4DataOcorrencia]);
-        t.setVencimento(cnab::Data(v[bbd4Vencimento]));
-        t.setValorDocumento(cnab::Valor(v[bbd4Valor]));
-        t.ValorIOF = cnab::Valor(v[bbd4IOF]);
-        t.ValorAbatimento = cnab::Valor(v[bbd4Abatimento]);
-        t.ValorDesconto = cnab::Valor(v[bbd4Desconto]);
-        t.ValorRecebido = cnab::Valor(v[bbd4Recebido]);
-        t.ValorMoraJuros = cnab::Valor(v[bbd4Juros]).toDouble();
-        t.ValorOutrosCreditos = cnab::Valor(v[bbd4OutrosCreditos]);
-        t.setCarteira(v[bbd4Carteira]);
-        t.setNossoNumero(v[bbd4NossoNumero]);
-        t.ValorDespesaCobranca = cnab::Valor(v[bbd4Despesa]);
-        t.ValorOutrasDespesas = cnab::Valor(v[bbd4OutrasDespesas]);
-        // Read before the zero test, so that a date that is no number is refused.
-        const QDate credito = cnab::Data(v[bbd4DataCredito]);
-        if (cnab::Inteiro(v[bbd4DataCredito], 0) != 0)
-            t.DataCredito = credito;
-        return &t;
-    };
-    cnab::PercorrerRetorno400(Retorno, percurso);
+    bancobrasil::LerRetorno400(*this, Retorno, true, false);
 }
 
 // ------------------------------------------------------------ CNAB 240 return

@@ -44,11 +44,10 @@ class TRADuBancoCredisis : public TRADuBancoClass
   private:
     // Index of the last title written to CNAB 240: the next is looked for after it.
     int m_indice240 = -1;
-    void LerRetorno400Variante(const QStringList &Retorno, bool convenio7);
 };
 
-// The remittance records as tables: the writers build them from these and
-// the generated table test walks them.
+// The sources of the remittance record tables, by which the writers fill
+// them, and every table of the layout for the generated table test.
 namespace radubancocredisis {
 
 enum HeaderRemessa240 {
@@ -167,16 +166,6 @@ enum DetalheRemessa400 {
     cd4Multa,
     cd4Fontes
 };
-
-std::span<const TCampoCNAB> HeaderArquivoRemessa240();
-std::span<const TCampoCNAB> HeaderLoteRemessa240();
-std::span<const TCampoCNAB> SegmentoPRemessa240();
-std::span<const TCampoCNAB> SegmentoQRemessa240();
-std::span<const TCampoCNAB> SegmentoRRemessa240();
-std::span<const TCampoCNAB> HeaderRemessa400();
-std::span<const TCampoCNAB> DetalheRemessa400Convenio6();
-std::span<const TCampoCNAB> DetalheRemessa400Convenio7();
-std::span<const TCampoCNAB> MultaRemessa400();
 
 // Every record table of the layout: its remittance records and the return
 // records it shares with Banco do Brasil.

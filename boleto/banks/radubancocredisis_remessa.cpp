@@ -236,43 +236,6 @@ constexpr cnab::TTabelaCNAB kTabelasCredisis[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderArquivoRemessa240()
-{
-    return kHeaderArquivo240Credisis;
-}
-std::span<const TCampoCNAB> HeaderLoteRemessa240()
-{
-    return kHeaderLote240Credisis;
-}
-std::span<const TCampoCNAB> SegmentoPRemessa240()
-{
-    return kSegmentoP240Credisis;
-}
-std::span<const TCampoCNAB> SegmentoQRemessa240()
-{
-    return kSegmentoQ240Credisis;
-}
-std::span<const TCampoCNAB> SegmentoRRemessa240()
-{
-    return kSegmentoR240Credisis;
-}
-std::span<const TCampoCNAB> HeaderRemessa400()
-{
-    return kHeader400Credisis;
-}
-std::span<const TCampoCNAB> DetalheRemessa400Convenio6()
-{
-    return kDetalhe400Convenio6Credisis;
-}
-std::span<const TCampoCNAB> DetalheRemessa400Convenio7()
-{
-    return kDetalhe400Convenio7Credisis;
-}
-std::span<const TCampoCNAB> MultaRemessa400()
-{
-    return kMulta400Credisis;
-}
-
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {
     static const std::vector<cnab::TTabelaCNAB> todas = [] {

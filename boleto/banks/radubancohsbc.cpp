@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_comandos.h"
+#include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
 #include "platform/rtl/exceptions.h"
@@ -24,17 +25,13 @@ namespace {
 
 enum HsbcHeader400 { hsbcH4Agencia, hsbcH4Conta, hsbcH4Nome, hsbcH4Data, hsbcH4Fontes };
 
-constexpr TCampoCNAB kHsbcHeader400[] = {
-    Fixo(1, 11, "01REMESSA01"),  Fixo(12, 15, "COBRANCA       "),
-    Fixo(27, 1, "0"),            Num(28, 4, hsbcH4Agencia),
-    Fixo(32, 2, "55"),           Num(34, 4, hsbcH4Agencia),
-    Num(38, 7, hsbcH4Conta),     Brancos(45, 2),
-    Txt(47, 30, hsbcH4Nome),     Fixo(77, 3, "399"),
-    Fixo(80, 15, "HSBC           "), Num(95, 6, hsbcH4Data),
-    Fixo(101, 5, "01600"),       Fixo(106, 3, "BPI"),
-    Brancos(109, 2),             Fixo(111, 7, "LANCV08"),
-    Brancos(118, 277),           Fixo(395, 6, "000001"),
-};
+constexpr auto kHsbcHeader400 = cnab::Juntar(
+    cnab::kInicioHeader400,
+    std::array{Fixo(27, 1, "0"), Num(28, 4, hsbcH4Agencia), Fixo(32, 2, "55"), Num(34, 4, hsbcH4Agencia),
+               Num(38, 7, hsbcH4Conta), Brancos(45, 2), Txt(47, 30, hsbcH4Nome), Fixo(77, 3, "399"),
+               Fixo(80, 15, "HSBC           "), Num(95, 6, hsbcH4Data), Fixo(101, 5, "01600"),
+               Fixo(106, 3, "BPI"), Brancos(109, 2), Fixo(111, 7, "LANCV08"), Brancos(118, 277),
+               Fixo(395, 6, "000001")});
 static_assert(cnab::RegistroValido(kHsbcHeader400, 400, hsbcH4Fontes));
 
 enum HsbcDetalhe400 {
@@ -269,43 +266,19 @@ namespace {
 // with it, a type is written as the first row with it (02 for a type without
 // a row) and described by its code's text. Code 34 reads as a withdrawal
 // from the notary, but that type is written and described as 02.
-constexpr TOcorrenciaCNAB kOcorrenciasHSBC[] = {
-    {fcAmbos, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
-    {fcAmbos, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
-    {fcAmbos, 6, toRetornoLiquidado, "06-Liquidação normal"},
-    {fcAmbos, 9, toRetornoBaixadoViaArquivo, "09-Baixado Automaticamente via Arquivo"},
-    {fcAmbos, 10, toRetornoBaixadoInstAgencia, "10-Baixado conforme instruções da Agência"},
-    {fcAmbos, 11, toRetornoTituloEmSer, "11-Em Ser - Arquivo de Títulos pendentes"},
-    {fcAmbos, 12, toRetornoAbatimentoConcedido, "12-Abatimento Concedido"},
-    {fcAmbos, 13, toRetornoAbatimentoCancelado, "13-Abatimento Cancelado"},
-    {fcAmbos, 14, toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
-    {fcAmbos, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+constexpr std::array<TOcorrenciaCNAB, 9> kOcorrenciasPropriasHSBC = {{
     {fcAmbos, 16, toRetornoLiquidado, "16-Titulo Pago em Cheque - Vinculado"},
     {fcAmbos, 16, toRetornoTituloPagoEmCheque},
-    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
-     "17-Liquidação após baixa ou Título não registrado"},
-    {fcAmbos, 18, toRetornoAcertoDepositaria, "18-Acerto de Depositária"},
-    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
-    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
-     "20-Confirmação Recebimento Instrução Sustação de Protesto"},
-    {fcAmbos, 21, toRetornoAcertoControleParticipante, "21-Acerto do Controle do Participante"},
     {fcAmbos, 22, toRetornoRecebimentoInstrucaoAlterarDados, "22-Titulo com Pagamento Cancelado"},
-    {fcAmbos, 23, toRetornoEncaminhadoACartorio, "23-Entrada do Título em Cartório"},
-    {fcAmbos, 24, toRetornoEntradaRejeitaCEPIrregular, "24-Entrada rejeitada por CEP Irregular"},
-    {fcAmbos, 27, toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
-    {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de tarifas/custas"},
-    {fcAmbos, 29, toRetornoOcorrenciasDoSacado, "29-Ocorrências do Sacado"},
-    {fcAmbos, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Outros Dados Rejeitados"},
     {fcAmbos, 31, toRetornoLiquidadoPorConta,
      "31-Liquidação normal em Cheque/Compensação/Banco Correspondente"},
-    {fcAmbos, 32, toRetornoComandoRecusado, "32-Instrução Rejeitada"},
     {fcAmbos, 33, toRetornoRecebimentoInstrucaoAlterarDados},
     {fcAmbos, 2, toRetornoRetiradoDeCartorio},
     {fcAmbos, 34, toRetornoRetiradoDeCartorio},
-    {fcAmbos, 35, toRetornoDesagendamentoDebitoAutomatico, "35-Desagendamento do débito automático"},
     {fcAmbos, 38, toRetornoLiquidadoSemRegistro, "38-Liquidação de título não registrado - em dinheiro"},
     {fcAmbos, 99, toRetornoRegistroRecusado},
-};
+}};
+constexpr auto kOcorrenciasHSBC = cnab::Juntar(cnab400::kOcorrencias, kOcorrenciasPropriasHSBC);
 
 } // namespace
 

@@ -46,21 +46,11 @@ constexpr TOcorrenciaCNAB kOcorrenciasMercantil[] = {
 
 enum Header400Mercantil { mh4Agencia, mh4CNPJ, mh4Nome, mh4Data, mh4Remessa, mh4Fontes };
 
-constexpr TCampoCNAB kHeader400Mercantil[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Txt(27, 4, mh4Agencia),
-    Num(31, 15, mh4CNPJ),
-    Brancos(46, 1),
-    Txt(47, 30, mh4Nome),
-    Fixo(77, 3, "389"),
-    Fixo(80, 15, "BANCO MERCANTIL"),
-    Exato(95, 6, mh4Data),
-    Brancos(101, 281),
-    Fixo(382, 8, "01600   "),
-    Num(390, 5, mh4Remessa),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Mercantil = Juntar(
+    kInicioHeader400,
+    std::array{Txt(27, 4, mh4Agencia), Num(31, 15, mh4CNPJ), Brancos(46, 1), Txt(47, 30, mh4Nome),
+               Fixo(77, 3, "389"), Fixo(80, 15, "BANCO MERCANTIL"), Exato(95, 6, mh4Data), Brancos(101, 281),
+               Fixo(382, 8, "01600   "), Num(390, 5, mh4Remessa), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Mercantil, 400, mh4Fontes));
 
 enum Detalhe400Mercantil {

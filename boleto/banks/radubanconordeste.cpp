@@ -133,12 +133,11 @@ constexpr int kDataCreditoNordeste = 296;
 
 enum HeaderNordeste { hnAgencia, hnConta, hnContaDigito, hnNome, hnBanco, hnData, hnFontes };
 
-constexpr TCampoCNAB kHeaderNordeste[] = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 4, hnAgencia), Fixo(31, 2, "00"),
-    Num(33, 7, hnConta),        Num(40, 1, hnContaDigito),       Brancos(41, 6),        Txt(47, 30, hnNome),
-    Num(77, 3, hnBanco),        Fixo(80, 15, "B. DO NORDESTE "), Exato(95, 6, hnData),  Brancos(101, 294),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeaderNordeste =
+    Juntar(kInicioHeader400, std::array{Num(27, 4, hnAgencia), Fixo(31, 2, "00"), Num(33, 7, hnConta),
+                                        Num(40, 1, hnContaDigito), Brancos(41, 6), Txt(47, 30, hnNome),
+                                        Num(77, 3, hnBanco), Fixo(80, 15, "B. DO NORDESTE "),
+                                        Exato(95, 6, hnData), Brancos(101, 294), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeaderNordeste, 400, hnFontes));
 
 enum DetalheNordeste {

@@ -30,14 +30,10 @@ constexpr TCampoCNAB TxtZerosSantander(int inicio, int tamanho, int fonte)
 
 enum Header400Santander { h4sTransmissao, h4sNome, h4sBanco, h4sData, h4sFontes };
 
-constexpr std::array kHeader400Santander = {
-    Fixo(1, 11, "01REMESSA01"),  Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, h4sTransmissao), Txt(47, 30, h4sNome),
-    Num(77, 3, h4sBanco),        Fixo(80, 15, "SANTANDER      "),
-    Exato(95, 6, h4sData),       Zeros(101, 16),
-    Brancos(117, 275),           Fixo(392, 3, "000"),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400Santander = Juntar(
+    kInicioHeader400, std::array{Num(27, 20, h4sTransmissao), Txt(47, 30, h4sNome), Num(77, 3, h4sBanco),
+                                 Fixo(80, 15, "SANTANDER      "), Exato(95, 6, h4sData), Zeros(101, 16),
+                                 Brancos(117, 275), Fixo(392, 3, "000"), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Santander, 400, h4sFontes));
 
 enum Detalhe400Santander {

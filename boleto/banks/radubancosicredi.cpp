@@ -597,11 +597,11 @@ qint64 numeroMotivoSicredi(const QString &codigo, qint64 padrao)
 // ------------------------------------------------------------ remittance 400
 
 enum Header400Sicredi { sich4Cedente, sich4CNPJ, sich4Data, sich4Numero, sich4Fontes };
-constexpr TCampoCNAB kHeader400Sicredi[] = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, sich4Cedente), Num(32, 14, sich4CNPJ),
-    Brancos(46, 31),           Fixo(77, 3, "748"),               Fixo(80, 15, "SICREDI        "),
-    Txt(95, 8, sich4Data),       Brancos(103, 8),                   Num(111, 7, sich4Numero),
-    Brancos(118, 273),         Fixo(391, 4, "2.00"),              Fixo(395, 6, "000001")};
+constexpr auto kHeader400Sicredi =
+    Juntar(kInicioHeader400, std::array{Num(27, 5, sich4Cedente), Num(32, 14, sich4CNPJ), Brancos(46, 31),
+                                        Fixo(77, 3, "748"), Fixo(80, 15, "SICREDI        "),
+                                        Txt(95, 8, sich4Data), Brancos(103, 8), Num(111, 7, sich4Numero),
+                                        Brancos(118, 273), Fixo(391, 4, "2.00"), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400Sicredi, 400, sich4Fontes));
 
 enum Detalhe400Sicredi {

@@ -188,9 +188,11 @@ class TRADuBancoClass
     // amount that fits the barcode's 10 digits. Raises ERADuBoletoException.
     static void ConferirCodigoBarras(const QString &CodigoBarras, const TRADuTitulo &Titulo);
 
-  protected:
-    // The message of a return file of another bank.
+    // The message of a return file of another bank (a reader another layout
+    // shares raises it for the bank it reads for).
     [[noreturn]] void RecusarRetornoDeOutroBanco() const;
+
+  protected:
     // The layout's "Remessa" line separator of CNAB 240 texts.
     static QString QuebraRegistro() { return QStringLiteral("\r\n"); }
 };

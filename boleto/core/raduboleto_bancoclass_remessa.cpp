@@ -26,20 +26,11 @@ enum Header400 {
     h4Fontes
 };
 
-constexpr TCampoCNAB kHeader400[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, h4CodigoCedente),
-    Txt(47, 30, h4NomeCedente),
-    Num(77, 3, h4Banco),
-    Txt(80, 15, h4NomeBanco),
-    Num(95, 6, h4Data),
-    Brancos(101, 7),
-    NumBrancos(108, 3, h4Sistema),
-    Num(111, 7, h4Remessa),
-    Brancos(118, 277),
-    Fixo(395, 6, "000001"),
-};
+constexpr auto kHeader400 =
+    Juntar(kInicioHeader400, std::array{Num(27, 20, h4CodigoCedente), Txt(47, 30, h4NomeCedente),
+                                        Num(77, 3, h4Banco), Txt(80, 15, h4NomeBanco), Num(95, 6, h4Data),
+                                        Brancos(101, 7), NumBrancos(108, 3, h4Sistema),
+                                        Num(111, 7, h4Remessa), Brancos(118, 277), Fixo(395, 6, "000001")});
 static_assert(RegistroValido(kHeader400, 400, h4Fontes));
 
 // ---------------------------------------------------- CNAB 400 message record

@@ -38,4 +38,12 @@ QString CodigoDaEspecie(std::span<const TEspecieCNAB> tabela, const QString &esp
     return padrao;
 }
 
+QString EspecieDoCodigo(std::span<const TEspecieCNAB> tabela, qint64 codigo, const QString &padrao)
+{
+    for (const TEspecieCNAB &e : tabela)
+        if (Inteiro(QString::fromLatin1(e.Codigo), -1) == codigo)
+            return QString::fromLatin1(e.Sigla);
+    return padrao;
+}
+
 } // namespace cnab

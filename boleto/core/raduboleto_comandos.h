@@ -38,6 +38,9 @@ TRADuTipoOcorrencia TipoDoComando(std::span<const TCodigoOcorrenciaCNAB> propria
 
 // The code of a species sigla, compared as given; `padrao` without a row.
 QString CodigoDaEspecie(std::span<const TEspecieCNAB> tabela, const QString &especie, const QString &padrao);
+// The other way: the sigla of the first row whose code is the number `codigo`
+// ("1" and "01" alike); `padrao` without one.
+QString EspecieDoCodigo(std::span<const TEspecieCNAB> tabela, qint64 codigo, const QString &padrao);
 
 // A table made of shared rows and a bank's own, of any kind of row:
 // Juntar(kComandosComuns, std::array{...}). Record fields of two or three

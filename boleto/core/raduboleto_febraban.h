@@ -11,6 +11,11 @@
 
 namespace cnab {
 
+// CNAB 400 remittance header, positions 1-26: record "0", operation "1"
+// ("REMESSA"), service "01" ("COBRANCA").
+inline constexpr std::array<TCampoCNAB, 2> kInicioHeader400 = {Fixo(1, 11, "01REMESSA01"),
+                                                               Fixo(12, 15, "COBRANCA       ")};
+
 // CNAB 400 trailer: "9", blanks and the record's sequence (source 0).
 inline constexpr std::array<TCampoCNAB, 3> kTrailer400Simples = {Fixo(1, 1, "9"), Brancos(2, 393),
                                                                  Num(395, 6, 0)};

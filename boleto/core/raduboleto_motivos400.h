@@ -9,6 +9,7 @@
 #include "raduboleto_tipos.h"
 
 #include <QString>
+#include <array>
 #include <span>
 
 namespace cnab400 {
@@ -31,6 +32,38 @@ QString TipoRemessaParaComando(TRADuTipoOcorrencia tipo);
 // The species code of the detail: DM 01, NP 02, NS 03, CS 04, ND 11, DS 12,
 // compared without surrounding blanks; any other species as stored.
 QString CodigoEspecie(const QString &especie);
+
+// The return occurrences the CNAB 400 layouts of Bic and HSBC give alike:
+// code, type and text. Each layout's table is these rows followed by its own
+// (cnab::Juntar); a code reads as the first row with it and a type is written
+// as the first row with it, so a layout's own row never stands before these.
+inline constexpr std::array<TOcorrenciaCNAB, 23> kOcorrencias = {{
+    {fcAmbos, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
+    {fcAmbos, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
+    {fcAmbos, 6, toRetornoLiquidado, "06-Liquidação normal"},
+    {fcAmbos, 9, toRetornoBaixadoViaArquivo, "09-Baixado Automaticamente via Arquivo"},
+    {fcAmbos, 10, toRetornoBaixadoInstAgencia, "10-Baixado conforme instruções da Agência"},
+    {fcAmbos, 11, toRetornoTituloEmSer, "11-Em Ser - Arquivo de Títulos pendentes"},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido, "12-Abatimento Concedido"},
+    {fcAmbos, 13, toRetornoAbatimentoCancelado, "13-Abatimento Cancelado"},
+    {fcAmbos, 14, toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
+    {fcAmbos, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação após baixa ou Título não registrado"},
+    {fcAmbos, 18, toRetornoAcertoDepositaria, "18-Acerto de Depositária"},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
+    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução Sustação de Protesto"},
+    {fcAmbos, 21, toRetornoAcertoControleParticipante, "21-Acerto do Controle do Participante"},
+    {fcAmbos, 23, toRetornoEncaminhadoACartorio, "23-Entrada do Título em Cartório"},
+    {fcAmbos, 24, toRetornoEntradaRejeitaCEPIrregular, "24-Entrada rejeitada por CEP Irregular"},
+    {fcAmbos, 27, toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
+    {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de tarifas/custas"},
+    {fcAmbos, 29, toRetornoOcorrenciasDoSacado, "29-Ocorrências do Sacado"},
+    {fcAmbos, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Outros Dados Rejeitados"},
+    {fcAmbos, 32, toRetornoComandoRecusado, "32-Instrução Rejeitada"},
+    {fcAmbos, 35, toRetornoDesagendamentoDebitoAutomatico, "35-Desagendamento do débito automático"},
+}};
 
 } // namespace cnab400
 

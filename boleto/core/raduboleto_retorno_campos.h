@@ -80,6 +80,14 @@ constexpr std::array<TCampoCNAB, 4> TituloSegmentoT240(const TTituloSegmentoT240
             Num(82, 15, v.Valor)};
 }
 
+// Positions 131-198 of the segment T of a return, the payer: blanks, kind
+// of registration (1), CNPJ/CPF (15) and name (40), and blanks.
+constexpr std::array<TCampoCNAB, 5> PagadorSegmentoT240(int tipo, int documento, int nome)
+{
+    return {Brancos(131, 2), Txt(133, 1, tipo), Txt(134, 15, documento), Txt(149, 40, nome),
+            Brancos(189, 10)};
+}
+
 // Positions 199-240 of the segment T of a return: the fee charged (199-213),
 // the reasons of the occurrence (214-223) and the blanks up to the end.
 constexpr std::array<TCampoCNAB, 3> TarifaSegmentoT240(int despesa, int motivos)
@@ -134,12 +142,12 @@ constexpr std::array<TCampoCNAB, 6> ValoresDetalhe400(const TValoresDetalhe400 &
 // write return lines reach them through the bank's RegistrosRetorno().
 struct TTabelasRetorno
 {
-    std::span<const TCampoCNAB> Header400;
-    std::span<const TCampoCNAB> Detalhe400;
-    std::span<const TCampoCNAB> HeaderArquivo240;
-    std::span<const TCampoCNAB> HeaderLote240;
-    std::span<const TCampoCNAB> SegmentoT240;
-    std::span<const TCampoCNAB> SegmentoU240;
+    std::span<const TCampoCNAB> Header400 = {};
+    std::span<const TCampoCNAB> Detalhe400 = {};
+    std::span<const TCampoCNAB> HeaderArquivo240 = {};
+    std::span<const TCampoCNAB> HeaderLote240 = {};
+    std::span<const TCampoCNAB> SegmentoT240 = {};
+    std::span<const TCampoCNAB> SegmentoU240 = {};
 };
 
 } // namespace cnab

@@ -46,6 +46,36 @@ struct Paragrafo
     bool naTabela = false;
 };
 
+// Words that set a whole number of the page or of the paragraph, and words
+// that stand for one character.
+struct PalavraPagina
+{
+    const char *palavra;
+    int TPaginaRtf::*campo;
+};
+constexpr PalavraPagina kPalavrasPagina[] = {{"paperw", &TPaginaRtf::PaperW}, {"paperh", &TPaginaRtf::PaperH},
+                                             {"margl", &TPaginaRtf::MargL},   {"margr", &TPaginaRtf::MargR},
+                                             {"margt", &TPaginaRtf::MargT},   {"margb", &TPaginaRtf::MargB}};
+
+struct PalavraParagrafo
+{
+    const char *palavra;
+    int Paragrafo::*campo;
+};
+constexpr PalavraParagrafo kPalavrasParagrafo[] = {{"li", &Paragrafo::li}, {"ri", &Paragrafo::ri},
+                                                   {"fi", &Paragrafo::fi}, {"sb", &Paragrafo::sb},
+                                                   {"sa", &Paragrafo::sa}, {"sl", &Paragrafo::sl}};
+
+struct PalavraCaractere
+{
+    const char *palavra;
+    char16_t caractere;
+};
+constexpr PalavraCaractere kPalavrasCaractere[] = {
+    {"line", u'\u2028'},   {"tab", u'\t'},           {"emdash", u'\u2014'},
+    {"endash", u'\u2013'}, {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
+    {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}};
+
 // What a run's character format is made of: the group's character state
 // with its font resolved, and the version of the font and colour tables. A
 // run goes on while this stays the same, so the format is built once a run.
@@ -389,21 +419,28 @@ class Leitor
             return;
         }
 
-        // Header and page.
+        for (const PalavraPagina &w : kPalavrasPagina) {
+            if (p == w.palavra) {
+                m_pagina.*w.campo = n;
+                return;
+            }
+        }
+        for (const PalavraParagrafo &w : kPalavrasParagrafo) {
+            if (p == w.palavra) {
+                m_par.*w.campo = n;
+                return;
+            }
+        }
+        for (const PalavraCaractere &w : kPalavrasCaractere) {
+            if (p == w.palavra) {
+                caractere(QChar(w.caractere));
+                return;
+            }
+        }
+
+        // Header.
         if (p == "deff")
             m_fontePadrao = n;
-        else if (p == "paperw")
-            m_pagina.PaperW = n;
-        else if (p == "paperh")
-            m_pagina.PaperH = n;
-        else if (p == "margl")
-            m_pagina.MargL = n;
-        else if (p == "margr")
-            m_pagina.MargR = n;
-        else if (p == "margt")
-            m_pagina.MargT = n;
-        else if (p == "margb")
-            m_pagina.MargB = n;
         else if (p == "uc")
             e.uc = n;
         else if (p == "u") {
@@ -448,18 +485,6 @@ class Leitor
             m_par.alinhamento = Qt::AlignHCenter;
         else if (p == "qj")
             m_par.alinhamento = Qt::AlignJustify;
-        else if (p == "li")
-            m_par.li = n;
-        else if (p == "ri")
-            m_par.ri = n;
-        else if (p == "fi")
-            m_par.fi = n;
-        else if (p == "sb")
-            m_par.sb = n;
-        else if (p == "sa")
-            m_par.sa = n;
-        else if (p == "sl")
-            m_par.sl = n;
         else if (p == "slmult")
             m_par.slmult = n != 0;
         else if (p == "tx")
@@ -484,25 +509,6 @@ class Leitor
             m_linhas.push_back(std::move(m_linha));
             m_linha = Linha();
         }
-        // Special characters.
-        else if (p == "line")
-            caractere(QChar::LineSeparator);
-        else if (p == "tab")
-            caractere(QLatin1Char('\t'));
-        else if (p == "emdash")
-            caractere(QChar(0x2014));
-        else if (p == "endash")
-            caractere(QChar(0x2013));
-        else if (p == "bullet")
-            caractere(QChar(0x2022));
-        else if (p == "lquote")
-            caractere(QChar(0x2018));
-        else if (p == "rquote")
-            caractere(QChar(0x2019));
-        else if (p == "ldblquote")
-            caractere(QChar(0x201C));
-        else if (p == "rdblquote")
-            caractere(QChar(0x201D));
     }
 
     // \binN: the next n bytes of the file are the picture's data.
