@@ -24,6 +24,7 @@
 #include "vx_usercontrol.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -635,6 +636,52 @@ TEST_F(CommandsTest, ALookupIntoACaseTheUserMayNotUseIsRefused)
         EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CIDADE")).AsInteger(), c.cityOfTheClient);
     }
     cli.Cancel();
+}
+
+// The search button inside a lookup field picks a row of the lookup's case in
+// its list window and puts the row's key into the field, unless the field is
+// read-only.
+TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
+{
+    run({"INSERT INTO CIDADE VALUES (7, 'SANTOS')", "INSERT INTO CIDADE VALUES (8, 'SAO VICENTE')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')"});
+    TFieldMetric *cidade = cliFm->FieldMetrics[cliFm->IndexOfField(QStringLiteral("CLI_CIDADE"))];
+    struct Case
+    {
+        const char *name;
+        bool readOnly;
+        int city; // 0: left empty
+    };
+    for (const Case &c : {Case{"writable", false, 8}, Case{"read-only", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        cidade->DataReadOnly = c.readOnly;
+        cli.Open();
+        cli.Edit();
+        TFrmCad frm;
+        frm.DataCase = &dc;
+        frm.FormMetric = cliFm;
+        frm.resize(700, 400);
+        frm.BuildFields();
+        const QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->geometry().right(), frm.FieldPanel(3)->width() - 1);
+        EXPECT_LE(frm.FieldControl(3)->geometry().right(), buttons[0]->x());
+        if (!c.readOnly) {
+            QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+            frm.grab().save(testutil::buildPath(QStringLiteral("screens/cadastro_busca_lookup.png")));
+        }
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmGrid"), [this](QDialog &) {
+            dc.OpenDataSetSQL(QStringLiteral("CID"), QStringLiteral("WHERE CID_CODIGO = 8"), 0);
+            return int(ui::mrOk);
+        });
+        buttons[0]->click();
+        ASSERT_EQ(answers.opened().size(), 1);
+        const Field &city = cli.FieldByName(QStringLiteral("CLI_CIDADE"));
+        EXPECT_EQ(city.IsNull() ? 0 : city.AsInteger(), c.city);
+        cli.Cancel();
+        cli.Close();
+    }
 }
 
 TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
