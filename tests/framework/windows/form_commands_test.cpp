@@ -185,6 +185,15 @@ class CommandsTest : public ::testing::Test
         return m;
     }
 
+    // The record window on the clients' case, its fields built.
+    void buildOnClients(TFrmCad &frm)
+    {
+        frm.DataCase = &dc;
+        frm.FormMetric = cliFm;
+        frm.resize(700, 400);
+        frm.BuildFields();
+    }
+
     void run(std::initializer_list<const char *> statements)
     {
         Query q(&db, &tr);
@@ -424,10 +433,7 @@ TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     ASSERT_FALSE(frm.BtnAdicionarSub[0]->isHidden());
     {
         ui::ModalAnswers answers;
@@ -477,10 +483,7 @@ TEST_F(CommandsTest, AnUnsavedRecordAsksToBeSavedBeforeItsFirstItem)
     cli.Append();
     cli.FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOVO"));
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     {
         SCOPED_TRACE("no");
         ui::ModalAnswers answers;
@@ -526,10 +529,7 @@ TEST_F(CommandsTest, AnImageIsStoredAndShownAndThePhotoKeepsItsLimit)
     cli.Open();
     cli.Edit();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     ASSERT_FALSE(frm.BtnT9->isHidden());
 
     ui::ModalAnswers answers;
@@ -584,10 +584,7 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
     field(cliFm, &cli, "CFICHA", "Ficha", fcEdit, {dtCad});
     cli.Open();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     frm.CopyRecord();
     const QString file = vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
     ASSERT_TRUE(QFile::exists(file));
@@ -612,10 +609,7 @@ TEST_F(CommandsTest, ALookupIntoACaseTheUserMayNotUseIsRefused)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     struct Case
     {
         const char *name;
@@ -658,10 +652,7 @@ TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
         cli.Open();
         cli.Edit();
         TFrmCad frm;
-        frm.DataCase = &dc;
-        frm.FormMetric = cliFm;
-        frm.resize(700, 400);
-        frm.BuildFields();
+        buildOnClients(frm);
         const QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
         ASSERT_EQ(buttons.size(), 1);
         EXPECT_EQ(buttons[0]->geometry().right(), frm.FieldPanel(3)->width() - 1);
@@ -698,10 +689,7 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
     obs->ListIDValue = QStringLiteral("OBS");
     cli.Open();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     EXPECT_EQ(frm.FieldPanel(2)->findChildren<QToolButton *>().size(), 3);
     auto *combo = qobject_cast<QComboBox *>(frm.FieldControl(2));
     ASSERT_TRUE(combo);
@@ -805,10 +793,7 @@ TEST_F(CommandsTest, DeleteEmptiesALookupField)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     auto *lookup = frm.findChild<TVXLookup *>(QStringLiteral("Cad_CLI_CIDADE"));
     ASSERT_NE(lookup, nullptr);
     EXPECT_EQ(lookup->DisplayText(), QStringLiteral("SANTOS"));
