@@ -356,12 +356,6 @@ void TFrmInterpretadorSQLForm::BtnExecutarClick()
         AddComando();
         return;
     }
-    // Anything but a query may change or destroy data: the user confirms it.
-    if (MsgPergunta(
-            QStringLiteral("Confirmação"),
-            QStringLiteral("Este comando não é uma consulta (SELECT) e pode alterar o banco de dados. "
-                           "Deseja executá-lo?")) != ui::mrOk)
-        return;
     {
         ui::WaitCursor hourglass;
         VXDBManager()->ExecuteScript(t, false);

@@ -168,7 +168,7 @@ class TFrmCad : public ui::Form
     // Buttons inside field i (lookup search, list buttons); returns the width
     // they take from the control.
     virtual int AddFieldButtons(int index, QWidget *panel);
-    // "+" on a lookup field.
+    // The search button and "+" on a lookup field.
     virtual void LookupSearch(int index);
     // INSERT (add) and F3 (edit) on a lookup field.
     virtual QVariant OpenLookupRecord(int index, bool edit);

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 
@@ -794,9 +795,23 @@ void TFrmCad::PasteRecord(bool clear)
 int TFrmCad::AddFieldButtons(int index, QWidget *panel)
 {
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
+    const int side = panel->height() > 0 ? panel->height() : 24;
+    // A lookup into a case of its own searches that case in its list window.
+    if (m->DataControl() == fcLookup && !m->ListFormID.isEmpty()) {
+        auto *b = new QToolButton(panel);
+        b->setObjectName(QStringLiteral("BtnBusca%1").arg(index));
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setFocusPolicy(Qt::NoFocus);
+        ui::setTag(b, index);
+        b->setGeometry(panel->width() - side, 0, side, side);
+        b->show();
+        connect(b, &QToolButton::clicked, this,
+                [this, index] { ui::callGuarded(this, [&] { LookupSearch(index); }); });
+        return side;
+    }
     if (m->DataControl() != fcCombo || m->ListIDField.isEmpty() || m->ListIDValue.isEmpty())
         return 0;
-    const int side = panel->height() > 0 ? panel->height() : 24;
     const char *hints[3] = {"EXCLUIR", "ALTERAR", "ADICIONAR"};
     const int commands[3] = {2, 1, 0};
     int x = panel->width();

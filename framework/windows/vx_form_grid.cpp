@@ -781,6 +781,11 @@ void TFrmGrid::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     switch (key) {
     case Qt::Key_F1:
         key = 0;
+        // The help operation reaches the data case, before and after at once.
+        if (FDataCase && FFormMetric) {
+            FDataCase->SendOperation(this, false, opHelpGrid, FFormMetric->ID());
+            FDataCase->SendOperation(this, true, opHelpGrid, FFormMetric->ID());
+        }
         break;
     case Qt::Key_F2:
     case Qt::Key_F3:

@@ -325,9 +325,17 @@ void TFrmSearch::showEvent(QShowEvent *event)
             .toBool());
 }
 
+// The window's own operations reach the data case too; no event carries them.
+void TFrmSearch::passOperation(bool after, TDataCaseOperation operation)
+{
+    if (FDataCase && FFormMetric)
+        FDataCase->SendOperation(this, after, operation, FFormMetric->ID());
+}
+
 void TFrmSearch::BtnPesquisarClick()
 {
     TraceExec(QStringLiteral("TFrmSearch.BtnPesquisarClick"), QStringLiteral("FRMSEARCH280"));
+    passOperation(false, opSearchRun);
     // The edit being typed in hands over its value when it loses the focus.
     BtnPesquisar->setFocus();
     if (QWidget *w = QApplication::focusWidget(); w && w != BtnPesquisar && w->window() == this)
@@ -361,11 +369,15 @@ void TFrmSearch::BtnPesquisarClick()
     }
     if (FFormMetric->VisualSql.size() > 3)
         FFormMetric->VisualSql.chop(3);
+    passOperation(true, opSearchRun);
     setModalResult(ui::mrOk);
 }
 
 void TFrmSearch::BtnCancelarClick()
 {
+    TraceExec(QStringLiteral("TFrmSearch.BtnCancelarClick"), QStringLiteral("FRMSEARCH320"));
+    passOperation(false, opSearchRun);
+    passOperation(false, opSearchCancel);
     setModalResult(ui::mrCancel);
 }
 
@@ -381,8 +393,12 @@ void TFrmSearch::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         key = 0;
         BtnPesquisar->Click();
         break;
-    case Qt::Key_Insert:
     case Qt::Key_F1:
+        key = 0;
+        passOperation(false, opHelpSearch);
+        passOperation(true, opHelpSearch);
+        break;
+    case Qt::Key_Insert:
     case Qt::Key_F3:
     case Qt::Key_F4:
     case Qt::Key_F5:

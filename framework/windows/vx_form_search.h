@@ -56,6 +56,7 @@ class TFrmSearch : public ui::Form
     void showEvent(QShowEvent *event) override;
 
   private:
+    void passOperation(bool after, TDataCaseOperation operation);
     void SetControl(QWidget *control, int slot, int fieldIndex, int t, int g, QWidget *row);
     int labelColumn() const;
     QWidget *m_rows = nullptr;

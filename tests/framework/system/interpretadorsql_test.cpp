@@ -1,6 +1,6 @@
 // The SQL console over a real database: typed parameters, comments, the
-// SELECT test, saved commands (quotes in their descriptions included), the
-// confirmation before anything but a SELECT, renaming and removing.
+// SELECT test, saved commands (quotes in their descriptions included), a
+// statement other than a SELECT run at once, renaming and removing.
 #include "console_db.h"
 #include "platform/db/query.h"
 #include "platform/ui/modal.h"
@@ -234,26 +234,17 @@ TEST(InterpretadorSQLDescricao, FirstHundredCharactersUpperCasedWithoutLineBreak
         EXPECT_EQ(TFrmInterpretadorSQLForm::Descricao(c.command), c.description);
 }
 
-TEST_F(InterpretadorSQL, OnlyAConfirmedStatementOtherThanASelectRuns)
+TEST_F(InterpretadorSQL, AStatementOtherThanASelectRunsAndSaysSo)
 {
     Console c;
     const QString update = QStringLiteral("UPDATE CONTATOS SET CON_CIDADE = 'ITU' WHERE CON_CODIGO = 5");
     {
+        // It runs at once (the page warns the user beforehand) and then says it ran.
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Confirmação"), ui::mrCancel);
-        c.run(update);
-        EXPECT_EQ(answers.opened().size(), 1);
-    }
-    EXPECT_EQ(db().value(QStringLiteral("SELECT CON_CIDADE FROM CONTATOS WHERE CON_CODIGO = 5")).toString(),
-              QStringLiteral("JUNDIAÍ"));
-    EXPECT_TRUE(savedDescriptions(db()).isEmpty());
-    {
-        ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Confirmação"), ui::mrOk);
         answers.add(QStringLiteral("Concluído"), ui::mrOk);
         c.run(update);
-        ASSERT_EQ(answers.opened().size(), 2);
-        EXPECT_EQ(answers.opened()[1].title, QStringLiteral("Concluído"));
+        ASSERT_EQ(answers.opened().size(), 1);
+        EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Concluído"));
     }
     EXPECT_EQ(db().value(QStringLiteral("SELECT CON_CIDADE FROM CONTATOS WHERE CON_CODIGO = 5")).toString(),
               QStringLiteral("ITU"));
@@ -282,8 +273,6 @@ TEST_F(InterpretadorSQL, AFailingCommandStoresNothing)
     Console c;
     c.run(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
     EXPECT_THROW(c.run(QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE")), std::exception);
-    ui::ModalAnswers answers;
-    answers.add(QStringLiteral("Confirmação"), ui::mrOk);
     EXPECT_THROW(c.run(QStringLiteral("DELETE FROM TABELA_QUE_NAO_EXISTE")), std::exception);
     EXPECT_EQ(savedDescriptions(db()), QStringList({QStringLiteral("SELECT 1 FROM RDB$DATABASE")}));
 }

@@ -24,6 +24,7 @@
 #include "vx_usercontrol.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -182,6 +183,15 @@ class CommandsTest : public ::testing::Test
         m->DataWidth = 120;
         m->DataSource = ds;
         return m;
+    }
+
+    // The record window on the clients' case, its fields built.
+    void buildOnClients(TFrmCad &frm)
+    {
+        frm.DataCase = &dc;
+        frm.FormMetric = cliFm;
+        frm.resize(700, 400);
+        frm.BuildFields();
     }
 
     void run(std::initializer_list<const char *> statements)
@@ -423,10 +433,7 @@ TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     ASSERT_FALSE(frm.BtnAdicionarSub[0]->isHidden());
     {
         ui::ModalAnswers answers;
@@ -476,10 +483,7 @@ TEST_F(CommandsTest, AnUnsavedRecordAsksToBeSavedBeforeItsFirstItem)
     cli.Append();
     cli.FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOVO"));
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     {
         SCOPED_TRACE("no");
         ui::ModalAnswers answers;
@@ -525,10 +529,7 @@ TEST_F(CommandsTest, AnImageIsStoredAndShownAndThePhotoKeepsItsLimit)
     cli.Open();
     cli.Edit();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     ASSERT_FALSE(frm.BtnT9->isHidden());
 
     ui::ModalAnswers answers;
@@ -583,10 +584,7 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
     field(cliFm, &cli, "CFICHA", "Ficha", fcEdit, {dtCad});
     cli.Open();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     frm.CopyRecord();
     const QString file = vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
     ASSERT_TRUE(QFile::exists(file));
@@ -611,10 +609,7 @@ TEST_F(CommandsTest, ALookupIntoACaseTheUserMayNotUseIsRefused)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     struct Case
     {
         const char *name;
@@ -637,6 +632,49 @@ TEST_F(CommandsTest, ALookupIntoACaseTheUserMayNotUseIsRefused)
     cli.Cancel();
 }
 
+// The search button inside a lookup field picks a row of the lookup's case in
+// its list window and puts the row's key into the field, unless the field is
+// read-only.
+TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
+{
+    run({"INSERT INTO CIDADE VALUES (7, 'SANTOS')", "INSERT INTO CIDADE VALUES (8, 'SAO VICENTE')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')"});
+    TFieldMetric *cidade = cliFm->FieldMetrics[cliFm->IndexOfField(QStringLiteral("CLI_CIDADE"))];
+    struct Case
+    {
+        const char *name;
+        bool readOnly;
+        int city; // 0: left empty
+    };
+    for (const Case &c : {Case{"writable", false, 8}, Case{"read-only", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        cidade->DataReadOnly = c.readOnly;
+        cli.Open();
+        cli.Edit();
+        TFrmCad frm;
+        buildOnClients(frm);
+        const QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->geometry().right(), frm.FieldPanel(3)->width() - 1);
+        EXPECT_LE(frm.FieldControl(3)->geometry().right(), buttons[0]->x());
+        if (!c.readOnly) {
+            QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+            frm.grab().save(testutil::buildPath(QStringLiteral("screens/cadastro_busca_lookup.png")));
+        }
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmGrid"), [this](QDialog &) {
+            dc.OpenDataSetSQL(QStringLiteral("CID"), QStringLiteral("WHERE CID_CODIGO = 8"), 0);
+            return int(ui::mrOk);
+        });
+        buttons[0]->click();
+        ASSERT_EQ(answers.opened().size(), 1);
+        const Field &city = cli.FieldByName(QStringLiteral("CLI_CIDADE"));
+        EXPECT_EQ(city.IsNull() ? 0 : city.AsInteger(), c.city);
+        cli.Cancel();
+        cli.Close();
+    }
+}
+
 TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
 {
     run({"CREATE TABLE LISTAS (LIS_NOME VARCHAR(40) NOT NULL, LIS_TIPO VARCHAR(10) NOT NULL,"
@@ -651,10 +689,7 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
     obs->ListIDValue = QStringLiteral("OBS");
     cli.Open();
     TFrmCad frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     EXPECT_EQ(frm.FieldPanel(2)->findChildren<QToolButton *>().size(), 3);
     auto *combo = qobject_cast<QComboBox *>(frm.FieldControl(2));
     ASSERT_TRUE(combo);
@@ -758,10 +793,7 @@ TEST_F(CommandsTest, DeleteEmptiesALookupField)
     cli.Open();
     cli.Edit();
     CadProbe frm;
-    frm.DataCase = &dc;
-    frm.FormMetric = cliFm;
-    frm.resize(700, 400);
-    frm.BuildFields();
+    buildOnClients(frm);
     auto *lookup = frm.findChild<TVXLookup *>(QStringLiteral("Cad_CLI_CIDADE"));
     ASSERT_NE(lookup, nullptr);
     EXPECT_EQ(lookup->DisplayText(), QStringLiteral("SANTOS"));

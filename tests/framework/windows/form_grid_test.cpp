@@ -11,6 +11,7 @@
 #include "vx_form_grid.h"
 #include "vx_form_search.h"
 #include "vx_theme.h"
+#include "vx_trataerros.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace listwintest;
@@ -405,6 +407,60 @@ TEST_F(FormGridTest, SearchWindowLayout)
     EXPECT_FALSE(ds->Active());
     EXPECT_EQ(answers.opened().size(), 1);
     EXPECT_EQ(answers.opened().at(0).result, ui::mrCancel);
+}
+
+// The windows hand their own operations (search run, search cancel, help) to
+// the data case as well; no event carries them, so they show only in the
+// execution trace, two passes each.
+TEST_F(FormGridTest, WindowsPassTheirOwnOperationsToTheDataCase)
+{
+    const auto passed = [] {
+        int n = 0;
+        for (const QString &l : vxtrace::lines())
+            n += l.contains(QStringLiteral("FUNÇÃO: TVXDataCase.SendOperation ")) ? 1 : 0;
+        return n;
+    };
+    vxtrace::start();
+    auto stop = qScopeGuard([] { vxtrace::stop(); });
+    struct Case
+    {
+        const char *what;
+        std::function<void(TFrmSearch &)> act;
+    };
+    const Case cases[] = {
+        {"Pesquisar (before and after the search)", [](TFrmSearch &s) { s.BtnPesquisar->Click(); }},
+        {"Escape (search run and search cancel, before)",
+         [this](TFrmSearch &s) {
+             QTest::keyClick(searchControl(s, QStringLiteral("PED_CLIENTE"), 1, fm), Qt::Key_Escape);
+         }},
+        {"F1 (help, before and after)",
+         [this](TFrmSearch &s) {
+             QTest::keyClick(searchControl(s, QStringLiteral("PED_CLIENTE"), 1, fm), Qt::Key_F1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int count = -1;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
+            auto &s = static_cast<TFrmSearch &>(d);
+            vxtrace::clear();
+            c.act(s);
+            count = passed();
+            return s.ModalResult() == ui::mrNone ? ui::mrCancel : s.ModalResult();
+        });
+        QString text;
+        dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+        EXPECT_EQ(count, 2);
+    }
+
+    int onList = -1;
+    withListWindow([&](TFrmGrid &w) {
+        vxtrace::clear();
+        QTest::keyClick(w.GridView, Qt::Key_F1);
+        onList = passed();
+    });
+    EXPECT_EQ(onList, 2);
 }
 
 TEST_F(FormGridTest, PickerReturnsTheFieldOfTheChosenRow)
