@@ -5,8 +5,10 @@
 #include "vx_dialog.h"
 #include "vx_email.h"
 #include "vx_inifile.h"
+#include "vx_textfile.h"
 #include "vx_theme.h"
 
+#include "platform/rtl/cp1252.h"
 #include "platform/ui/waitcursor.h"
 
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner)
     : TVXFormTitulada(owner), m_sufixo(Sufixo(tipo))
@@ -126,9 +130,12 @@ void TFrmEmailSend::carregar()
     EdtMailAssunto->setText(
         LoadConfig(QStringLiteral("SENDMAIL"), QStringLiteral("MAILASSUNTO") + m_sufixo, QString())
             .toString());
+    // The store's last text of this kind: Windows-1252 unless the file
+    // starts with a byte-order mark.
     QFile f(ArquivoMensagem());
     if (f.open(QIODevice::ReadOnly))
-        MemMailMens->setPlainText(QString::fromUtf8(f.readAll()));
+        MemMailMens->setPlainText(
+            vxtextfile::splitLines(vxtextfile::decode(f.readAll())).join(QLatin1Char('\n')));
 }
 
 void TFrmEmailSend::salvar()
@@ -137,9 +144,13 @@ void TFrmEmailSend::salvar()
                       EdtContaUser->text(), EdtContaPass->text(), CkContaSSL->isChecked(),
                       CkContaTLS->isChecked(), CkContaConf->isChecked()});
     SaveConfig(QStringLiteral("SENDMAIL"), QStringLiteral("MAILASSUNTO") + m_sufixo, EdtMailAssunto->text());
+    // Windows-1252 with CR LF after every line, as the other text files; a
+    // text the code page cannot hold goes in UTF-8 behind its mark instead.
+    const QString texto = vxtextfile::joinLines(vxtextfile::splitLines(MemMailMens->toPlainText()));
+    const bool ansi = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return rtl::cp1252Code(c) >= 0; });
     QFile f(ArquivoMensagem());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(MemMailMens->toPlainText().toUtf8());
+        f.write(vxtextfile::encode(texto, ansi ? vxtextfile::Encoding::Ansi : vxtextfile::Encoding::Utf8Bom));
 }
 
 void TFrmEmailSend::Enviar()

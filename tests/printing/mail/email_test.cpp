@@ -116,7 +116,7 @@ TEST_F(Email, SubjectAndTextPerKindAndEveryCloseSaves)
     EXPECT_EQ(respostas.opened().at(0).result, ui::mrCancel);
 
     EXPECT_EQ(LoadConfig(u("SENDMAIL"), u("MAILASSUNTO_danfe"), QString()).toString(), u("Sua nota fiscal"));
-    EXPECT_EQ(ler(pasta->filePath(u("MAILBODY_danfe.TXT"))), u("Em anexo."));
+    EXPECT_EQ(ler(pasta->filePath(u("MAILBODY_danfe.TXT"))), u("Em anexo.\r\n"));
     EXPECT_EQ(LoadConfig(u("SENDMAIL"), u("CONTAHOST"), QString()).toString(), u("smtp.exemplo.com.br"));
     EXPECT_TRUE(LoadConfig(u("SENDMAIL"), u("CONTATLS"), false).toBool());
     EXPECT_FALSE(ler(ini_defaultfilename()).contains(kSenha));
@@ -125,6 +125,45 @@ TEST_F(Email, SubjectAndTextPerKindAndEveryCloseSaves)
     EXPECT_EQ(outro.EdtMailAssunto->text(), QString());
     EXPECT_EQ(outro.EdtContaPass->text(), kSenha);
     EXPECT_EQ(outro.ArquivoMensagem(), pasta->filePath(u("MAILBODY_ordem_de_servico.TXT")));
+}
+
+// The kind's last text is a text file of the store's code page: read as
+// Windows-1252 unless it carries a byte-order mark, written back in it with
+// CR LF after every line; a character the code page lacks keeps the file in
+// UTF-8 behind its mark rather than losing it.
+TEST_F(Email, MessageTextFileInTheStoresCodePage)
+{
+    const struct
+    {
+        const char *caso;
+        QByteArray arquivo;     // the file before the dialog opens
+        QString lido;           // what the dialog shows
+        QString digitado;       // what the user leaves in it
+        QByteArray gravado;     // the file after it closes
+    } casos[] = {
+        {"Windows-1252", QByteArray("Segue a nota, obrigado pela prefer\xEAncia.\r\nAt\xE9 breve"),
+         u("Segue a nota, obrigado pela preferência.\nAté breve"), u("Ação concluída.\nValor: 10 €"),
+         QByteArray("A\xE7\xE3o conclu\xED" "da.\r\nValor: 10 \x80\r\n")},
+        {"UTF-8 com marca", QByteArray("\xEF\xBB\xBFSolicita\xC3\xA7\xC3\xA3o"), u("Solicitação"),
+         u("Pedido ✓ aprovado"), QByteArray("\xEF\xBB\xBFPedido \xE2\x9C\x93 aprovado\r\n")},
+    };
+    for (const auto &c : casos) {
+        const QString nome = pasta->filePath(u("MAILBODY_pedido.TXT"));
+        QFile corpo(nome);
+        ASSERT_TRUE(corpo.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.caso;
+        corpo.write(c.arquivo);
+        corpo.close();
+        ui::ModalAnswers respostas;
+        respostas.add(u("E-mail"), [&](QDialog &d) {
+            auto &f = static_cast<TFrmEmailSend &>(d);
+            EXPECT_EQ(f.MemMailMens->toPlainText(), c.lido) << c.caso;
+            f.MemMailMens->setPlainText(c.digitado);
+            return ui::answerKey(Qt::Key_Escape)(d);
+        });
+        EnviarAnexoFormEmail(pasta->filePath(u("pedido.pdf")), u("cliente@exemplo.com"), u("pedido"));
+        ASSERT_EQ(respostas.opened().size(), 1) << c.caso;
+        EXPECT_EQ(testutil::readFile(nome), c.gravado) << c.caso;
+    }
 }
 
 TEST_F(Email, RecipientSplitCopiesHtmlAndAttachmentReachTheServer)
