@@ -129,7 +129,14 @@ bool TDFeWebService::Executar()
 
         try {
             EnviarDados();
-            resultado = TratarResposta();
+            // The answer is logged and saved even when treating it fails.
+            try {
+                resultado = TratarResposta();
+            } catch (...) {
+                FazerLog(GerarMsgLog(), true);
+                SalvarResposta();
+                throw;
+            }
             FazerLog(GerarMsgLog(), true);
             SalvarResposta();
         } catch (const std::exception &E) {

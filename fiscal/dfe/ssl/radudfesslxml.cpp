@@ -37,9 +37,10 @@ QString TDFeSSL::Assinar(const QString &ConteudoXML, const QString &docElement, 
                          const QString &IdSignature, const QString &IdAttribute,
                          const QString &IdSignatureValue)
 {
-    // The caller's declaration comes back as given, whatever its encoding:
-    // the signers work in UTF-8 and drop any other declaration.
-    const QString declaracao = declaracaoXml(ConteudoXML);
+    // A UTF-8 declaration of the caller's comes back as given. Any other is
+    // left out, as the signers leave it: the signed text is UTF-8, and saving
+    // it puts the UTF-8 declaration in front.
+    const QString declaracao = declaraUTF8(ConteudoXML) ? declaracaoXml(ConteudoXML) : QString();
 
     if (AntesDeAssinar) {
         QString copia = ConteudoXML;

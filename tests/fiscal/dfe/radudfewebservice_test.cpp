@@ -330,6 +330,27 @@ TEST_F(DFeWebService, ArquivosDoPedidoEDaRespostaComOPrefixoDoRelogio)
     EXPECT_TRUE(arquivos().isEmpty());
 }
 
+TEST_F(DFeWebService, RespostaQueFalhaAoSerTratadaFicaGravada)
+{
+    // An answer without the expected group fails in TratarResposta: the raw
+    // answer is still logged and saved, and the step's error is raised.
+    ComponenteWS c;
+    const QString semGrupo = u("<soap:Envelope><soap:Body><outro/></soap:Body></soap:Envelope>");
+    c.transmitir(semGrupo);
+    c.dfe.Configuracoes().WebServices().Salvar = true;
+    ServicoTeste ws(&c.dfe);
+    ws.ArqResp = u("tst");
+    ws.msgLog = u("resposta lida");
+    EXPECT_EQ(erroDe([&] { ws.Executar(); }),
+              u("WebService Teste:\r\n- Falhou.\r\nErro ao obter resposta do webservice.\r\n") + semGrupo);
+    EXPECT_EQ(ws.passos.mid(ws.passos.indexOf(u("TratarResposta"))),
+              QStringList({u("TratarResposta"), u("SalvarResposta"), u("FinalizarServico")}));
+    EXPECT_TRUE(c.log.contains(u("resposta lida")));
+    QFile f(c.dfe.Configuracoes().Arquivos().PathSalvar() + u("20261214080509-tst-soap.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), kDeclaracao + semGrupo);
+}
+
 TEST_F(DFeWebService, CertificadoVencido)
 {
     ComponenteWS c;

@@ -148,8 +148,9 @@ TEST(DFeXmlAssinatura, FormasDoDocumento)
                 EXPECT_TRUE(assinado.contains(u("<Reference URI=\"\">")));
             }
             if (QLatin1String(caso.nome) == QLatin1String("ISO-8859-1")) {
-                EXPECT_TRUE(assinado.startsWith(u("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NFe")))
-                    << assinado.left(80).toStdString();
+                // A declaration of another encoding does not come back: the
+                // signed text is UTF-8 (saving it puts that declaration in front).
+                EXPECT_TRUE(assinado.startsWith(u("<NFe"))) << assinado.left(80).toStdString();
             }
             QString paraVerificar = assinado;
             paraVerificar.replace(u("ISO-8859-1"), u("UTF-8"));
