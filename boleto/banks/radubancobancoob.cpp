@@ -438,6 +438,14 @@ TRADuTipoOcorrencia TRADuBancoob::CodOcorrenciaToTipoRemessa(int CodOcorrencia) 
     return OcorrenciaDoCodigo(kComandosBancoob, CodOcorrencia, toRemessaRegistrar);
 }
 
+bool TRADuBancoob::OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    if (TipoOcorrencia == toRetornoTransferenciaCarteiraBaixa ||
+        TipoOcorrencia == toRetornoLiquidadoEmCartorio)
+        return Boleto()->LayoutRemessa == c400;
+    return TRADuBancoClass::OcorrenciaDePagamento(TipoOcorrencia);
+}
+
 QString TRADuBancoob::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
 {
     if (!GrupoDoTipo(kGruposMotivosBancoob, Boleto()->LayoutRemessa, TipoOcorrencia))

@@ -28,6 +28,11 @@ class TRADuBancoob : public TRADuBancoClass
     QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
     TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
+    // The one code table reads 05 and 15 as the CNAB 400 file means them: a
+    // liquidation without registration and one at the notary. In a CNAB 240
+    // file the same codes are a transfer write-off and a write-off free of
+    // payment, which pay nothing.
+    bool OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
 
     // ---- remittance records

@@ -273,6 +273,11 @@ TRADuTipoOcorrencia TRADuBancoMercantil::CodOcorrenciaToTipoRemessa(int CodOcorr
     return cnab::TipoDoComando(kComandosLidosMercantil, CodOcorrencia);
 }
 
+bool TRADuBancoMercantil::OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    return TipoOcorrencia == toRetornoDebitoEmConta || TRADuBancoClass::OcorrenciaDePagamento(TipoOcorrencia);
+}
+
 // ------------------------------------------------------------ CNAB 400 remittance
 
 void TRADuBancoMercantil::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa)

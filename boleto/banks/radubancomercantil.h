@@ -30,6 +30,8 @@ class TRADuBancoMercantil : public TRADuBancoClass
     QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
     TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const override;
+    // Code 23, "Liquidado por débito em conta", is a payment here.
+    bool OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const override;
 
     void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa) override;
     void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override;

@@ -99,6 +99,10 @@ class TRADuBanco
     {
         return m_layout->TipoOcorrenciaToDescricao(tipo);
     }
+    bool OcorrenciaDePagamento(TRADuTipoOcorrencia tipo) const
+    {
+        return m_layout->OcorrenciaDePagamento(tipo);
+    }
     void LerRetorno400(const QStringList &linhas) const { m_layout->LerRetorno400(linhas); }
     void LerRetorno240(const QStringList &linhas) const { m_layout->LerRetorno240(linhas); }
     void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) const

@@ -1,6 +1,7 @@
 #include "raduboleto_bancoclass.h"
 
 #include "raduboleto.h"
+#include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
 #include "raduutil.h"
 
@@ -501,6 +502,11 @@ QString TRADuBancoClass::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia) const
 TRADuTipoOcorrencia TRADuBancoClass::CodOcorrenciaToTipo(int) const
 {
     return toRemessaRegistrar;
+}
+
+bool TRADuBancoClass::OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    return TipoOcorrenciaPagamento(TipoOcorrencia);
 }
 
 QString TRADuBancoClass::TipoOcorrenciaToCod(TRADuTipoOcorrencia) const

@@ -143,6 +143,12 @@ class TRADuBancoClass
     virtual QString AlteracaoDadosToCodigo() const;
     virtual TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const;
     virtual QString TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoOcorrencia) const;
+    // Whether a returned title of this occurrence was paid, so that its
+    // receivable can be settled: the liquidations of TipoOcorrenciaPagamento.
+    // A bank whose code reads as a type that means something else at other
+    // banks (an account debit that pays, a CNAB 240 code that does not)
+    // answers for that type itself.
+    virtual bool OcorrenciaDePagamento(TRADuTipoOcorrencia TipoOcorrencia) const;
 
     // ---- printed fields
     virtual QString MontarCodigoBarras(const TRADuTitulo &Titulo);

@@ -493,9 +493,11 @@ std::span<const TRADuTipoOcorrencia> TiposOcorrencia()
 
 namespace {
 
-// The occurrences that tell the title was paid. Reversals of a payment and
-// write-offs that only follow an earlier payment are left out: settling on
-// them would book a payment that did not happen, or book one twice.
+// The occurrences that tell the title was paid. Reversals of a payment,
+// write-offs that only follow an earlier payment and a cheque still waiting
+// to clear are left out: settling on them would book a payment that did not
+// happen, or book one twice. A write-off by a credit to the account pays the
+// title, and so does a cheque that cleared.
 constexpr TRADuTipoOcorrencia kOcorrenciasDePagamento[] = {
     toRetornoLiquidado,
     toRetornoLiquidadoAposBaixaOuNaoRegistro,
@@ -508,6 +510,9 @@ constexpr TRADuTipoOcorrencia kOcorrenciasDePagamento[] = {
     toRetornoBaixaLiquidadoEdital,
     toRetornoTituloPagoEmCheque,
     toRetornoTituloEmTransitoPagoCartorio,
+    toRetornoBaixaCreditoCCAtravesSispag,
+    toRetornoBaixaCreditoCCAtravesSispagSemTituloCorresp,
+    toRetornoChequeCompensado,
 };
 
 } // namespace

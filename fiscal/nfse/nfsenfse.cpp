@@ -24,6 +24,14 @@ QDateTime CompetenciaDeTexto(const QString &texto, bool *ok)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return {};
+    // Six digits run year then month, as some providers write the period.
+    static const QRegularExpression anoMes(QStringLiteral(R"(^(\d{4})(\d{2})$)"));
+    if (const QRegularExpressionMatch am = anoMes.match(t); am.hasMatch()) {
+        const QDate data(am.captured(1).toInt(), am.captured(2).toInt(), 1);
+        if (!data.isValid() && ok)
+            *ok = false;
+        return data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
+    }
     static const QRegularExpression forma(QStringLiteral(
         R"(^(?:(\d{1,2})/(\d{1,2})/(\d{4})|(\d{1,2})/(\d{4})|(\d{4})-(\d{1,2})(?:-(\d{1,2}))?))"
         R"((?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?(?:[.,]\d+)?(?:Z|[+-]\d{2}:?\d{2})?)?$)"));

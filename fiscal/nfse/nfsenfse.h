@@ -636,7 +636,8 @@ class TNFSe
 };
 
 // A competence in any of its common forms: "dd/mm/yyyy", "mm/yyyy" (the first
-// day of the month), "yyyy-mm-dd" and "yyyy-mm", each with or without a time
+// day of the month), "yyyy-mm-dd", "yyyy-mm" and "yyyymm" (the first day of the
+// month; no time after it), the others each with or without a time
 // ("hh:mm" or "hh:mm:ss" after a blank or a "T"; a fraction of the seconds
 // and a zone are left aside). Blank text gives an invalid date with ok true;
 // text in no such form an invalid date with ok false.

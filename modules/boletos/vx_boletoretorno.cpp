@@ -1,7 +1,6 @@
 #include "vx_boletoretorno.h"
 
 #include "raduboleto.h"
-#include "raduboleto_codigos.h"
 #include "vx_boleto.h"
 
 #include "platform/rtl/formatting.h"
@@ -483,7 +482,7 @@ void TFrmRecebeRetorno::LerRetorno1()
 {
     traceRetorno("TFrmRecebeRetorno.LerRetorno1", 210);
     BOL.EmptyDataSet();
-    m_ocorrencias.clear();
+    m_pagamentos.clear();
     AtualizarGrade();
 
     const QFileInfo arquivo(EdtArquivo->text());
@@ -545,7 +544,7 @@ void TFrmRecebeRetorno::LerRetorno1()
                       componente.Banco().TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
         campo("BOL_DETALHES").setAsString(linhas.join(QLatin1Char('\r')));
         BOL.Post();
-        m_ocorrencias[BOL.GetBookmark()] = t.OcorrenciaOriginal.Tipo;
+        m_pagamentos[BOL.GetBookmark()] = componente.Banco().OcorrenciaDePagamento(t.OcorrenciaOriginal.Tipo);
     }
 }
 
@@ -600,7 +599,7 @@ void TFrmRecebeRetorno::BtnRemoverClick()
                     QStringLiteral("Deseja apagar o boleto da lista?") + QLatin1Char('\n') +
                         QStringLiteral("Isso fará com que seu pagamento não seja baixado!")) != 1)
         return;
-    m_ocorrencias.erase(BOL.GetBookmark());
+    m_pagamentos.erase(BOL.GetBookmark());
     BOL.Delete();
     AtualizarGrade();
 }
@@ -670,8 +669,8 @@ bool TFrmRecebeRetorno::LerRetorno2()
     try {
         vxdb::UnitOfWork unidade(*db->Transaction);
         for (BOL.First(); !BOL.Eof(); BOL.Next()) {
-            const auto tipo = m_ocorrencias.find(BOL.GetBookmark());
-            if (tipo == m_ocorrencias.end() || !TipoOcorrenciaPagamento(tipo->second)) {
+            const auto pago = m_pagamentos.find(BOL.GetBookmark());
+            if (pago == m_pagamentos.end() || !pago->second) {
                 ++naoPagamento;
                 continue;
             }

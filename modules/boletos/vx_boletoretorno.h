@@ -3,8 +3,6 @@
 // configured bank's layout, one line per returned title, the choices of the
 // payment date and the paid value, the cutting of the document number out of
 // the nosso número, and the settlement of the matching cash-book entries.
-#include "raduboleto_tipos.h"
-
 #include "platform/db/vxdb.h"
 #include "vx_form_titulada.h"
 
@@ -90,7 +88,8 @@ class TFrmRecebeRetorno : public TVXFormTitulada
     void MostrarDetalhes();
 
     TBolRetornoModelo *m_modelo;
-    // The occurrence of each line, by the line's bookmark: only a payment settles.
-    std::map<vxdb::DataSet::Bookmark, TRADuTipoOcorrencia> m_ocorrencias;
+    // Whether the occurrence of each line is a payment, by the line's
+    // bookmark, as the file's bank tells: only a payment settles.
+    std::map<vxdb::DataSet::Bookmark, bool> m_pagamentos;
     bool m_configsCarregadas = false;
 };

@@ -228,6 +228,7 @@ void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
     v.ValorInss = moeda(nfs, "NFS_SERVICO_VALORES_VALORINSS");
     v.ValorIr = moeda(nfs, "NFS_SERVICO_VALORES_VALORIR");
     v.ValorCsll = moeda(nfs, "NFS_SERVICO_VALORES_VALORCSLL");
+    // The invoice screen offers "1 - SIM" and "2 - NÃO": 1 is the withheld ISS.
     codificado(v.IssRetido, inteiro(nfs, "NFS_SERVICO_VALORES_ISSRETIDO"),
                {irRetencao, irNormal, irSubstituicao});
     v.JustificativaDeducao = texto(nfs, "NFS_SERVICO_VALORES_JUSTIFDEDUC");

@@ -303,15 +303,17 @@ TEST(DANFSeRetrato, CompetenciasImpressas)
         GTEST_SKIP() << "poppler-utils missing";
     Impressora imp;
     TNFSe &n = imp.documento("cpf");
+    // Under the caption, beside the RPS number: the footer's print date
+    // (05/03/2024) holds "03/2024" too and must not stand in for it.
     const struct
     {
         const char *competencia;
         QRegularExpression impressa;
     } casos[] = {
-        {"202403", QRegularExpression(u("\\b03/2024\\b"))},
-        {"03/2024", QRegularExpression(u("\\b03/2024\\b"))},
-        {"15/03/2024", QRegularExpression(u("\\b03/2024\\b"))},
-        {"2024-03-15", QRegularExpression(u("\\b03/2024\\b"))},
+        {"202403", QRegularExpression(u("\\n\\s+03/2024\\s+124\\s"))},
+        {"03/2024", QRegularExpression(u("\\n\\s+03/2024\\s+124\\s"))},
+        {"15/03/2024", QRegularExpression(u("\\n\\s+03/2024\\s+124\\s"))},
+        {"2024-03-15", QRegularExpression(u("\\n\\s+03/2024\\s+124\\s"))},
         // A lone "/" under the caption, beside the RPS number.
         {"", QRegularExpression(u("\\n\\s+/\\s+124\\s"))},
     };

@@ -3,6 +3,7 @@
 #include "centralfixture.h"
 #include "vx_boletoretorno.h"
 
+#include "bancomercantil.h"
 #include "dm_boletocentral.h"
 #include "fixturas.h"
 #include "radubancobrasil.h"
@@ -140,6 +141,9 @@ TEST(OcorrenciaDePagamento, SoLiquidacoesBaixamOTitulo)
         toRetornoBaixaLiquidadoEdital,
         toRetornoTituloPagoEmCheque,
         toRetornoTituloEmTransitoPagoCartorio,
+        toRetornoBaixaCreditoCCAtravesSispag,
+        toRetornoBaixaCreditoCCAtravesSispagSemTituloCorresp,
+        toRetornoChequeCompensado,
     };
     int encontrados = 0;
     for (TRADuTipoOcorrencia tipo : TiposOcorrencia()) {
@@ -287,6 +291,48 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
                   "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
                   "3 título(s) já baixado(s) no caixa\n2 título(s) não encontrado(s) no caixa")});
     EXPECT_EQ(credito(pago12), QStringLiteral("98.00"));
+}
+
+TEST_F(RetornoTest, MercantilLiquidadoPorDebitoEmContaBaixaNoCaixa)
+{
+    // The configuration becomes the Mercantil account of the harness's files.
+    exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_BANCO = '389', CFB_CONTA_CODIGO = '12345', "
+                        "CFB_CONTA_CODIGODV = '', CFB_CONTA_MODALIDADE = '01', CFB_TITULO_CARTEIRA = '01' "
+                        "WHERE CFB_CODIGO = %1")
+             .arg(Config));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(teste::ArquivoDeRetorno({
+        teste::HeaderMercantil400(),
+        teste::DetalheMercantil400(QStringLiteral("000012"), QStringLiteral("23")),
+        teste::DetalheMercantil400(QStringLiteral("000013"), QStringLiteral("16")),
+        teste::DetalheMercantil400(QStringLiteral("000014"), QStringLiteral("31")),
+        teste::DetalheMercantil400(QStringLiteral("000018"), QStringLiteral("06")),
+        teste::TrailerMercantil400(),
+    }));
+    f.close();
+    QStringList numeros;
+    Janela([&](TFrmRecebeRetorno &f) {
+        Tecla(f, Qt::Key_F4);
+        numeros = Coluna(f, 5);
+        Tecla(f, Qt::Key_F2);
+    });
+    // A nosso número of another length than the mask is taken whole; its
+    // digits still find the entry.
+    EXPECT_EQ(numeros, (QStringList{"000012", "000013", "000014", "000018"}));
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral(
+                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 2 título(s)!\n"
+                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)")});
+    for (int chave : {pago12, porDocumento18}) {
+        EXPECT_EQ(pagamento(chave), QStringLiteral("2026-03-17")) << chave;
+        EXPECT_EQ(credito(chave), QStringLiteral("123.45")) << chave;
+    }
+    // A cheque still to clear and a write-off free of payment leave the entry open.
+    for (int chave : {confirmado13, rejeitado14}) {
+        EXPECT_EQ(pagamento(chave), QStringLiteral("<null>")) << chave;
+        EXPECT_EQ(credito(chave), QStringLiteral("100.00")) << chave;
+    }
 }
 
 TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOQueEstaEmAberto)

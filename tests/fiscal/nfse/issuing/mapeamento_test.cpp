@@ -271,6 +271,7 @@ TEST_F(NfseMapeamentoTest, CompetenciaLidaDeCadaFormaDaColuna)
         QDateTime esperada;
     } casos[] = {
         {"12/2026", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
+        {"202612", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
         {"2026-12-01", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
         {"01/12/2026 10:30:00", QDateTime(QDate(2026, 12, 1), QTime(10, 30))},
         {"", QDateTime()},
