@@ -175,16 +175,17 @@ void MDFeRADU_Consultar()
         op.log(u("ERRO AO CONSULTAR: ") + vxtrataerros::messageOf(e));
         throw;
     }
-    if (!consultou) {
+    if (consultou) {
+        op.log(u("CONSULTA REALIZADA: ") + texto);
+        MsgInfo(u("Consultar MDF-e"), texto);
+    } else {
         op.log(u("CONSULTA FALHOU: ") + texto);
         MsgErro(kMDFeErro, u("A consulta do MDF-e falhou!\r") + texto);
-        return;
     }
-    op.log(u("CONSULTA REALIZADA: ") + texto);
-    MsgInfo(u("Consultar MDF-e"), texto);
 
-    // Only the authorisation's own protocol, of a manifest the answer says
-    // is authorised, completes the row.
+    // Whatever the answer, the manifest is saved and archived again. Only
+    // the authorisation's own protocol, of a manifest the answer says is
+    // authorised, completes the row.
     const QString protocolo = consulta.protMDFe().nProt;
     op.log(u("PROTOCOLO = ") + protocolo);
     const bool autorizado = TRADuMDFe::CstatConfirmada(consulta.cStat);

@@ -79,18 +79,25 @@ TEST_F(MdfeEventos, consulta_registra_o_protocolo_uma_vez)
     EXPECT_EQ(col("MDF_INT_STATUS"), u("XML GERADO"));
     EXPECT_EQ(int(arquivo().size()), arquivados + 2);
 
-    // A failed query updates nothing, not even the archive.
+    // A failed query leaves the row, but the command goes to its end: the
+    // manifest is archived again and the log closes.
     autorizador->cStatConsulta = 217;
     selecionar(kCompleto);
     dialogos.clear();
     MDFeRADU_Consultar();
-    EXPECT_EQ(int(arquivo().size()), arquivados + 2);
+    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), QString());
+    EXPECT_EQ(col("MDF_INT_STATUS"), u("XML GERADO"));
+    EXPECT_EQ(int(arquivo().size()), arquivados + 3);
     EXPECT_EQ(dialogos,
               QStringList{u("ERRO Erro: A consulta do MDF-e falhou!\rConsulta do MDF-e\r Codigo: 217\r "
                             "Motivo/Descrição: Rejeição: MDF-e não consta na base de dados da SEFAZ\r "
                             "Chave: ") +
                           chave + u("\r Protocolo: ")});
-    EXPECT_TRUE(logs().last().startsWith(u("CONSULTAR|CONSULTA FALHOU: ")));
+    const QStringList falha = logs().mid(logs().size() - 3);
+    ASSERT_EQ(falha.size(), 3);
+    EXPECT_TRUE(falha[0].startsWith(u("CONSULTAR|CONSULTA FALHOU: ")));
+    EXPECT_EQ(falha[1], u("CONSULTAR|PROTOCOLO = "));
+    EXPECT_EQ(falha[2], u("CONSULTAR|PROCESSO CONCLUÍDO"));
 
     // Authorised: recorded once.
     autorizador->cStatConsulta = 100;
