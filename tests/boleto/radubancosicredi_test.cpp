@@ -382,10 +382,16 @@ TEST(SicrediRetorno400, TitulosPixMotivosECarteira3)
               (QStringList{u8("A1-Praça do sacado não cadastrada"), u8("01 - Outros Motivos"),
                            u8("09-Nosso número duplicado"), u8("48-CEP inválido")}));
     EXPECT_FALSE(recusado.DataCredito.isValid());
-    // Nothing of the beneficiary changes while it is not read from the file.
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
-    EXPECT_EQ(boleto.Cedente().Agencia(), QStringLiteral("0165"));
-    EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("12345"));
+    // The beneficiary checked against the file is the header's all the same:
+    // its CNPJ and code, and no name, agency or account (the header has none).
+    EXPECT_TRUE(boleto.Cedente().Nome.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().Agencia().isEmpty());
+    EXPECT_TRUE(boleto.Cedente().AgenciaDigito.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().Conta().isEmpty());
+    EXPECT_TRUE(boleto.Cedente().ContaDigito.isEmpty());
+    EXPECT_EQ(boleto.Cedente().TipoInscricao(), pJuridica);
+    EXPECT_EQ(cnab::SomenteDigitos(boleto.Cedente().CNPJCPF()), QStringLiteral("11222333000181"));
+    EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("00623"));
 }
 
 TEST(SicrediRetorno400, CedenteDoArquivoCodigoComoTextoEOutroBanco)
@@ -489,8 +495,13 @@ TEST(SicrediRetorno240, SegmentosTUYMotivosECredito)
     EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando,
               (QStringList{u8("00 - Outros motivos"), u8("A5 - Registro Rejeitado – Título já Liquidado"), QString()}));
     EXPECT_TRUE(recusado.QrCode().Url.isEmpty());
-    // Read from the file only when asked: nothing changes here.
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
+    // The beneficiary checked against the file takes the header's data all the
+    // same, the configured 623 becoming the file's 00623.
+    const TRADuCedente &c = boleto.Cedente();
+    EXPECT_EQ(c.Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
+    EXPECT_EQ(c.CodigoCedente, QStringLiteral("00623"));
+    EXPECT_EQ(c.Agencia(), QStringLiteral("0165"));
+    EXPECT_EQ(c.TipoInscricao(), pJuridica);
 }
 
 TEST(SicrediRetorno240, CedenteBancoYSemTxIdELinhasFinais)
