@@ -1323,8 +1323,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     const int modalidade = rtl::Trim(c.Modalidade).toInt(&ok);
     const bool tipoA = !ok || rtl::Trim(c.Modalidade).isEmpty() || modalidade == 1;
     const bool hibrido = !c.PIX.Chave.isEmpty();
-    // The title has no flag of posting by the bank: the beneficiary's kind of issue decides.
-    const bool postagem = false;
+    const bool postagem = Titulo.EmissaoBanco;
     if (Titulo.CodigoMora() != QLatin1String("A") && Titulo.CodigoMora() != QLatin1String("B"))
         Titulo.setCodigoMora(QStringLiteral("A"));
     auto instrucao = [&](const QDate &data) {

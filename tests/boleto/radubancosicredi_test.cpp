@@ -675,6 +675,38 @@ TEST(SicrediRemessa400, ModalidadeC)
     EXPECT_EQ(d.mid(334, 27), QStringLiteral("GUAIBA                   RS"));
 }
 
+// Posting by the bank (position 72) is the title's own flag, which a new title
+// takes from the beneficiary's kind of issue; the issuer (74) is "A" when
+// either says the bank issues.
+TEST(SicrediRemessa400, PostagemEEmissorDoTitulo)
+{
+    rtl::TestClock relogio(QDateTime(QDate(2026, 3, 16), QTime(8, 30, 15)));
+    struct Caso
+    {
+        TRADuResponEmissao emissao;
+        bool mudarTitulo;
+        bool postagemTitulo;
+        const char *posicoes72a74;
+    };
+    const Caso casos[] = {
+        {tbCliEmite, false, false, "N B"},
+        {tbBancoEmite, false, false, "S A"},
+        {tbCliEmite, true, true, "S A"},
+        {tbBancoEmite, true, false, "N A"},
+    };
+    for (const Caso &caso : casos) {
+        TRADuBoleto boleto;
+        PrepararSicredi(boleto);
+        boleto.Cedente().ResponEmissao = caso.emissao;
+        TRADuTitulo &t = tituloRemessa(boleto, 1, "José da Silva");
+        if (caso.mudarTitulo)
+            t.EmissaoBanco = caso.postagemTitulo;
+        const QString d = remessa(boleto, c400).split(QStringLiteral("\r\n")).at(1);
+        EXPECT_EQ(d.mid(71, 3), QLatin1String(caso.posicoes72a74))
+            << caso.emissao << ' ' << caso.mudarTitulo << ' ' << caso.postagemTitulo;
+    }
+}
+
 TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
 {
     rtl::TestClock relogio(QDateTime(QDate(2026, 3, 16), QTime(8, 30, 15)));
