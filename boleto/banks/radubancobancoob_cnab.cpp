@@ -955,12 +955,13 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
         cedente.setConta(conta);
         cedente.ContaDigito = contaDigito;
         cedente.CodigoCedente = conta + contaDigito;
-        // The account without its leading zeros; the setter pads it again.
-        QString semZeros = cedente.Conta();
-        while (semZeros.size() > 1 && semZeros.startsWith(QLatin1Char('0')))
-            semZeros.remove(0, 1);
-        cedente.setConta(semZeros);
     }
+    // Read or checked, the account goes without its leading zeros; the setter
+    // pads a number again.
+    QString semZeros = cedente.Conta();
+    while (semZeros.size() > 1 && semZeros.startsWith(QLatin1Char('0')))
+        semZeros.remove(0, 1);
+    cedente.setConta(semZeros);
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, tr2Fontes> t2;

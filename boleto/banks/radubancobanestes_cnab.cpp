@@ -932,6 +932,16 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
     }
 }
 
+namespace {
+
+// A date of a CNAB 240 detail that is not a valid one stands for the file's.
+QDate dataOuDoArquivoBanestes(const QDate &data, const TRADuBoleto &boleto)
+{
+    return data.isValid() ? data : boleto.DataArquivo.date();
+}
+
+} // namespace
+
 void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
 {
     using namespace radubancobanestes;
@@ -975,11 +985,11 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
                 if (Inteiro(h[bnh2Conta], 0) != Inteiro(contaCedente, -1))
                     throw ERADuBoletoException(QString::fromUtf8("Conta do arquivo inválida."));
             }
-            // An invalid file date is no date; one with letters is refused.
+            // An invalid file date is today's; one with letters is refused.
             {
                 const cnab::TRegistroEmLeitura cabecalho(Retorno, i);
-                boleto->DataArquivo =
-                    QDateTime(cnab::DataDoCampo(h[bnh2Data], cnab::kCampoDataArquivo), QTime());
+                const QDate data = cnab::DataDoCampo(h[bnh2Data], cnab::kCampoDataArquivo);
+                boleto->DataArquivo = QDateTime(data.isValid() ? data : Agora().date(), QTime());
             }
             boleto->ListadeBoletos().Clear();
             atual = nullptr;
@@ -997,7 +1007,7 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             titulo.setNossoNumero(t[bnt2NossoNumero]);
             titulo.setCarteira(t[bnt2Carteira]);
             titulo.NumeroDocumento = t[bnt2NumeroDocumento];
-            titulo.setVencimento(Data(t[bnt2Vencimento]));
+            titulo.setVencimento(dataOuDoArquivoBanestes(Data(t[bnt2Vencimento]), *boleto));
             titulo.setValorDocumento(Valor(t[bnt2Valor]));
             titulo.SeuNumero = t[bnt2SeuNumero];
             titulo.ValorDespesaCobranca = Valor(t[bnt2Despesa]);
@@ -1035,7 +1045,7 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             atual->ValorRecebido = Valor(u[bnu2Recebido]);
             atual->ValorOutrasDespesas = Valor(u[bnu2OutrasDespesas]);
             atual->ValorOutrosCreditos = Valor(u[bnu2OutrosCreditos]);
-            atual->DataOcorrencia = Data(u[bnu2DataOcorrencia]);
+            atual->DataOcorrencia = dataOuDoArquivoBanestes(Data(u[bnu2DataOcorrencia]), *boleto);
         }
     }
 }

@@ -1292,18 +1292,18 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh4Data], cnab::kCampoDataArquivo), QTime());
     }
 
-    if (!boleto->LeCedenteRetorno) {
-        if (agencia != SomenteDigitos(cedente.Agencia()) || codigo != SomenteDigitos(cedente.CodigoCedente))
-            throw ERADuBoletoException(QString::fromUtf8("Agência\\Conta do arquivo inválido"));
-    } else {
-        cedente.Nome = nome;
-        cedente.setCNPJCPF(QString());
-        cedente.Convenio.clear();
-        cedente.AgenciaDigito.clear();
-        cedente.ContaDigito.clear();
-        cedente.setAgencia(agencia);
-        cedente.setConta(codigo);
-    }
+    if (!boleto->LeCedenteRetorno &&
+        (agencia != SomenteDigitos(cedente.Agencia()) || codigo != SomenteDigitos(cedente.CodigoCedente)))
+        throw ERADuBoletoException(QString::fromUtf8("Agência\\Conta do arquivo inválido"));
+    // Read or checked, the beneficiary is the header's: its name, agency and
+    // code (as the account); the header has none of the rest.
+    cedente.Nome = nome;
+    cedente.setCNPJCPF(QString());
+    cedente.Convenio.clear();
+    cedente.AgenciaDigito.clear();
+    cedente.ContaDigito.clear();
+    cedente.setAgencia(agencia);
+    cedente.setConta(codigo);
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, bd4Fontes> v;

@@ -1089,29 +1089,26 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     boleto->DataArquivo = QDateTime(Data(data.mid(6, 2) + data.mid(4, 2) + data.left(4)), QTime());
 
     TRADuCedente &cedente = boleto->Cedente();
-    if (!boleto->LeCedenteRetorno) {
-        // The code of the file as text against the digits of the beneficiary's.
-        if (codigoCedente != SomenteDigitos(cedente.CodigoCedente))
-            throw ERADuBoletoException(QStringLiteral("Agencia\\Conta do arquivo inválido"));
-    } else {
-        // The header carries neither name, agency nor account: taking the
-        // beneficiary from the file leaves them empty.
-        cedente.Nome.clear();
-        cedente.setAgencia(QString());
-        cedente.AgenciaDigito.clear();
-        cedente.setConta(QString());
-        cedente.ContaDigito.clear();
-        cedente.setTipoInscricao(pJuridica);
-        if (!cnpjCpf.startsWith(QLatin1String("0000000000"))) {
-            QString documento = cnpjCpf;
-            if (!(documento.size() == 14 && rtl::ConfereCnpjCpf(documento))) {
-                documento = cnpjCpf.mid(3, 11);
-                cedente.setTipoInscricao(pFisica);
-            }
-            cedente.setCNPJCPF(documento);
+    // The code of the file as text against the digits of the beneficiary's.
+    if (!boleto->LeCedenteRetorno && codigoCedente != SomenteDigitos(cedente.CodigoCedente))
+        throw ERADuBoletoException(QStringLiteral("Agencia\\Conta do arquivo inválido"));
+    // The beneficiary is the header's, read or checked: the header carries
+    // neither name, agency nor account, which are left empty.
+    cedente.Nome.clear();
+    cedente.setAgencia(QString());
+    cedente.AgenciaDigito.clear();
+    cedente.setConta(QString());
+    cedente.ContaDigito.clear();
+    cedente.setTipoInscricao(pJuridica);
+    if (!cnpjCpf.startsWith(QLatin1String("0000000000"))) {
+        QString documento = cnpjCpf;
+        if (!(documento.size() == 14 && rtl::ConfereCnpjCpf(documento))) {
+            documento = cnpjCpf.mid(3, 11);
+            cedente.setTipoInscricao(pFisica);
         }
-        cedente.CodigoCedente = codigoCedente;
+        cedente.setCNPJCPF(documento);
     }
+    cedente.CodigoCedente = codigoCedente;
 
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
@@ -1226,18 +1223,16 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     }
 
     ValidarDadosRetorno(agencia, codigoCedente, true);
-    // Only a reading asked to take the beneficiary from the file changes it.
-    if (boleto->LeCedenteRetorno) {
-        cedente.Nome = nome;
-        if (!cnpjCpf.startsWith(QLatin1String("0000000000")))
-            cedente.setCNPJCPF(cnpjCpf);
-        cedente.CodigoCedente = codigoCedente;
-        cedente.setAgencia(agencia);
-        cedente.AgenciaDigito = agenciaDigito;
-        cedente.setConta(conta);
-        cedente.ContaDigito = contaDigito;
-        cedente.setTipoInscricao(pJuridica);
-    }
+    // The beneficiary is the header's, read or checked.
+    cedente.Nome = nome;
+    if (!cnpjCpf.startsWith(QLatin1String("0000000000")))
+        cedente.setCNPJCPF(cnpjCpf);
+    cedente.CodigoCedente = codigoCedente;
+    cedente.setAgencia(agencia);
+    cedente.AgenciaDigito = agenciaDigito;
+    cedente.setConta(conta);
+    cedente.ContaDigito = contaDigito;
+    cedente.setTipoInscricao(pJuridica);
 
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
@@ -1328,8 +1323,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     const int modalidade = rtl::Trim(c.Modalidade).toInt(&ok);
     const bool tipoA = !ok || rtl::Trim(c.Modalidade).isEmpty() || modalidade == 1;
     const bool hibrido = !c.PIX.Chave.isEmpty();
-    // The title has no flag of posting by the bank: the beneficiary's kind of issue decides.
-    const bool postagem = false;
+    const bool postagem = Titulo.EmissaoBanco;
     if (Titulo.CodigoMora() != QLatin1String("A") && Titulo.CodigoMora() != QLatin1String("B"))
         Titulo.setCodigoMora(QStringLiteral("A"));
     auto instrucao = [&](const QDate &data) {

@@ -355,8 +355,17 @@ TEST(BancoobRetorno, Cnab240SegmentosMotivosELiquidacao)
     EXPECT_FALSE(b.DataCredito.isValid());
 
     EXPECT_EQ(boleto.ListadeBoletos()[2].Sacado->Pessoa, pOutras);
-    // Without LeCedenteRetorno the account is left as configured.
+    // Without LeCedenteRetorno a numeric account keeps its value (its leading
+    // zeros come back through the setter).
     EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("000000012345"));
+
+    // An account the setter keeps as typed (not a number) loses its leading
+    // zeros all the same.
+    TRADuBoleto hifen;
+    PrepararBancoob(hifen);
+    hifen.Cedente().setConta(QStringLiteral("0012-345"));
+    lerRetornoBancoob(hifen, {HeaderBancoob240(), LoteBancoob240(), TrailerBancoob240()});
+    EXPECT_EQ(hifen.Cedente().Conta(), QStringLiteral("12-345"));
 }
 
 TEST(BancoobRetorno, Cnab240OutroBeneficiarioWInvalidoELeCedente)

@@ -381,11 +381,11 @@ TEST(BanestesRetorno, Cnab240DaFixturaDoisLotesLinhaCurtaEDatas)
     EXPECT_DOUBLE_EQ(b.ValorMoraJuros, 1.0);
     EXPECT_EQ(b.EspecieDoc, QStringLiteral("BDP"));
 
-    // The second batch: an invalid due date is no date (not the file's), and
-    // an invalid occurrence date too.
+    // The second batch: an invalid due date stands for the file's date, and
+    // so does an invalid occurrence date.
     const TRADuTitulo &c = boleto.ListadeBoletos()[2];
-    EXPECT_FALSE(c.Vencimento().isValid());
-    EXPECT_FALSE(c.DataOcorrencia.isValid());
+    EXPECT_EQ(c.Vencimento(), QDate(2026, 3, 16));
+    EXPECT_EQ(c.DataOcorrencia, QDate(2026, 3, 16));
     EXPECT_EQ(c.EspecieDoc, QString());
     EXPECT_EQ(c.ValorPago, rtl::Currency(124.45));
 }
@@ -427,6 +427,17 @@ TEST(BanestesRetorno, Cnab240MensagensContaPorNumeroEBeneficiarioDoArquivo)
         h.replace(58, 12, QStringLiteral("000000012345"));
         banestes(b).LerRetorno240({h, HeaderLoteBanestes240(), t});
         EXPECT_EQ(b.ListadeBoletos().Count(), 1) << conta;
+    }
+
+    // A file date that is no valid date is today's.
+    {
+        rtl::TestClock relogio(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
+        TRADuBoleto b;
+        PrepararBanestes(b);
+        QString h = HeaderArquivoBanestes240();
+        h.replace(143, 8, QStringLiteral("31022026"));
+        banestes(b).LerRetorno240({h, HeaderLoteBanestes240(), t});
+        EXPECT_EQ(b.DataArquivo.date(), QDate(2026, 3, 20));
     }
 
     // Details before any file header are not read.

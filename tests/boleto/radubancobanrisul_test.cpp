@@ -309,10 +309,15 @@ TEST(BanrisulRetorno, Cnab400AgenciaDeTresDigitosTiposIgnoradosEMotivos)
          TrailerBanrisul400()});
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
-    // The beneficiary is left as configured while LeCedenteRetorno is off.
-    EXPECT_EQ(boleto.Cedente().CNPJCPF(), cnpj);
-    EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("000012345678"));
-    EXPECT_EQ(boleto.Cedente().Convenio, QStringLiteral("1234567"));
+    // Checked against the file, the beneficiary is the header's all the same:
+    // its agency and code (as the account), the rest of the header's none.
+    EXPECT_FALSE(cnpj.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().CNPJCPF().isEmpty());
+    EXPECT_EQ(boleto.Cedente().Agencia(), QStringLiteral("0100"));
+    EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("000123456789"));
+    EXPECT_TRUE(boleto.Cedente().Convenio.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().ContaDigito.isEmpty());
+    EXPECT_EQ(boleto.Cedente().Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
 
     const TRADuTitulo &r = boleto.ListadeBoletos()[0];

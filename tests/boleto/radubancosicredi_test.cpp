@@ -382,10 +382,16 @@ TEST(SicrediRetorno400, TitulosPixMotivosECarteira3)
               (QStringList{u8("A1-Praça do sacado não cadastrada"), u8("01 - Outros Motivos"),
                            u8("09-Nosso número duplicado"), u8("48-CEP inválido")}));
     EXPECT_FALSE(recusado.DataCredito.isValid());
-    // Nothing of the beneficiary changes while it is not read from the file.
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
-    EXPECT_EQ(boleto.Cedente().Agencia(), QStringLiteral("0165"));
-    EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("12345"));
+    // The beneficiary checked against the file is the header's all the same:
+    // its CNPJ and code, and no name, agency or account (the header has none).
+    EXPECT_TRUE(boleto.Cedente().Nome.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().Agencia().isEmpty());
+    EXPECT_TRUE(boleto.Cedente().AgenciaDigito.isEmpty());
+    EXPECT_TRUE(boleto.Cedente().Conta().isEmpty());
+    EXPECT_TRUE(boleto.Cedente().ContaDigito.isEmpty());
+    EXPECT_EQ(boleto.Cedente().TipoInscricao(), pJuridica);
+    EXPECT_EQ(cnab::SomenteDigitos(boleto.Cedente().CNPJCPF()), QStringLiteral("11222333000181"));
+    EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("00623"));
 }
 
 TEST(SicrediRetorno400, CedenteDoArquivoCodigoComoTextoEOutroBanco)
@@ -489,8 +495,13 @@ TEST(SicrediRetorno240, SegmentosTUYMotivosECredito)
     EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando,
               (QStringList{u8("00 - Outros motivos"), u8("A5 - Registro Rejeitado – Título já Liquidado"), QString()}));
     EXPECT_TRUE(recusado.QrCode().Url.isEmpty());
-    // Read from the file only when asked: nothing changes here.
-    EXPECT_EQ(boleto.Cedente().Nome, u8("Loja de Informática Ltda"));
+    // The beneficiary checked against the file takes the header's data all the
+    // same, the configured 623 becoming the file's 00623.
+    const TRADuCedente &c = boleto.Cedente();
+    EXPECT_EQ(c.Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
+    EXPECT_EQ(c.CodigoCedente, QStringLiteral("00623"));
+    EXPECT_EQ(c.Agencia(), QStringLiteral("0165"));
+    EXPECT_EQ(c.TipoInscricao(), pJuridica);
 }
 
 TEST(SicrediRetorno240, CedenteBancoYSemTxIdELinhasFinais)
@@ -662,6 +673,38 @@ TEST(SicrediRemessa400, ModalidadeC)
     EXPECT_EQ(d.mid(196, 22), QString(22, QLatin1Char('0')));
     EXPECT_EQ(d.mid(274, 40).trimmed(), QStringLiteral("RUA O,10,CENTRO"));
     EXPECT_EQ(d.mid(334, 27), QStringLiteral("GUAIBA                   RS"));
+}
+
+// Posting by the bank (position 72) is the title's own flag, which a new title
+// takes from the beneficiary's kind of issue; the issuer (74) is "A" when
+// either says the bank issues.
+TEST(SicrediRemessa400, PostagemEEmissorDoTitulo)
+{
+    rtl::TestClock relogio(QDateTime(QDate(2026, 3, 16), QTime(8, 30, 15)));
+    struct Caso
+    {
+        TRADuResponEmissao emissao;
+        bool mudarTitulo;
+        bool postagemTitulo;
+        const char *posicoes72a74;
+    };
+    const Caso casos[] = {
+        {tbCliEmite, false, false, "N B"},
+        {tbBancoEmite, false, false, "S A"},
+        {tbCliEmite, true, true, "S A"},
+        {tbBancoEmite, true, false, "N A"},
+    };
+    for (const Caso &caso : casos) {
+        TRADuBoleto boleto;
+        PrepararSicredi(boleto);
+        boleto.Cedente().ResponEmissao = caso.emissao;
+        TRADuTitulo &t = tituloRemessa(boleto, 1, "José da Silva");
+        if (caso.mudarTitulo)
+            t.EmissaoBanco = caso.postagemTitulo;
+        const QString d = remessa(boleto, c400).split(QStringLiteral("\r\n")).at(1);
+        EXPECT_EQ(d.mid(71, 3), QLatin1String(caso.posicoes72a74))
+            << caso.emissao << ' ' << caso.mudarTitulo << ' ' << caso.postagemTitulo;
+    }
 }
 
 TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
