@@ -217,6 +217,16 @@ QList<QWidget *> childControls(QWidget *w)
     return list;
 }
 
+// The combo whose open list w is or lies in, or null. The list is a window of
+// its own, but a part of the combo: it is coloured with the combo, never as a
+// list box of its own, or its ground and text could come from different pairs.
+QComboBox *comboOfList(QWidget *w)
+{
+    QWidget *popup = w ? w->window() : nullptr;
+    auto *combo = popup ? qobject_cast<QComboBox *>(popup->parentWidget()) : nullptr;
+    return combo && combo->view()->window() == popup ? combo : nullptr;
+}
+
 bool listNames(const QStringList &list, const QString &upperName)
 {
     return !upperName.isEmpty() && list.join(QLatin1Char('\n')).toUpper().contains(upperName);
@@ -226,6 +236,8 @@ bool listNames(const QStringList &list, const QString &upperName)
 
 void TVXTheme::ThemeControl(QWidget *control, const QString &exclusion, bool focused)
 {
+    if (QComboBox *combo = comboOfList(control))
+        control = combo;
     if (!control || ui::Tag(control) == kTagNoTheme)
         return;
     const QString excluded = exclusion.toUpper();
@@ -291,7 +303,7 @@ void TVXTheme::ThemeActiveForm(QWidget *form, const QStringList &skipColour, con
     if (!form)
         return;
     const QString name = form->objectName().toUpper();
-    if (name == kPopupEdit || listNames(skipColour, name))
+    if (name == kPopupEdit || listNames(skipColour, name) || comboOfList(form))
         return;
 
     // Containers with tag 99 are coloured, their children are not.
@@ -316,7 +328,10 @@ void TVXTheme::ThemeActiveForm(QWidget *form, const QStringList &skipColour, con
 
 void TVXTheme::ThemeActiveControl()
 {
+    // With its list open, the control in use is still the combo.
     QWidget *active = ui::activeControl();
+    if (QComboBox *combo = comboOfList(active))
+        active = combo;
     if (!active || m_ignoreControls)
         return;
     if (const QWidget *form = ui::activeForm(); form && form->objectName().toUpper() == kPopupEdit)

@@ -1,5 +1,6 @@
 #include "framework/vx_theme.h"
 #include "platform/ui/form.h"
+#include "platform/ui/formhooks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,5 +188,75 @@ TEST(Colouring, OpenComboListsAreReadableInEveryScheme)
             EXPECT_GE(contrast(p.color(ground), p.color(ink)), 4.5)
                 << "scheme " << scheme << " roles " << int(ground) << "/" << int(ink) << " "
                 << p.color(ground).name().toStdString() << " on " << p.color(ink).name().toStdString();
+    }
+}
+
+namespace {
+
+// The theme follows the focus and the active window as the main window makes
+// it do while the program runs.
+struct ThemeHooks
+{
+    explicit ThemeHooks(TVXTheme &theme)
+    {
+        ui::setActiveFormHook([&theme](QWidget *form) { theme.ThemeActiveForm(form); });
+        ui::setFocusChangeHook([&theme](QWidget *, QWidget *) { theme.ThemeActiveControl(); });
+    }
+    ~ThemeHooks()
+    {
+        ui::setActiveFormHook({});
+        ui::setFocusChangeHook({});
+    }
+};
+
+// The contrast of a row of the open list as drawn on the screen: its ground
+// is the colour at its far right, its text the pixel farthest from it.
+double rowContrast(QComboBox *combo, int row)
+{
+    QWidget *popup = combo->view()->window();
+    const QImage image = popup->grab().toImage();
+    const QRect rect = combo->view()->visualRect(combo->model()->index(row, 0));
+    const QPoint topLeft = combo->view()->viewport()->mapTo(popup, rect.topLeft());
+    const QRect onPopup = QRect(topLeft, rect.size()) & image.rect();
+    const QColor ground = image.pixelColor(onPopup.right() - 2, onPopup.center().y());
+    double best = 1;
+    for (int y = onPopup.top(); y <= onPopup.bottom(); ++y)
+        for (int x = onPopup.left(); x < onPopup.right(); ++x)
+            best = std::max(best, contrast(ground, image.pixelColor(x, y)));
+    return best;
+}
+
+} // namespace
+
+// A dialog opened from the form and closed again (the file dialog of an
+// import) can leave the form's window without the focus, so the click on a
+// combo opens its list with the focus going to the list straight away, never
+// to the combo. The items that are not highlighted still read.
+TEST(Colouring, ComboListOpenedAfterADialogReads)
+{
+    for (int scheme = 0; scheme < int(tcNoTheme); ++scheme) {
+        TVXTheme theme;
+        theme.setThemeColors(TVXThemeColors(scheme));
+        ThemeHooks hooks(theme);
+        Screen s;
+        s.combo->addItems({QStringLiteral("SEPARAR CAMPOS POR \";\""), QStringLiteral("SEPARAR CAMPOS POR \",\""),
+                           QStringLiteral("SEPARAR CAMPOS POR \"TAB\"")});
+        s.form.show();
+        QApplication::setActiveWindow(&s.form);
+        s.edit->setFocus();
+        {
+            QDialog dialog(&s.form);
+            auto *name = new QLineEdit(&dialog);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            name->setFocus();
+            QApplication::processEvents();
+        }
+        s.combo->showPopup();
+        QApplication::processEvents();
+        ASSERT_TRUE(s.combo->view()->isVisible());
+        for (int row : {1, 2})
+            EXPECT_GE(rowContrast(s.combo, row), 4.5) << "scheme " << scheme << " row " << row;
+        s.combo->hidePopup();
     }
 }
