@@ -9,6 +9,7 @@
 
 QString preview_emaildestino;
 QString preview_tipoemail;
+QString preview_impressora;
 std::function<void(const QString &, const QString &, const QString &)> EnviarAnexoForm;
 
 namespace {
@@ -30,11 +31,13 @@ void preview_visualizar(vxreport::Report &report)
         {
             preview_emaildestino.clear();
             preview_tipoemail.clear();
+            preview_impressora.clear();
         }
     } cleanup;
     TFrmPreviewFR form;
     form.EmailDestino = preview_emaildestino;
     form.TipoEmail = preview_tipoemail;
+    form.Impressora = preview_impressora;
     form.Visualizar(report);
 }
 

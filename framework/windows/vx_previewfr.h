@@ -14,6 +14,9 @@ class Report;
 // after every preview.
 extern QString preview_emaildestino;
 extern QString preview_tipoemail;
+// Printer the preview's print dialogs start on (the printer the report was
+// set up for); empty: the system's default. Emptied after every preview.
+extern QString preview_impressora;
 
 // The e-mail window of the printing subsystem (file name, recipient, mail
 // kind): it opens modally with the file attached and returns when it closes.
@@ -23,7 +26,7 @@ extern std::function<void(const QString &fileName, const QString &recipient, con
     EnviarAnexoForm;
 
 // Shows the report in the preview window (modal), then frees the window and
-// empties the two texts above, also when an error passes through.
+// empties the three texts above, also when an error passes through.
 void preview_visualizar(vxreport::Report &report);
 
 namespace vxpreview {

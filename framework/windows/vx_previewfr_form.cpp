@@ -466,6 +466,8 @@ void TFrmPreviewFR::act_imprimirExecute()
     m_prepared.title = m_report->title;
     QPrinter printer;
     printer.setDocName(m_prepared.title);
+    if (!Impressora.isEmpty())
+        printer.setPrinterName(Impressora);
     QPrintDialog pd(&printer, this);
     pd.setOption(QAbstractPrintDialog::PrintPageRange, true);
     pd.setMinMax(1, std::max(1, m_prepared.pageCount()));
@@ -548,6 +550,8 @@ void TFrmPreviewFR::act_imp2viasExecute()
     printer.setDocName(m_prepared.title);
     printer.setCopyCount(1);
     printer.setFromTo(1, 1);
+    if (!Impressora.isEmpty())
+        printer.setPrinterName(Impressora);
     QPrintDialog pd(&printer, this);
     pd.setOption(QAbstractPrintDialog::PrintToFile, false);
     pd.setMinMax(1, 1);

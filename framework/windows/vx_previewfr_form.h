@@ -65,6 +65,8 @@ class TFrmPreviewFR : public ui::Form
 
     QString EmailDestino;
     QString TipoEmail;
+    // The printer the print dialogs start on; empty: the system's default.
+    QString Impressora;
     QTime HoraInicio, HoraFim;
 
     TVXTheme *Tema = nullptr;

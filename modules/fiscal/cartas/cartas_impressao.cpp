@@ -17,7 +17,6 @@
 
 #include "dfeeventonfe.h"
 #include "dfeinutnfe.h"
-#include "platform/report/output.h"
 #include "platform/report/report.h"
 #include "platform/rtl/dateutils.h"
 
@@ -61,33 +60,18 @@ QString imp_empresa(const char *campo)
     return BibFiscalTexto(BibFiscalDM().REG, campo);
 }
 
-std::function<void(const vxreport::PreparedReport &, const QString &)> &imp_direta()
-{
-    static std::function<void(const vxreport::PreparedReport &, const QString &)> direta;
-    return direta;
-}
-
 } // namespace
 
-void DefinirImpressaoDiretaEventos(std::function<void(const vxreport::PreparedReport &, const QString &)> f)
+void ImprimirRelatorioEvento(vxreport::Report &relatorio, bool naImpressoraFiscal)
 {
-    imp_direta() = std::move(f);
-}
-
-void ImprimirRelatorioEvento(vxreport::Report &relatorio)
-{
-    // The receipt printer of the workstation, when the system has one of
-    // exactly that name; otherwise the preview.
-    const QString impressora =
-        LoadConfigFile(ArquivoImpressao(), itxt("CUPOM_FISCAL"), itxt("IMPRESSORA"), QString()).toString();
     relatorio.clock = [] { return rtl::Now(); };
-    if (!impressora.isEmpty() && vxpreview::installedPrinters().contains(impressora)) {
-        const vxreport::PreparedReport paginas = relatorio.prepare();
-        if (imp_direta())
-            imp_direta()(paginas, impressora);
-        else
-            vxreport::printOn(paginas, impressora, 1);
-        return;
+    // The letter is set up for the workstation's receipt printer when the
+    // system has one of exactly that name: the preview prints on it.
+    if (naImpressoraFiscal) {
+        const QString impressora =
+            LoadConfigFile(ArquivoImpressao(), itxt("CUPOM_FISCAL"), itxt("IMPRESSORA"), QString()).toString();
+        if (!impressora.isEmpty() && vxpreview::installedPrinters().contains(impressora))
+            preview_impressora = impressora;
     }
     preview_visualizar(relatorio);
 }
@@ -137,7 +121,7 @@ void NFeRADU_CartaCorrecao_Imprimer()
         c.protocolo = imp_comMomento(ret.nProt, ret.dhRegEvento);
     }
     std::unique_ptr<vxreport::Report> relatorio = RlCartaCorrecao(c);
-    ImprimirRelatorioEvento(*relatorio);
+    ImprimirRelatorioEvento(*relatorio, true);
 }
 
 void NFeRADU_Inutiliza_Imprime()
@@ -180,5 +164,5 @@ void NFeRADU_Inutiliza_Imprime()
     i.protocolo = imp_comMomento(ret.nProt, ret.dhRecbto);
     i.justificativa = ret.xJust.trimmed().isEmpty() ? pedido.xJust : ret.xJust;
     std::unique_ptr<vxreport::Report> relatorio = RlNotaInutiliza(i);
-    ImprimirRelatorioEvento(*relatorio);
+    ImprimirRelatorioEvento(*relatorio, false);
 }

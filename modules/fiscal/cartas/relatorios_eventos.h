@@ -55,10 +55,8 @@ QString EnderecoImpresso(const QString &rua, const QString &numero, const QStrin
 // sixth digit: "80.010.000".
 QString CEPImpresso(int cep);
 
-// Prints the report on the printer of section CUPOM_FISCAL, key IMPRESSORA
-// of the workstation's print settings when the system has a printer of
-// exactly that name; otherwise shows it in the preview.
-void ImprimirRelatorioEvento(vxreport::Report &relatorio);
-// Replaces the printing on that printer (tests); empty restores it.
-void DefinirImpressaoDiretaEventos(
-    std::function<void(const vxreport::PreparedReport &, const QString &impressora)> impressao);
+// Shows the report in the preview. With naImpressoraFiscal its printing
+// starts on the printer of section CUPOM_FISCAL, key IMPRESSORA of the
+// workstation's print settings, when the system has a printer of exactly
+// that name.
+void ImprimirRelatorioEvento(vxreport::Report &relatorio, bool naImpressoraFiscal);

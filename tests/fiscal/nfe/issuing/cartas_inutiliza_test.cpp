@@ -98,6 +98,27 @@ class CartasTest : public EventosTest
         return QFileInfo(pdf).isFile() ? testutil::pdfText(pdf) : QString();
     }
     QString pdf;
+    // Runs the print hook with the receipt printer "Recibo" in the print
+    // settings and the given printers installed: the printer the preview's
+    // printing starts on, or "sem prévia" when no preview opened.
+    QString impressoraDaPrevia(const char *rotina, int codigo, const QStringList &instaladas)
+    {
+        SaveConfigFile(GetDirConfig(u("impressao.ini")), u("CUPOM_FISCAL"), u("IMPRESSORA"), u("Recibo"));
+        vxpreview::setPrinterList([instaladas] { return instaladas; });
+        QString impressora = u("sem prévia");
+        {
+            ui::ModalAnswers respostas;
+            responder(respostas);
+            respostas.add(u("TFrmPreviewFR"), [&impressora](QDialog &d) {
+                impressora = static_cast<TFrmPreviewFR &>(d).Impressora;
+                return int(ui::mrCancel);
+            });
+            entrypoints::RunPrint(u(rotina), {codigo});
+        }
+        vxpreview::setPrinterList(nullptr);
+        SaveConfigFile(GetDirConfig(u("impressao.ini")), u("CUPOM_FISCAL"), u("IMPRESSORA"), QString());
+        return impressora;
+    }
     // One voiding row (code 8001) of model 55, series 1.
     void linhaInutilizacao(int inicio, int fim, const char *executado = "NULL")
     {
@@ -326,17 +347,11 @@ TEST_F(CartasTest, LetterPrintoutShowsTheNoteTheEventAndTheKeyBarcode)
     EXPECT_FALSE(texto.contains(u("CONSUMIDOR NÃO IDENTIFICADO")));
     EXPECT_EQ(barrasPdf(pdf, pasta.path()), QStringList{chave});
 
-    // On the workstation's receipt printer when the system has it: no preview.
-    SaveConfigFile(GetDirConfig(u("impressao.ini")), u("CUPOM_FISCAL"), u("IMPRESSORA"), u("Recibo"));
-    QStringList impressos;
-    DefinirImpressaoDiretaEventos([&impressos](const vxreport::PreparedReport &p, const QString &impressora) {
-        impressos << impressora + u("|") + QString::number(p.pageCount());
-    });
-    vxpreview::setPrinterList([] { return QStringList{u("Recibo"), u("Outra")}; });
-    entrypoints::RunPrint(u("NFeRADU_CartaCorrecao_Imprimer"), {7001});
-    vxpreview::setPrinterList(nullptr);
-    DefinirImpressaoDiretaEventos(nullptr);
-    EXPECT_EQ(impressos, QStringList{u("Recibo|1")});
+    // Set up for the workstation's receipt printer when the system has one
+    // of that name: still shown in the preview, whose printing starts there.
+    EXPECT_EQ(impressoraDaPrevia("NFeRADU_CartaCorrecao_Imprimer", 7001, {u("Recibo"), u("Outra")}), u("Recibo"));
+    EXPECT_EQ(impressoraDaPrevia("NFeRADU_CartaCorrecao_Imprimer", 7001, {u("Outra")}), QString());
+    EXPECT_TRUE(preview_impressora.isEmpty());
 }
 
 TEST_F(CartasTest, LetterOfAnNFCeShowsTheConsumerWithoutName)
@@ -534,4 +549,7 @@ TEST_F(CartasTest, VoidingPrintoutShowsTheRangeAndTheCompanyAsItIsNow)
           u("Falha no sistema pulou a numeracao"), u("N° PROTOCOLO - DATA/HORA RECEBIMENTO"),
           u("DATA E HORA DA IMPRESSÃO: ") + rtl::Now().toString(u("dd/MM/yyyy"))})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+
+    // The voiding is previewed on the default printer, receipt printer or not.
+    EXPECT_EQ(impressoraDaPrevia("NFeRADU_Inutiliza_Imprime", 8001, {u("Recibo"), u("Outra")}), QString());
 }
