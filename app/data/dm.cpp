@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "dm_defs.h"
 #include "entrypoints.h"
+#include "platform/db/fielddisplay.h"
 #include "platform/rtl/formatsettings.h"
 #include "vx_fieldtext.h"
 #include "vx_database.h"
@@ -10,8 +11,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWidget>
-
-#include <map>
 
 TDM *DM = nullptr;
 
@@ -235,25 +234,17 @@ TDM::TDM()
             break;
         }
     }
-    // The display formats of the columns, given at every opening (an opening
-    // makes the fields anew); an opening handler set later goes after them.
+    // The display formats of the columns, which every opening gives the
+    // fields before anything shows them.
     const TDMFieldFormatDef *formatos = DMFieldFormatDefs();
-    std::map<TDMDataSet *, std::vector<const TDMFieldFormatDef *>> formatosPorDataSet;
     for (std::size_t i = 0; i < DMFieldFormatDefCount(); ++i) {
         TDMDataSet *ds = DataSetByName(text(formatos[i].DataSet));
         Q_ASSERT(ds);
-        formatosPorDataSet[ds].push_back(&formatos[i]);
+        QString formato = text(formatos[i].Format);
+        if (formato.startsWith(QLatin1String("$ ")))
+            formato.replace(0, 1, rtl::FormatSettings().CurrencyString);
+        vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), formato);
     }
-    for (auto &[ds, lista] : formatosPorDataSet)
-        ds->AfterOpen = [lista = lista](vxdb::DataSet &d) {
-            for (const TDMFieldFormatDef *f : lista)
-                if (vxdb::Field *campo = d.FindField(text(f->Field))) {
-                    QString formato = text(f->Format);
-                    if (formato.startsWith(QLatin1String("$ ")))
-                        formato.replace(0, 1, rtl::FormatSettings().CurrencyString);
-                    campo->setDisplayFormat(formato);
-                }
-        };
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();

@@ -1,9 +1,11 @@
 #include "dataset.h"
+#include "fielddisplay.h"
 
 #include "dbvalue.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace vxdb {
@@ -23,8 +25,35 @@ template <class T> struct Restore
 
 } // namespace
 
+namespace {
+
+// The display formats the datasets give their fields at every opening, by
+// dataset and case-folded field name.
+std::map<const DataSet *, std::map<QString, QString>> &formatosDeCampo()
+{
+    static std::map<const DataSet *, std::map<QString, QString>> formatos;
+    return formatos;
+}
+
+} // namespace
+
+void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format)
+{
+    std::map<QString, QString> &doDataSet = formatosDeCampo()[&ds];
+    if (format.isEmpty())
+        doDataSet.erase(field.toCaseFolded());
+    else
+        doDataSet[field.toCaseFolded()] = format;
+    if (Field *f = ds.FindField(field))
+        f->setDisplayFormat(format);
+}
+
 DataSet::DataSet() = default;
-DataSet::~DataSet() = default;
+
+DataSet::~DataSet()
+{
+    formatosDeCampo().erase(this);
+}
 
 // ---- fields ---------------------------------------------------------------
 
@@ -88,6 +117,12 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
         m_fields.push_back(c.get());
     }
     indexFieldNames();
+    // The formats this dataset gives its fields, before anything reads them.
+    const auto formatos = formatosDeCampo().find(this);
+    if (formatos != formatosDeCampo().end())
+        for (Field *f : m_fields)
+            if (const auto it = formatos->second.find(f->FieldName().toCaseFolded()); it != formatos->second.end())
+                f->setDisplayFormat(it->second);
 }
 
 void DataSet::indexFieldNames()

@@ -48,7 +48,9 @@ class CatalogueFormatsTest : public StoreTest
         QString texto = QStringLiteral("<no cell>");
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+            d.resize(1024, 500);
             QApplication::processEvents();
+            apptest::saveScreen(&d, QStringLiteral("formatos_") + caso.toLower());
             TVXDbGrid &grid = *static_cast<TFrmGrid &>(d).GridView;
             vxdb::DataSet *ds = grid.DataSet();
             if (ds && !ds->IsEmpty()) {
