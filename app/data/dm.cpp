@@ -245,6 +245,11 @@ TDM::TDM()
             formato.replace(0, 1, rtl::FormatSettings().CurrencyString);
         vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), formato);
     }
+    // Postal codes are typed into their mask and kept with its dots and dash.
+    // (A vehicle plate takes no mask: the "LLL-9999" of the old plates
+    // refuses the letter of the current ones.)
+    for (const auto &[ds, campo] : {std::pair{&CON, "CON_CEP"}, std::pair{&FUN, "FUN_CEP"}, std::pair{&COR, "COR_CEP"}})
+        vxdb::SetFieldEditMask(*ds, QLatin1String(campo), QStringLiteral("99.999-999;1;"));
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();

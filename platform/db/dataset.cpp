@@ -48,11 +48,40 @@ void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &for
         f->setDisplayFormat(format);
 }
 
+namespace {
+
+std::map<const DataSet *, std::map<QString, QString>> &mascarasDeCampo()
+{
+    static std::map<const DataSet *, std::map<QString, QString>> mascaras;
+    return mascaras;
+}
+
+} // namespace
+
+void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask)
+{
+    std::map<QString, QString> &doDataSet = mascarasDeCampo()[&ds];
+    if (mask.isEmpty())
+        doDataSet.erase(field.toCaseFolded());
+    else
+        doDataSet[field.toCaseFolded()] = mask;
+}
+
+QString FieldEditMask(const Field &field)
+{
+    const auto doDataSet = mascarasDeCampo().find(field.dataSet());
+    if (doDataSet == mascarasDeCampo().end())
+        return QString();
+    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
+    return it == doDataSet->second.end() ? QString() : it->second;
+}
+
 DataSet::DataSet() = default;
 
 DataSet::~DataSet()
 {
     formatosDeCampo().erase(this);
+    mascarasDeCampo().erase(this);
 }
 
 // ---- fields ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 using apptest::StoreTest;
 
@@ -111,4 +112,34 @@ TEST_F(CatalogueFormatsTest, FormatsComeBackAtEveryOpeningAndTheQuotedPriceCarri
     edit.DataLink()->setDataField(QStringLiteral("PRO_LUCRO1"));
     EXPECT_EQ(edit.text(), QStringLiteral("12,5%"));
     dm->PRO.Cancel();
+}
+
+TEST_F(CatalogueFormatsTest, APostalCodeIsTypedIntoItsMaskAndKeptWithItsDotAndDash)
+{
+    const struct
+    {
+        const char *digitado, *gravado;
+    } casos[] = {
+        {"01310100", "01.310-100"}, // eight digits typed: the code as the post writes it
+        {"", ""},                   // nothing typed: an empty code, not the mask's dot and dash
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        dm->CON.Close();
+        dm->CON.Open();
+        ASSERT_TRUE(dm->CON.Locate(QStringLiteral("CON_CODIGO"), 2));
+        dm->CON.Edit();
+        dm->CON.FieldByName(QStringLiteral("CON_CEP")).Clear();
+        TDBEdit edit;
+        edit.DataLink()->setDataSource(&dm->CON);
+        edit.DataLink()->setDataField(QStringLiteral("CON_CEP"));
+        edit.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.digitado));
+        edit.setModified(true);
+        ASSERT_TRUE(edit.UpdateRecord());
+        EXPECT_EQ(dm->CON.FieldByName(QStringLiteral("CON_CEP")).AsString(), QString::fromLatin1(c.gravado));
+        dm->CON.Cancel();
+    }
 }
