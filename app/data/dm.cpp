@@ -3,6 +3,8 @@
 #include "catalogue.h"
 #include "dm_defs.h"
 #include "entrypoints.h"
+#include "platform/db/fielddisplay.h"
+#include "platform/rtl/formatsettings.h"
 #include "vx_fieldtext.h"
 #include "vx_database.h"
 
@@ -232,6 +234,22 @@ TDM::TDM()
             break;
         }
     }
+    // The display formats of the columns, which every opening gives the
+    // fields before anything shows them.
+    const TDMFieldFormatDef *formatos = DMFieldFormatDefs();
+    for (std::size_t i = 0; i < DMFieldFormatDefCount(); ++i) {
+        TDMDataSet *ds = DataSetByName(text(formatos[i].DataSet));
+        Q_ASSERT(ds);
+        QString formato = text(formatos[i].Format);
+        if (formato.startsWith(QLatin1String("$ ")))
+            formato.replace(0, 1, rtl::FormatSettings().CurrencyString);
+        vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), formato);
+    }
+    // Postal codes are typed into their mask and kept with its dots and dash.
+    // (A vehicle plate takes no mask: the "LLL-9999" of the old plates
+    // refuses the letter of the current ones.)
+    for (const auto &[ds, campo] : {std::pair{&CON, "CON_CEP"}, std::pair{&FUN, "FUN_CEP"}, std::pair{&COR, "COR_CEP"}})
+        vxdb::SetFieldEditMask(*ds, QLatin1String(campo), QStringLiteral("99.999-999;1;"));
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();

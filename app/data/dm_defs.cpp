@@ -253,6 +253,108 @@ constexpr TDMDataSetDef kDataSets[] = {
     {"NCO", "NOTASCOMBORIG", "NCO_UUID", "", "DNCO", "SELECT * FROM NOTASCOMBORIG", false},
 };
 
+// The percentages of the configuration row are shown by the configuration
+// window's own controls, not listed here.
+constexpr TDMFieldFormatDef kFieldFormats[] = {
+    {"CAI", "CAI_CODIGO", "0000000"},
+    {"PRO", "PRO_COMISSAOPOR", "0.######%"},
+    {"PRO", "PRO_MARKUP", "0.######%"},
+    {"PRO", "PRO_CUSTOPBRUTO", "0.######%"},
+    {"PRO", "PRO_CUSTOPLUCRO", "0.######%"},
+    {"PRO", "PRO_CUSTOPCUSTO", "0.######%"},
+    {"PRO", "PRO_LUCRO1", "0.######%"},
+    {"PRO", "PRO_LUCRO2", "0.######%"},
+    {"PRO", "PRO_LUCRO3", "0.######%"},
+    {"PRO", "PRO_LUCRO4", "0.######%"},
+    {"PRO", "PRO_LUCRO5", "0.######%"},
+    {"PRO", "PRO_LUCROPROMO", "0.######%"},
+    {"CAR", "CAR_DESCONTO", ",0.######%"},
+    {"COM", "COM_TAXASERVICO", ",0.######%"},
+    {"COP", "COP_CODIGO", "000000"},
+    {"KIT", "KIT_DESCONTO", ",0.######%"},
+    {"OSE", "OSE_CODIGO", "000000"},
+    {"PRD", "VEN_CODIGO", "000000"},
+    {"RMA", "RMA_CODIGO", "000000"},
+    {"VEN", "VEN_CODIGO", "000000"},
+    {"VAL", "VAL_CODIGO", "000000"},
+    {"COE", "COP_CODIGO", "0000000"},
+    {"CRT", "CRT_CODIGO", "000000"},
+    {"CRT", "CRT_MULTA", ",0.######%"},
+    {"CRT", "CRT_JUROS", ",0.######%"},
+    {"LOP", "LOP_DIAS", "0 dia(s)"},
+    {"LOP", "LOP_ACRESCIMO", ",0.######%"},
+    {"LOP", "LOP_DESCONTO", ",0.######%"},
+    {"LOC", "LOC_CODIGO", "000000"},
+    {"AGP", "AGP_CODIGO", "000000"},
+    {"COI", "COI_VALORCOTADO", "$ ,0.00####"},
+    {"COI", "COI_VALORCOTADOLOTE", "$ ,0.00####"},
+    {"COI", "COI_LUCRO1", ",0.######%"},
+    {"COI", "COI_LUCRO2", ",0.######%"},
+    {"COI", "COI_LUCRO3", ",0.######%"},
+    {"COI", "COI_LUCRO4", ",0.######%"},
+    {"COI", "COI_LUCRO5", ",0.######%"},
+    {"COI", "COI_LUCROPROMO", ",0.######%"},
+    {"NFA", "NFA_ICMS", ",0.###### %"},
+    {"NFA", "NFA_ICMSUB", ",0.###### %"},
+    {"NFA", "NFA_ICMSREDBASE", ",0.###### %"},
+    {"NFA", "NFA_ISS", ",0.###### %"},
+    {"NFA", "NFA_IPI", ",0.###### %"},
+    {"NFA", "NFA_PIS", ",0.###### %"},
+    {"NFA", "NFA_PISSUB", ",0.###### %"},
+    {"NFA", "NFA_PISSERV", ",0.###### %"},
+    {"NFA", "NFA_COFINS", ",0.###### %"},
+    {"NFA", "NFA_COFINSSUB", ",0.###### %"},
+    {"NFA", "NFA_COFINSSERV", ",0.###### %"},
+    {"NFA", "NFA_ICMSACRBASE", ",0.###### %"},
+    {"NFA", "NFA_MVA", ",0.###### %"},
+    {"NFA", "NFA_ICMSSTREDBASE", ",0.###### %"},
+    {"NFA", "NFA_ICMSSTACRBASE", ",0.###### %"},
+    {"NFA", "NFA_ICMSDESON", ",0.###### %"},
+    {"NFA", "NFA_ICMSDIFERIMENTO", ",0.###### %"},
+    {"NFA", "NFA_NFE_CREDSIMPLESALIQMES", ",0.###### %"},
+    {"NFA", "NFA_NFE_VBCUFDEST_P", ",0.###### %"},
+    {"NFA", "NFA_NFE_PICMSUFDEST", ",0.###### %"},
+    {"NFA", "NFA_NFE_PICMSINTER", ",0.###### %"},
+    {"NFA", "NFA_NFE_PICMSINTERPART", ",0.###### %"},
+    {"NFA", "NFA_NFE_PFCPUFDEST", ",0.###### %"},
+    {"NFA", "NFA_COMB_CIDE_VALIQPROD", ",0.###### %"},
+    {"NFA", "NFA_COMB_PGLP", ",0.###### %"},
+    {"NFA", "NFA_COMB_PGNN", ",0.###### %"},
+    {"NFA", "NFA_COMB_PGNI", ",0.###### %"},
+    {"NFA", "NFA_TIPO_FCPST", ",0.###### %"},
+    {"NFA", "NFA_NFE_PFCP", ",0.###### %"},
+    {"NFA", "NFA_NFE_PFCPST", ",0.###### %"},
+    {"NFA", "NFA_NFE_PFCPRET", ",0.###### %"},
+    {"NFA", "NFA_NFE_PST", ",0.###### %"},
+    {"NFA", "NFA_NFE_PREDBCEFET", ",0.###### %"},
+    {"NFA", "NFA_NFE_PICMSEFET", ",0.###### %"},
+    {"NFA", "NFA_COMB_PBIO", ",0.###### %"},
+    {"NFA", "NFA_ICMS_PREDADREM", ",0.###### %"},
+    {"NTF", "NTF_NUMERO", "0000000"},
+    {"NTF", "NTF_ISSPORC", ",0.######%"},
+    {"NTF", "NTF_CHAVECODIGO", "00000000"},
+    {"NTI", "NTI_CREDSIMPLES_ALIQUOTA", "0.####%"},
+    {"NTI", "NTI_PARTILHA_BC", "0.####%"},
+    {"NTI", "NTI_PDEVOL", "0.####%"},
+    {"NTI", "NTI_ICMS_PDIF", "0.####%"},
+    {"NTI", "NTI_PICMSUFDEST", "0.####%"},
+    {"NTI", "NTI_PICMSINTER", "0.####%"},
+    {"NTI", "NTI_PICMSINTERPART", "0.####%"},
+    {"NTI", "NTI_PFCPUFDEST", "0.####%"},
+    {"NTI", "NTI_ICMS_PFCPDIF", ",0.##%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTA", ",0.######%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTAPIS", ",0.######%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTACOF", ",0.######%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTAINS", ",0.######%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTAIR", ",0.######%"},
+    {"NST", "NST_SERVICO_VALORES_ALIQUOTACSL", ",0.######%"},
+    {"NSD", "NSD_PERCENTUALDEDUZIR", ",0.######%"},
+    {"CFB", "CFB_TITULO_VALORDESCONTO", ",0.######%"},
+    {"CFB", "CFB_TITULO_VALORJUROS", ",0.######%"},
+    {"CFB", "CFB_TITULO_VALORMULTA", ",0.######%"},
+    {"NCO", "NCO_PORIG", ",0.###### %"},
+};
+
 } // namespace
 
 const TDMDataSetDef *DMDataSetDefs()
@@ -263,4 +365,14 @@ const TDMDataSetDef *DMDataSetDefs()
 std::size_t DMDataSetDefCount()
 {
     return std::size(kDataSets);
+}
+
+const TDMFieldFormatDef *DMFieldFormatDefs()
+{
+    return kFieldFormats;
+}
+
+std::size_t DMFieldFormatDefCount()
+{
+    return std::size(kFieldFormats);
 }

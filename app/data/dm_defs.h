@@ -19,3 +19,16 @@ struct TDMDataSetDef
 // In the module's order.
 const TDMDataSetDef *DMDataSetDefs();
 std::size_t DMDataSetDefCount();
+
+// The display formats the datasets give their columns at every opening (the
+// grid, the record screen out of focus and the list reports show them). A
+// format starting with "$ " takes the regional currency symbol in its place.
+struct TDMFieldFormatDef
+{
+    const char *DataSet; // "VEN"
+    const char *Field;   // "VEN_CODIGO"
+    const char *Format;  // "000000"
+};
+
+const TDMFieldFormatDef *DMFieldFormatDefs();
+std::size_t DMFieldFormatDefCount();

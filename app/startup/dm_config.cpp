@@ -7,6 +7,7 @@
 #include "inicio.h"
 
 #include "entrypoints.h"
+#include "platform/db/fielddisplay.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
@@ -447,21 +448,9 @@ void TDM::SetDefaultConfig()
 
     // 14: measures with three decimals
     vxdb::Field &tresCasas = CFG.FieldByName(QStringLiteral("CFG_3CASAS"));
-    if (!tresCasas.IsNull() && tresCasas.AsInteger() == 0) {
-        auto formatar = [](vxdb::DataSet &d) {
-            for (const char *c : {"VEI_MED1", "VEI_MED2"})
-                if (vxdb::Field *f = d.FindField(QString::fromLatin1(c)))
-                    f->setDisplayFormat(QStringLiteral(",0.000"));
-        };
-        formatar(VEI);
-        // The fields are made anew at each opening.
-        vxdb::DataSet::Event anterior = VEI.AfterOpen;
-        VEI.AfterOpen = [anterior, formatar](vxdb::DataSet &d) {
-            formatar(d);
-            if (anterior)
-                anterior(d);
-        };
-    }
+    if (!tresCasas.IsNull() && tresCasas.AsInteger() == 0)
+        for (const char *c : {"VEI_MED1", "VEI_MED2"})
+            vxdb::SetFieldDisplayFormat(VEI, QString::fromLatin1(c), QStringLiteral(",0.000"));
 }
 
 void TDM::SetSistemaFields()

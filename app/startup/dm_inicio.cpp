@@ -11,6 +11,7 @@
 #include "modulos.h"
 
 #include "frmprincipal.h"
+#include "platform/db/fielddisplay.h"
 #include "platform/os/stopsignals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -153,23 +154,12 @@ QString camposSomenteLeitura(TVXDataCase &dc, const char *caso)
     return lista;
 }
 
-// Gives the listed fields of a dataset a display format, now for its
-// calculated fields and at every opening for the others (an opening makes
-// its fields anew).
+// Gives the listed fields of a dataset a display format, which every
+// opening gives them again before anything shows them.
 void formatoCampos(vxdb::DataSet &ds, const QStringList &campos, const QString &formato)
 {
-    auto aplicar = [campos, formato](vxdb::DataSet &d) {
-        for (const QString &c : campos)
-            if (vxdb::Field *f = d.FindField(c))
-                f->setDisplayFormat(formato);
-    };
-    aplicar(ds);
-    vxdb::DataSet::Event anterior = ds.AfterOpen;
-    ds.AfterOpen = [anterior, aplicar](vxdb::DataSet &d) {
-        aplicar(d);
-        if (anterior)
-            anterior(d);
-    };
+    for (const QString &c : campos)
+        vxdb::SetFieldDisplayFormat(ds, c, formato);
 }
 
 // Saves a logo column beside the executable; the path, or empty for a null logo.

@@ -8,6 +8,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
+#include "vx_editmask.h"
 #include "vx_form_popupedit.h"
 #include "vx_resource.h"
 #include "vx_trataerros.h"
@@ -64,8 +65,8 @@ QString currencyText(double v)
     return v < 0 && number != rtl::FormatFloat(QStringLiteral("#,##0.00"), 0) ? QLatin1Char('-') + text : text;
 }
 
-// A classic mask ("!99/99/9999;1; ") in the notation of the platform's line
-// edit: '9' is an optional digit there '0', the blank character follows ';'.
+} // namespace
+
 QString toPlatformMask(const QString &mask)
 {
     if (mask.isEmpty())
@@ -81,7 +82,11 @@ QString toPlatformMask(const QString &mask)
     return out + QLatin1Char(';') + blank;
 }
 
-} // namespace
+bool maskSavesLiterals(const QString &mask)
+{
+    const QStringList parts = mask.split(QLatin1Char(';'));
+    return parts.size() < 2 || parts[1].trimmed() != QLatin1String("0");
+}
 
 // ----- TAuxButton ----------------------------------------------------------
 

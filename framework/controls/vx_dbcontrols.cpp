@@ -1,8 +1,11 @@
 #include "vx_dbcontrols.h"
 
 #include "vx_dbgrid.h"
+#include "vx_editmask.h"
 #include "vx_fieldtext.h"
 #include "vx_trataerros.h"
+
+#include "platform/db/fielddisplay.h"
 
 #include <QFocusEvent>
 
@@ -27,6 +30,28 @@ bool writeChecked(TVXFieldDataLink *link, const QVariant &value)
     }
 }
 
+// The text to write: under a mask, nothing typed is an empty value, and a
+// mask that keeps no literals gives the typed characters alone.
+QString textoParaGravar(const QLineEdit &edit, TVXFieldDataLink *link)
+{
+    const vxdb::Field *field = link->Field();
+    const QString mask = field ? vxdb::FieldEditMask(*field) : QString();
+    if (mask.isEmpty() || edit.inputMask().isEmpty())
+        return edit.text();
+    // What was typed: the text without the mask's literal characters (the
+    // blanks not typed are already left out of the text).
+    static const QString kCodigos = QStringLiteral("AaNnXx90Dd#HhBbLl><!{}");
+    const QString shown = edit.text();
+    const QString pattern = toPlatformMask(mask).section(QLatin1Char(';'), 0, 0);
+    QString typed;
+    for (QChar c : shown)
+        if (kCodigos.contains(c) || !pattern.contains(c))
+            typed += c;
+    if (typed.trimmed().isEmpty())
+        return QString();
+    return maskSavesLiterals(mask) ? shown : typed;
+}
+
 } // namespace
 
 // ----- TDBEdit ---------------------------------------------------------------
@@ -40,6 +65,10 @@ TDBEdit::TDBEdit(QWidget *owner) : QLineEdit(owner), m_link(new TVXFieldDataLink
 void TDBEdit::showField()
 {
     vxdb::Field *field = m_link->Field();
+    // The field's edit mask, when its dataset gives it one.
+    const QString mask = field ? toPlatformMask(vxdb::FieldEditMask(*field)) : QString();
+    if (inputMask() != mask)
+        setInputMask(mask);
     if (!field || field->IsNull())
         setText(QString());
     else
@@ -50,7 +79,7 @@ bool TDBEdit::UpdateRecord()
 {
     if (!isModified() || isReadOnly())
         return true;
-    if (!writeChecked(m_link, text())) {
+    if (!writeChecked(m_link, textoParaGravar(*this, m_link))) {
         showField();
         return false;
     }

@@ -1,9 +1,11 @@
 #include "dataset.h"
+#include "fielddisplay.h"
 
 #include "dbvalue.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace vxdb {
@@ -23,8 +25,64 @@ template <class T> struct Restore
 
 } // namespace
 
+namespace {
+
+// The display formats the datasets give their fields at every opening, by
+// dataset and case-folded field name.
+std::map<const DataSet *, std::map<QString, QString>> &formatosDeCampo()
+{
+    static std::map<const DataSet *, std::map<QString, QString>> formatos;
+    return formatos;
+}
+
+} // namespace
+
+void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format)
+{
+    std::map<QString, QString> &doDataSet = formatosDeCampo()[&ds];
+    if (format.isEmpty())
+        doDataSet.erase(field.toCaseFolded());
+    else
+        doDataSet[field.toCaseFolded()] = format;
+    if (Field *f = ds.FindField(field))
+        f->setDisplayFormat(format);
+}
+
+namespace {
+
+std::map<const DataSet *, std::map<QString, QString>> &mascarasDeCampo()
+{
+    static std::map<const DataSet *, std::map<QString, QString>> mascaras;
+    return mascaras;
+}
+
+} // namespace
+
+void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask)
+{
+    std::map<QString, QString> &doDataSet = mascarasDeCampo()[&ds];
+    if (mask.isEmpty())
+        doDataSet.erase(field.toCaseFolded());
+    else
+        doDataSet[field.toCaseFolded()] = mask;
+}
+
+QString FieldEditMask(const Field &field)
+{
+    const auto doDataSet = mascarasDeCampo().find(field.dataSet());
+    if (doDataSet == mascarasDeCampo().end())
+        return QString();
+    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
+    return it == doDataSet->second.end() ? QString() : it->second;
+}
+
 DataSet::DataSet() = default;
-DataSet::~DataSet() = default;
+
+DataSet::~DataSet()
+{
+    formatosDeCampo().erase(this);
+    mascarasDeCampo().erase(this);
+}
 
 // ---- fields ---------------------------------------------------------------
 
@@ -88,6 +146,12 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
         m_fields.push_back(c.get());
     }
     indexFieldNames();
+    // The formats this dataset gives its fields, before anything reads them.
+    const auto formatos = formatosDeCampo().find(this);
+    if (formatos != formatosDeCampo().end())
+        for (Field *f : m_fields)
+            if (const auto it = formatos->second.find(f->FieldName().toCaseFolded()); it != formatos->second.end())
+                f->setDisplayFormat(it->second);
 }
 
 void DataSet::indexFieldNames()

@@ -1,0 +1,22 @@
+#pragma once
+// The display format (and edit mask) a dataset gives one of its fields each
+// time it makes its fields (at every opening), before anything shows them:
+// what the persistent fields of a form declare once and every opening keeps.
+#include <QString>
+
+namespace vxdb {
+
+class DataSet;
+
+class Field;
+
+// Kept for the dataset's life; a field open now takes it at once. An empty
+// format removes it.
+void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format);
+
+// The edit mask of a field, in the classic notation ("99.999-999;1;"): the
+// controls that edit the field take it. Kept for the dataset's life.
+void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask);
+QString FieldEditMask(const Field &field);
+
+} // namespace vxdb
