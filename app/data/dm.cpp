@@ -4,7 +4,6 @@
 #include "dm_defs.h"
 #include "entrypoints.h"
 #include "platform/db/fielddisplay.h"
-#include "platform/rtl/formatsettings.h"
 #include "vx_fieldtext.h"
 #include "vx_database.h"
 
@@ -240,10 +239,9 @@ TDM::TDM()
     for (std::size_t i = 0; i < DMFieldFormatDefCount(); ++i) {
         TDMDataSet *ds = DataSetByName(text(formatos[i].DataSet));
         Q_ASSERT(ds);
-        QString formato = text(formatos[i].Format);
-        if (formato.startsWith(QLatin1String("$ ")))
-            formato.replace(0, 1, rtl::FormatSettings().CurrencyString);
-        vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), formato);
+        // The quoted prices of purchase items ("$ ...") are in the foreign
+        // currency of the quotation: their "$" is not the store's "R$".
+        vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), text(formatos[i].Format));
     }
     // Postal codes are typed into their mask and kept with its dots and dash.
     // (A vehicle plate takes no mask: the "LLL-9999" of the old plates

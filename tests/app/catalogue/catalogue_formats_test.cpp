@@ -89,7 +89,7 @@ TEST_F(CatalogueFormatsTest, ColumnsShowTheirDisplayFormatInTheGrid)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(CatalogueFormatsTest, FormatsComeBackAtEveryOpeningAndTheQuotedPriceCarriesTheCurrency)
+TEST_F(CatalogueFormatsTest, FormatsComeBackAtEveryOpeningAndTheQuotedPriceCarriesTheForeignSign)
 {
     // An opening makes the fields anew: the format is there the second time too.
     for (int vez = 0; vez < 2; ++vez) {
@@ -97,7 +97,7 @@ TEST_F(CatalogueFormatsTest, FormatsComeBackAtEveryOpeningAndTheQuotedPriceCarri
         dm->COI.Open();
         vxdb::Field *cotado = dm->COI.FindField(QStringLiteral("COI_VALORCOTADO"));
         ASSERT_NE(cotado, nullptr);
-        EXPECT_EQ(cotado->DisplayFormat(), QStringLiteral("R$ ,0.00####"));
+        EXPECT_EQ(cotado->DisplayFormat(), QStringLiteral("$ ,0.00####"));
         EXPECT_EQ(dm->COI.FieldByName(QStringLiteral("COI_LUCRO1")).DisplayFormat(),
                   QStringLiteral(",0.######%"));
     }
