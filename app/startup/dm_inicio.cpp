@@ -1,5 +1,6 @@
 // The start-up of the main data module, its shutdown and the connection
 // watchdog.
+#include "bibalertas.h"
 #include "bibeventos.h"
 #include "bibglobal.h"
 #include "catalogue.h"
@@ -656,6 +657,7 @@ void TDM::DataModuleDestroy()
     ExecutarPassoInicio(TPassoInicio::LiberarComponentes, *this);
     for (const vxdb::SqlCursor *c : BaseDados.DataSets())
         vxfieldtext::RemoveHandlers(c);
+    bibalertas::descartarContagens(); // alerts counted for a main window that never showed them
     BaseDados.CloseDataSets();
     BaseDados.Close();
     if (UserDataCase == &DataCase)

@@ -26,6 +26,7 @@ int CurrentEmployeeCode = 0;
 QString PermissionText;
 QString BlocksText;
 std::function<std::unique_ptr<TVXUserLoginDialog>()> CreateUserLoginDialog;
+std::function<void()> LoginConfirmed;
 std::function<void()> ShowUserAdminWindow;
 std::function<void()> ShowMessengerWindow;
 
@@ -244,6 +245,8 @@ bool UserLogin(bool reLogin)
         UserTableScope scope;
         while (dialog) {
             entered = dialog->Execute();
+            if (entered && LoginConfirmed)
+                LoginConfirmed();
             OpenUserTable();
             ConvertOldPermissions();
             if (!entered)
