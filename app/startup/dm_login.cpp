@@ -194,7 +194,9 @@ bool TDM::LoginUsuario(bool Relogin)
     // The start-up login counts the main window's alerts while the typed
     // password is checked; a login that fails to end drops them.
     if (!Relogin)
-        LoginConfirmed = [this] { bibalertas::anteciparContagens(BaseDados.DatabaseName(), BaseDados.Params()); };
+        LoginConfirmed = [this] {
+            bibalertas::anteciparContagens(BaseDados.DatabaseName(), BaseDados.Params());
+        };
     const bool entrou = UserLogin(Relogin);
     LoginConfirmed = nullptr;
     if (!entrou)

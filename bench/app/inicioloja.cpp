@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <iterator>
 
 namespace inicioloja {
@@ -34,15 +35,16 @@ QString Make(const QString &path)
         return erro;
     // One year of sales: a hundred a day, most paid, some open quotes.
     try {
-        Executar(path,
-                 {QStringLiteral(
-                      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 36500) DO BEGIN "
-                      "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, "
-                      "VEN_PAGO, VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO) VALUES (:I, DATEADD(-MOD(:I, 365) "
-                      "DAY TO CURRENT_DATE), TIME '10:00:00', 1 + MOD(:I * 7, 50000), 1, 'CONCLUÍDA', "
-                      "IIF(MOD(:I, 20) = 0, 1, 0), IIF(MOD(:I, 20) = 0, DATEADD(MOD(:I, 10) DAY TO CURRENT_DATE), "
-                      "NULL), 10 + MOD(:I, 500), 10 + MOD(:I, 500)); I = I + 1; END END"),
-                  QStringLiteral("SET GENERATOR GEN_VENDAS_ID TO 36500")});
+        Executar(
+            path,
+            {QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 36500) DO BEGIN "
+                 "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, "
+                 "VEN_PAGO, VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO) VALUES (:I, DATEADD(-MOD(:I, 365) "
+                 "DAY TO CURRENT_DATE), TIME '10:00:00', 1 + MOD(:I * 7, 50000), 1, 'CONCLUÍDA', "
+                 "IIF(MOD(:I, 20) = 0, 1, 0), IIF(MOD(:I, 20) = 0, DATEADD(MOD(:I, 10) DAY TO CURRENT_DATE), "
+                 "NULL), 10 + MOD(:I, 500), 10 + MOD(:I, 500)); I = I + 1; END END"),
+             QStringLiteral("SET GENERATOR GEN_VENDAS_ID TO 36500")});
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -132,5 +134,14 @@ const char *const kInstrucoes[] = {
 };
 
 const std::size_t kQuantas = std::size(kInstrucoes);
+
+double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 } // namespace inicioloja

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <vector>
 
 namespace inicioloja {
 
@@ -19,5 +20,8 @@ void Executar(const QString &banco, const QStringList &comandos);
 // window with its alerts and favourites, in order.
 extern const char *const kInstrucoes[];
 extern const std::size_t kQuantas;
+
+// The middle value (the mean of the two middle ones for an even count).
+double Mediana(std::vector<double> v);
 
 } // namespace inicioloja

@@ -50,15 +50,6 @@ qint64 agoraNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 struct InicioPrograma
 {
     double msLogin = -1;     // process start to the login window shown
@@ -108,9 +99,9 @@ double executarIsql(const QString &script, const QString &banco)
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     const qint64 t0 = agoraNs();
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
-                                        QStringLiteral("SYSDBA"), QStringLiteral("-ch"), QStringLiteral("WIN1252"),
-                                        QStringLiteral("-i"), script, banco});
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+             QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-i"), script, banco});
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -203,17 +194,17 @@ int main(int argc, char **argv)
             pg.push_back(p.msPrincipal);
             iq.push_back(i);
         }
-        razoes.push_back(mediana(rz));
-        logins.push_back(mediana(lg));
-        programas.push_back(mediana(pg));
-        isqls.push_back(mediana(iq));
+        razoes.push_back(inicioloja::Mediana(rz));
+        logins.push_back(inicioloja::Mediana(lg));
+        programas.push_back(inicioloja::Mediana(pg));
+        isqls.push_back(inicioloja::Mediana(iq));
         std::printf("%-8d %12.0f %12.0f %12.0f %8.2f\n", e + 1, logins.back(), programas.back(), isqls.back(),
                     razoes.back());
         std::fflush(stdout);
     }
     const double pior = *std::max_element(razoes.begin(), razoes.end());
-    std::printf("median   %12.0f %12.0f %12.0f %8.2f\n", mediana(logins), mediana(programas), mediana(isqls),
-                mediana(razoes));
+    std::printf("median   %12.0f %12.0f %12.0f %8.2f\n", inicioloja::Mediana(logins),
+                inicioloja::Mediana(programas), inicioloja::Mediana(isqls), inicioloja::Mediana(razoes));
     std::printf("worst    %12.0f %12.0f %12.0f %8.2f\n", *std::max_element(logins.begin(), logins.end()),
                 *std::max_element(programas.begin(), programas.end()),
                 *std::max_element(isqls.begin(), isqls.end()), pior);

@@ -304,16 +304,6 @@ qint64 nsProcessador()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The middle value (the mean of the two middle ones for an even count).
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // Each iteration makes an ordinary start of the program, then the raw start,
 // then times the login's hash alone. "razao" is the program's start without
 // the hash over the raw start (goal: 1.3 at most), in elapsed time, the
@@ -367,11 +357,11 @@ void BM_InicioContraBruto(benchmark::State &state)
         razao.push_back((nsPrograma - nsHash) / nsBruto);
         razaoCpu.push_back((cpuPrograma - cpuHash) / cpuBruto);
     }
-    state.counters["ms_programa"] = mediana(programa);
-    state.counters["ms_hash"] = mediana(hash);
-    state.counters["ms_bruto"] = mediana(bruto);
-    state.counters["razao"] = mediana(razao);
-    state.counters["razao_cpu"] = mediana(razaoCpu);
+    state.counters["ms_programa"] = inicioloja::Mediana(programa);
+    state.counters["ms_hash"] = inicioloja::Mediana(hash);
+    state.counters["ms_bruto"] = inicioloja::Mediana(bruto);
+    state.counters["razao"] = inicioloja::Mediana(razao);
+    state.counters["razao_cpu"] = inicioloja::Mediana(razaoCpu);
     state.counters["instrucoes_programa"] = static_cast<double>(instrucoes);
     state.counters["instrucoes_bruto"] = static_cast<double>(inicioloja::kQuantas);
 }

@@ -625,9 +625,10 @@ TEST_F(PrincipalTest, StartLoginCountsTheAlertsOfTheFirstPanel)
             exec(sql);
     const QString financeiro = bibalertas::sqlContagem(1);
     const auto caixa = [this](int codigo) {
-        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
-                            "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, CURRENT_DATE, 2, "
-                            "'CAIXA', 'ALERTA', 10, 0)")
+        exec(QStringLiteral(
+                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+                 "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, CURRENT_DATE, 2, "
+                 "'CAIXA', 'ALERTA', 10, 0)")
                  .arg(codigo));
     };
     {
@@ -661,7 +662,8 @@ TEST_F(PrincipalTest, StartLoginCountsTheAlertsOfTheFirstPanel)
     for (const LinhaAlerta &l : linhas) {
         SCOPED_TRACE(l.tag);
         const QString n = l.tag == 1 ? naConfirmacao : value(bibalertas::sqlContagem(l.tag));
-        EXPECT_EQ(botoes.value(l.tag), QString::fromUtf8(l.caption) + QStringLiteral(" (") + n + QLatin1Char(')'));
+        EXPECT_EQ(botoes.value(l.tag),
+                  QString::fromUtf8(l.caption) + QStringLiteral(" (") + n + QLatin1Char(')'));
     }
     EXPECT_EQ(botoes.size(), linhas.size());
 
