@@ -23,6 +23,7 @@
 #include <array>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -173,7 +174,9 @@ QString textoAlerta(const char *s)
 // Counts made ahead of the panel's next refresh, by count statement (a null
 // count reads 0); a statement that failed is absent.
 using Contagens = QHash<QString, double>;
-std::optional<std::future<Contagens>> g_antecipadas;
+std::vector<std::future<Contagens>> g_antecipadas;
+// The counts made ahead run on this many connections at once.
+constexpr int kLinhasContagem = 3;
 
 Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
 {
@@ -209,10 +212,10 @@ Contagens contarAlertas(const QString &banco, const QStringList &parametros, con
 // The counts made ahead, taken (waited for when still running); empty when none.
 Contagens tomarAntecipadas()
 {
-    if (!g_antecipadas)
-        return {};
-    Contagens r = g_antecipadas->get();
-    g_antecipadas.reset();
+    Contagens r;
+    for (std::future<Contagens> &f : g_antecipadas)
+        r.insert(f.get());
+    g_antecipadas.clear();
     return r;
 }
 
@@ -496,12 +499,16 @@ QString condicaoGrade(int tag)
 void anteciparContagens(const QString &banco, const QStringList &parametros)
 {
     tomarAntecipadas(); // those of an earlier confirmation are stale
-    QStringList sqls;
+    std::vector<QStringList> linhas(kLinhasContagem);
+    int n = 0;
     for (const TAlerta &a : kAlertas)
         if (alertaFeito(a.Quando))
-            sqls << textoAlerta(a.Contagem);
-    g_antecipadas = std::async(std::launch::async,
-                               [banco, parametros, sqls] { return contarAlertas(banco, parametros, sqls); });
+            linhas[static_cast<size_t>(n++ % kLinhasContagem)] << textoAlerta(a.Contagem);
+    for (const QStringList &sqls : linhas)
+        if (!sqls.isEmpty())
+            g_antecipadas.push_back(std::async(std::launch::async, [banco, parametros, sqls] {
+                return contarAlertas(banco, parametros, sqls);
+            }));
 }
 
 void descartarContagens()
