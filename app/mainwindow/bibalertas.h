@@ -7,6 +7,7 @@
 #include "vx_controls.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
