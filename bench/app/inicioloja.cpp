@@ -11,21 +11,6 @@
 
 namespace inicioloja {
 
-void Executar(const QString &banco, const QStringList &comandos)
-{
-    vxdb::Database db;
-    vxdb::Transaction tr;
-    benchstore::Open(db, tr, banco);
-    vxdb::Query q(&db, &tr);
-    q.setParamCheck(false);
-    for (const QString &c : comandos) {
-        q.setSQL(c);
-        q.ExecSQL();
-        tr.Commit();
-    }
-    db.Close();
-}
-
 QString Make(const QString &path)
 {
     benchstore::Sizes tamanhos;
@@ -35,7 +20,7 @@ QString Make(const QString &path)
         return erro;
     // One year of sales: a hundred a day, most paid, some open quotes.
     try {
-        Executar(
+        benchstore::Run(
             path,
             {QStringLiteral(
                  "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 36500) DO BEGIN "

@@ -13,9 +13,6 @@ namespace inicioloja {
 // Makes the store at `path` (a new file). Returns the error, empty when it worked.
 QString Make(const QString &path);
 
-// Runs the statements on the store's database, each committed.
-void Executar(const QString &banco, const QStringList &comandos);
-
 // The statements of an ordinary start, from the connection to the main
 // window with its alerts and favourites, in order.
 extern const char *const kInstrucoes[];

@@ -158,7 +158,7 @@ void inicioComScript(benchmark::State &state, bool semMarca)
         QFile::remove(script);
         QFile::copy(benchstore::SourcePath(QStringLiteral("db/DBEMPRESA.sql")), script);
         if (semMarca)
-            inicioloja::Executar(banco, {QStringLiteral("COMMENT ON DATABASE IS NULL")});
+            benchstore::Run(banco, {QStringLiteral("COMMENT ON DATABASE IS NULL")});
         state.ResumeTiming();
         relogio.start();
         Programa p;
