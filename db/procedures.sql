@@ -2485,4 +2485,15 @@ BEGIN
     NEW.CAI_DEBITO = 0;
 END^
 
+/* Any change of structure, through any connection, moves the structure's
+   version in the same transaction: other connections see the new version
+   when the change is committed and prepare again what they kept. */
+CREATE TRIGGER ESTRUTURA_VERSAO ACTIVE AFTER ANY DDL STATEMENT POSITION 0
+AS
+BEGIN
+  UPDATE OR INSERT INTO ESTRUTURA (ETR_CODIGO, ETR_VERSAO)
+    VALUES (1, COALESCE((SELECT ETR_VERSAO FROM ESTRUTURA WHERE ETR_CODIGO = 1), 0) + 1)
+    MATCHING (ETR_CODIGO);
+END^
+
 SET TERM ; ^

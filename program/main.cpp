@@ -21,6 +21,7 @@
 #include "nfse_install.h"
 #include "platform/net/http.h"
 #include "platform/os/stopsignals.h"
+#include "platform/ui/modal.h"
 #include "printing_install.h"
 #include "sat_install.h"
 #include "settings_install.h"
@@ -37,9 +38,78 @@
 #include "vx_usercontrol_formlogin.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
+#include <optional>
+
+namespace {
+
+// The seam of the start-up bench (bench/app/start_process_bench.cpp), which
+// starts this program as a user does and times it against a plain client.
+// Read only when TERVALO_BENCH_INICIO is set, to "USER:PASSWORD": the login
+// window is answered with them (typed into its fields and confirmed with
+// Enter), any other modal window is refused, the monotonic times at which
+// the login window and the main window are shown go to standard error as
+// "login NS" and "principal NS", and the program ends once the main window
+// has painted, as a stop request ends it. Nothing else sets or reads the
+// variable.
+class InicioMedido : public QObject
+{
+  public:
+    static bool pedido() { return qEnvironmentVariableIsSet("TERVALO_BENCH_INICIO"); }
+
+    InicioMedido()
+    {
+        const QString v = qEnvironmentVariable("TERVALO_BENCH_INICIO");
+        const qsizetype sep = v.indexOf(QLatin1Char(':'));
+        const QString usuario = v.left(sep), senha = sep < 0 ? QString() : v.mid(sep + 1);
+        respostas.add(QStringLiteral("Login"), [usuario, senha](QDialog &d) {
+            marcar("login");
+            auto &f = dynamic_cast<TFrmUsuLogin &>(d);
+            f.EdtUsuario->setText(usuario);
+            f.EdtSenha->setText(senha);
+            f.EdtSenha->setFocus();
+            return ui::answerKey(Qt::Key_Return)(d);
+        });
+    }
+    // Watches the main window (or any of its controls) for its first paint.
+    void observar(QWidget *janela)
+    {
+        principal = janela;
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *alvo, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !pintou && alvo->isWidgetType() &&
+            static_cast<QWidget *>(alvo)->window() == principal) {
+            pintou = true;
+            marcar("principal");
+            QTimer::singleShot(0, qApp, [] { inicio::EncerrarPrograma(); });
+        }
+        return QObject::eventFilter(alvo, e);
+    }
+
+  private:
+    static void marcar(const char *o)
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::fprintf(stderr, "%s %lld\n", o, static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+        std::fflush(stderr);
+    }
+    ui::ModalAnswers respostas;
+    QWidget *principal = nullptr;
+    bool pintou = false;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -91,6 +161,12 @@ int main(int argc, char **argv)
     // SIGTERM and SIGINT end the program as its exit command does, without
     // the question and without a restart.
     os::installStopSignals([] { inicio::EncerrarPrograma(); });
+
+    std::optional<InicioMedido> medido;
+    if (InicioMedido::pedido()) {
+        medido.emplace();
+        medido->observar(window.get());
+    }
 
     auto query = std::make_unique<TDMQuery>();
     auto dm = std::make_unique<TDM>();

@@ -178,6 +178,10 @@ TDM::TDM()
                      << QStringLiteral("wait");
     VXDBSetLockTimeout(DBTrans, VXDBDefaultLockTimeout);
     BaseDados.setDefaultTransaction(&DBTrans);
+    // The sale's completion and the cash book keep their statements prepared
+    // on the connection: the structure's version, moved by every change of
+    // structure, tells when another connection changed what they hold.
+    BaseDados.setStructureVersionSQL(QStringLiteral("SELECT ETR_VERSAO FROM ESTRUTURA WHERE ETR_CODIGO = 1"));
 
     Temas.setThemeColors(tcOfficeBlue);
     Temas.setGradientType(gtRadialTL);

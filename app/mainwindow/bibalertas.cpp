@@ -3,6 +3,7 @@
 #include "bibglobal.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "platform/db/vxdb.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/exceptionhook.h"
 #include "vx_database.h"
@@ -17,8 +18,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <QHash>
+
 #include <array>
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -164,6 +169,54 @@ constexpr std::array<TAlerta, 21> kAlertas{{
 QString textoAlerta(const char *s)
 {
     return QString::fromUtf8(s);
+}
+
+// Counts made ahead of the panel's next refresh, by count statement (a null
+// count reads 0); a statement that failed is absent.
+using Contagens = QHash<QString, double>;
+std::vector<std::future<Contagens>> g_antecipadas;
+// The counts made ahead run on this many connections at once.
+constexpr int kLinhasContagem = 3;
+
+Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
+{
+    Contagens r;
+    try {
+        vxdb::Database db;
+        vxdb::Transaction tr;
+        db.setDatabaseName(banco);
+        db.Params() = parametros;
+        tr.setDefaultDatabase(&db);
+        db.setDefaultTransaction(&tr);
+        db.Open();
+        vxdb::Query q(&db, &tr);
+        for (const QString &sql : sqls) {
+            try {
+                q.setSQL(sql);
+                q.Open();
+                const vxdb::Field &f = q.FieldByName(QStringLiteral("TOTAL"));
+                r.insert(sql, q.Eof() || f.IsNull() ? 0.0 : f.AsFloat());
+                q.Close();
+            } catch (const std::exception &) {
+                q.Close();
+            }
+        }
+        tr.Commit();
+        db.Close();
+    } catch (const std::exception &) {
+        // What was counted before the connection failed stays.
+    }
+    return r;
+}
+
+// The counts made ahead, taken (waited for when still running); empty when none.
+Contagens tomarAntecipadas()
+{
+    Contagens r;
+    for (std::future<Contagens> &f : g_antecipadas)
+        r.insert(f.get());
+    g_antecipadas.clear();
+    return r;
 }
 
 const TAlerta *alertaDaTag(int tag)
@@ -380,11 +433,19 @@ void RefreshAlertas()
     if (!g_glifoAlerta)
         g_glifoAlerta = GetImgAlerta24();
     try {
+        const Contagens antecipadas = tomarAntecipadas();
         painel->hide();
         limparPainelAlertas();
-        for (const TAlerta &a : kAlertas)
-            if (alertaFeito(a.Quando))
-                MakeButton(textoAlerta(a.Contagem), textoAlerta(a.Caption), a.Tag);
+        for (const TAlerta &a : kAlertas) {
+            if (!alertaFeito(a.Quando))
+                continue;
+            const QString sql = textoAlerta(a.Contagem);
+            const auto pronta = antecipadas.constFind(sql);
+            if (pronta == antecipadas.cend())
+                MakeButton(sql, textoAlerta(a.Caption), a.Tag);
+            else if (const int n = static_cast<int>(rtl::Round(*pronta)); n != 0)
+                MakeButtonCount(n, textoAlerta(a.Caption), a.Tag);
+        }
         if (!g_cliqueAlerta)
             LoadUserMessages();
         for (const TMessageList &m : MessageList) {
@@ -433,6 +494,26 @@ QString condicaoGrade(int tag)
 {
     const TAlerta *a = alertaDaTag(tag);
     return a ? textoAlerta(a->Condicao) : QString();
+}
+
+void anteciparContagens(const QString &banco, const QStringList &parametros)
+{
+    tomarAntecipadas(); // those of an earlier confirmation are stale
+    std::vector<QStringList> linhas(kLinhasContagem);
+    int n = 0;
+    for (const TAlerta &a : kAlertas)
+        if (alertaFeito(a.Quando))
+            linhas[static_cast<size_t>(n++ % kLinhasContagem)] << textoAlerta(a.Contagem);
+    for (const QStringList &sqls : linhas)
+        if (!sqls.isEmpty())
+            g_antecipadas.push_back(std::async(std::launch::async, [banco, parametros, sqls] {
+                return contarAlertas(banco, parametros, sqls);
+            }));
+}
+
+void descartarContagens()
+{
+    tomarAntecipadas();
 }
 
 } // namespace bibalertas

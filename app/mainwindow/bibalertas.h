@@ -7,6 +7,7 @@
 #include "vx_controls.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -52,5 +53,15 @@ bool cliqueEmAndamento();
 // fill the rows each one counts; empty for an unknown tag.
 QString sqlContagem(int tag);
 QString condicaoGrade(int tag);
+
+// Starts counting every alert on a connection and a thread of their own (the
+// database and connection parameters of the program's connection), for the
+// panel's next refresh to use instead of counting again: the start-up login
+// starts it when its window is confirmed, so the counts run while the
+// password is checked. A count that fails is made by the refresh as usual;
+// counts still waiting from an earlier call are dropped.
+void anteciparContagens(const QString &banco, const QStringList &parametros);
+// Waits for counts started and drops them (a login that failed or ended).
+void descartarContagens();
 
 } // namespace bibalertas

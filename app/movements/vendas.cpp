@@ -38,10 +38,13 @@ const QString kCamposCaixaVenda = QStringLiteral(
     "VEN_DATA;CON_CODIGO;VEN_DINHEIRO;VEN_CHEQUE;VEN_CARTAO;VEN_CARTAODEB;VEN_TICKET;VEN_FIADO;"
     "VEN_PARCELADO;VEN_PAGO;VEN_TOTAL;VEN_PIX");
 
-// A statement of the completion, the sale number and codes bound.
+// A statement of the completion, the sale number and codes bound. The
+// completion's statements stay prepared for the connection: each sale runs
+// the same ones.
 void executarVenda(TDM &dm, const QString &sql, const QVariantMap &params)
 {
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setKeepPrepared(true);
     q.setSQL(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.ParamByName(it.key()).setAsInteger(it.value().toInt());
@@ -75,6 +78,7 @@ int inteiroVenda(const vxdb::DataSet &ds, const char *campo)
 rtl::Currency totalPrevisto(TDM &dm, const vxdb::DataSet &ven)
 {
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setKeepPrepared(true);
     q.setSQL(QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:VENDA)"));
     q.ParamByName(QStringLiteral("VENDA")).setAsInteger(inteiroVenda(ven, "VEN_CODIGO"));
     q.Open();
@@ -110,6 +114,7 @@ rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl
 bool temParcelasPagas(TDM &dm, int numero)
 {
     vxdb::Query pagas(&dm.BaseDados, &dm.DBTrans);
+    pagas.setKeepPrepared(true);
     pagas.setSQL(
         QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
     pagas.ParamByName(QStringLiteral("ID")).setAsString(origemVenda(numero));
@@ -165,6 +170,7 @@ TDinheiroAnterior g_dinheiroAnterior;
 void adiarEstoque(TDM &dm, int numero)
 {
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setKeepPrepared(true);
     q.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
                             "CURRENT_TRANSACTION || ':' || CAST(:VENDA AS INTEGER)) FROM RDB$DATABASE"));
     q.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);

@@ -1,5 +1,6 @@
 // The start-up of the main data module, its shutdown and the connection
 // watchdog.
+#include "bibalertas.h"
 #include "bibeventos.h"
 #include "bibglobal.h"
 #include "catalogue.h"
@@ -38,6 +39,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <set>
 
@@ -80,6 +82,54 @@ void relatarErroInicio(const std::exception &e)
     else
         vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
 }
+
+// The embedded engine loaded and the store's file opened on a thread of its
+// own, while the steps before the connection run on this one: the program's
+// connection then finds both ready. Only for the file beside the program
+// (Dados/), on this machine. The connection it holds ends as soon as the
+// program's own is open (release), before anything that needs the file alone
+// (the schema upgrade), and ends however the start-up ends.
+class TAquecimentoBanco
+{
+  public:
+    explicit TAquecimentoBanco(const QString &arquivo)
+    {
+        if (!QFile::exists(arquivo))
+            return;
+        m_abertura = std::async(std::launch::async, [this, arquivo] {
+            try {
+                m_db.setDatabaseName(arquivo);
+                m_db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+                m_db.Open();
+            } catch (const std::exception &) {
+                // The program's own connection reports what is wrong.
+            }
+        });
+    }
+    ~TAquecimentoBanco() { release(); }
+    TAquecimentoBanco(const TAquecimentoBanco &) = delete;
+    TAquecimentoBanco &operator=(const TAquecimentoBanco &) = delete;
+
+    // Waits for the opening (before the file is made or the program connects).
+    void wait()
+    {
+        if (m_abertura.valid())
+            m_abertura.get();
+    }
+    void release()
+    {
+        wait();
+        try {
+            if (m_db.Connected())
+                m_db.Close();
+        } catch (const std::exception &) {
+        }
+    }
+
+  private:
+    vxdb::Database m_db;
+    std::future<void> m_abertura;
+};
 
 // Runs one step after the login: an error skips only that step.
 template <class F> void passoAposLogin(F &&f)
@@ -365,6 +415,7 @@ int TDM::DataModuleCreate()
         AttachManager();
         m->DatabaseFile = inicio::arquivoBanco();
         m->IniFile = IdentificaArquivo();
+        TAquecimentoBanco aquecimento(GetDirConfig(QStringLiteral("Dados/") + m->DatabaseFile));
         // 7-8
         ImportandoPedidos = false;
         ImportandoArquivo = false;
@@ -466,6 +517,7 @@ int TDM::DataModuleCreate()
         // 22
         CondicoesReceberPagar(DataCase);
         // 23: the first run makes its database before connecting
+        aquecimento.wait();
         if (inicio::precisaCriarBanco())
             UpdateSplash(QStringLiteral("Criando o banco de dados..."));
         inicio::criarBancoInicial();
@@ -474,6 +526,7 @@ int TDM::DataModuleCreate()
                                     QStringLiteral("Não foi possível conectar ao banco de dados !"));
             return 1;
         }
+        aquecimento.release();
         if (!BaseDados.Connected())
             return 1;
         // The embedded engine took the stop signals as it started.
@@ -646,6 +699,7 @@ void TDM::DataModuleDestroy()
     ExecutarPassoInicio(TPassoInicio::LiberarComponentes, *this);
     for (const vxdb::SqlCursor *c : BaseDados.DataSets())
         vxfieldtext::RemoveHandlers(c);
+    bibalertas::descartarContagens(); // alerts counted for a main window that never showed them
     BaseDados.CloseDataSets();
     BaseDados.Close();
     if (UserDataCase == &DataCase)
@@ -780,7 +834,8 @@ void AtualizarCabecalhos(TDM &dm)
     dm.DataCase.ReportRegLine3 = dados_cabecalho3 = textoCampo(dm.REG, "REG_LINHA2");
     dm.DataCase.ReportRegLine4 = dados_cabecalho4 = textoCampo(dm.REG, "REG_LINHA3");
     vxdb::DataSet &cfg = dm.CFG;
-    if (vxdb::Field *logo = cfg.Active() && !cfg.IsEmpty() ? cfg.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
+    if (vxdb::Field *logo =
+            cfg.Active() && !cfg.IsEmpty() ? cfg.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
         dados_carregalogo(*logo);
     else
         dados_logotipo.clear();

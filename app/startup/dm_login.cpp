@@ -1,4 +1,5 @@
 // The workstation's print settings, the login and the user's field permissions.
+#include "bibalertas.h"
 #include "bibglobal.h"
 #include "dm.h"
 #include "inicio.h"
@@ -190,7 +191,16 @@ bool TDM::LoginUsuario(bool Relogin)
     // The login's keyboard button belongs to the point-of-sale program.
     TouchKeyboard = SistemaCodigo == QLatin1String("PDV") &&
                     LoadConfig(QStringLiteral("TOQUE"), QStringLiteral("TECLADOVIRTUAL"), false).toBool();
+    // The start-up login counts the main window's alerts while the typed
+    // password is checked; a login that fails to end drops them.
+    if (!Relogin)
+        LoginConfirmed = [this] {
+            bibalertas::anteciparContagens(BaseDados.DatabaseName(), BaseDados.Params());
+        };
     const bool entrou = UserLogin(Relogin);
+    LoginConfirmed = nullptr;
+    if (!entrou)
+        bibalertas::descartarContagens();
     DataCase.UserConected = CurrentUserName;
     if (BaseDados.Connected())
         AplicarPermissoesCampos();

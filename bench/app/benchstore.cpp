@@ -35,6 +35,21 @@ void Open(vxdb::Database &db, vxdb::Transaction &tr, const QString &path)
     db.Open();
 }
 
+void Run(const QString &path, const QStringList &statements)
+{
+    vxdb::Database db;
+    vxdb::Transaction tr;
+    Open(db, tr, path);
+    vxdb::Query q(&db, &tr);
+    q.setParamCheck(false);
+    for (const QString &s : statements) {
+        q.setSQL(s);
+        q.ExecSQL();
+        tr.Commit();
+    }
+    db.Close();
+}
+
 QString Make(const QString &path, const Sizes &sizes)
 {
     const QString user = FirebirdUser;

@@ -4,6 +4,7 @@
 // employee and the three tax tables the product list joins. Later benchmarks
 // make theirs with the same call and add the rows they need.
 #include <QString>
+#include <QStringList>
 
 namespace vxdb {
 class Database;
@@ -28,6 +29,9 @@ QString Make(const QString &path, const Sizes &sizes = Sizes());
 // Opens a store's file on the embedded engine as SYSDBA in WIN1252, with
 // the transaction as the connection's default.
 void Open(vxdb::Database &db, vxdb::Transaction &tr, const QString &path);
+
+// Runs the statements on the store at `path`, each committed.
+void Run(const QString &path, const QStringList &statements);
 
 // Folder of the source tree (for db/DBEMPRESA.sql).
 QString SourcePath(const QString &relative);

@@ -62,25 +62,10 @@ double residenteMB()
     return benchmemoria::memoriaMB("VmRSS:");
 }
 
-void executar(const QString &banco, const QStringList &comandos)
-{
-    vxdb::Database db;
-    vxdb::Transaction tr;
-    benchstore::Open(db, tr, banco);
-    vxdb::Query q(&db, &tr);
-    q.setParamCheck(false);
-    for (const QString &c : comandos) {
-        q.setSQL(c);
-        q.ExecSQL();
-        tr.Commit();
-    }
-    db.Close();
-}
-
 // The sales, over the last year, two items each and every product bar code.
 void acrescentarVendas(const QString &banco)
 {
-    executar(
+    benchstore::Run(
         banco,
         {QStringLiteral(
              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= %1) DO BEGIN "

@@ -12,6 +12,7 @@
 // Run it on one core to compare with the goal: taskset -c 0 build/bin/bench_app_startup
 #include "app_install.h"
 #include "benchstore.h"
+#include "inicioloja.h"
 #include "leituraxml.h"
 
 #include "bibalertas.h"
@@ -57,41 +58,6 @@ QString programa()
     return g_pasta->filePath(QStringLiteral("tervalo"));
 }
 
-// Runs the statements on the store's database, each committed.
-void executar(const QString &banco, const QStringList &comandos)
-{
-    vxdb::Database db;
-    vxdb::Transaction tr;
-    db.setDatabaseName(banco);
-    db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-    tr.setDefaultDatabase(&db);
-    db.setDefaultTransaction(&tr);
-    db.Open();
-    vxdb::Query q(&db, &tr);
-    q.setParamCheck(false);
-    for (const QString &c : comandos) {
-        q.setSQL(c);
-        q.ExecSQL();
-        tr.Commit();
-    }
-    db.Close();
-}
-
-// One year of sales: a hundred a day, most paid, some open quotes.
-void acrescentarVendas(const QString &banco)
-{
-    executar(banco,
-             {QStringLiteral(
-                  "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 36500) DO BEGIN "
-                  "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, VEN_PAGO, "
-                  "VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO) VALUES (:I, DATEADD(-MOD(:I, 365) DAY TO "
-                  "CURRENT_DATE), "
-                  "TIME '10:00:00', 1 + MOD(:I * 7, 50000), 1, 'CONCLUÍDA', IIF(MOD(:I, 20) = 0, 1, 0), "
-                  "IIF(MOD(:I, 20) = 0, DATEADD(MOD(:I, 10) DAY TO CURRENT_DATE), NULL), 10 + MOD(:I, 500), "
-                  "10 + MOD(:I, 500)); I = I + 1; END END"),
-              QStringLiteral("SET GENERATOR GEN_VENDAS_ID TO 36500")});
-}
-
 void prepararLoja()
 {
     if (g_pasta)
@@ -100,14 +66,11 @@ void prepararLoja()
     vxinifile::setProgramPath(programa());
     QDir().mkpath(g_pasta->filePath(QStringLiteral("Dados")));
     const QString banco = g_pasta->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
-    benchstore::Sizes tamanhos;
-    tamanhos.cashEntries = 36500;
-    const QString erro = benchstore::Make(banco, tamanhos);
+    const QString erro = inicioloja::Make(banco);
     if (!erro.isEmpty()) {
         std::fprintf(stderr, "store: %s\n", qPrintable(erro));
         std::exit(1);
     }
-    acrescentarVendas(banco);
 }
 
 // The program's modules, made and started as its entry does.
@@ -195,7 +158,7 @@ void inicioComScript(benchmark::State &state, bool semMarca)
         QFile::remove(script);
         QFile::copy(benchstore::SourcePath(QStringLiteral("db/DBEMPRESA.sql")), script);
         if (semMarca)
-            executar(banco, {QStringLiteral("COMMENT ON DATABASE IS NULL")});
+            benchstore::Run(banco, {QStringLiteral("COMMENT ON DATABASE IS NULL")});
         state.ResumeTiming();
         relogio.start();
         Programa p;
@@ -265,88 +228,6 @@ void BM_RefreshAlertas(benchmark::State &state)
 }
 BENCHMARK(BM_RefreshAlertas)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The statements an ordinary start of the program runs on the big store, from
-// the connection to the main window with its alerts and favourites, in order
-// (a trace of the program's start gave them; "instrucoes_programa" of the
-// comparison below counts the program's own, so a change shows).
-const char *const kInstrucoesInicio[] = {
-    "SELECT COUNT(PRC_UUID) AS TOTAL FROM PRODUTOSCOD",
-    "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA, PRC_CONVERTEQTRIB) SELECT "
-    "PRO_CODIGO, "
-    "PRO_GTIN, COALESCE(PRO_GTINTRIB,PRO_GTIN), CURRENT_DATE, 1 AS CONVERTE FROM PRODUTOS WHERE PRO_GTIN IS "
-    "NOT "
-    "NULL AND PRO_GTIN <> 'SEM GTIN'",
-    "SELECT FIRST 1 COALESCE(CFG_ESTOQUE_ACERTAR,0) AS ACERTA FROM CONFIGURA",
-    "SELECT FIRST 1 COALESCE(CFG_ESTOQUE_ACERTANDO,1) AS ACERTANDO FROM CONFIGURA",
-    "DELETE FROM COMANDASLOG WHERE COL_DATA < CURRENT_DATE-90",
-    "DELETE FROM NOTASLOG WHERE NTL_DATA < CURRENT_DATE-60",
-    "DELETE FROM LOG WHERE LOG_DATA < CURRENT_DATE-365",
-    "DELETE FROM COMANDASITENS WHERE COM_CODIGO NOT IN (SELECT COM_CODIGO FROM COMANDAS)",
-    "DELETE FROM CONFIGURA WHERE CFG_CODIGO > 1",
-    "SELECT TRIM(RF.RDB$RELATION_NAME) AS TABELA, TRIM(RF.RDB$FIELD_NAME) AS CAMPO FROM RDB$RELATION_FIELDS "
-    "RF "
-    "JOIN RDB$FIELDS F ON (F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE) JOIN RDB$RELATIONS R ON "
-    "(R.RDB$RELATION_NAME "
-    "= RF.RDB$RELATION_NAME) WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND "
-    "F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION",
-    "SELECT * FROM CONFIGURA",
-    "SELECT * FROM REGISTRO",
-    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
-    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
-    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
-    "FUNCIONARIOS "
-    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) ORDER BY USU_NOME",
-    "SELECT * FROM IMPRESSAO",
-    "SELECT * FROM CONFIGBOLETO",
-    "SELECT * FROM NOTASALIQUOTAS",
-    "SELECT * FROM NOTASNATUREZA",
-    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
-    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
-    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
-    "FUNCIONARIOS "
-    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) ORDER BY USU_NOME",
-    "SELECT DATA FROM SP_SERVERDATE",
-    "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
-    "(CAI_RENEGOCIADO < "
-    "CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL",
-    "SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
-    "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1",
-    "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
-    "PRO_ESTOQUEMIN AND "
-    "PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))",
-    "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
-    "CURRENT_DATE",
-    "SELECT COUNT(PDV_CODIGO) AS TOTAL FROM PDV WHERE PDV_DATAFECHA IS NULL",
-    "SELECT COUNT(CST_CODIGO) AS TOTAL FROM CONTATOSSTATUS WHERE CST_DATAALERTA = CURRENT_DATE",
-    "SELECT COUNT(VEI_CODIGO) AS TOTAL FROM ENTREGAR WHERE ENT_DATA <= CURRENT_DATE+1 AND ENT_QTDE - "
-    "ENT_ENTREGUE "
-    "<> 0",
-    "SELECT COUNT(COI_CODIGO) AS TOTAL FROM SP_COMPRASENTREGAR",
-    "SELECT COUNT(OSE_CODIGO) AS TOTAL FROM ORDEMSERV WHERE OSE_CANCELADA=1 AND ((OSE_ORCAMENTO IS NOT NULL "
-    "AND "
-    "OSE_ORCAMENTOAPR IS NULL) OR (OSE_ABERTURA IS NOT NULL AND OSE_INICIO IS NULL) OR (OSE_INICIO IS NOT "
-    "NULL AND "
-    "OSE_TERMINO IS NULL) OR (OSE_TERMINO IS NOT NULL AND OSE_ENTREGA IS NULL) OR (OSE_TERMINO IS NOT NULL "
-    "AND "
-    "OSE_PAGAMENTO IS NULL) OR (OSE_VISITA IS NOT NULL AND OSE_VISITARETORNO IS NULL))",
-    "SELECT COUNT(CRT_CODIGO) AS TOTAL FROM CONTRATOS WHERE ((CRT_DATAFIM IS NULL) OR (CRT_DATAFIM >= "
-    "CURRENT_DATE)) AND (CRT_VENCIMENTO <= CURRENT_DATE)",
-    "SELECT COUNT(EQU_CODIGO) AS TOTAL FROM EQUIPAMENTOS WHERE EQU_ALERTADATA <= CURRENT_DATE+5",
-    "SELECT COUNT(EMP_CODIGO) AS TOTAL FROM EMPRESTIMOS WHERE EMP_PRAZO <= CURRENT_DATE+5 AND EMP_DEVOLVIDO "
-    "IS "
-    "NULL",
-    "SELECT COUNT(NTF_CODIGO) AS TOTAL FROM NOTASFISCAIS WHERE NTF_PROTOCOLO IS NULL",
-    "SELECT COUNT(FUN_CODIGO) AS TOTAL FROM FUNCIONARIOS WHERE FUN_ATIVO = 0 AND FUN_CARTEIRASAUDE <= "
-    "CURRENT_DATE+5",
-    "SELECT COUNT(LIG_CODIGO) AS TOTAL FROM LIGA WHERE LIG_OK <> 0",
-    "SELECT COUNT(VER_CODIGO) AS TOTAL FROM VENDARESERVA WHERE VER_OK <> 0",
-    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
-    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
-    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
-    "FUNCIONARIOS "
-    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) WHERE USU_CODIGO = 1 ORDER BY USU_NOME",
-    "SELECT FIRST 10 * FROM ACTIONS WHERE USU_CODIGO = 1 ORDER BY ACT_CONTA DESC",
-};
 
 // The raw start: attach to the store's database as the program does, read the
 // catalogue, run every statement of the start in one transaction (each
@@ -375,7 +256,8 @@ int inicioBruto(const QString &banco)
                                      isc_tpb_wait};
         ITransaction *tra = att->startTransaction(&st, sizeof tpb, tpb);
         std::vector<unsigned char> linha;
-        for (const char *sql : kInstrucoesInicio) {
+        for (std::size_t i = 0; i < inicioloja::kQuantas; ++i) {
+            const char *sql = inicioloja::kInstrucoes[i];
             IStatement *stmt = att->prepare(&st, tra, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
             IMessageMetadata *meta = stmt->getOutputMetadata(&st);
             linha.assign(meta->getMessageLength(&st), 0);
@@ -420,16 +302,6 @@ qint64 nsProcessador()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The middle value (the mean of the two middle ones for an even count).
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // Each iteration makes an ordinary start of the program, then the raw start,
@@ -485,13 +357,13 @@ void BM_InicioContraBruto(benchmark::State &state)
         razao.push_back((nsPrograma - nsHash) / nsBruto);
         razaoCpu.push_back((cpuPrograma - cpuHash) / cpuBruto);
     }
-    state.counters["ms_programa"] = mediana(programa);
-    state.counters["ms_hash"] = mediana(hash);
-    state.counters["ms_bruto"] = mediana(bruto);
-    state.counters["razao"] = mediana(razao);
-    state.counters["razao_cpu"] = mediana(razaoCpu);
+    state.counters["ms_programa"] = inicioloja::Mediana(programa);
+    state.counters["ms_hash"] = inicioloja::Mediana(hash);
+    state.counters["ms_bruto"] = inicioloja::Mediana(bruto);
+    state.counters["razao"] = inicioloja::Mediana(razao);
+    state.counters["razao_cpu"] = inicioloja::Mediana(razaoCpu);
     state.counters["instrucoes_programa"] = static_cast<double>(instrucoes);
-    state.counters["instrucoes_bruto"] = static_cast<double>(std::size(kInstrucoesInicio));
+    state.counters["instrucoes_bruto"] = static_cast<double>(inicioloja::kQuantas);
 }
 BENCHMARK(BM_InicioContraBruto)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

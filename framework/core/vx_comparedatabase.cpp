@@ -534,7 +534,7 @@ ObjectDefs triggerDefs(vxdb::Database &db)
                        ansi(MountTrigger(n, table, r.text(i, QStringLiteral("RDB$TRIGGER_SOURCE")),
                                          r.integer(i, QStringLiteral("RDB$TRIGGER_INACTIVE")) != 0,
                                          r.integer(i, QStringLiteral("RDB$TRIGGER_SEQUENCE")),
-                                         r.integer(i, QStringLiteral("RDB$TRIGGER_TYPE"))))});
+                                         r.name(i, QStringLiteral("RDB$TRIGGER_TYPE")).toLongLong()))});
     }
     return out;
 }
@@ -1055,9 +1055,9 @@ QString MountIndex(const QString &name, const QString &table, const QString &col
 }
 
 QString MountTrigger(const QString &name, const QString &table, const QString &source, bool inactive, int position,
-                     int type)
+                     qint64 type)
 {
-    static const std::map<int, QString> types = {{1, QStringLiteral("BEFORE INSERT")},
+    static const std::map<qint64, QString> types = {{1, QStringLiteral("BEFORE INSERT")},
                                                   {2, QStringLiteral("AFTER INSERT")},
                                                   {3, QStringLiteral("BEFORE UPDATE")},
                                                   {4, QStringLiteral("AFTER UPDATE")},
@@ -1071,9 +1071,28 @@ QString MountTrigger(const QString &name, const QString &table, const QString &s
                                                   {28, QStringLiteral("AFTER UPDATE OR DELETE")},
                                                   {113, QStringLiteral("BEFORE INSERT OR UPDATE OR DELETE")},
                                                   {114, QStringLiteral("AFTER INSERT OR UPDATE OR DELETE")}};
-    const auto it = types.find(type);
-    const QString typeText = it == types.end() ? QString() : it->second;
-    return QStringLiteral("CREATE OR ALTER TRIGGER ") + name + QStringLiteral(" FOR ") + table + kCrLf +
+    // A trigger of no table fires on the database's own events: a connection,
+    // a transaction, or a change of structure (the kind in bits 13 and 14, the
+    // phase in bit 0, the statements in the others, all of them for ANY).
+    static const std::map<qint64, QString> databaseTypes = {{8192, QStringLiteral("ON CONNECT")},
+                                                            {8193, QStringLiteral("ON DISCONNECT")},
+                                                            {8194, QStringLiteral("ON TRANSACTION START")},
+                                                            {8195, QStringLiteral("ON TRANSACTION COMMIT")},
+                                                            {8196, QStringLiteral("ON TRANSACTION ROLLBACK")}};
+    constexpr qint64 kindMask = 0x6000, ddlKind = 0x4000;
+    constexpr qint64 anyDdlStatement = 0x7FFFFFFFFFFFFFFFLL & ~kindMask & ~qint64(1);
+    QString typeText;
+    if (!table.isEmpty()) {
+        const auto it = types.find(type);
+        typeText = it == types.end() ? QString() : it->second;
+    } else if ((type & kindMask) == ddlKind && (type & ~kindMask & ~qint64(1)) == anyDdlStatement) {
+        typeText = (type & 1 ? QStringLiteral("AFTER") : QStringLiteral("BEFORE")) +
+                   QStringLiteral(" ANY DDL STATEMENT");
+    } else if (const auto it = databaseTypes.find(type); it != databaseTypes.end()) {
+        typeText = it->second;
+    }
+    return QStringLiteral("CREATE OR ALTER TRIGGER ") + name +
+           (table.isEmpty() ? QString() : QStringLiteral(" FOR ") + table) + kCrLf +
            (inactive ? QStringLiteral("INACTIVE ") : QStringLiteral("ACTIVE ")) + typeText +
            QStringLiteral(" POSITION ") + QString::number(position) + kCrLf + source + kCrLf;
 }

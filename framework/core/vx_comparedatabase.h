@@ -85,7 +85,7 @@ bool FieldEIgual(int typeA, int typeB, int subTypeA, int subTypeB, int lengthA, 
 QString MountIndex(const QString &name, const QString &table, const QString &columns, bool descending,
                    bool unique, const QString &expression);
 QString MountTrigger(const QString &name, const QString &table, const QString &source, bool inactive,
-                     int position, int type);
+                     int position, qint64 type);
 QString Mount(const QString &name, const QString &source, const QString &inputs, const QString &outputs);
 int FindObject(const QString &name, const TDefItems &list);
 void ReorderList(int a, int b, TDefItems &list);

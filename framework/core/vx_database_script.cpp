@@ -96,10 +96,12 @@ void TVXDBManager::SetTriggersActive(bool Active)
         auto q = OpenQuery(QStringLiteral("SELECT * FROM RDB$TRIGGERS WHERE RDB$TRIGGER_SOURCE IS NOT NULL"),
                            true);
         for (; !q->Eof(); q->Next()) {
-            const QString event =
-                triggerEvent(q->FieldByName(QStringLiteral("RDB$TRIGGER_TYPE")).AsInteger());
-            // Triggers of CHECK constraints belong to the server (their
-            // source is the condition, not a body) and are left alone.
+            // Triggers of no table (the database's, on a change of structure
+            // among them) have types beyond a table's and are left alone, as
+            // are those of CHECK constraints, which belong to the server
+            // (their source is the condition, not a body).
+            const qint64 tipo = q->FieldByName(QStringLiteral("RDB$TRIGGER_TYPE")).AsLargeInt();
+            const QString event = tipo > 0 && tipo <= 114 ? triggerEvent(static_cast<int>(tipo)) : QString();
             const vxdb::Field &system = q->FieldByName(QStringLiteral("RDB$SYSTEM_FLAG"));
             if (event.isEmpty() || (!system.IsNull() && system.AsInteger() != 0))
                 continue;

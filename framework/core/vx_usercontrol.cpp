@@ -11,9 +11,14 @@
 #include <QCoreApplication>
 #include <QFile>
 
+// The hash below runs the digest's own compression through its low-level
+// state (declared deprecated, kept by the library).
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cstring>
 
 TUserControlSettings UserControlSettings;
 std::vector<TModuleList> ModuleList;
@@ -26,6 +31,7 @@ int CurrentEmployeeCode = 0;
 QString PermissionText;
 QString BlocksText;
 std::function<std::unique_ptr<TVXUserLoginDialog>()> CreateUserLoginDialog;
+std::function<void()> LoginConfirmed;
 std::function<void()> ShowUserAdminWindow;
 std::function<void()> ShowMessengerWindow;
 
@@ -77,15 +83,60 @@ struct UserTableScope
     UserTableScope &operator=(const UserTableScope &) = delete;
 };
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), kHashBytes long (one block). The
+// HMAC's inner and outer keyed states are made once and copied for each
+// iteration, so an iteration costs two compressions and no allocation: the
+// login waits on this, and the library's general routine keys the HMAC
+// again and allocates at every iteration. Same result, same work for a guesser.
 QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
 {
+    static_assert(kHashBytes == SHA256_DIGEST_LENGTH);
     const QByteArray pass = password.toUtf8();
-    QByteArray out(kHashBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(pass.constData(), static_cast<int>(pass.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), kHashBytes,
-                          reinterpret_cast<unsigned char *>(out.data())) != 1)
-        throw rtl::Exception(QStringLiteral("Erro ao calcular o resumo da senha"));
+    unsigned char chave[SHA256_CBLOCK] = {};
+    if (pass.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char *>(pass.constData()), static_cast<size_t>(pass.size()),
+               chave);
+    else
+        memcpy(chave, pass.constData(), static_cast<size_t>(pass.size()));
+    unsigned char bloco[SHA256_CBLOCK];
+    SHA256_CTX interno, externo, c;
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        bloco[i] = chave[i] ^ 0x36;
+    SHA256_Init(&interno);
+    SHA256_Update(&interno, bloco, sizeof bloco);
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        bloco[i] = chave[i] ^ 0x5c;
+    SHA256_Init(&externo);
+    SHA256_Update(&externo, bloco, sizeof bloco);
+
+    unsigned char u[SHA256_DIGEST_LENGTH], t[SHA256_DIGEST_LENGTH];
+    const unsigned char indice[4] = {0, 0, 0, 1}; // the one block's number, big-endian
+    c = interno;
+    SHA256_Update(&c, salt.constData(), static_cast<size_t>(salt.size()));
+    SHA256_Update(&c, indice, sizeof indice);
+    SHA256_Final(u, &c);
+    c = externo;
+    SHA256_Update(&c, u, sizeof u);
+    SHA256_Final(u, &c);
+    memcpy(t, u, sizeof t);
+    for (int n = 1; n < iterations; ++n) {
+        c = interno;
+        SHA256_Update(&c, u, sizeof u);
+        SHA256_Final(u, &c);
+        c = externo;
+        SHA256_Update(&c, u, sizeof u);
+        SHA256_Final(u, &c);
+        for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
+            t[i] ^= u[i];
+    }
+    const QByteArray out(reinterpret_cast<const char *>(t), kHashBytes);
+    OPENSSL_cleanse(chave, sizeof chave);
+    OPENSSL_cleanse(bloco, sizeof bloco);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(&interno, sizeof interno);
+    OPENSSL_cleanse(&externo, sizeof externo);
+    OPENSSL_cleanse(&c, sizeof c);
     return out;
 }
 
@@ -244,6 +295,8 @@ bool UserLogin(bool reLogin)
         UserTableScope scope;
         while (dialog) {
             entered = dialog->Execute();
+            if (entered && LoginConfirmed)
+                LoginConfirmed();
             OpenUserTable();
             ConvertOldPermissions();
             if (!entered)

@@ -92,6 +92,10 @@ class TVXUserLoginDialog
 };
 // Without a login window the loops cannot ask, and behave as if cancelled.
 extern std::function<std::unique_ptr<TVXUserLoginDialog>()> CreateUserLoginDialog;
+// Called by UserLogin each time its window is confirmed, before the typed
+// password is checked (the check takes a while on purpose): the program
+// starts there what the user waits for after the login. Empty: nothing.
+extern std::function<void()> LoginConfirmed;
 // The user administration and the messenger, shown modally on the open user table.
 extern std::function<void()> ShowUserAdminWindow;
 extern std::function<void()> ShowMessengerWindow;

@@ -2,9 +2,11 @@
 
 #include "fbapi.h"
 #include "platform/rtl/cp1252.h"
+#include "query.h"
 #include "sqlcursor.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Firebird;
 
@@ -46,6 +48,15 @@ Failure FailureOf(const EDatabaseError &e)
         return Failure::Cancelled;
     return Failure::Other;
 }
+
+namespace {
+// The pieces of work of every transaction, numbered once for the process.
+std::atomic<uint64_t> etapas{0};
+uint64_t novaEtapa()
+{
+    return etapas.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
 
 // ---- Database --------------------------------------------------------------
 
@@ -152,6 +163,65 @@ void Database::CreateDatabase(const QString &defaultCharset, int pageSize)
     attach(true, defaultCharset, pageSize);
 }
 
+void Database::setStructureVersionSQL(const QString &sql)
+{
+    if (sql == m_versionSql)
+        return;
+    m_versionSql = sql;
+    m_versionQuery.reset();
+    forgetStructureVersion();
+    // Kept without the version, they cannot be trusted with it.
+    releasePreparedStatements(nullptr);
+}
+
+void Database::forgetStructureVersion()
+{
+    m_version = -1;
+    m_versionUnreadable = false;
+    m_versionReadIn = nullptr;
+    m_versionReadAt = 0;
+}
+
+bool Database::keepsStatements(Transaction &t)
+{
+    if (m_versionSql.isEmpty())
+        return true;
+    if (m_versionUnreadable)
+        return false;
+    if (m_versionReadIn == &t && m_versionReadAt == t.m_work)
+        return true;
+    if (!m_versionQuery) {
+        auto q = std::make_unique<Query>(this, &t);
+        q->setSQL(m_versionSql);
+        m_versionQuery = std::move(q);
+    }
+    auto &q = static_cast<Query &>(*m_versionQuery);
+    q.setTransaction(&t);
+    int64_t version = 0;
+    try {
+        q.Open();
+        if (!q.Eof() && !q.Fields(0).IsNull())
+            version = q.Fields(0).AsLargeInt();
+        q.Close();
+    } catch (const EDatabaseError &) {
+        // A database without the version: nothing is kept.
+        q.Close();
+        m_versionUnreadable = true;
+        releasePreparedStatements(nullptr);
+        return false;
+    }
+    ++m_versionReads;
+    if (version != m_version) {
+        // Prepared against the structure as it was.
+        if (m_version != -1)
+            releasePreparedStatements(nullptr);
+        m_version = version;
+    }
+    m_versionReadIn = &t;
+    m_versionReadAt = t.m_work;
+    return true;
+}
+
 void Database::CloseDataSets()
 {
     const auto list = m_dataSets;
@@ -165,6 +235,7 @@ void Database::Close()
         return;
     CloseDataSets();
     m_statementPool.clear();
+    forgetStructureVersion();
     for (SqlCursor *ds : m_dataSets)
         ds->releaseStatements();
     for (Transaction *t : m_transactions) {
@@ -191,8 +262,12 @@ void Database::Reattach()
         ds->SqlCursor::closeSource();
         ds->releaseStatements();
     }
-    for (Transaction *t : m_transactions)
+    m_statementPool.clear();
+    forgetStructureVersion();
+    for (Transaction *t : m_transactions) {
         fb::release(t->m_tra); // nothing of a lost connection can be committed
+        t->m_work = novaEtapa();
+    }
     if (IAttachment *att = std::exchange(m_att, nullptr))
         att->release();
     attach(false, QString(), 0);
@@ -311,6 +386,7 @@ void Transaction::StartTransaction()
         return m_db->handle()->startTransaction(st, static_cast<unsigned>(params.size()),
                                                 reinterpret_cast<const unsigned char *>(params.constData()));
     });
+    m_work = novaEtapa();
 }
 
 void Transaction::closeCursors()
@@ -331,6 +407,7 @@ void Transaction::end(bool commit)
             m_tra->rollback(st);
     });
     m_tra = nullptr; // commit and rollback release the interface
+    m_work = novaEtapa();
 }
 
 void Transaction::Commit()
@@ -346,12 +423,14 @@ void Transaction::CommitRetaining()
 {
     checkActive();
     fb::call([&](ThrowStatusWrapper *st) { m_tra->commitRetaining(st); });
+    m_work = novaEtapa();
 }
 
 void Transaction::RollbackRetaining()
 {
     checkActive();
     fb::call([&](ThrowStatusWrapper *st) { m_tra->rollbackRetaining(st); });
+    m_work = novaEtapa();
 }
 
 // ---- UnitOfWork ------------------------------------------------------------
@@ -360,6 +439,8 @@ UnitOfWork::UnitOfWork(Transaction &t) : m_t(t), m_nested(t.m_unitDepth > 0)
 {
     if (!m_t.InTransaction())
         m_t.StartTransaction();
+    if (!m_nested)
+        m_t.m_work = novaEtapa();
     ++m_t.m_unitDepth;
 }
 

@@ -74,6 +74,19 @@ class Database
     // prepared again on their next use.
     static constexpr int StatementPoolSize = 128;
     int PooledStatementCount() const { return static_cast<int>(m_statementPool.size()); }
+    // The statement that reads the version of the database's structure: one
+    // row of one integer (no row reads as 0) that every committed change of
+    // structure moves, whatever connection made it. Kept statements hold the
+    // triggers and procedures they were prepared with, so with this statement
+    // set they are taken only while it reads what it read when they were
+    // kept: the first kept statement of a unit of work (or, outside units, of
+    // each start or commit of the transaction) reads it, and a new version
+    // lets every prepared statement of the connection go. When it cannot be
+    // read, nothing is kept. Unset, kept statements follow only the changes
+    // made through this connection.
+    void setStructureVersionSQL(const QString &sql);
+    // Times the version was read since the connection opened.
+    int StructureVersionReads() const { return m_versionReads; }
 
   private:
     friend class SqlCursor;
@@ -83,6 +96,10 @@ class Database
     // Lets go of every prepared statement of the connection but `keep` and
     // those under an open cursor.
     void releasePreparedStatements(const PreparedStatement *keep);
+    // Whether statements may be kept and taken for work on t (see
+    // setStructureVersionSQL); reads the version when t's work has not yet.
+    bool keepsStatements(Transaction &t);
+    void forgetStructureVersion();
 
     QString m_name;
     QStringList m_params;
@@ -91,6 +108,13 @@ class Database
     std::vector<SqlCursor *> m_dataSets;
     std::vector<Transaction *> m_transactions;
     std::vector<std::shared_ptr<PreparedStatement>> m_statementPool; // oldest use first
+    QString m_versionSql;
+    std::unique_ptr<SqlCursor> m_versionQuery;
+    int64_t m_version = -1; // as read; -1 not yet
+    bool m_versionUnreadable = false;
+    const Transaction *m_versionReadIn = nullptr;
+    uint64_t m_versionReadAt = 0; // the work of m_versionReadIn it was read for
+    int m_versionReads = 0;
 };
 
 class Transaction
@@ -142,6 +166,9 @@ class Transaction
     Firebird::ITransaction *m_tra = nullptr;
     std::vector<SqlCursor *> m_cursors;
     int m_unitDepth = 0;
+    // Moves at each start, commit or rollback and at each outermost unit of
+    // work: a piece of work that may see other connections' changes anew.
+    uint64_t m_work = 0;
     std::vector<std::function<void()>> m_afterCommit;
 };
 

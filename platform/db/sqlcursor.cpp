@@ -234,14 +234,18 @@ Transaction &SqlCursor::activeTransaction()
 
 SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
 {
+    // A query that keeps its statements learns first whether the structure
+    // changed since they were prepared (which lets them go).
+    const bool keep = m_keepPrepared && m_db->keepsStatements(activeTransaction());
     for (auto &p : m_prepared)
         if (p->sql == sql && !p->openBy)
             return *p;
     if (sql.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Empty query"));
+    Transaction &t = activeTransaction();
     // Prepared before on this connection, by this query or another.
     auto &pool = m_db->m_statementPool;
-    for (auto it = pool.begin(); m_keepPrepared && it != pool.end(); ++it) {
+    for (auto it = pool.begin(); keep && it != pool.end(); ++it) {
         if ((*it)->sql != sql || (*it)->paramCheck != m_paramCheck || (*it)->openBy)
             continue;
         std::shared_ptr<Prepared> p = *it;
@@ -250,7 +254,6 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
         m_prepared.push_back(p);
         return *p;
     }
-    Transaction &t = activeTransaction();
     auto p = std::make_shared<Prepared>();
     p->sql = sql;
     p->paramCheck = m_paramCheck;
@@ -270,7 +273,7 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
         meta->release();
     });
     // A change of structure runs once: it is not kept.
-    if (m_keepPrepared && p->type != isc_info_sql_stmt_ddl) {
+    if (keep && p->type != isc_info_sql_stmt_ddl) {
         pool.push_back(p);
         if (pool.size() > static_cast<size_t>(Database::StatementPoolSize))
             pool.erase(pool.begin());

@@ -86,9 +86,10 @@ class SqlCursor : public DataSet
     // When on, the statements this query prepares stay prepared for the
     // connection after it goes, and it takes one a query that kept it left
     // (see Database::StatementPoolSize). For the statements a routine sends
-    // again and again, such as a sale's completion: a statement kept does not
-    // see a change of structure made through another connection until this
-    // one closes. Off by default.
+    // again and again, such as a sale's completion: a statement kept sees a
+    // change of structure made through another connection only when the
+    // connection reads the structure's version (see
+    // Database::setStructureVersionSQL). Off by default.
     bool KeepPrepared() const { return m_keepPrepared; }
     void setKeepPrepared(bool v) { m_keepPrepared = v; }
 

@@ -41,6 +41,8 @@ void executar(const QString &sql)
 {
     TVXDBManager *m = VXDBManager();
     vxdb::Query q(m->Database, m->Transaction);
+    // Savepoints of a few names, sent on every entry: kept prepared.
+    q.setKeepPrepared(true);
     q.setSQL(sql);
     q.ExecSQL();
 }
@@ -251,6 +253,8 @@ void abrir(const QString &filtro, const std::function<void(vxdb::SqlDataSet &)> 
     const QString ordem = QStringLiteral("ORDER BY ") + c.Vencimento + QStringLiteral(" DESC NULLS FIRST");
     auto ds = VXDBManager()->CreateDataSet(campos, false, c.Codigo, c.Tabela, joins, filtro, QString(),
                                            QString(), ordem, c.Gerador);
+    // Opened for every entry posted: its statements stay prepared.
+    ds->setKeepPrepared(true);
     if (parametros)
         parametros(*ds);
     ds->Open();
@@ -542,6 +546,7 @@ void caixa_deleteid(const QString &id)
     // The origin is bound, never pasted into the statement.
     vxdb::UnitOfWork work(t);
     vxdb::Query q(m->Database, m->Transaction);
+    q.setKeepPrepared(true);
     q.setSQL(QStringLiteral("DELETE FROM ") + c.Tabela + QStringLiteral(" WHERE ") + c.ID +
              QStringLiteral(" = :ID"));
     q.ParamByName(QStringLiteral("ID")).setAsString(id);

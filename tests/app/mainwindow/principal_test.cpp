@@ -614,6 +614,65 @@ TEST_F(PrincipalTest, EachAlertShowsWithItsCountWhenItsRowsExist)
     EXPECT_TRUE(alertas(w).contains(1));
 }
 
+// The start-up login counts the alerts while the typed password is checked,
+// each time its window is confirmed; the main window's first panel shows
+// those counts (taken when the user confirmed the login), and every later
+// refresh counts again.
+TEST_F(PrincipalTest, StartLoginCountsTheAlertsOfTheFirstPanel)
+{
+    for (const LinhaAlerta &l : linhasAlertas())
+        for (const QString &sql : l.sql)
+            exec(sql);
+    const QString financeiro = bibalertas::sqlContagem(1);
+    const auto caixa = [this](int codigo) {
+        exec(QStringLiteral(
+                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+                 "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, CURRENT_DATE, 2, "
+                 "'CAIXA', 'ALERTA', 10, 0)")
+                 .arg(codigo));
+    };
+    {
+        // A wrong password first; an entry is due before the second, right one.
+        ui::ModalAnswers respostas;
+        const auto digitar = [](const QString &senha, std::function<void()> antes) {
+            return [senha, antes](QDialog &d) {
+                auto &f = dynamic_cast<TFrmUsuLogin &>(d);
+                if (antes)
+                    antes();
+                f.EdtUsuario->setText(QStringLiteral("ZUV"));
+                f.EdtSenha->setText(senha);
+                f.EdtSenha->setFocus();
+                return ui::answerKey(Qt::Key_Return)(d);
+            };
+        };
+        respostas.add(QStringLiteral("Login"), digitar(QStringLiteral("errada"), nullptr));
+        respostas.add(QStringLiteral("Login"), digitar(QStringLiteral("ZUV"), [&] { caixa(9101); }));
+        ASSERT_TRUE(dm->LoginUsuario(false));
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Falha no Login: Usuário e/ou senha inválidos!")});
+    errors.clear();
+    const QString naConfirmacao = value(financeiro);
+    // Due after the login was confirmed: the first panel does not count it yet.
+    caixa(9102);
+
+    TFrmPrincipal w;
+    mostrar(w);
+    QMultiMap<int, QString> botoes = alertas(w);
+    const QList<LinhaAlerta> linhas = linhasAlertas();
+    for (const LinhaAlerta &l : linhas) {
+        SCOPED_TRACE(l.tag);
+        const QString n = l.tag == 1 ? naConfirmacao : value(bibalertas::sqlContagem(l.tag));
+        EXPECT_EQ(botoes.value(l.tag),
+                  QString::fromUtf8(l.caption) + QStringLiteral(" (") + n + QLatin1Char(')'));
+    }
+    EXPECT_EQ(botoes.size(), linhas.size());
+
+    RefreshAlertas();
+    EXPECT_EQ(alertas(w).value(1), QStringLiteral("FINANCEIRO (") + value(financeiro) + QLatin1Char(')'));
+    EXPECT_EQ(value(financeiro).toInt(), naConfirmacao.toInt() + 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PrincipalTest, PanelHiddenWithoutAlertsAndKeptWhileCtrlIsHeld)
 {
     ASSERT_TRUE(entrarAdmin());

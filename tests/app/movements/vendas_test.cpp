@@ -211,6 +211,30 @@ TEST_F(Vendas, ASaleSavedWithoutPaymentIsPaidInCashWithOneEntryAndPrintsAfterThe
     EXPECT_TRUE(caixa(125).first().contains(QStringLiteral("|CONFERIDO|")));
 }
 
+TEST_F(Vendas, TheCompletionKeepsItsStatementsAndSeesATriggerAnotherConnectionMadeBetweenSales)
+{
+    venda(125, 1);
+    item(501, 125, 10, 2, 40);
+    abrir(125);
+    ASSERT_TRUE(salvar([&] { campo("VEN_PAGO").setAsInteger(0); }));
+    EXPECT_GT(dm->BaseDados.PooledStatementCount(), 0) << "the store's structure version was not read";
+    const int lidas = dm->BaseDados.StructureVersionReads();
+    EXPECT_GT(lidas, 0);
+
+    // Made by another workstation (or a tool) while this one keeps the
+    // completion's statements, its connection and its transaction.
+    exec(QStringLiteral("CREATE TRIGGER T_TESTE_DOCUMENTO FOR CAIXA BEFORE INSERT AS BEGIN "
+                        "NEW.CAI_DOCUMENTO = 'GATILHO ' || NEW.CAI_FORMA; END"));
+    venda(126, 1);
+    item(502, 126, 10, 1, 40);
+    abrir(126);
+    ASSERT_TRUE(salvar([&] { campo("VEN_PAGO").setAsInteger(0); }));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CAI_ID, CAI_DOCUMENTO FROM CAIXA WHERE CAI_ID IN ('VEN125', "
+                                    "'VEN126') ORDER BY CAI_CODIGO")),
+              (QStringList{QStringLiteral("VEN125|"), QStringLiteral("VEN126|GATILHO DINHEIRO")}));
+    EXPECT_EQ(dm->BaseDados.StructureVersionReads(), lidas + 1) << "one read of the version per sale";
+}
+
 TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingOn)
 {
     struct Caso

@@ -189,6 +189,14 @@ TEST(CompareTypes, StatementTexts)
               "CREATE OR ALTER TRIGGER TR FOR T\r\nINACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 3\r\n"
               "AS BEGIN END\r\n");
     EXPECT_EQ(MountTrigger("TR", "T", "AS", false, 0, 99), "CREATE OR ALTER TRIGGER TR FOR T\r\nACTIVE  POSITION 0\r\nAS\r\n");
+    // Triggers of no table: on a change of structure (the engine's type of
+    // AFTER and BEFORE ANY DDL STATEMENT) and on the database's events.
+    EXPECT_EQ(MountTrigger("V", "", "AS BEGIN END", false, 0, 0x7FFFFFFFFFFFDFFFLL),
+              "CREATE OR ALTER TRIGGER V\r\nACTIVE AFTER ANY DDL STATEMENT POSITION 0\r\nAS BEGIN END\r\n");
+    EXPECT_EQ(MountTrigger("V", "", "AS", true, 2, 0x7FFFFFFFFFFFDFFELL),
+              "CREATE OR ALTER TRIGGER V\r\nINACTIVE BEFORE ANY DDL STATEMENT POSITION 2\r\nAS\r\n");
+    EXPECT_EQ(MountTrigger("C", "", "AS", false, 0, 8192),
+              "CREATE OR ALTER TRIGGER C\r\nACTIVE ON CONNECT POSITION 0\r\nAS\r\n");
     EXPECT_EQ(Mount("P", " BEGIN END ", "A INTEGER", ""), "CREATE PROCEDURE P\r\n(A INTEGER)\r\nAS\r\nBEGIN END\r\n");
     EXPECT_EQ(Mount("P", "BEGIN END", "", "R INTEGER"), "CREATE PROCEDURE P\r\nRETURNS (R INTEGER)\r\nAS\r\nBEGIN END\r\n");
 }

@@ -7,6 +7,8 @@
 #include "vx_cripto.h"
 #include "vx_inifile.h"
 
+#include <openssl/evp.h>
+
 namespace {
 
 const QString kErro = QStringLiteral("Erro");
@@ -216,6 +218,56 @@ TEST_F(UserControlTest, PasswordHashesTable)
           QStringLiteral("$pbkdf2-sha256$1000$!!$") + hash, QStringLiteral("plain text")})
         EXPECT_THROW(vxusercontrol::PasswordMatches(bad, QStringLiteral("SENHA")), std::exception)
             << bad.toStdString();
+}
+
+// The stored hash is PBKDF2-HMAC-SHA256: the published vector, and the
+// library's own routine on passwords shorter and longer than the digest's
+// block, empty and accented, over several salts and iteration counts.
+TEST_F(UserControlTest, PasswordHashIsPbkdf2HmacSha256)
+{
+    const auto b64 = [](const QByteArray &b) {
+        return QString::fromLatin1(b.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
+    };
+    const auto gravada = [&](int iteracoes, const QByteArray &sal, const QByteArray &hash) {
+        return QStringLiteral("$pbkdf2-sha256$") + QString::number(iteracoes) + QLatin1Char('$') + b64(sal) +
+               QLatin1Char('$') + b64(hash);
+    };
+    // RFC 7914, section 11 (the first 32 bytes).
+    const QByteArray rfc1 =
+        QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+    EXPECT_TRUE(vxusercontrol::PasswordMatches(gravada(1, "salt", rfc1), QStringLiteral("passwd")));
+    EXPECT_FALSE(vxusercontrol::PasswordMatches(gravada(2, "salt", rfc1), QStringLiteral("passwd")));
+    const QByteArray rfc2 =
+        QByteArray::fromHex("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56");
+    EXPECT_TRUE(vxusercontrol::PasswordMatches(gravada(80000, "NaCl", rfc2), QStringLiteral("Password")));
+
+    const struct
+    {
+        QString senha;
+        QByteArray sal;
+        int iteracoes;
+    } casos[] = {
+        {QString(), QByteArray(16, 'x'), 1},
+        {QStringLiteral("ZUV"), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"), 2},
+        {QStringLiteral("ÁÇÃO ção"), "sal", 1000},
+        {QString(63, QLatin1Char('a')), QByteArray(16, '\0'), 3},
+        {QString(64, QLatin1Char('b')), QByteArray(1, 's'), 5},
+        {QString(65, QLatin1Char('c')), QByteArray(40, 'z'), 7},
+        {QString(200, QChar(0x00E9)), QByteArray(16, '\xff'), 11},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.senha.size());
+        const QByteArray p = c.senha.toUtf8();
+        QByteArray esperado(32, '\0');
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(p.constData(), static_cast<int>(p.size()),
+                                    reinterpret_cast<const unsigned char *>(c.sal.constData()),
+                                    static_cast<int>(c.sal.size()), c.iteracoes, EVP_sha256(), 32,
+                                    reinterpret_cast<unsigned char *>(esperado.data())),
+                  1);
+        EXPECT_TRUE(vxusercontrol::PasswordMatches(gravada(c.iteracoes, c.sal, esperado), c.senha));
+        EXPECT_FALSE(vxusercontrol::PasswordMatches(gravada(c.iteracoes, c.sal, esperado),
+                                                    c.senha + QLatin1Char('x')));
+    }
 }
 
 TEST_F(UserControlTest, ModuleRegistration)
@@ -446,9 +498,9 @@ TEST_F(UserControlTest, MessagesOfTheCurrentUser)
     EXPECT_TRUE(MessageList[1].Time.isValid());
     EXPECT_TRUE(MessageList[1].Sender.isEmpty());
     // The working file is the user's and this process's, and is gone afterwards.
-    EXPECT_EQ(vxusercontrol::MessageFile(), path(QStringLiteral("tervalo_mensagem_%1_%2.ini")
-                                                     .arg(code)
-                                                     .arg(QCoreApplication::applicationPid())));
+    EXPECT_EQ(
+        vxusercontrol::MessageFile(),
+        path(QStringLiteral("tervalo_mensagem_%1_%2.ini").arg(code).arg(QCoreApplication::applicationPid())));
     EXPECT_TRUE(QDir(path(QString())).entryList({QStringLiteral("*_mensagem*")}, QDir::Files).isEmpty());
     EXPECT_EQ(UserTable(), nullptr);
 

@@ -670,3 +670,113 @@ TEST_F(Preparadas, AChangeOfStructureOrANewConnectionPreparesThemAgain)
     EXPECT_EQ(linhas(QStringLiteral("SELECT * FROM ITEM WHERE ITE_CODIGO = 2")),
               QList<QStringList>({{"2", "DOIS", ""}}));
 }
+
+namespace {
+
+// The structure's version as the store's database keeps it: a table of one
+// row moved by a trigger on every change of structure; and a second
+// connection that changes the structure, as another workstation or a tool.
+struct VersaoDaEstrutura : Preparadas
+{
+    static constexpr const char *kVersao = "SELECT VERSAO FROM ESTRUTURA WHERE CODIGO = 1";
+
+    void SetUp() override
+    {
+        Preparadas::SetUp();
+        run({QStringLiteral("CREATE TABLE ESTRUTURA (CODIGO INTEGER NOT NULL PRIMARY KEY, VERSAO INTEGER)")});
+        run({QStringLiteral("CREATE TRIGGER ESTRUTURA_VERSAO ACTIVE AFTER ANY DDL STATEMENT AS BEGIN "
+                            "UPDATE OR INSERT INTO ESTRUTURA (CODIGO, VERSAO) VALUES (1, COALESCE((SELECT "
+                            "VERSAO FROM ESTRUTURA WHERE CODIGO = 1), 0) + 1) MATCHING (CODIGO); END")},
+            false);
+        outro.setDatabaseName(db.DatabaseName());
+        outro.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+        outro.Open();
+        outraTr.setDefaultDatabase(&outro);
+        outraTr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                         << QStringLiteral("wait");
+        outro.setDefaultTransaction(&outraTr);
+    }
+
+    // A change of structure through the other connection, committed.
+    void mudar(const QString &sql)
+    {
+        Query q(&outro, &outraTr);
+        q.setParamCheck(false);
+        q.setSQL(sql);
+        q.ExecSQL();
+        outraTr.Commit();
+    }
+
+    // One unit of work of this connection, as a sale's: an item inserted
+    // and its name read back, both through kept statements.
+    QString gravar(int codigo)
+    {
+        UnitOfWork work(tr);
+        Query w(&db, &tr);
+        w.setKeepPrepared(true);
+        w.setSQL(QStringLiteral("INSERT INTO ITEM VALUES (:C, 'NOVO')"));
+        w.ParamByName(QStringLiteral("C")).setAsInteger(codigo);
+        w.ExecSQL();
+        Query r(&db, &tr);
+        r.setKeepPrepared(true);
+        r.setSQL(QStringLiteral("SELECT ITE_NOME FROM ITEM WHERE ITE_CODIGO = :C"));
+        r.ParamByName(QStringLiteral("C")).setAsInteger(codigo);
+        r.Open();
+        const QString nome = r.Fields(0).AsString();
+        r.Close();
+        work.CommitRetaining();
+        return nome;
+    }
+
+    Database outro;
+    Transaction outraTr;
+};
+
+} // namespace
+
+TEST_F(VersaoDaEstrutura, KeptStatementsFollowTriggersChangedThroughAnotherConnection)
+{
+    db.setStructureVersionSQL(QString::fromLatin1(kVersao));
+    ASSERT_EQ(gravar(10), QStringLiteral("NOVO"));
+    const int lidas = db.StructureVersionReads();
+    ASSERT_EQ(gravar(11), QStringLiteral("NOVO"));
+    EXPECT_EQ(db.StructureVersionReads(), lidas + 1) << "the version is read once per unit of work";
+    EXPECT_GE(db.PooledStatementCount(), 2);
+
+    // Made while this connection's transaction stays open between units, as
+    // the program's does; then changed, then dropped.
+    mudar(QStringLiteral(
+        "CREATE TRIGGER ITEM_NOME FOR ITEM BEFORE INSERT AS BEGIN NEW.ITE_NOME = 'GATILHO'; END"));
+    EXPECT_EQ(gravar(12), QStringLiteral("GATILHO"));
+    mudar(QStringLiteral("ALTER TRIGGER ITEM_NOME AS BEGIN NEW.ITE_NOME = 'OUTRO'; END"));
+    EXPECT_EQ(gravar(13), QStringLiteral("OUTRO"));
+    mudar(QStringLiteral("DROP TRIGGER ITEM_NOME"));
+    EXPECT_EQ(gravar(14), QStringLiteral("NOVO"));
+    EXPECT_GE(db.PooledStatementCount(), 2) << "statements are kept again under the new version";
+
+    // A procedure a kept select runs, changed elsewhere.
+    mudar(QStringLiteral("CREATE PROCEDURE NOME_DE (C INTEGER) RETURNS (N VARCHAR(20)) AS BEGIN "
+                         "SELECT ITE_NOME FROM ITEM WHERE ITE_CODIGO = :C INTO :N; SUSPEND; END"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT N FROM NOME_DE(1)")), QList<QStringList>({{"UM"}}));
+    tr.CommitRetaining();
+    mudar(QStringLiteral("ALTER PROCEDURE NOME_DE (C INTEGER) RETURNS (N VARCHAR(20)) AS BEGIN "
+                         "N = 'MUDOU ' || :C; SUSPEND; END"));
+    tr.CommitRetaining();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT N FROM NOME_DE(1)")), QList<QStringList>({{"MUDOU 1"}}));
+}
+
+TEST_F(VersaoDaEstrutura, WithoutAReadableVersionNothingIsKept)
+{
+    db.setStructureVersionSQL(QStringLiteral("SELECT VERSAO FROM NAO_EXISTE"));
+    EXPECT_EQ(gravar(10), QStringLiteral("NOVO"));
+    EXPECT_EQ(db.PooledStatementCount(), 0);
+    mudar(QStringLiteral(
+        "CREATE TRIGGER ITEM_NOME FOR ITEM BEFORE INSERT AS BEGIN NEW.ITE_NOME = 'GATILHO'; END"));
+    EXPECT_EQ(gravar(11), QStringLiteral("GATILHO"));
+    // Opened again, the connection tries the version again.
+    db.Close();
+    db.setStructureVersionSQL(QString::fromLatin1(kVersao));
+    db.Open();
+    EXPECT_EQ(gravar(12), QStringLiteral("GATILHO"));
+    EXPECT_GE(db.PooledStatementCount(), 2);
+}
