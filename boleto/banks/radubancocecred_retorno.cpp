@@ -36,6 +36,12 @@ constexpr auto kDetalheRetorno400Cecred = Juntar(
     std::array{Brancos(293, 13), Num(306, 13, dr4Recebido), Brancos(319, 76), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
 
+// Where the detail keeps the title's dates and amounts.
+constexpr TLeituraTitulo400 kTitulo400Cecred = {dr4DataOcorrencia, dr4Vencimento,  dr4Valor,    dr4IOF,
+                                                dr4Abatimento,     dr4Desconto,    dr4Recebido, dr4Juros,
+                                                dr4OutrosCreditos, dr4NossoNumero, dr4Carteira, dr4Despesa,
+                                                dr4OutrasDespesas};
+
 constexpr auto kHeaderRetorno240Cecred =
     Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 14), Num(18, 1, hr2TipoInscricao),
                       Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
@@ -159,19 +165,7 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
             t.DescricaoMotivoRejeicaoComando.append(
                 CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
         }
-        t.DataOcorrencia = Data(d[dr4DataOcorrencia]);
-        t.setVencimento(Data(d[dr4Vencimento]));
-        t.setValorDocumento(Valor(d[dr4Valor]));
-        t.ValorIOF = Valor(d[dr4IOF]);
-        t.ValorAbatimento = Valor(d[dr4Abatimento]);
-        t.ValorDesconto = Valor(d[dr4Desconto]);
-        t.ValorRecebido = Valor(d[dr4Recebido]);
-        t.ValorMoraJuros = Valor(d[dr4Juros]).toDouble();
-        t.ValorOutrosCreditos = Valor(d[dr4OutrosCreditos]);
-        t.setNossoNumero(d[dr4NossoNumero]);
-        t.setCarteira(d[dr4Carteira]);
-        t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
-        t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        LerTitulo400(t, d, kTitulo400Cecred);
         // Read before the zero test, so that a date that is no number is refused.
         const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)
