@@ -7,6 +7,7 @@
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
 #include <array>
 #include <span>
@@ -143,12 +144,10 @@ enum SegmentoRetorno240 {
     bbs2Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400Convenio6();
+// The detail of the return 400 is the short convênio's (6 digits); the long
+// convênio's (7 digits) is the variant's own table.
+const cnab::TTabelasRetorno &RegistrosRetorno();
 std::span<const TCampoCNAB> DetalheRetorno400Convenio7();
-std::span<const TCampoCNAB> HeaderRetorno240();
-std::span<const TCampoCNAB> SegmentoTRetorno240();
-std::span<const TCampoCNAB> SegmentoURetorno240();
 std::span<const cnab::TTabelaCNAB> TabelasRetorno();
 
 // The occurrence rows the bank and CrediSIS give alike, each adding its own

@@ -336,7 +336,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     TRADuBoleto *boleto = Boleto();
     TRADuCedente &cedente = boleto->Cedente();
     std::array<QString, bbh2Fontes> h;
-    cnab::LerRegistro(HeaderRetorno240(), Retorno.value(0), h);
+    cnab::LerRegistro(RegistrosRetorno().HeaderArquivo240, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
     {
@@ -373,7 +373,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bbs2Fontes> v;
     cnab::TPercurso240 percurso;
     percurso.SegmentoT = [&](const QString &linha, int) {
-        cnab::LerRegistro(SegmentoTRetorno240(), linha, v);
+        cnab::LerRegistro(RegistrosRetorno().SegmentoT240, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         t.SeuNumero = v[bbs2SeuNumero];
         t.NumeroDocumento = v[bbs2NumeroDocumento];
@@ -400,7 +400,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     percurso.Segmento = [&](QChar segmento, const QString &linha, int, TRADuTitulo &t) {
         if (segmento != QLatin1Char('U'))
             return;
-        cnab::LerRegistro(SegmentoURetorno240(), linha, v);
+        cnab::LerRegistro(RegistrosRetorno().SegmentoU240, linha, v);
         t.ValorMoraJuros = cnab::Valor(v[bbs2Juros]).toDouble();
         t.ValorDesconto = cnab::Valor(v[bbs2Desconto]);
         t.ValorAbatimento = cnab::Valor(v[bbs2Abatimento]);
