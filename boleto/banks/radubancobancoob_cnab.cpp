@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 using namespace cnab;
 using namespace radubancobancoob;
@@ -519,10 +518,7 @@ std::span<const TTabelaCNAB> radubancobancoob::Tabelas()
 
 std::span<const TCampoCNAB> radubancobancoob::Tabela(const char *nome)
 {
-    for (const TTabelaCNAB &t : kTabelasBancoob)
-        if (std::strcmp(t.Nome, nome) == 0)
-            return t.Campos;
-    return {};
+    return TabelaPeloNome(kTabelasBancoob, nome);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance

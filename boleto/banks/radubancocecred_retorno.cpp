@@ -8,7 +8,6 @@
 #include "platform/rtl/strutils.h"
 
 #include <array>
-#include <cstring>
 
 using namespace cnab;
 
@@ -102,10 +101,7 @@ std::span<const TTabelaCNAB> radubancocecred::Tabelas()
 
 std::span<const TCampoCNAB> radubancocecred::Tabela(const char *nome)
 {
-    for (const TTabelaCNAB &t : kTabelasCecred)
-        if (std::strcmp(t.Nome, nome) == 0)
-            return t.Campos;
-    return {};
+    return TabelaPeloNome(kTabelasCecred, nome);
 }
 
 // ---------------------------------------------------------------- CNAB 400
