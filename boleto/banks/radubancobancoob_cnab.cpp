@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 using namespace cnab;
 using namespace radubancobancoob;
@@ -337,6 +336,12 @@ constexpr auto kDetalheRetorno400Bancoob = Juntar(
     std::array{Brancos(293, 102), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Bancoob, 400, dr4Fontes));
 
+// Where the detail keeps the title's dates and amounts.
+constexpr TLeituraTitulo400 kTitulo400Bancoob = {dr4DataOcorrencia, dr4Vencimento,  dr4Valor,    dr4IOF,
+                                                 dr4Abatimento,     dr4Desconto,    dr4Recebido, dr4Juros,
+                                                 dr4OutrosCreditos, dr4NossoNumero, dr4Carteira, dr4Despesa,
+                                                 dr4OutrasDespesas};
+
 constexpr auto kHeaderRetorno240Bancoob =
     Juntar(std::array{Txt(1, 3, hr2Banco), Brancos(4, 49), Txt(53, 5, hr2Agencia), Brancos(58, 1),
                       Txt(59, 12, hr2Conta), Txt(71, 1, hr2ContaDigito), Brancos(72, 1)},
@@ -513,10 +518,7 @@ std::span<const TTabelaCNAB> radubancobancoob::Tabelas()
 
 std::span<const TCampoCNAB> radubancobancoob::Tabela(const char *nome)
 {
-    for (const TTabelaCNAB &t : kTabelasBancoob)
-        if (std::strcmp(t.Nome, nome) == 0)
-            return t.Campos;
-    return {};
+    return TabelaPeloNome(kTabelasBancoob, nome);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -878,19 +880,7 @@ void TRADuBancoob::LerRetorno400(const QStringList &Retorno)
         t.SeuNumero = d[dr4SeuNumero];
         t.NumeroDocumento = d[dr4NumeroDocumento];
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(d[dr4Ocorrencia])));
-        t.DataOcorrencia = Data(d[dr4DataOcorrencia]);
-        t.setVencimento(Data(d[dr4Vencimento]));
-        t.setValorDocumento(Valor(d[dr4Valor]));
-        t.ValorIOF = Valor(d[dr4IOF]);
-        t.ValorAbatimento = Valor(d[dr4Abatimento]);
-        t.ValorDesconto = Valor(d[dr4Desconto]);
-        t.ValorMoraJuros = Valor(d[dr4Juros]).toDouble();
-        t.ValorOutrosCreditos = Valor(d[dr4OutrosCreditos]);
-        t.ValorRecebido = Valor(d[dr4Recebido]);
-        t.setNossoNumero(d[dr4NossoNumero]);
-        t.setCarteira(d[dr4Carteira]);
-        t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
-        t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        LerTitulo400(t, d, kTitulo400Bancoob);
         // Read before the zero test, so that a date that is no number is refused.
         const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)

@@ -7,7 +7,9 @@
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
+#include "raduboleto_retorno_campos.h"
 
+#include <array>
 #include <span>
 
 class TRADuBancoBrasil : public TRADuBancoClass
@@ -142,13 +144,113 @@ enum SegmentoRetorno240 {
     bbs2Fontes
 };
 
-std::span<const TCampoCNAB> HeaderRetorno400();
-std::span<const TCampoCNAB> DetalheRetorno400Convenio6();
+// The detail of the return 400 is the short convênio's (6 digits); the long
+// convênio's (7 digits) is the variant's own table.
+const cnab::TTabelasRetorno &RegistrosRetorno();
 std::span<const TCampoCNAB> DetalheRetorno400Convenio7();
-std::span<const TCampoCNAB> HeaderRetorno240();
-std::span<const TCampoCNAB> SegmentoTRetorno240();
-std::span<const TCampoCNAB> SegmentoURetorno240();
 std::span<const cnab::TTabelaCNAB> TabelasRetorno();
+
+// The occurrence rows the bank and CrediSIS give alike, each adding its own
+// after them: return code to type, and type to the code written for it (the
+// two directions are not inverse).
+inline constexpr std::array<TOcorrenciaCNAB, 47> kOcorrenciasComuns = {{
+    {fcAmbos, 2, toRetornoRegistroConfirmado},
+    {fc240, 3, toRetornoRegistroRecusado},
+    {fc400, 3, toRetornoComandoRecusado},
+    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
+    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
+    {fc400, 5, toRetornoLiquidadoSemRegistro},
+    {fcAmbos, 6, toRetornoLiquidado},
+    {fc400, 7, toRetornoLiquidadoPorConta},
+    {fc400, 8, toRetornoLiquidadoSaldoRestante},
+    {fcAmbos, 9, toRetornoBaixaAutomatica},
+    {fc400, 10, toRetornoBaixaSolicitada},
+    {fcAmbos, 11, toRetornoTituloEmSer},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido},
+    {fcAmbos, 13, toRetornoAbatimentoCancelado},
+    {fcAmbos, 14, toRetornoVencimentoAlterado},
+    {fc240, 15, toRetornoBaixadoFrancoPagamento},
+    {fc400, 15, toRetornoLiquidadoEmCartorio},
+    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
+    {fc240, 17, toRetornoLiquidadoSemRegistro},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {fc400, 20, toRetornoDebitoEmConta},
+    {fc240, 24, toRetornoRetiradoDeCartorio},
+    {fc400, 24, toRetornoProtestoSustado},
+    {fc240, 25, toRetornoBaixaPorProtesto},
+    {fc400, 25, toRetornoJurosDispensados},
+    {fc240, 26, toRetornoInstrucaoRejeitada},
+    {fc240, 27, toRetornoAlteracaoUsoCedente},
+    {fc240, 28, toRetornoDebitoTarifas},
+    {fc400, 28, toRetornoManutencaoTituloVencido},
+    {fc240, 29, toRetornoOcorrenciasDoSacado},
+    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
+    {fc400, 31, toRetornoDescontoConcedido},
+    {fc400, 32, toRetornoDescontoCancelado},
+    {fc400, 33, toRetornoDescontoRetificado},
+    {fc400, 34, toRetornoAlterarDataDesconto},
+    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
+    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
+    {fc400, 37, toRetornoDispensarIndexador},
+    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
+    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
+    {fcAmbos, 44, toRetornoChequeDevolvido},
+    {fc400, 46, toRetornoChequePendenteCompensacao},
+    {fc240, 50, toRetornoChequePendenteCompensacao},
+    {fc400, 72, toRetornoTipoCobrancaAlterado},
+    {fc400, 96, toRetornoDespesasProtesto},
+    {fc400, 98, toRetornoDebitoCustasAntecipadas},
+}};
+inline constexpr std::array<TOcorrenciaCNAB, 47> kCodigosComuns = {{
+    {fcAmbos, 13, toRetornoAbatimentoCancelado},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido},
+    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
+    {fc240, 27, toRetornoAlteracaoUsoCedente},
+    {fc400, 34, toRetornoAlterarDataDesconto},
+    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
+    {fc240, 25, toRetornoBaixaPorProtesto},
+    {fc400, 10, toRetornoBaixaSolicitada},
+    {fc240, 15, toRetornoBaixadoFrancoPagamento},
+    {fcAmbos, 44, toRetornoChequeDevolvido},
+    {fc240, 50, toRetornoChequePendenteCompensacao},
+    {fc400, 3, toRetornoComandoRecusado},
+    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
+    {fc400, 98, toRetornoDebitoCustasAntecipadas},
+    {fc400, 20, toRetornoDebitoEmConta},
+    {fc240, 28, toRetornoDebitoTarifas},
+    {fc400, 32, toRetornoDescontoCancelado},
+    {fc400, 31, toRetornoDescontoConcedido},
+    {fc400, 33, toRetornoDescontoRetificado},
+    {fc400, 96, toRetornoDespesasProtesto},
+    {fc400, 97, toRetornoDespesasSustacaoProtesto},
+    {fc400, 37, toRetornoDispensarIndexador},
+    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
+    {fc400, 22, toRetornoEnderecoSacadoAlterado},
+    {fcAmbos, 23, toRetornoEntradaEmCartorio},
+    {fc240, 26, toRetornoInstrucaoRejeitada},
+    {fc400, 25, toRetornoJurosDispensados},
+    {fcAmbos, 6, toRetornoLiquidado},
+    {fc400, 15, toRetornoLiquidadoEmCartorio},
+    {fc400, 7, toRetornoLiquidadoPorConta},
+    {fc400, 8, toRetornoLiquidadoSaldoRestante},
+    {fc240, 17, toRetornoLiquidadoSemRegistro},
+    {fc400, 5, toRetornoLiquidadoSemRegistro},
+    {fc400, 28, toRetornoManutencaoTituloVencido},
+    {fc400, 21, toRetornoNomeSacadoAlterado},
+    {fc240, 29, toRetornoOcorrenciasDoSacado},
+    {fc400, 24, toRetornoProtestoSustado},
+    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
+    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {fc240, 24, toRetornoRetiradoDeCartorio},
+    {fc400, 72, toRetornoTipoCobrancaAlterado},
+    {fcAmbos, 11, toRetornoTituloEmSer},
+    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
+    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
+    {fcAmbos, 14, toRetornoVencimentoAlterado},
+}};
 
 // Code tables another layout of the same family (CrediSIS) shares row for
 // row: the occurrence texts by format and six reason lists.

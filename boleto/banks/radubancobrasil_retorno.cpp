@@ -93,29 +93,20 @@ constexpr cnab::TTabelaCNAB kTabelasRetornoBB[] = {
 
 } // namespace
 
-std::span<const TCampoCNAB> HeaderRetorno400()
+const cnab::TTabelasRetorno &RegistrosRetorno()
 {
-    return kHeaderRetorno400BB;
-}
-std::span<const TCampoCNAB> DetalheRetorno400Convenio6()
-{
-    return kDetalhe400Convenio6BB;
+    static constexpr cnab::TTabelasRetorno kRetorno = {
+        .Header400 = kHeaderRetorno400BB,
+        .Detalhe400 = kDetalhe400Convenio6BB,
+        .HeaderArquivo240 = kHeaderRetorno240BB,
+        .SegmentoT240 = kSegmentoT240BB,
+        .SegmentoU240 = kSegmentoU240BB,
+    };
+    return kRetorno;
 }
 std::span<const TCampoCNAB> DetalheRetorno400Convenio7()
 {
     return kDetalhe400Convenio7BB;
-}
-std::span<const TCampoCNAB> HeaderRetorno240()
-{
-    return kHeaderRetorno240BB;
-}
-std::span<const TCampoCNAB> SegmentoTRetorno240()
-{
-    return kSegmentoT240BB;
-}
-std::span<const TCampoCNAB> SegmentoURetorno240()
-{
-    return kSegmentoU240BB;
 }
 std::span<const cnab::TTabelaCNAB> TabelasRetorno()
 {

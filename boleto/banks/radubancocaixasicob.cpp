@@ -391,6 +391,12 @@ constexpr auto kDetalheRetorno400Sicob = Juntar(
     std::array{Brancos(293, 1), Num(294, 6, scd4DataCredito), Brancos(300, 95), Num(395, 6, scd4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Sicob, 400, scd4Fontes));
 
+// Where the detail keeps the title's dates and amounts.
+constexpr TLeituraTitulo400 kTitulo400Sicob = {scd4DataOcorrencia, scd4Vencimento,  scd4Valor,    scd4IOF,
+                                               scd4Abatimento,     scd4Desconto,    scd4Recebido, scd4Juros,
+                                               scd4OutrosCreditos, scd4NossoNumero, scd4Carteira, scd4Despesa,
+                                               scd4OutrasDespesas};
+
 constexpr auto kHeaderArquivoRetorno240Sicob = Juntar(
     std::array{Num(1, 3, sch2Banco), Fixo(4, 4, "0000"), Fixo(8, 1, "0"), Brancos(9, 44),
                Txt(53, 5, sch2Agencia), Brancos(58, 5), Txt(63, 8, sch2Conta), Brancos(71, 1),
@@ -1013,19 +1019,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
             t.DescricaoMotivoRejeicaoComando.append(
                 CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
         }
-        t.DataOcorrencia = Data(v[scd4DataOcorrencia]);
-        t.setVencimento(Data(v[scd4Vencimento]));
-        t.setValorDocumento(Valor(v[scd4Valor]));
-        t.ValorIOF = Valor(v[scd4IOF]);
-        t.ValorAbatimento = Valor(v[scd4Abatimento]);
-        t.ValorDesconto = Valor(v[scd4Desconto]);
-        t.ValorRecebido = Valor(v[scd4Recebido]);
-        t.ValorMoraJuros = Valor(v[scd4Juros]).toDouble();
-        t.ValorOutrosCreditos = Valor(v[scd4OutrosCreditos]);
-        t.setNossoNumero(v[scd4NossoNumero]);
-        t.setCarteira(v[scd4Carteira]);
-        t.ValorDespesaCobranca = Valor(v[scd4Despesa]);
-        t.ValorOutrasDespesas = Valor(v[scd4OutrasDespesas]);
+        cnab::LerTitulo400(t, v, kTitulo400Sicob);
         // Both dates are read before the test, so that one that is no number
         // is refused.
         ConferirData(v[scd4Credito]);

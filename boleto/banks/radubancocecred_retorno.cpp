@@ -8,7 +8,6 @@
 #include "platform/rtl/strutils.h"
 
 #include <array>
-#include <cstring>
 
 using namespace cnab;
 
@@ -35,6 +34,12 @@ constexpr auto kDetalheRetorno400Cecred = Juntar(
     ValoresDetalhe400({dr4IOF, dr4Abatimento, dr4Desconto, -1, dr4Juros, dr4OutrosCreditos}),
     std::array{Brancos(293, 13), Num(306, 13, dr4Recebido), Brancos(319, 76), Num(395, 6, dr4Sequencia)});
 static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
+
+// Where the detail keeps the title's dates and amounts.
+constexpr TLeituraTitulo400 kTitulo400Cecred = {dr4DataOcorrencia, dr4Vencimento,  dr4Valor,    dr4IOF,
+                                                dr4Abatimento,     dr4Desconto,    dr4Recebido, dr4Juros,
+                                                dr4OutrosCreditos, dr4NossoNumero, dr4Carteira, dr4Despesa,
+                                                dr4OutrasDespesas};
 
 constexpr auto kHeaderRetorno240Cecred =
     Juntar(std::array{Num(1, 3, hr2Banco), Brancos(4, 14), Num(18, 1, hr2TipoInscricao),
@@ -96,10 +101,7 @@ std::span<const TTabelaCNAB> radubancocecred::Tabelas()
 
 std::span<const TCampoCNAB> radubancocecred::Tabela(const char *nome)
 {
-    for (const TTabelaCNAB &t : kTabelasCecred)
-        if (std::strcmp(t.Nome, nome) == 0)
-            return t.Campos;
-    return {};
+    return TabelaPeloNome(kTabelasCecred, nome);
 }
 
 // ---------------------------------------------------------------- CNAB 400
@@ -159,19 +161,7 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
             t.DescricaoMotivoRejeicaoComando.append(
                 CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
         }
-        t.DataOcorrencia = Data(d[dr4DataOcorrencia]);
-        t.setVencimento(Data(d[dr4Vencimento]));
-        t.setValorDocumento(Valor(d[dr4Valor]));
-        t.ValorIOF = Valor(d[dr4IOF]);
-        t.ValorAbatimento = Valor(d[dr4Abatimento]);
-        t.ValorDesconto = Valor(d[dr4Desconto]);
-        t.ValorRecebido = Valor(d[dr4Recebido]);
-        t.ValorMoraJuros = Valor(d[dr4Juros]).toDouble();
-        t.ValorOutrosCreditos = Valor(d[dr4OutrosCreditos]);
-        t.setNossoNumero(d[dr4NossoNumero]);
-        t.setCarteira(d[dr4Carteira]);
-        t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
-        t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        LerTitulo400(t, d, kTitulo400Cecred);
         // Read before the zero test, so that a date that is no number is refused.
         const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)

@@ -5,6 +5,7 @@
 #include "radubancobrasil.h"
 #include "raduboleto.h"
 #include "raduboleto_codigos.h"
+#include "raduboleto_comandos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -18,120 +19,24 @@ namespace {
 
 // ---------------------------------------------------------- occurrence codes
 //
-// A row of the file's format wins over a common one; the common rows are
-// what both formats of the bank mean by the code.
+// Banco do Brasil's rows with this layout's own: a row of the file's format
+// wins over a common one.
 
-constexpr TOcorrenciaCNAB kOcorrenciasCredisis[] = {
-    {fc240, 3, toRetornoRegistroRecusado},
-    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
-    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
-    {fc240, 15, toRetornoBaixadoFrancoPagamento},
-    {fc240, 17, toRetornoLiquidadoSemRegistro},
-    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
-    {fc240, 24, toRetornoRetiradoDeCartorio},
-    {fc240, 25, toRetornoBaixaPorProtesto},
-    {fc240, 26, toRetornoInstrucaoRejeitada},
-    {fc240, 27, toRetornoAlteracaoUsoCedente},
-    {fc240, 28, toRetornoDebitoTarifas},
-    {fc240, 29, toRetornoOcorrenciasDoSacado},
-    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
-    {fc240, 50, toRetornoChequePendenteCompensacao},
-
-    {fc400, 3, toRetornoComandoRecusado},
-    {fc400, 5, toRetornoLiquidadoSemRegistro},
-    {fc400, 7, toRetornoLiquidadoPorConta},
-    {fc400, 8, toRetornoLiquidadoSaldoRestante},
-    {fc400, 10, toRetornoBaixaSolicitada},
-    {fc400, 15, toRetornoLiquidadoEmCartorio},
-    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
-    {fc400, 20, toRetornoDebitoEmConta},
-    {fc400, 21, toRetornoNomeSacadoAlterado},
-    {fc400, 22, toRetornoEnderecoSacadoAlterado},
-    {fc400, 24, toRetornoProtestoSustado},
-    {fc400, 25, toRetornoJurosDispensados},
-    {fc400, 28, toRetornoManutencaoTituloVencido},
-    {fc400, 31, toRetornoDescontoConcedido},
-    {fc400, 32, toRetornoDescontoCancelado},
-    {fc400, 33, toRetornoDescontoRetificado},
-    {fc400, 34, toRetornoAlterarDataDesconto},
-    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
-    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
-    {fc400, 37, toRetornoDispensarIndexador},
-    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
-    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
-    {fc400, 46, toRetornoChequePendenteCompensacao},
-    {fc400, 72, toRetornoTipoCobrancaAlterado},
-    {fc400, 96, toRetornoDespesasProtesto},
-    {fc400, 97, toRetornoProtestoSustado},
-    {fc400, 98, toRetornoDebitoCustasAntecipadas},
-
-    {fcAmbos, 2, toRetornoRegistroConfirmado},
-    {fcAmbos, 6, toRetornoLiquidado},
-    {fcAmbos, 9, toRetornoBaixaAutomatica},
-    {fcAmbos, 11, toRetornoTituloEmSer},
-    {fcAmbos, 12, toRetornoAbatimentoConcedido},
-    {fcAmbos, 13, toRetornoAbatimentoCancelado},
-    {fcAmbos, 14, toRetornoVencimentoAlterado},
-    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
-    {fcAmbos, 23, toRetornoEntradaEmCartorio},
-    {fcAmbos, 44, toRetornoChequeDevolvido},
-};
+constexpr auto kOcorrenciasCredisis =
+    cnab::Juntar(bancobrasil::kOcorrenciasComuns, std::array<TOcorrenciaCNAB, 4>{{
+                                                      {fc400, 21, toRetornoNomeSacadoAlterado},
+                                                      {fc400, 22, toRetornoEnderecoSacadoAlterado},
+                                                      {fc400, 97, toRetornoProtestoSustado},
+                                                      {fcAmbos, 23, toRetornoEntradaEmCartorio},
+                                                  }});
 
 // Type to the code written for it; not the inverse of the rows above.
-constexpr TOcorrenciaCNAB kCodigosCredisis[] = {
-    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
-    {fc240, 27, toRetornoAlteracaoUsoCedente},
-    {fc240, 9, toRetornoBaixaAutomatica},
-    {fc240, 15, toRetornoBaixadoFrancoPagamento},
-    {fc240, 25, toRetornoBaixaPorProtesto},
-    {fc240, 50, toRetornoChequePendenteCompensacao},
-    {fc240, 28, toRetornoDebitoTarifas},
-    {fc240, 26, toRetornoInstrucaoRejeitada},
-    {fc240, 17, toRetornoLiquidadoSemRegistro},
-    {fc240, 29, toRetornoOcorrenciasDoSacado},
-    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
-    {fc240, 24, toRetornoRetiradoDeCartorio},
-    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
-    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
-
-    {fc400, 34, toRetornoAlterarDataDesconto},
-    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
-    {fc400, 10, toRetornoBaixaSolicitada},
-    {fc400, 46, toRetornoChequePendenteCompensacao},
-    {fc400, 3, toRetornoComandoRecusado},
-    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
-    {fc400, 98, toRetornoDebitoCustasAntecipadas},
-    {fc400, 20, toRetornoDebitoEmConta},
-    {fc400, 32, toRetornoDescontoCancelado},
-    {fc400, 31, toRetornoDescontoConcedido},
-    {fc400, 33, toRetornoDescontoRetificado},
-    {fc400, 96, toRetornoDespesasProtesto},
-    {fc400, 97, toRetornoDespesasSustacaoProtesto},
-    {fc400, 37, toRetornoDispensarIndexador},
-    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
-    {fc400, 22, toRetornoEnderecoSacadoAlterado},
-    {fc400, 25, toRetornoJurosDispensados},
-    {fc400, 15, toRetornoLiquidadoEmCartorio},
-    {fc400, 7, toRetornoLiquidadoPorConta},
-    {fc400, 8, toRetornoLiquidadoSaldoRestante},
-    {fc400, 5, toRetornoLiquidadoSemRegistro},
-    {fc400, 28, toRetornoManutencaoTituloVencido},
-    {fc400, 21, toRetornoNomeSacadoAlterado},
-    {fc400, 24, toRetornoProtestoSustado},
-    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
-    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
-    {fc400, 72, toRetornoTipoCobrancaAlterado},
-
-    {fcAmbos, 13, toRetornoAbatimentoCancelado},
-    {fcAmbos, 12, toRetornoAbatimentoConcedido},
-    {fcAmbos, 44, toRetornoChequeDevolvido},
-    {fcAmbos, 23, toRetornoEntradaEmCartorio},
-    {fcAmbos, 6, toRetornoLiquidado},
-    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
-    {fcAmbos, 3, toRetornoRegistroRecusado},
-    {fcAmbos, 11, toRetornoTituloEmSer},
-    {fcAmbos, 14, toRetornoVencimentoAlterado},
-};
+constexpr auto kCodigosCredisis =
+    cnab::Juntar(bancobrasil::kCodigosComuns, std::array<TOcorrenciaCNAB, 3>{{
+                                                  {fc240, 9, toRetornoBaixaAutomatica},
+                                                  {fc400, 46, toRetornoChequePendenteCompensacao},
+                                                  {fcAmbos, 3, toRetornoRegistroRecusado},
+                                              }});
 
 // ---------------------------------------------------------- reason texts
 //
@@ -431,7 +336,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     TRADuBoleto *boleto = Boleto();
     TRADuCedente &cedente = boleto->Cedente();
     std::array<QString, bbh2Fontes> h;
-    cnab::LerRegistro(HeaderRetorno240(), Retorno.value(0), h);
+    cnab::LerRegistro(RegistrosRetorno().HeaderArquivo240, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
     {
@@ -468,7 +373,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bbs2Fontes> v;
     cnab::TPercurso240 percurso;
     percurso.SegmentoT = [&](const QString &linha, int) {
-        cnab::LerRegistro(SegmentoTRetorno240(), linha, v);
+        cnab::LerRegistro(RegistrosRetorno().SegmentoT240, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         t.SeuNumero = v[bbs2SeuNumero];
         t.NumeroDocumento = v[bbs2NumeroDocumento];
@@ -495,7 +400,7 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     percurso.Segmento = [&](QChar segmento, const QString &linha, int, TRADuTitulo &t) {
         if (segmento != QLatin1Char('U'))
             return;
-        cnab::LerRegistro(SegmentoURetorno240(), linha, v);
+        cnab::LerRegistro(RegistrosRetorno().SegmentoU240, linha, v);
         t.ValorMoraJuros = cnab::Valor(v[bbs2Juros]).toDouble();
         t.ValorDesconto = cnab::Valor(v[bbs2Desconto]);
         t.ValorAbatimento = cnab::Valor(v[bbs2Abatimento]);

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
 using namespace cnab;
 using namespace radubancosantander;
@@ -620,10 +619,7 @@ std::span<const TTabelaCNAB> radubancosantander::Tabelas()
 
 std::span<const TCampoCNAB> radubancosantander::Tabela(const char *nome)
 {
-    for (const TTabelaCNAB &t : kTabelasSantander)
-        if (std::strcmp(t.Nome, nome) == 0)
-            return t.Campos;
-    return {};
+    return TabelaPeloNome(kTabelasSantander, nome);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance

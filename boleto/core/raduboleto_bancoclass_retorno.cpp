@@ -138,6 +138,24 @@ void registrarMotivo(TRADuTitulo &t, const QString &codigo, const QString &texto
 
 } // namespace
 
+void cnab::LerTitulo400(TRADuTitulo &t, std::span<const QString> valores, const TLeituraTitulo400 &i)
+{
+    const auto v = [valores](int indice) -> const QString & { return valores[static_cast<size_t>(indice)]; };
+    t.DataOcorrencia = Data(v(i.DataOcorrencia));
+    t.setVencimento(Data(v(i.Vencimento)));
+    t.setValorDocumento(Valor(v(i.Valor)));
+    t.ValorIOF = Valor(v(i.IOF));
+    t.ValorAbatimento = Valor(v(i.Abatimento));
+    t.ValorDesconto = Valor(v(i.Desconto));
+    t.ValorRecebido = Valor(v(i.Recebido));
+    t.ValorMoraJuros = Valor(v(i.Juros)).toDouble();
+    t.ValorOutrosCreditos = Valor(v(i.OutrosCreditos));
+    t.setNossoNumero(v(i.NossoNumero));
+    t.setCarteira(v(i.Carteira));
+    t.ValorDespesaCobranca = Valor(v(i.Despesa));
+    t.ValorOutrasDespesas = Valor(v(i.OutrasDespesas));
+}
+
 std::span<const TTabelaCNAB> cnab::TabelasRetornoBase()
 {
     return kTabelasRetorno;

@@ -139,6 +139,61 @@ constexpr std::array<TCampoCNAB, 12> DescontoMultaMensagensSegmentoR240(int font
             Brancos(90, 10),     Txt(100, 40, fonte + 5), Txt(140, 40, fonte + 6), Brancos(180, 20)};
 }
 
+// The reasons of a rejected entry or instruction (CNAB 240) that Caixa and
+// Ailos word alike, FEBRABAN's codes 01 to 63 but those each words its own
+// way; each bank's table gives the rest.
+inline constexpr std::array<TMotivoCNAB, 49> kMotivosRejeicaoComuns240 = {{
+    {"01", "01-Código do Banco Inválido"},
+    {"03", "03-Código do Segmento Inválido"},
+    {"08", "08-Nosso Número Inválido"},
+    {"09", "09-Nosso Número Duplicado"},
+    {"10", "10-Carteira Inválida"},
+    {"12", "12-Tipo de Documento Inválido"},
+    {"16", "16-Data de Vencimento Inválida"},
+    {"17", "17-Data de Vencimento Anterior a Data de Emissão"},
+    {"20", "20-Valor do Título Inválido"},
+    {"21", "21-Espécie do Título Inválida"},
+    {"22", "22-Espécie do Título Não Permitida para a Carteira"},
+    {"23", "23-Aceite Inválido"},
+    {"24", "24-Data da Emissão Inválida"},
+    {"25", "25-Data da Emissão Posterior a Data de Entrada"},
+    {"26", "26-Código de Juros de Mora Inválido"},
+    {"27", "27-Valor/Taxa de Juros de Mora Inválido"},
+    {"28", "28-Código do Desconto Inválido"},
+    {"29", "29-Valor do Desconto Maior ou Igual ao Valor do Título"},
+    {"30", "30-Desconto a Conceder Não Confere"},
+    {"31", "31-Concessão de Desconto - Já Existe Desconto Anterior"},
+    {"32", "32-Valor do IOF Inválido"},
+    {"33", "33-Valor do Abatimento Inválido"},
+    {"34", "34-Valor do Abatimento Maior ou Igual ao Valor do Título"},
+    {"36", "36-Concessão de Abatimento - Já Existe Abatimento Anterior"},
+    {"37", "37-Código para Protesto Inválido"},
+    {"38", "38-Prazo para Protesto Inválido"},
+    {"39", "39-Pedido de Protesto Não Permitido para o Título"},
+    {"40", "40-Título com Ordem de Protesto Emitida"},
+    {"42", "42-Código para Baixa/Devolução Inválido"},
+    {"43", "43-Prazo para Baixa/Devolução Inválido"},
+    {"44", "44-Código da Moeda Inválido"},
+    {"45", "45-Nome do Sacado Não Informado"},
+    {"46", "46-Tipo/Número de Inscrição do Sacado Inválidos"},
+    {"47", "47-Endereço do Sacado Não Informado"},
+    {"48", "48-CEP Inválido"},
+    {"49", "49-CEP Sem Praça de Cobrança (Não Localizado)"},
+    {"50", "50-CEP Referente a um Banco Correspondente"},
+    {"51", "51-CEP incompatível com a Unidade da Federação"},
+    {"52", "52-Unidade da Federação Inválida"},
+    {"53", "53-Tipo/Número de Inscrição do Sacador/Avalista Inválidos"},
+    {"54", "54-Sacador/Avalista Não Informado"},
+    {"55", "55-Nosso número no Banco Correspondente Não Informado"},
+    {"56", "56-Código do Banco Correspondente Não Informado"},
+    {"57", "57-Código da Multa Inválido"},
+    {"58", "58-Data da Multa Inválida"},
+    {"59", "59-Valor/Percentual da Multa Inválido"},
+    {"61", "61-Alteração da Agência Cobradora/DV Inválida"},
+    {"62", "62-Tipo de Impressão Inválido"},
+    {"63", "63-Entrada para Título já Cadastrado"},
+}};
+
 // The reasons of a tariff or cost debit (occurrence 28): 01 to 11 as every
 // layout that lists them words them (SICOB knows only these), 12 to 20 as
 // Banco do Brasil and Ailos word them.

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 namespace cnab {
 
@@ -444,6 +445,14 @@ QDate DataDeTexto(const QString &texto)
     };
     const int ano = numero(partes[2]);
     return montarData(numero(partes[0]), numero(partes[1]), partes[2].size() <= 2 ? anoCompleto(ano) : ano);
+}
+
+std::span<const TCampoCNAB> TabelaPeloNome(std::span<const TTabelaCNAB> tabelas, const char *nome)
+{
+    for (const TTabelaCNAB &t : tabelas)
+        if (std::strcmp(t.Nome, nome) == 0)
+            return t.Campos;
+    return {};
 }
 
 } // namespace cnab

@@ -159,6 +159,10 @@ struct TTabelaCNAB
     int Fontes;
 };
 
+// The fields of the table named `nome` in a layout's list; empty when the
+// list has none of that name.
+std::span<const TCampoCNAB> TabelaPeloNome(std::span<const TTabelaCNAB> tabelas, const char *nome);
+
 // The record tables of the layout base.
 std::span<const TTabelaCNAB> TabelasRemessaBase();
 std::span<const TTabelaCNAB> TabelasRetornoBase();

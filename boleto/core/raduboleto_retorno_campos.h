@@ -4,8 +4,11 @@
 // layout differs.
 #include "raduboleto_registro.h"
 
+#include <QString>
 #include <array>
 #include <span>
+
+class TRADuTitulo;
 
 namespace cnab {
 
@@ -136,6 +139,31 @@ constexpr std::array<TCampoCNAB, 6> ValoresDetalhe400(const TValoresDetalhe400 &
     return {campo(215, v.IOF),      campo(228, v.Abatimento), campo(241, v.Desconto),
             campo(254, v.Recebido), campo(267, v.Juros),      campo(280, v.OutrosCreditos)};
 }
+
+// Where a CNAB 400 return detail keeps what several layouts read alike into
+// the title, each the index among the bank's values.
+struct TLeituraTitulo400
+{
+    int DataOcorrencia;
+    int Vencimento;
+    int Valor;
+    int IOF;
+    int Abatimento;
+    int Desconto;
+    int Recebido;
+    int Juros;
+    int OutrosCreditos;
+    int NossoNumero;
+    int Carteira;
+    int Despesa;
+    int OutrasDespesas;
+};
+
+// Sets the title's occurrence and due dates, amount, IOF, rebate, discount,
+// amount received, interest, other credits, nosso número, carteira, fee and
+// other expenses from the values of a return detail, in this order: a field
+// that is no number is refused as Data and Valor refuse it.
+void LerTitulo400(TRADuTitulo &t, std::span<const QString> valores, const TLeituraTitulo400 &i);
 
 // The record tables a bank cuts its return files with, by kind; a kind its
 // layout does not have stays empty. The bank's readers and the tests that

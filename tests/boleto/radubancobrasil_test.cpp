@@ -414,17 +414,17 @@ void Ler(TRADuBoleto &boleto, const QStringList &linhas)
 QString Header400(const QString &convenio6, const QString &convenio7,
                   const QString &conta = QStringLiteral("12345"), const QString &banco = QStringLiteral("1"))
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{bbh4Agencia, "1234"},
-                                              {bbh4AgenciaDigito, "5"},
-                                              {bbh4Conta, conta},
-                                              {bbh4ContaDigito, "6"},
-                                              {bbh4Convenio6, convenio6},
-                                              {bbh4Nome, "LOJA DE INFORMATICA"},
-                                              {bbh4Banco, banco},
-                                              {bbh4Data, "160326"},
-                                              {bbh4NumeroArquivo, "42"},
-                                              {bbh4Convenio7, convenio7},
-                                              {bbh4Sequencia, "1"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400, {{bbh4Agencia, "1234"},
+                                                        {bbh4AgenciaDigito, "5"},
+                                                        {bbh4Conta, conta},
+                                                        {bbh4ContaDigito, "6"},
+                                                        {bbh4Convenio6, convenio6},
+                                                        {bbh4Nome, "LOJA DE INFORMATICA"},
+                                                        {bbh4Banco, banco},
+                                                        {bbh4Data, "160326"},
+                                                        {bbh4NumeroArquivo, "42"},
+                                                        {bbh4Convenio7, convenio7},
+                                                        {bbh4Sequencia, "1"}});
 }
 
 QString Trailer400()
@@ -437,7 +437,7 @@ QString Detalhe400(bool convenio7, const QString &tipo, const QString &carteira,
                    const QString &nossoNumero, const QString &motivo,
                    const QString &dataCredito = QStringLiteral("170326"))
 {
-    return LinhaDeTabela(convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6(),
+    return LinhaDeTabela(convenio7 ? DetalheRetorno400Convenio7() : RegistrosRetorno().Detalhe400,
                          {{bbd4Tipo, tipo},
                           {bbd4SeuNumero, "CAIXA-" + nossoNumero.right(3)},
                           {bbd4NossoNumero, nossoNumero},
@@ -599,52 +599,53 @@ TEST(BancoBrasilRetorno400, RecusasEMaximoDeVolta)
 QString Header240(const QString &cnpj = QStringLiteral("11222333000181"),
                   const QString &convenio = QStringLiteral("001234567"))
 {
-    return LinhaDeTabela(HeaderRetorno240(), {{bbh2Banco, "1"},
-                                              {bbh2TipoInscricao, "2"},
-                                              {bbh2CNPJCPF, cnpj},
-                                              {bbh2Convenio, convenio},
-                                              {bbh2Agencia, "01234"},
-                                              {bbh2AgenciaDigito, "5"},
-                                              {bbh2Conta, "000000012345"},
-                                              {bbh2ContaDigito, "6"},
-                                              {bbh2Nome, "LOJA DE INFORMATICA"},
-                                              {bbh2Data, "16032026"},
-                                              {bbh2NumeroArquivo, "15"}});
+    return LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{bbh2Banco, "1"},
+                                                               {bbh2TipoInscricao, "2"},
+                                                               {bbh2CNPJCPF, cnpj},
+                                                               {bbh2Convenio, convenio},
+                                                               {bbh2Agencia, "01234"},
+                                                               {bbh2AgenciaDigito, "5"},
+                                                               {bbh2Conta, "000000012345"},
+                                                               {bbh2ContaDigito, "6"},
+                                                               {bbh2Nome, "LOJA DE INFORMATICA"},
+                                                               {bbh2Data, "16032026"},
+                                                               {bbh2NumeroArquivo, "15"}});
 }
 
 QString SegmentoT(int sequencia, const QString &ocorrencia, const QString &nossoNumero,
                   const QString &motivos, const QString &vencimento = QStringLiteral("10032026"))
 {
-    return LinhaDeTabela(SegmentoTRetorno240(), {{bbs2Banco, "1"},
-                                                 {bbs2Lote, "1"},
-                                                 {bbs2Sequencia, QString::number(sequencia)},
-                                                 {bbs2Ocorrencia, ocorrencia},
-                                                 {bbs2NossoNumero, nossoNumero},
-                                                 {bbs2Carteira, "7"},
-                                                 {bbs2NumeroDocumento, "NF" + QString::number(sequencia)},
-                                                 {bbs2Vencimento, vencimento},
-                                                 {bbs2Valor, "123456"},
-                                                 {bbs2SeuNumero, "CAIXA-" + QString::number(sequencia)},
-                                                 {bbs2Despesa, "250"},
-                                                 {bbs2Motivos, motivos}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoT240,
+                         {{bbs2Banco, "1"},
+                          {bbs2Lote, "1"},
+                          {bbs2Sequencia, QString::number(sequencia)},
+                          {bbs2Ocorrencia, ocorrencia},
+                          {bbs2NossoNumero, nossoNumero},
+                          {bbs2Carteira, "7"},
+                          {bbs2NumeroDocumento, "NF" + QString::number(sequencia)},
+                          {bbs2Vencimento, vencimento},
+                          {bbs2Valor, "123456"},
+                          {bbs2SeuNumero, "CAIXA-" + QString::number(sequencia)},
+                          {bbs2Despesa, "250"},
+                          {bbs2Motivos, motivos}});
 }
 
 QString SegmentoU(int sequencia, const QString &movimento, const QString &pago)
 {
-    return LinhaDeTabela(SegmentoURetorno240(), {{bbs2Banco, "1"},
-                                                 {bbs2Lote, "1"},
-                                                 {bbs2Sequencia, QString::number(sequencia)},
-                                                 {bbs2Movimento, movimento},
-                                                 {bbs2Juros, "1234"},
-                                                 {bbs2Desconto, "500"},
-                                                 {bbs2Abatimento, "1000"},
-                                                 {bbs2IOF, "12"},
-                                                 {bbs2Pago, pago},
-                                                 {bbs2Recebido, "122206"},
-                                                 {bbs2OutrasDespesas, "100"},
-                                                 {bbs2OutrosCreditos, "5"},
-                                                 {bbs2DataOcorrencia, "16032026"},
-                                                 {bbs2DataCredito, "00000000"}});
+    return LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{bbs2Banco, "1"},
+                                                           {bbs2Lote, "1"},
+                                                           {bbs2Sequencia, QString::number(sequencia)},
+                                                           {bbs2Movimento, movimento},
+                                                           {bbs2Juros, "1234"},
+                                                           {bbs2Desconto, "500"},
+                                                           {bbs2Abatimento, "1000"},
+                                                           {bbs2IOF, "12"},
+                                                           {bbs2Pago, pago},
+                                                           {bbs2Recebido, "122206"},
+                                                           {bbs2OutrasDespesas, "100"},
+                                                           {bbs2OutrosCreditos, "5"},
+                                                           {bbs2DataOcorrencia, "16032026"},
+                                                           {bbs2DataCredito, "00000000"}});
 }
 
 QStringList Retorno240()

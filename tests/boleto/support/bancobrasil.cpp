@@ -33,17 +33,17 @@ QByteArray RetornoBancoBrasil400(int titulos)
     using namespace bancobrasil;
     QStringList linhas;
     linhas.reserve(titulos + 2);
-    linhas << LinhaDeTabela(HeaderRetorno400(), {{bbh4Agencia, "1234"},
-                                                 {bbh4AgenciaDigito, "5"},
-                                                 {bbh4Conta, "12345"},
-                                                 {bbh4ContaDigito, "6"},
-                                                 {bbh4Convenio6, "000000"},
-                                                 {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                                 {bbh4Banco, "1"},
-                                                 {bbh4Data, "160326"},
-                                                 {bbh4NumeroArquivo, "15"},
-                                                 {bbh4Convenio7, "1234567"},
-                                                 {bbh4Sequencia, "1"}});
+    linhas << LinhaDeTabela(RegistrosRetorno().Header400, {{bbh4Agencia, "1234"},
+                                                           {bbh4AgenciaDigito, "5"},
+                                                           {bbh4Conta, "12345"},
+                                                           {bbh4ContaDigito, "6"},
+                                                           {bbh4Convenio6, "000000"},
+                                                           {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                           {bbh4Banco, "1"},
+                                                           {bbh4Data, "160326"},
+                                                           {bbh4NumeroArquivo, "15"},
+                                                           {bbh4Convenio7, "1234567"},
+                                                           {bbh4Sequencia, "1"}});
     const QString modelo = LinhaDeTabela(DetalheRetorno400Convenio7(), {{bbd4Tipo, "7"},
                                                                         {bbd4Carteira, "17"},
                                                                         {bbd4Ocorrencia, "6"},
@@ -73,33 +73,33 @@ QByteArray RetornoBancoBrasil240(int titulos)
     using namespace bancobrasil;
     QStringList linhas;
     linhas.reserve(2 * titulos + 4);
-    linhas << LinhaDeTabela(HeaderRetorno240(), {{bbh2Banco, "1"},
-                                                 {bbh2TipoInscricao, "2"},
-                                                 {bbh2CNPJCPF, "11222333000181"},
-                                                 {bbh2Convenio, "001234567"},
-                                                 {bbh2Agencia, "01234"},
-                                                 {bbh2AgenciaDigito, "5"},
-                                                 {bbh2Conta, "000000012345"},
-                                                 {bbh2ContaDigito, "6"},
-                                                 {bbh2Nome, "LOJA DE INFORMATICA LTDA"},
-                                                 {bbh2Data, "16032026"},
-                                                 {bbh2NumeroArquivo, "15"}});
+    linhas << LinhaDeTabela(RegistrosRetorno().HeaderArquivo240, {{bbh2Banco, "1"},
+                                                                  {bbh2TipoInscricao, "2"},
+                                                                  {bbh2CNPJCPF, "11222333000181"},
+                                                                  {bbh2Convenio, "001234567"},
+                                                                  {bbh2Agencia, "01234"},
+                                                                  {bbh2AgenciaDigito, "5"},
+                                                                  {bbh2Conta, "000000012345"},
+                                                                  {bbh2ContaDigito, "6"},
+                                                                  {bbh2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                                  {bbh2Data, "16032026"},
+                                                                  {bbh2NumeroArquivo, "15"}});
     linhas << LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}});
-    const QString t = LinhaDeTabela(SegmentoTRetorno240(), {{bbs2Banco, "1"},
-                                                            {bbs2Lote, "1"},
-                                                            {bbs2Ocorrencia, "06"},
-                                                            {bbs2Carteira, "7"},
-                                                            {bbs2Vencimento, "10032026"},
-                                                            {bbs2Valor, "123456"},
-                                                            {bbs2Despesa, "250"},
-                                                            {bbs2Motivos, "01"}});
-    const QString u = LinhaDeTabela(SegmentoURetorno240(), {{bbs2Banco, "1"},
-                                                            {bbs2Lote, "1"},
-                                                            {bbs2Movimento, "06"},
-                                                            {bbs2Pago, "123456"},
-                                                            {bbs2Recebido, "123206"},
-                                                            {bbs2DataOcorrencia, "16032026"},
-                                                            {bbs2DataCredito, "17032026"}});
+    const QString t = LinhaDeTabela(RegistrosRetorno().SegmentoT240, {{bbs2Banco, "1"},
+                                                                      {bbs2Lote, "1"},
+                                                                      {bbs2Ocorrencia, "06"},
+                                                                      {bbs2Carteira, "7"},
+                                                                      {bbs2Vencimento, "10032026"},
+                                                                      {bbs2Valor, "123456"},
+                                                                      {bbs2Despesa, "250"},
+                                                                      {bbs2Motivos, "01"}});
+    const QString u = LinhaDeTabela(RegistrosRetorno().SegmentoU240, {{bbs2Banco, "1"},
+                                                                      {bbs2Lote, "1"},
+                                                                      {bbs2Movimento, "06"},
+                                                                      {bbs2Pago, "123456"},
+                                                                      {bbs2Recebido, "123206"},
+                                                                      {bbs2DataOcorrencia, "16032026"},
+                                                                      {bbs2DataCredito, "17032026"}});
     for (int i = 0; i < titulos; ++i) {
         const QString n = QString::number(i + 1);
         QString dt = t;

@@ -33,17 +33,18 @@ std::span<const cnab::TTabelaCNAB> TabelasCredisis()
 
 QString HeaderCredisis400(const QString &convenio7)
 {
-    return LinhaDeTabela(HeaderRetorno400(), {{bbh4Agencia, "0101"},
-                                              {bbh4AgenciaDigito, "5"},
-                                              {bbh4Conta, "00012345"},
-                                              {bbh4ContaDigito, "6"},
-                                              {bbh4Convenio6, convenio7.isEmpty() ? "012345" : "000000"},
-                                              {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                              {bbh4Banco, "097"},
-                                              {bbh4Data, "160326"},
-                                              {bbh4NumeroArquivo, "15"},
-                                              {bbh4Convenio7, convenio7},
-                                              {bbh4Sequencia, "1"}});
+    return LinhaDeTabela(RegistrosRetorno().Header400,
+                         {{bbh4Agencia, "0101"},
+                          {bbh4AgenciaDigito, "5"},
+                          {bbh4Conta, "00012345"},
+                          {bbh4ContaDigito, "6"},
+                          {bbh4Convenio6, convenio7.isEmpty() ? "012345" : "000000"},
+                          {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
+                          {bbh4Banco, "097"},
+                          {bbh4Data, "160326"},
+                          {bbh4NumeroArquivo, "15"},
+                          {bbh4Convenio7, convenio7},
+                          {bbh4Sequencia, "1"}});
 }
 
 QString DetalheCredisis400(bool convenio7, const QString &nossoNumero, const QString &ocorrencia,
@@ -69,7 +70,7 @@ QString DetalheCredisis400(bool convenio7, const QString &nossoNumero, const QSt
     std::array<QString, bbd4Fontes> fontes;
     for (const auto &[f, texto] : v)
         fontes[static_cast<size_t>(f)] = texto;
-    return cnab::MontarRegistro(convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6(),
+    return cnab::MontarRegistro(convenio7 ? DetalheRetorno400Convenio7() : RegistrosRetorno().Detalhe400,
                                 fontes);
 }
 
@@ -94,7 +95,7 @@ QString HeaderCredisis240(const QString &banco, std::initializer_list<std::pair<
     f[bbh2NumeroArquivo] = QStringLiteral("15");
     for (const auto &[fonte, texto] : valores)
         f[static_cast<size_t>(fonte)] = texto;
-    return cnab::MontarRegistro(HeaderRetorno240(), f);
+    return cnab::MontarRegistro(RegistrosRetorno().HeaderArquivo240, f);
 }
 
 QString SegmentoTCredisis240(int sequencia, const QString &nossoNumero, const QString &ocorrencia,
@@ -116,7 +117,7 @@ QString SegmentoTCredisis240(int sequencia, const QString &nossoNumero, const QS
     f[bbs2Motivos] = motivos;
     for (const auto &[fonte, texto] : valores)
         f[static_cast<size_t>(fonte)] = texto;
-    return cnab::MontarRegistro(SegmentoTRetorno240(), f);
+    return cnab::MontarRegistro(RegistrosRetorno().SegmentoT240, f);
 }
 
 QString SegmentoUCredisis240(int sequencia)
@@ -135,7 +136,7 @@ QString SegmentoUCredisis240(int sequencia)
     f[bbs2OutrosCreditos] = QStringLiteral("7");
     f[bbs2DataOcorrencia] = QStringLiteral("16032026");
     f[bbs2DataCredito] = QStringLiteral("00000000");
-    return cnab::MontarRegistro(SegmentoURetorno240(), f);
+    return cnab::MontarRegistro(RegistrosRetorno().SegmentoU240, f);
 }
 
 QStringList TrailersCredisis240()

@@ -48,17 +48,17 @@ QByteArray RetornoBB(const QList<TTituloRetorno> &titulos)
 {
     using namespace bancobrasil;
     QStringList linhas;
-    linhas << teste::LinhaDeTabela(HeaderRetorno400(), {{bbh4Agencia, "1234"},
-                                                        {bbh4AgenciaDigito, "5"},
-                                                        {bbh4Conta, "12345"},
-                                                        {bbh4ContaDigito, "6"},
-                                                        {bbh4Convenio6, "000000"},
-                                                        {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
-                                                        {bbh4Banco, "1"},
-                                                        {bbh4Data, "170326"},
-                                                        {bbh4NumeroArquivo, "15"},
-                                                        {bbh4Convenio7, "1234567"},
-                                                        {bbh4Sequencia, "1"}});
+    linhas << teste::LinhaDeTabela(RegistrosRetorno().Header400, {{bbh4Agencia, "1234"},
+                                                                  {bbh4AgenciaDigito, "5"},
+                                                                  {bbh4Conta, "12345"},
+                                                                  {bbh4ContaDigito, "6"},
+                                                                  {bbh4Convenio6, "000000"},
+                                                                  {bbh4Nome, "LOJA DE INFORMATICA LTDA"},
+                                                                  {bbh4Banco, "1"},
+                                                                  {bbh4Data, "170326"},
+                                                                  {bbh4NumeroArquivo, "15"},
+                                                                  {bbh4Convenio7, "1234567"},
+                                                                  {bbh4Sequencia, "1"}});
     int sequencia = 1;
     for (const TTituloRetorno &t : titulos)
         linhas << teste::LinhaDeTabela(DetalheRetorno400Convenio7(),
