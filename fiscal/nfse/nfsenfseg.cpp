@@ -320,12 +320,14 @@ QString InternoAssessorPublico(const TNFSeG &g, bool comSequencia)
     return t + QStringLiteral("</IDENTIFICACAO></NFSE>");
 }
 
-void AbrirPrestador(TNFSeG &g, bool agrupar, bool semIMVazia)
+void AbrirPrestador(TNFSeG &g, bool agrupar, bool semIMVazia, bool razaoSocial)
 {
     Prefixo(g, g.Prefixo3);
     Grupo(g, QStringLiteral("Prestador") + g.aNameSpace());
     Prefixo(g, g.Prefixo4);
     GerarGrupoCPFCNPJ(g, g.CNPJ(), agrupar, false);
+    if (razaoSocial)
+        Campo(g, tcStr, QStringLiteral("RazaoSocial"), 1, 115, 1, g.RazaoSocial);
     if (!(semIMVazia && g.IM.isEmpty()))
         Campo(g, tcStr, QStringLiteral("InscricaoMunicipal"), 1, 15, 1, g.IM);
 }

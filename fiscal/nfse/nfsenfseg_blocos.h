@@ -87,8 +87,9 @@ void GerarCredenciaisSigep(TNFSeG &g);
 void GerarExecuteAssessorPublico(TNFSeG &g, const QString &operacao, const QString &interno);
 // The provider group, open: "Prestador" with its number and registration;
 // the caller adds its fields and calls FecharPrestador. semIMVazia:
-// "InscricaoMunicipal" left out when IM is empty.
-void AbrirPrestador(TNFSeG &g, bool agrupar, bool semIMVazia);
+// "InscricaoMunicipal" left out when IM is empty. razaoSocial:
+// "RazaoSocial" between the number and the registration.
+void AbrirPrestador(TNFSeG &g, bool agrupar, bool semIMVazia, bool razaoSocial = false);
 void FecharPrestador(TNFSeG &g);
 // The fields of the web-fiscal family ("usuario" to "tipo"), each typed as
 // xsd:string.

@@ -205,12 +205,6 @@ void senhaFraseISSDigital(TNFSeG &g)
     Campo(g, tcStr, QStringLiteral("FraseSecreta"), 6, 20, 1, g.FraseSecreta);
 }
 
-void razaoSocialProTecnos(TNFSeG &g)
-{
-    if (Em(g, kProTecnos))
-        Campo(g, tcStr, QStringLiteral("RazaoSocial"), 1, 115, 1, g.RazaoSocial);
-}
-
 void keyAuthAdm(TNFSeG &g)
 {
     if (Em(g, kAdm))
@@ -219,8 +213,7 @@ void keyAuthAdm(TNFSeG &g)
 
 void lotePadrao(TNFSeG &g)
 {
-    AbrirPrestador(g, AgruparPadrao(g), Em(g, kBetha));
-    razaoSocialProTecnos(g);
+    AbrirPrestador(g, AgruparPadrao(g), Em(g, kBetha), Em(g, kProTecnos));
     senhaFraseISSDigital(g);
     keyAuthAdm(g);
     FecharPrestador(g);
@@ -383,8 +376,8 @@ void rpsPadrao(TNFSeG &g)
     }
     Prefixo(g, g.Prefixo3);
     Grupo(g, QStringLiteral("/IdentificacaoRps"));
-    AbrirPrestador(g, g.VersaoNFSe != TVersaoNFSe::ve100 || Em(g, kAgruparRps), Em(g, kBethas));
-    razaoSocialProTecnos(g);
+    AbrirPrestador(g, g.VersaoNFSe != TVersaoNFSe::ve100 || Em(g, kAgruparRps), Em(g, kBethas),
+                   Em(g, kProTecnos));
     if (Em(g, kToken))
         Campo(g, tcStr, QStringLiteral("Token"), 1, 30, 1, g.ChaveAcessoPrefeitura);
     senhaFraseISSDigital(g);
@@ -538,12 +531,10 @@ void nfsePadrao(TNFSeG &g)
 
     if (!g.NumeroNFSe.isEmpty()) {
         if (Em(g, kFaixa)) {
-            Prefixo(g, g.Prefixo3);
+            // The range and its numbers keep the outer prefix.
             Grupo(g, QStringLiteral("Faixa"));
-            Prefixo(g, g.Prefixo4);
             Campo(g, tcStr, QStringLiteral("NumeroNfseInicial"), 1, 15, 1, g.NumeroNFSe);
             Campo(g, tcStr, QStringLiteral("NumeroNfseFinal"), 1, 15, 1, g.NumeroNFSe);
-            Prefixo(g, g.Prefixo3);
             Grupo(g, QStringLiteral("/Faixa"));
         } else {
             Campo(g, tcStr, QStringLiteral("NumeroNfse"), 1, 15, 1, g.NumeroNFSe, g.aNameSpace());
