@@ -366,7 +366,10 @@ bool DataSet::fetchOne()
 {
     if (m_fetchedAll)
         return false;
-    Record rec(static_cast<size_t>(m_sourceColumns));
+    // The values are made in place: a row of default values assigned over
+    // costs a second pass over every column of every row.
+    Record rec;
+    rec.reserve(m_fields.size());
     if (!fetchRow(rec)) {
         m_fetchedAll = true;
         return false;

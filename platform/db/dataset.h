@@ -137,7 +137,8 @@ class DataSet
   protected:
     // Describes the columns and opens the source of rows.
     virtual std::vector<FieldDef> openSource() = 0;
-    // Next row of the source into rec (sized to the source's columns); false at the end.
+    // Next row of the source appended to rec (empty, with room for every
+    // field), one value per source column; false at the end.
     virtual bool fetchRow(Record &rec) = 0;
     virtual void closeSource() = 0;
     // Writes a new or changed record; may update values (a refresh after the write).

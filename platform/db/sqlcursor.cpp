@@ -367,7 +367,7 @@ bool SqlCursor::fetchRow(Record &rec)
     for (size_t i = 0; i < m_cols.size(); ++i) {
         const fb::Column &c = m_cols[i];
         if (!fb::isText(c)) {
-            rec[i] = fb::readColumn(c, msg, att, tra);
+            rec.push_back(fb::readColumn(c, msg, att, tra));
             continue;
         }
         // Codes, states and names repeat from row to row: a text of the same
@@ -375,7 +375,7 @@ bool SqlCursor::fetchRow(Record &rec)
         // decoded and stored again.
         if (!prev || !fb::sameColumn(c, msg, prev))
             m_lastTexts[i] = fb::readColumn(c, msg, att, tra);
-        rec[i] = m_lastTexts[i];
+        rec.push_back(m_lastTexts[i]);
     }
     m_row.swap(m_previousRow);
     if (m_row.size() != m_previousRow.size())
