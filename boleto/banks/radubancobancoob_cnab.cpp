@@ -838,12 +838,8 @@ void TRADuBancoob::LerRetorno400(const QStringList &Retorno)
 
     const QString codigo = rtl::Trim(h[hr4Codigo]);
     const QString nome = rtl::Trim(h[hr4Nome]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[hr4Numero], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr4Data], h[hr4Numero],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     std::array<QString, dr4Fontes> d;
     LerRegistro(kDetalheRetorno400Bancoob, Retorno.at(1), d);
@@ -907,12 +903,8 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
     const QString agencia = rtl::Trim(h[hr2Agencia]);
     const QString conta = rtl::Trim(h[hr2Conta]);
     const QString contaDigito = h[hr2ContaDigito];
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr2Data], h[hr2Numero],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
     {
         const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
         cnab::ConferirCampo(l[lr2DataCredito], cnab::kCampoDataCredito);

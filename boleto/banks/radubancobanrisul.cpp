@@ -1285,12 +1285,8 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         agencia = ZerosAEsquerda(header.Aparado(27, 3), 4);
         codigo = header.Aparado(30, 9);
     }
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bh4NumeroArquivo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[bh4Data], h[bh4NumeroArquivo],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
 
     if (!boleto->LeCedenteRetorno &&
         (agencia != SomenteDigitos(cedente.Agencia()) || codigo != SomenteDigitos(cedente.CodigoCedente)))
@@ -1362,12 +1358,8 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[bh2Banco], -1) != Numero)
         recusarBancoBanrisul(boleto, Nome);
     const QString nome = rtl::Trim(h[bh2Nome]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bh2NumeroArquivo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bh2Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[bh2Data], h[bh2NumeroArquivo],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
     const bool pessoaFisica = h[bh2TipoInscricao] == QLatin1String("1");
 
     std::array<QString, bh2Fontes> lote;

@@ -186,12 +186,8 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
     const QString conta = rtl::Trim(h[bbh4Conta]);
     const QString contaDigito = h[bbh4ContaDigito];
     const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bbh4NumeroArquivo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[bbh4Data], h[bbh4NumeroArquivo],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
 
     banco.ValidarDadosRetorno(doArquivoBB(agencia), doArquivoBB(conta));
     if (boleto->LeCedenteRetorno) {
@@ -309,12 +305,8 @@ void TRADuBancoBrasil::LerRetorno240(const QStringList &Retorno)
     cnab::LerRegistro(kHeaderRetorno240BB, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bbh2NumeroArquivo], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[bbh2Data], h[bbh2NumeroArquivo],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     const QString nome = rtl::Trim(h[bbh2Nome]);
     const bool pessoaFisica = h[bbh2TipoInscricao] == QLatin1String("1");

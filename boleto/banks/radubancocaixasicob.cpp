@@ -974,12 +974,8 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 
     const QString agencia = rtl::Trim(h[sch4Agencia]);
     const QString conta = rtl::Trim(h[sch4Conta]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[sch4NumeroArquivo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[sch4Data], h[sch4NumeroArquivo],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
 
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia,
                         conta.isNull() ? QStringLiteral(" ") : conta);
@@ -1045,12 +1041,8 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[sch2Conta]);
     const QString contaDigito = h[sch2ContaDigito];
     const QString nome = rtl::Trim(h[sch2Nome]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sch2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[sch2NumeroArquivo], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[sch2Data], h[sch2NumeroArquivo],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     std::array<QString, sch2Fontes> lote;
     LerRegistro(kHeaderLoteRetorno240Sicob, Retorno.value(1), lote);

@@ -118,12 +118,8 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString agencia = doArquivoCecred(rtl::Trim(h[hr4Agencia]));
     const QString conta = doArquivoCecred(rtl::Trim(h[hr4Conta]));
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[hr4Codigo], cnab::kCampoNumeroArquivo));
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr4Data], h[hr4Codigo],
+                               cnab::TOrdemDataNumero::NumeroPrimeiro);
 
     // Another beneficiary's file is refused (unless the beneficiary is taken
     // from the file); a file that passes gives the beneficiary its header's
@@ -182,12 +178,8 @@ void TRADuBancoCecred::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[hr2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr2Data], h[hr2Numero],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
     const QString nome = rtl::Trim(h[hr2Nome]);
     const bool pessoaFisica = Inteiro(h[hr2TipoInscricao]) == 1;
     // The field has 14 digits: a person's CPF is its last 11.

@@ -1,6 +1,7 @@
 // CrediSIS: identity, nosso número and its check digit, barcode, printed
 // boxes, the occurrence and reason tables by format and the return readers.
 #include "radubancocredisis.h"
+#include "raduboleto_retorno_campos.h"
 
 #include "radubancobrasil.h"
 #include "raduboleto.h"
@@ -339,12 +340,8 @@ void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
     cnab::LerRegistro(RegistrosRetorno().HeaderArquivo240, Retorno.value(0), h);
     if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bbh2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[bbh2NumeroArquivo], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[bbh2Data], h[bbh2NumeroArquivo],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     const bool pessoaFisica = cnab::Inteiro(h[bbh2TipoInscricao], 0) == 1;
     const QString cnpjCpf = SomenteDigitos(h[bbh2CNPJCPF]);

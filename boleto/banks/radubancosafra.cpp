@@ -326,12 +326,8 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(v[sfd4Conta]);
     const QString contaDigito = v[sfd4ContaDigito];
 
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh4Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[sfh4Numero], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[sfh4Data], h[sfh4Numero],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     // A field the line lacks is blank, never "not in the file".
     ValidarDadosRetorno(agencia.isNull() ? QStringLiteral("") : agencia,
@@ -408,12 +404,8 @@ void TRADuBancoSafra::LerRetorno240(const QStringList &Retorno)
     if (Inteiro(h[sfh2Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[sfh2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[sfh2Numero], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[sfh2Data], h[sfh2Numero],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     const bool pessoaFisica = Inteiro(h[sfh2TipoInscricao], 0) == 1;
     // Never the null text, which would leave the document out of the check.

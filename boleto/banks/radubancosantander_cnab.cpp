@@ -1021,12 +1021,8 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
     cedente.setTipoInscricao(tipoInscricao == 1 ? pFisica : pJuridica);
 
     boleto->ListadeBoletos().Clear();
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[hr2Data], cnab::kCampoDataArquivo), QTime());
-        boleto->NumeroArquivo =
-            static_cast<int>(cnab::InteiroDoCampo(h[hr2Numero], cnab::kCampoNumeroArquivo));
-    }
+    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr2Data], h[hr2Numero],
+                               cnab::TOrdemDataNumero::DataPrimeiro);
 
     std::array<QString, tr2Fontes> t2;
     std::array<QString, ur2Fontes> u2;

@@ -156,6 +156,25 @@ void cnab::LerTitulo400(TRADuTitulo &t, std::span<const QString> valores, const 
     t.ValorOutrasDespesas = Valor(v(i.OutrasDespesas));
 }
 
+void cnab::LerDataNumeroArquivo(TRADuBoleto &boleto, const QStringList &retorno, const QString &data,
+                                const QString &numero, TOrdemDataNumero ordem)
+{
+    const TRegistroEmLeitura cabecalho(retorno, 0);
+    const auto lerData = [&] {
+        boleto.DataArquivo = QDateTime(DataDoCampo(data, kCampoDataArquivo), QTime());
+    };
+    const auto lerNumero = [&] {
+        boleto.NumeroArquivo = static_cast<int>(InteiroDoCampo(numero, kCampoNumeroArquivo));
+    };
+    if (ordem == TOrdemDataNumero::DataPrimeiro) {
+        lerData();
+        lerNumero();
+    } else {
+        lerNumero();
+        lerData();
+    }
+}
+
 std::span<const TTabelaCNAB> cnab::TabelasRetornoBase()
 {
     return kTabelasRetorno;

@@ -5,9 +5,11 @@
 #include "raduboleto_registro.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <span>
 
+class TRADuBoleto;
 class TRADuTitulo;
 
 namespace cnab {
@@ -65,6 +67,17 @@ constexpr std::array<TCampoCNAB, 6> NomeDataNumeroHeader240(int nome, int data, 
     return {Txt(73, 30, nome), Brancos(103, 41), dataNumero[0],
             dataNumero[1],     dataNumero[2],    Brancos(164, 77)};
 }
+
+// Which of the file header's date and sequence number a layout reads first:
+// a header with both bad is refused naming that one.
+enum class TOrdemDataNumero { DataPrimeiro, NumeroPrimeiro };
+
+// Reads the file header's date and sequence number (fields of the first line
+// of `retorno`) into the boleto's DataArquivo and NumeroArquivo, in the
+// layout's order; either with letters is refused as DataDoCampo and
+// InteiroDoCampo refuse it, and what was read before it stays read.
+void LerDataNumeroArquivo(TRADuBoleto &boleto, const QStringList &retorno, const QString &data,
+                          const QString &numero, TOrdemDataNumero ordem);
 
 // Where a CNAB 240 return's segment T keeps the title: the carteira (58),
 // the document number (59-73), the due date (74-81) and the amount (82-96).

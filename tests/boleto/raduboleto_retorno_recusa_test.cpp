@@ -502,6 +502,57 @@ TEST(RetornoRecusa, LetrasNoHeaderRecusamOArquivoComLinhaECampo)
     }
 }
 
+// A file header whose date and sequence number both have letters: each
+// layout names the field its reader reads first, always the same one.
+TEST(RetornoRecusa, HeaderComDataENumeroRuinsNomeiaOPrimeiroLido)
+{
+    // clang-format off
+    static const std::map<std::string, const char *> primeiro = {
+        {"Banco do Brasil 400", kNumero}, {"Banco do Brasil 240", kData},
+        {"Itaú 400", kNumero},            {"Itaú 240", kData},
+        {"Bradesco 400", kData},          {"Bradesco 240", kData},
+        {"Caixa 400", kNumero},
+        {"Sicredi 400", kNumero},         {"Sicredi 240", kNumero},
+        {"Santander 400", kData},         {"Santander 240", kData},
+        {"Caixa SICOB 400", kNumero},     {"Caixa SICOB 240", kData},
+        {"Banrisul 400", kNumero},        {"Banrisul 240", kNumero},
+        {"SICOOB 400", kData},            {"SICOOB 240", kNumero},
+        {"AILOS 400", kNumero},           {"AILOS 240", kData},
+        {"CrediSIS 400", kNumero},        {"CrediSIS 240", kData},
+        {"Safra 400", kData},             {"Safra 240", kData},
+        {"Mercantil 400", kData},         {"Mercantil 240", kData},
+        {"Bic 400", kData},
+        {"Nordeste 400", kData},
+        {"HSBC 400", kNumero},            {"HSBC 240", kNumero},
+    };
+    // clang-format on
+    for (const TLayoutRecusa &layout : layouts()) {
+        const auto campos = camposCabecalho().find(layout.Nome);
+        ASSERT_NE(campos, camposCabecalho().end());
+        const auto noHeader = [&](const char *nome) {
+            const auto c =
+                std::find_if(campos->second.begin(), campos->second.end(),
+                             [nome](const TCampoCabecalho &c) { return c.Linha == 0 && c.Nome == nome; });
+            return c == campos->second.end() ? nullptr : &*c;
+        };
+        const TCampoCabecalho *data = noHeader(kData);
+        const TCampoCabecalho *numero = noHeader(kNumero);
+        if (data == nullptr || numero == nullptr)
+            continue; // the date or the number is not read from the file header
+        SCOPED_TRACE(layout.Nome);
+        const auto esperado = primeiro.find(layout.Nome);
+        ASSERT_NE(esperado, primeiro.end()) << "every layout that reads both says which comes first";
+        const QString letras = QStringLiteral("ABCDEFGHIJ");
+        QStringList linhas = layout.Linhas();
+        linhas[0].replace(data->Inicio - 1, data->Tamanho, letras.left(data->Tamanho));
+        linhas[0].replace(numero->Inicio - 1, numero->Tamanho, letras.left(numero->Tamanho));
+        const TCampoCabecalho &c = esperado->second == kData ? *data : *numero;
+        EXPECT_EQ(recusaSemTitulos(layout, linhas),
+                  QStringLiteral("Linha 1 do arquivo de retorno %1: %2 \"%3\" não é um número")
+                      .arg(kArquivo, QString::fromUtf8(c.Nome), letras.left(c.Tamanho)));
+    }
+}
+
 // ------------------------------------------------- unrecognisable records
 
 // A file whose header is missing or damaged in its record type is no
