@@ -32,21 +32,10 @@ QString aplicarModelo(const QString &modelo, const QString &codigo)
     return r;
 }
 
-const TGrupoMotivosCNAB *grupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
-                                     TRADuTipoOcorrencia tipo)
-{
-    return procurar<TGrupoMotivosCNAB>(grupos, layout, [tipo](const TGrupoMotivosCNAB &g) {
-        for (const TRADuTipoOcorrencia t : g.Tipos)
-            if (t == tipo)
-                return true;
-        return false;
-    });
-}
-
 const TMotivoCNAB *motivoDoGrupo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                                  TRADuTipoOcorrencia tipo, auto confere)
 {
-    const TGrupoMotivosCNAB *grupo = grupoDoTipo(grupos, layout, tipo);
+    const TGrupoMotivosCNAB *grupo = cnab::GrupoDoTipo(grupos, layout, tipo);
     if (!grupo)
         return nullptr;
     for (const TMotivoCNAB &m : grupo->Motivos)
@@ -113,7 +102,9 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 const TGrupoMotivosCNAB *GrupoDoTipo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
                                      TRADuTipoOcorrencia tipo)
 {
-    return grupoDoTipo(grupos, layout, tipo);
+    return procurar<TGrupoMotivosCNAB>(grupos, layout, [tipo](const TGrupoMotivosCNAB &g) {
+        return std::ranges::find(g.Tipos, tipo) != std::ranges::end(g.Tipos);
+    });
 }
 
 const TMotivoCNAB *MotivoDaTabela(std::span<const TMotivoCNAB> motivos, int codigo)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace vxdb {
@@ -27,50 +28,58 @@ template <class T> struct Restore
 
 namespace {
 
-// The display formats the datasets give their fields at every opening, by
-// dataset and case-folded field name.
-std::map<const DataSet *, std::map<QString, QString>> &formatosDeCampo()
+// The display formats and edit masks the datasets give their fields, by
+// dataset and case-folded field name. Datasets are made, opened and freed on
+// other threads too (the alert counts at the login), hence the lock.
+struct CamposDosDataSets
 {
-    static std::map<const DataSet *, std::map<QString, QString>> formatos;
-    return formatos;
+    std::mutex trava;
+    std::map<const DataSet *, std::map<QString, QString>> formatos;
+    std::map<const DataSet *, std::map<QString, QString>> mascaras;
+};
+
+CamposDosDataSets &camposDosDataSets()
+{
+    static CamposDosDataSets c;
+    return c;
+}
+
+void guardar(std::map<const DataSet *, std::map<QString, QString>> &tabela, const DataSet &ds,
+             const QString &field, const QString &valor)
+{
+    std::map<QString, QString> &doDataSet = tabela[&ds];
+    if (valor.isEmpty())
+        doDataSet.erase(field.toCaseFolded());
+    else
+        doDataSet[field.toCaseFolded()] = valor;
 }
 
 } // namespace
 
 void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format)
 {
-    std::map<QString, QString> &doDataSet = formatosDeCampo()[&ds];
-    if (format.isEmpty())
-        doDataSet.erase(field.toCaseFolded());
-    else
-        doDataSet[field.toCaseFolded()] = format;
+    {
+        CamposDosDataSets &c = camposDosDataSets();
+        const std::lock_guard<std::mutex> trava(c.trava);
+        guardar(c.formatos, ds, field, format);
+    }
     if (Field *f = ds.FindField(field))
         f->setDisplayFormat(format);
 }
 
-namespace {
-
-std::map<const DataSet *, std::map<QString, QString>> &mascarasDeCampo()
-{
-    static std::map<const DataSet *, std::map<QString, QString>> mascaras;
-    return mascaras;
-}
-
-} // namespace
-
 void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask)
 {
-    std::map<QString, QString> &doDataSet = mascarasDeCampo()[&ds];
-    if (mask.isEmpty())
-        doDataSet.erase(field.toCaseFolded());
-    else
-        doDataSet[field.toCaseFolded()] = mask;
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    guardar(c.mascaras, ds, field, mask);
 }
 
 QString FieldEditMask(const Field &field)
 {
-    const auto doDataSet = mascarasDeCampo().find(field.dataSet());
-    if (doDataSet == mascarasDeCampo().end())
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    const auto doDataSet = c.mascaras.find(field.dataSet());
+    if (doDataSet == c.mascaras.end())
         return QString();
     const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
     return it == doDataSet->second.end() ? QString() : it->second;
@@ -80,8 +89,10 @@ DataSet::DataSet() = default;
 
 DataSet::~DataSet()
 {
-    formatosDeCampo().erase(this);
-    mascarasDeCampo().erase(this);
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    c.formatos.erase(this);
+    c.mascaras.erase(this);
 }
 
 // ---- fields ---------------------------------------------------------------
@@ -147,8 +158,10 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
     }
     indexFieldNames();
     // The formats this dataset gives its fields, before anything reads them.
-    const auto formatos = formatosDeCampo().find(this);
-    if (formatos != formatosDeCampo().end())
+    CamposDosDataSets &campos = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(campos.trava);
+    const auto formatos = campos.formatos.find(this);
+    if (formatos != campos.formatos.end())
         for (Field *f : m_fields)
             if (const auto it = formatos->second.find(f->FieldName().toCaseFolded()); it != formatos->second.end())
                 f->setDisplayFormat(it->second);
