@@ -282,6 +282,11 @@ Resultado venderPeloPrograma(const Opcoes &o)
     dm.AttachManager();
     caixa_configurar(apptest::cashBookConfig());
     vxdb::DataSet &ven = dm.VEN;
+    // The sale window stands open before the clerk closes a sale: its
+    // dataset has read the columns it edits once, as the window does when it
+    // opens, and not inside the first sale.
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
+                               QVariantMap{{QStringLiteral("CODIGO"), -1}});
 
     escrever(QStringLiteral("pronto"));
     std::string linha;
