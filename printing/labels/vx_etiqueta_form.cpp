@@ -123,43 +123,33 @@ TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : TVXFormTitulada(owner)
     corpo->addWidget(PnCampos, 1);
     layout->addLayout(corpo, 1);
 
+    // The model's commands stand on the left of the row, with their hints.
+    const auto comando = [this](const char *nome, const char *texto, const char *dica,
+                                void (TFrmEtiquetaForm::*clique)()) {
+        return TVXBotaoLinha{.nome = QLatin1String(nome),
+                             .texto = QLatin1String(texto),
+                             .acao = [this, clique] { (this->*clique)(); },
+                             .dica = QString::fromUtf8(dica),
+                             .esquerda = true};
+    };
     // F2 not while a model is under edit: its row is not saved yet.
-    LinhaBotoes(layout, {10, 4, 10, 0},
-                {{.nome = QStringLiteral("BtnOK"),
-                  .texto = QStringLiteral("IMPRIMIR F2"),
-                  .tecla = Qt::Key_F2,
-                  .acao = [this] { BtnOKClick(); },
-                  .soHabilitado = true},
-                 {.nome = QStringLiteral("BtnFechar"),
-                  .texto = QStringLiteral("FECHAR ESC"),
-                  .tecla = Qt::Key_Escape,
-                  .acao = [this] { setModalResult(ui::mrCancel); }},
-                 {.nome = QStringLiteral("BtnAdic"),
-                  .texto = QStringLiteral("ADICIONA"),
-                  .acao = [this] { BtnAdicClick(); },
-                  .dica = QStringLiteral("adicionar novo modelo"),
-                  .esquerda = true},
-                 {.nome = QStringLiteral("BtnAlt"),
-                  .texto = QStringLiteral("ALTERA"),
-                  .acao = [this] { BtnAltClick(); },
-                  .dica = QStringLiteral("alterar o modelo acima"),
-                  .esquerda = true},
-                 {.nome = QStringLiteral("BtnDel"),
-                  .texto = QStringLiteral("EXCLUIR"),
-                  .acao = [this] { BtnDelClick(); },
-                  .dica = QStringLiteral("excluir o modelo acima"),
-                  .esquerda = true},
-                 {.nome = QStringLiteral("BtnSalva"),
-                  .texto = QStringLiteral("SALVAR"),
-                  .acao = [this] { BtnSalvaClick(); },
-                  .dica = QStringLiteral("salvar as alterações"),
-                  .esquerda = true},
-                 {.nome = QStringLiteral("BtnCancela"),
-                  .texto = QStringLiteral("CANCELA"),
-                  .acao = [this] { BtnCancelaClick(); },
-                  .dica = QStringLiteral("cancelar as alterações"),
-                  .esquerda = true}},
-                110);
+    LinhaBotoes(
+        layout, {10, 4, 10, 0},
+        {{.nome = QStringLiteral("BtnOK"),
+          .texto = QStringLiteral("IMPRIMIR F2"),
+          .tecla = Qt::Key_F2,
+          .acao = [this] { BtnOKClick(); },
+          .soHabilitado = true},
+         {.nome = QStringLiteral("BtnFechar"),
+          .texto = QStringLiteral("FECHAR ESC"),
+          .tecla = Qt::Key_Escape,
+          .acao = [this] { setModalResult(ui::mrCancel); }},
+         comando("BtnAdic", "ADICIONA", "adicionar novo modelo", &TFrmEtiquetaForm::BtnAdicClick),
+         comando("BtnAlt", "ALTERA", "alterar o modelo acima", &TFrmEtiquetaForm::BtnAltClick),
+         comando("BtnDel", "EXCLUIR", "excluir o modelo acima", &TFrmEtiquetaForm::BtnDelClick),
+         comando("BtnSalva", "SALVAR", "salvar as alterações", &TFrmEtiquetaForm::BtnSalvaClick),
+         comando("BtnCancela", "CANCELA", "cancelar as alterações", &TFrmEtiquetaForm::BtnCancelaClick)},
+        110);
 }
 
 bool TFrmEtiquetaForm::temModelo() const
