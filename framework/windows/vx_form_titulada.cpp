@@ -1,6 +1,7 @@
 #include "vx_form_titulada.h"
 
 #include "vx_controls.h"
+#include "vx_linha_botoes.h"
 #include "vx_theme.h"
 
 #include <QFont>
@@ -76,4 +77,37 @@ QVBoxLayout *TVXFormTitulada::Moldura(const QString &nome, const QString &titulo
     PnTitulo = VXPainelTitulo(this, Tema, titulo, estilo);
     layout->addWidget(PnTitulo);
     return layout;
+}
+
+void TVXFormTitulada::LinhaBotoes(QBoxLayout *coluna, const QMargins &margens,
+                                  std::initializer_list<TVXBotaoLinha> botoes, int largura)
+{
+    QList<TVXButton *> esquerda;
+    QList<TVXButton *> direita;
+    for (const TVXBotaoLinha &d : botoes) {
+        TVXButton *b = VXBotaoTema(this, Tema, d.nome, d.texto, largura);
+        if (!d.dica.isEmpty())
+            b->setToolTip(d.dica);
+        b->OnClick = d.acao;
+        (d.esquerda ? esquerda : direita) << b;
+        m_botoes.append({b, d.tecla, d.soHabilitado});
+    }
+    VXLinhaBotoes(coluna, margens, esquerda, direita);
+}
+
+TVXButton *TVXFormTitulada::Botao(int indice) const
+{
+    return indice >= 0 && indice < m_botoes.size() ? m_botoes[indice].botao : nullptr;
+}
+
+void TVXFormTitulada::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    for (const BotaoLinha &b : m_botoes)
+        if (b.tecla != 0 && b.tecla == key && b.botao->isVisibleTo(this) &&
+            (!b.soHabilitado || b.botao->isEnabled())) {
+            key = 0;
+            b.botao->Click();
+            return;
+        }
+    ui::Form::FormKeyDown(key, shift);
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/form.h"
 #include "vx_controls_fwd.h"
 
+#include <QList>
+#include <QMargins>
 #include <QString>
 
 #include <functional>
@@ -36,6 +38,25 @@ TVXButton *VXBotaoTema(QWidget *pai, TVXTheme *tema, const QString &nome, const 
 bool VXTeclaAcao(int &key, std::initializer_list<std::pair<int, std::function<void()>>> acoes);
 bool VXTeclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes);
 
+class QBoxLayout;
+
+// One button of a window's row: its object name and caption, the function key
+// that clicks it (0: none), what a click runs and its hint. The buttons marked
+// esquerda stand before the row's stretch, the others after it; each side in
+// the order of the table, which is also the order of the tab key. The key
+// clicks a button that is not hidden; with soHabilitado, only while the
+// button is enabled as well.
+struct TVXBotaoLinha
+{
+    QString nome{};
+    QString texto{};
+    int tecla = 0;
+    std::function<void()> acao{};
+    QString dica{};
+    bool esquerda = false;
+    bool soHabilitado = false;
+};
+
 class TVXFormTitulada : public ui::Form
 {
     Q_OBJECT
@@ -46,10 +67,29 @@ class TVXFormTitulada : public ui::Form
     TVXTheme *Tema = nullptr;
     TVXPanel *PnTitulo = nullptr;
 
+    // The buttons of the window's rows, in the order of their tables (null
+    // past the last).
+    TVXButton *Botao(int indice) const;
+
   protected:
     // Names the window, sets its caption and key preview, resizes it when
     // largura and altura are above 0, loads the theme and puts the title panel
     // on a new vertical layout of the window; returns that layout.
     QVBoxLayout *Moldura(const QString &nome, const QString &titulo, int largura = 0, int altura = 0,
                          const TVXEstiloTitulo &estilo = {});
+    // Makes the table's themed buttons, each largura wide, puts them in a row
+    // of the column inside the margins and keeps them, with their keys.
+    void LinhaBotoes(QBoxLayout *coluna, const QMargins &margens, std::initializer_list<TVXBotaoLinha> botoes,
+                     int largura = 130);
+    // The keys of the rows' buttons, then the window's own.
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+
+  private:
+    struct BotaoLinha
+    {
+        TVXButton *botao;
+        int tecla;
+        bool soHabilitado;
+    };
+    QList<BotaoLinha> m_botoes;
 };

@@ -4,9 +4,8 @@
 
 #include <QHBoxLayout>
 
-QHBoxLayout *VXLinhaBotoes(QBoxLayout *coluna, const QMargins &margens,
-                           std::initializer_list<TVXButton *> esquerda,
-                           std::initializer_list<TVXButton *> direita)
+QHBoxLayout *VXLinhaBotoes(QBoxLayout *coluna, const QMargins &margens, const QList<TVXButton *> &esquerda,
+                           const QList<TVXButton *> &direita)
 {
     auto *linha = new QHBoxLayout;
     linha->setContentsMargins(margens);

@@ -1,8 +1,7 @@
 #pragma once
 // The row of a tool window's buttons in its column.
+#include <QList>
 #include <QMargins>
-
-#include <initializer_list>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -10,6 +9,5 @@ class TVXButton;
 
 // Puts on the column a row, inside the margins, of the left buttons, a stretch
 // and the right buttons, in that order; returns the row.
-QHBoxLayout *VXLinhaBotoes(QBoxLayout *coluna, const QMargins &margens,
-                           std::initializer_list<TVXButton *> esquerda,
-                           std::initializer_list<TVXButton *> direita);
+QHBoxLayout *VXLinhaBotoes(QBoxLayout *coluna, const QMargins &margens, const QList<TVXButton *> &esquerda,
+                           const QList<TVXButton *> &direita);

@@ -9,7 +9,6 @@
 #include "vx_trataerros.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,20 +16,23 @@ namespace {
 
 const QString kSecaoRecibo = QStringLiteral("RECIBO");
 
-TVXControlEdit *campoRecibo(QWidget *pai, TVXTheme *tema, const char *nome, TVXEditStyles estilo)
+// The fields: the edit, its caption and style, and the key of section RECIBO
+// that keeps its text (none for the value and the date).
+const struct
 {
-    auto *e = new TVXControlEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setEditStyle(estilo);
-    e->setTheme(tema);
-    if (estilo == esDate) {
-        e->setEditFormat(QStringLiteral("DD/MM/YYYY"));
-        e->setEditDisplay(QStringLiteral("DD/MM/YYYY"));
-    } else if (estilo == esCurrency) {
-        e->setAlignment(Qt::AlignRight);
-    }
-    return e;
-}
+    TFrmReciboEdit::Campos campo;
+    const char *nome;
+    const char *rotulo;
+    TVXEditStyles estilo;
+    const char *chave;
+} kCampos[] = {{TFrmReciboEdit::EdtDest, "EdtDest", " Recebi(emos) de:", esText, "DESTINATARIO"},
+               {TFrmReciboEdit::EdtValor, "EdtValor", " A quantida de:", esCurrency, nullptr},
+               {TFrmReciboEdit::EdtHistorico, "EdtHistorico", " Referente a:", esText, "HISTORICO"},
+               {TFrmReciboEdit::EdtLocal, "EdtLocal", " Local:", esText, "LOCAL"},
+               {TFrmReciboEdit::EdtData, "EdtData", " Data:", esDate, nullptr},
+               {TFrmReciboEdit::EdtEmitente, "EdtEmitente", " Emitente:", esText, "EMITENTE"},
+               {TFrmReciboEdit::EdtCPF, "EdtCPF", " CPF/CNPJ:", esText, "CPF"}};
+static_assert(std::size(kCampos) == std::size_t{TFrmReciboEdit::QtdCampos});
 
 } // namespace
 
@@ -43,35 +45,35 @@ TFrmReciboEdit::TFrmReciboEdit(QWidget *owner) : TVXFormTitulada(owner)
 
     auto *form = new QFormLayout;
     form->setContentsMargins(16, 8, 16, 8);
-    EdtDest = campoRecibo(this, Tema, "EdtDest", esText);
-    EdtValor = campoRecibo(this, Tema, "EdtValor", esCurrency);
-    EdtHistorico = campoRecibo(this, Tema, "EdtHistorico", esText);
-    EdtLocal = campoRecibo(this, Tema, "EdtLocal", esText);
-    EdtData = campoRecibo(this, Tema, "EdtData", esDate);
-    EdtEmitente = campoRecibo(this, Tema, "EdtEmitente", esText);
-    EdtCPF = campoRecibo(this, Tema, "EdtCPF", esText);
-    form->addRow(QStringLiteral(" Recebi(emos) de:"), EdtDest);
-    form->addRow(QStringLiteral(" A quantida de:"), EdtValor);
-    form->addRow(QStringLiteral(" Referente a:"), EdtHistorico);
-    form->addRow(QStringLiteral(" Local:"), EdtLocal);
-    form->addRow(QStringLiteral(" Data:"), EdtData);
-    form->addRow(QStringLiteral(" Emitente:"), EdtEmitente);
-    form->addRow(QStringLiteral(" CPF/CNPJ:"), EdtCPF);
+    for (const auto &c : kCampos) {
+        auto *e = new TVXControlEdit(this);
+        e->setObjectName(QLatin1String(c.nome));
+        e->setEditStyle(c.estilo);
+        e->setTheme(Tema);
+        if (c.estilo == esDate) {
+            e->setEditFormat(QStringLiteral("DD/MM/YYYY"));
+            e->setEditDisplay(QStringLiteral("DD/MM/YYYY"));
+        } else if (c.estilo == esCurrency) {
+            e->setAlignment(Qt::AlignRight);
+        }
+        m_campos[c.campo] = e;
+        form->addRow(QString::fromUtf8(c.rotulo), e);
+    }
     layout->addLayout(form, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
-    BtnRel1 = VXBotaoTema(this, Tema, QStringLiteral("BtnRel1"), QStringLiteral("CUPOM F2"));
-    BtnRel2 = VXBotaoTema(this, Tema, QStringLiteral("BtnRel2"), QStringLiteral("IMPRIMIR F3"));
-    BtnFechar = VXBotaoTema(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
-    BtnRel1->OnClick = [this] { BtnRel1Click(); };
-    BtnRel2->OnClick = [this] { BtnRel2Click(); };
-    BtnFechar->OnClick = [this] { BtnFecharClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnRel1);
-    botoes->addWidget(BtnRel2);
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    LinhaBotoes(layout, {10, 0, 10, 0},
+                {{.nome = QStringLiteral("BtnRel1"),
+                  .texto = QStringLiteral("CUPOM F2"),
+                  .tecla = Qt::Key_F2,
+                  .acao = [this] { BtnRel1Click(); }},
+                 {.nome = QStringLiteral("BtnRel2"),
+                  .texto = QStringLiteral("IMPRIMIR F3"),
+                  .tecla = Qt::Key_F3,
+                  .acao = [this] { BtnRel2Click(); }},
+                 {.nome = QStringLiteral("BtnFechar"),
+                  .texto = QStringLiteral("FECHAR ESC"),
+                  .tecla = Qt::Key_Escape,
+                  .acao = [this] { BtnFecharClick(); }}});
 }
 
 void TFrmReciboEdit::showEvent(QShowEvent *event)
@@ -86,14 +88,12 @@ void TFrmReciboEdit::showEvent(QShowEvent *event)
 void TFrmReciboEdit::FormShow()
 {
     TraceExec(QStringLiteral("TFrmReciboEdit.FormShow"), QStringLiteral("RECIBOEDIT2"));
-    EdtDest->setValue(LoadConfig(kSecaoRecibo, QStringLiteral("DESTINATARIO"), QString()).toString());
-    EdtValor->setValue(0.0);
-    EdtHistorico->setValue(LoadConfig(kSecaoRecibo, QStringLiteral("HISTORICO"), QString()).toString());
-    EdtLocal->setValue(LoadConfig(kSecaoRecibo, QStringLiteral("LOCAL"), QString()).toString());
-    EdtData->setValue(rtl::Date());
-    EdtEmitente->setValue(LoadConfig(kSecaoRecibo, QStringLiteral("EMITENTE"), QString()).toString());
-    EdtCPF->setValue(LoadConfig(kSecaoRecibo, QStringLiteral("CPF"), QString()).toString());
-    EdtDest->setFocus();
+    for (const auto &c : kCampos)
+        if (c.chave)
+            Campo(c.campo)->setValue(LoadConfig(kSecaoRecibo, QLatin1String(c.chave), QString()).toString());
+    Campo(EdtValor)->setValue(0.0);
+    Campo(EdtData)->setValue(rtl::Date());
+    Campo(EdtDest)->setFocus();
 }
 
 void TFrmReciboEdit::imprimir(bool cupom)
@@ -101,9 +101,10 @@ void TFrmReciboEdit::imprimir(bool cupom)
     // The field being typed in keeps its text.
     if (QWidget *w = focusWidget())
         w->clearFocus();
-    recibo_imprimir(EdtEmitente->text(), EdtCPF->text(), EdtLocal->text(), EdtDest->text(),
-                    EdtHistorico->text(), EdtData->GetValueDate().date(), EdtValor->GetValueCurrency(), cupom,
-                    1, false);
+    recibo_imprimir(Campo(EdtEmitente)->text(), Campo(EdtCPF)->text(), Campo(EdtLocal)->text(),
+                    Campo(EdtDest)->text(), Campo(EdtHistorico)->text(),
+                    Campo(EdtData)->GetValueDate().date(), Campo(EdtValor)->GetValueCurrency(), cupom, 1,
+                    false);
 }
 
 void TFrmReciboEdit::BtnRel1Click()
@@ -127,18 +128,8 @@ void TFrmReciboEdit::BtnFecharClick()
 
 void TFrmReciboEdit::done(int result)
 {
-    SaveConfig(kSecaoRecibo, QStringLiteral("DESTINATARIO"), EdtDest->text());
-    SaveConfig(kSecaoRecibo, QStringLiteral("HISTORICO"), EdtHistorico->text());
-    SaveConfig(kSecaoRecibo, QStringLiteral("LOCAL"), EdtLocal->text());
-    SaveConfig(kSecaoRecibo, QStringLiteral("EMITENTE"), EdtEmitente->text());
-    SaveConfig(kSecaoRecibo, QStringLiteral("CPF"), EdtCPF->text());
+    for (const auto &c : kCampos)
+        if (c.chave)
+            SaveConfig(kSecaoRecibo, QLatin1String(c.chave), Campo(c.campo)->text());
     TVXFormTitulada::done(result);
-}
-
-void TFrmReciboEdit::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (key == Qt::Key_F2 && !BtnRel1->isVisible())
-        return TVXFormTitulada::FormKeyDown(key, shift);
-    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRel1}, {Qt::Key_F3, BtnRel2}}))
-        TVXFormTitulada::FormKeyDown(key, shift);
 }

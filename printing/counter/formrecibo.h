@@ -5,7 +5,7 @@
 // dialog closes; the value and the date are not.
 #include "vx_form_titulada.h"
 
-class TVXControlEdit;
+#include <array>
 
 class TFrmReciboEdit : public TVXFormTitulada
 {
@@ -14,16 +14,12 @@ class TFrmReciboEdit : public TVXFormTitulada
   public:
     explicit TFrmReciboEdit(QWidget *owner = nullptr);
 
-    TVXControlEdit *EdtDest = nullptr;
-    TVXControlEdit *EdtValor = nullptr;
-    TVXControlEdit *EdtHistorico = nullptr;
-    TVXControlEdit *EdtLocal = nullptr;
-    TVXControlEdit *EdtData = nullptr;
-    TVXControlEdit *EdtEmitente = nullptr;
-    TVXControlEdit *EdtCPF = nullptr;
-    TVXButton *BtnRel1 = nullptr;
-    TVXButton *BtnRel2 = nullptr;
-    TVXButton *BtnFechar = nullptr;
+    // The fields, in their order on the window, and the buttons, in the order
+    // of the window's row (Botao); each is named as its control.
+    enum Campos { EdtDest, EdtValor, EdtHistorico, EdtLocal, EdtData, EdtEmitente, EdtCPF, QtdCampos };
+    enum Botoes { BtnRel1, BtnRel2, BtnFechar };
+
+    TVXControlEdit *Campo(Campos campo) const { return m_campos[campo]; }
 
     void FormShow();
     void BtnRel1Click();
@@ -32,10 +28,10 @@ class TFrmReciboEdit : public TVXFormTitulada
     void done(int result) override;
 
   protected:
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;
 
   private:
     void imprimir(bool cupom);
+    std::array<TVXControlEdit *, QtdCampos> m_campos{};
     bool m_mostrado = false;
 };

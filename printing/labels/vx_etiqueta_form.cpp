@@ -23,14 +23,25 @@ namespace {
 
 const QString kTraceEtiquetaForm = QStringLiteral("VXETIQFORM");
 
-TVXButton *botaoEtiqueta(QWidget *parent, TVXTheme *theme, const char *name, const char *caption,
-                         const char *hint = nullptr)
+// The model's fields: the edit, its caption and the dataset's field it shows.
+const struct
 {
-    TVXButton *b = VXBotaoTema(parent, theme, QLatin1String(name), QString::fromUtf8(caption), 110);
-    if (hint)
-        b->setToolTip(QString::fromUtf8(hint));
-    return b;
-}
+    TFrmEtiquetaForm::Campos campo;
+    const char *nome;
+    const char *rotulo;
+    const QString *campoDados;
+} kCampos[] = {
+    {TFrmEtiquetaForm::EdtNome, "EdtNome", "Nome da Etiqueta:", &EtiquetaNome},
+    {TFrmEtiquetaForm::EdtLargura, "EdtLargura", "Largura da Página:", &EtiquetaPagWidth},
+    {TFrmEtiquetaForm::EdtAltura, "EdtAltura", "Altura da Página:", &EtiquetaPagHeight},
+    {TFrmEtiquetaForm::EdtMargSup, "EdtMargSup", "Margem Superior:", &EtiquetaMargSup},
+    {TFrmEtiquetaForm::EdtMargInf, "EdtMargInf", "Margem Inferior:", &EtiquetaMargInf},
+    {TFrmEtiquetaForm::EdtMargEsq, "EdtMargEsq", "Margem Esquerda:", &EtiquetaMargEsq},
+    {TFrmEtiquetaForm::EdtMargDir, "EdtMargDir", "Margem Direita:", &EtiquetaMargDir},
+    {TFrmEtiquetaForm::EdtEspaco, "EdtEspaco", "Espaço entre Colunas:", &EtiquetaEspaco},
+    {TFrmEtiquetaForm::EdtColunas, "EdtColunas", "Número de Colunas:", &EtiquetaColunas},
+    {TFrmEtiquetaForm::EdtAlturaEtiqueta, "EdtAlturaEtiqueta", "Altura da Etiqueta:", &EtiquetaAltura}};
+static_assert(std::size(kCampos) == std::size_t{TFrmEtiquetaForm::QtdCampos});
 
 // A measure edit: the field's value is selected when the edit takes the
 // focus, by the keyboard or a click, so what the clerk types replaces it.
@@ -102,59 +113,43 @@ TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : TVXFormTitulada(owner)
     PnCampos = new QWidget(this);
     PnCampos->setObjectName(QStringLiteral("PnCampos"));
     auto *campos = new QFormLayout(PnCampos);
-    const struct
-    {
-        TDBEdit *TFrmEtiquetaForm::*edit;
-        const char *nome;
-        const char *rotulo;
-    } linhas[] = {{&TFrmEtiquetaForm::EdtNome, "EdtNome", "Nome da Etiqueta:"},
-                  {&TFrmEtiquetaForm::EdtLargura, "EdtLargura", "Largura da Página:"},
-                  {&TFrmEtiquetaForm::EdtAltura, "EdtAltura", "Altura da Página:"},
-                  {&TFrmEtiquetaForm::EdtMargSup, "EdtMargSup", "Margem Superior:"},
-                  {&TFrmEtiquetaForm::EdtMargInf, "EdtMargInf", "Margem Inferior:"},
-                  {&TFrmEtiquetaForm::EdtMargEsq, "EdtMargEsq", "Margem Esquerda:"},
-                  {&TFrmEtiquetaForm::EdtMargDir, "EdtMargDir", "Margem Direita:"},
-                  {&TFrmEtiquetaForm::EdtEspaco, "EdtEspaco", "Espaço entre Colunas:"},
-                  {&TFrmEtiquetaForm::EdtColunas, "EdtColunas", "Número de Colunas:"},
-                  {&TFrmEtiquetaForm::EdtAlturaEtiqueta, "EdtAlturaEtiqueta", "Altura da Etiqueta:"}};
-    for (const auto &l : linhas) {
-        TDBEdit *e = l.edit == &TFrmEtiquetaForm::EdtNome ? new TDBEdit(PnCampos) : new TEdtMedida(PnCampos);
-        e->setObjectName(QString::fromLatin1(l.nome));
-        this->*l.edit = e;
-        campos->addRow(QString::fromUtf8(l.rotulo), e);
+    for (const auto &c : kCampos) {
+        TDBEdit *e = c.campo == EdtNome ? new TDBEdit(PnCampos) : new TEdtMedida(PnCampos);
+        e->setObjectName(QString::fromLatin1(c.nome));
+        m_campos[c.campo] = e;
+        campos->addRow(QString::fromUtf8(c.rotulo), e);
     }
-    SetEditCharCase(EdtNome, ecUpperCase);
+    SetEditCharCase(Campo(EdtNome), ecUpperCase);
     corpo->addWidget(PnCampos, 1);
     layout->addLayout(corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 4, 10, 0);
-    BtnOK = botaoEtiqueta(this, Tema, "BtnOK", "IMPRIMIR F2");
-    BtnFechar = botaoEtiqueta(this, Tema, "BtnFechar", "FECHAR ESC");
-    BtnAdic = botaoEtiqueta(this, Tema, "BtnAdic", "ADICIONA", "adicionar novo modelo");
-    BtnAlt = botaoEtiqueta(this, Tema, "BtnAlt", "ALTERA", "alterar o modelo acima");
-    BtnDel = botaoEtiqueta(this, Tema, "BtnDel", "EXCLUIR", "excluir o modelo acima");
-    BtnSalva = botaoEtiqueta(this, Tema, "BtnSalva", "SALVAR", "salvar as alterações");
-    BtnCancela = botaoEtiqueta(this, Tema, "BtnCancela", "CANCELA", "cancelar as alterações");
-    BtnOK->OnClick = [this] { BtnOKClick(); };
-    BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
-    BtnAdic->OnClick = [this] { BtnAdicClick(); };
-    BtnAlt->OnClick = [this] { BtnAltClick(); };
-    BtnDel->OnClick = [this] { BtnDelClick(); };
-    BtnSalva->OnClick = [this] { BtnSalvaClick(); };
-    BtnCancela->OnClick = [this] { BtnCancelaClick(); };
-    for (TVXButton *b : {BtnAdic, BtnAlt, BtnDel, BtnSalva, BtnCancela})
-        botoes->addWidget(b);
-    botoes->addStretch();
-    botoes->addWidget(BtnOK);
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
-}
-
-QList<TDBEdit *> TFrmEtiquetaForm::edits() const
-{
-    return {EdtNome,    EdtLargura, EdtAltura, EdtMargSup, EdtMargInf,
-            EdtMargEsq, EdtMargDir, EdtEspaco, EdtColunas, EdtAlturaEtiqueta};
+    // The model's commands stand on the left of the row, with their hints.
+    const auto comando = [this](const char *nome, const char *texto, const char *dica,
+                                void (TFrmEtiquetaForm::*clique)()) {
+        return TVXBotaoLinha{.nome = QLatin1String(nome),
+                             .texto = QLatin1String(texto),
+                             .acao = [this, clique] { (this->*clique)(); },
+                             .dica = QString::fromUtf8(dica),
+                             .esquerda = true};
+    };
+    // F2 not while a model is under edit: its row is not saved yet.
+    LinhaBotoes(
+        layout, {10, 4, 10, 0},
+        {{.nome = QStringLiteral("BtnOK"),
+          .texto = QStringLiteral("IMPRIMIR F2"),
+          .tecla = Qt::Key_F2,
+          .acao = [this] { BtnOKClick(); },
+          .soHabilitado = true},
+         {.nome = QStringLiteral("BtnFechar"),
+          .texto = QStringLiteral("FECHAR ESC"),
+          .tecla = Qt::Key_Escape,
+          .acao = [this] { setModalResult(ui::mrCancel); }},
+         comando("BtnAdic", "ADICIONA", "adicionar novo modelo", &TFrmEtiquetaForm::BtnAdicClick),
+         comando("BtnAlt", "ALTERA", "alterar o modelo acima", &TFrmEtiquetaForm::BtnAltClick),
+         comando("BtnDel", "EXCLUIR", "excluir o modelo acima", &TFrmEtiquetaForm::BtnDelClick),
+         comando("BtnSalva", "SALVAR", "salvar as alterações", &TFrmEtiquetaForm::BtnSalvaClick),
+         comando("BtnCancela", "CANCELA", "cancelar as alterações", &TFrmEtiquetaForm::BtnCancelaClick)},
+        110);
 }
 
 bool TFrmEtiquetaForm::temModelo() const
@@ -169,13 +164,9 @@ void TFrmEtiquetaForm::showEvent(QShowEvent *event)
     DBG->ClearColumns();
     DBG->setDataSet(ds);
     DBG->AddColumn(EtiquetaNome, QStringLiteral("Modelos Disponíveis"), 200);
-    const QString campos[] = {EtiquetaNome,    EtiquetaPagWidth, EtiquetaPagHeight, EtiquetaMargSup,
-                              EtiquetaMargInf, EtiquetaMargEsq,  EtiquetaMargDir,   EtiquetaEspaco,
-                              EtiquetaColunas, EtiquetaAltura};
-    const QList<TDBEdit *> e = edits();
-    for (int i = 0; i < e.size(); ++i) {
-        e[i]->DataLink()->setDataSource(ds);
-        e[i]->DataLink()->setDataField(campos[i]);
+    for (const auto &c : kCampos) {
+        m_campos[c.campo]->DataLink()->setDataSource(ds);
+        m_campos[c.campo]->DataLink()->setDataField(*c.campoDados);
     }
     CkBordas->setChecked(EtiquetaBordas);
     TVXFormTitulada::showEvent(event);
@@ -184,13 +175,14 @@ void TFrmEtiquetaForm::showEvent(QShowEvent *event)
 
 void TFrmEtiquetaForm::Habilita(bool editando)
 {
-    BtnSalva->setEnabled(editando);
-    BtnCancela->setEnabled(editando);
+    Botao(BtnSalva)->setEnabled(editando);
+    Botao(BtnCancela)->setEnabled(editando);
     PnCampos->setEnabled(editando);
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnOK, BtnFechar, BtnAdic, BtnAlt, BtnDel, DBG})
+    for (QWidget *w : std::initializer_list<QWidget *>{Botao(BtnOK), Botao(BtnFechar), Botao(BtnAdic),
+                                                       Botao(BtnAlt), Botao(BtnDel), DBG})
         w->setEnabled(!editando);
     if (editando)
-        EdtNome->setFocus();
+        Campo(EdtNome)->setFocus();
     else
         DBG->setFocus();
 }
@@ -240,14 +232,14 @@ void TFrmEtiquetaForm::BtnDelClick()
 void TFrmEtiquetaForm::BtnSalvaClick()
 {
     TraceExec(QStringLiteral("TFrmEtiquetaForm.BtnSalvaClick"), kTraceEtiquetaForm + QStringLiteral("5"));
-    for (TDBEdit *e : edits())
+    for (TDBEdit *e : m_campos)
         if (!e->UpdateRecord())
             return;
     vxdb::DataSet &ds = *EtiquetaDataSet;
     auto positivo = [&ds](const QString &campo) { return ds.FieldByName(campo).AsFloat() > 0; };
     const struct
     {
-        TDBEdit *edit;
+        Campos campo;
         bool valido;
         const char *mensagem;
     } regras[] = {
@@ -262,7 +254,7 @@ void TFrmEtiquetaForm::BtnSalvaClick()
         {EdtAlturaEtiqueta, positivo(EtiquetaAltura), "A altura da etiqueta deve ser maior que zero !"}};
     for (const auto &r : regras)
         if (!r.valido) {
-            recusa(r.edit, QString::fromUtf8(r.mensagem));
+            recusa(r.campo, QString::fromUtf8(r.mensagem));
             return;
         }
     // The sheet must hold at least one row of its columns: a model that does
@@ -298,9 +290,9 @@ void TFrmEtiquetaForm::BtnSalvaClick()
     Habilita(false);
 }
 
-void TFrmEtiquetaForm::recusa(TDBEdit *edit, const QString &mensagem)
+void TFrmEtiquetaForm::recusa(Campos campo, const QString &mensagem)
 {
-    edit->setFocus();
+    m_campos[campo]->setFocus();
     MsgErro(QStringLiteral("Erro"), mensagem);
 }
 
@@ -314,11 +306,4 @@ void TFrmEtiquetaForm::BtnOKClick()
     }
     EtiquetaBordas = CkBordas->isChecked();
     setModalResult(ui::mrOk);
-}
-
-void TFrmEtiquetaForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    // F2 not while a model is under edit: its row is not saved yet.
-    if (!VXTeclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnOK->isEnabled() ? BtnOK : nullptr}}))
-        TVXFormTitulada::FormKeyDown(key, shift);
 }

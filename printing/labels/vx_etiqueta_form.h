@@ -4,12 +4,7 @@
 // EtiquetaDataSet. "IMPRIMIR F2" closes with OK on the current model.
 #include "vx_form_titulada.h"
 
-#include <QList>
-
-class QCheckBox;
-class QWidget;
-class TDBEdit;
-class TVXDbGrid;
+#include <array>
 
 class TFrmEtiquetaForm : public TVXFormTitulada
 {
@@ -18,26 +13,27 @@ class TFrmEtiquetaForm : public TVXFormTitulada
   public:
     explicit TFrmEtiquetaForm(QWidget *owner = nullptr);
 
+    // The model's fields, in their order on the window, and the buttons, in
+    // the order of the window's row (Botao); each is named as its control.
+    enum Campos {
+        EdtNome,
+        EdtLargura,
+        EdtAltura,
+        EdtMargSup,
+        EdtMargInf,
+        EdtMargEsq,
+        EdtMargDir,
+        EdtEspaco,
+        EdtColunas,
+        EdtAlturaEtiqueta,
+        QtdCampos
+    };
+    enum Botoes { BtnOK, BtnFechar, BtnAdic, BtnAlt, BtnDel, BtnSalva, BtnCancela };
+
     TVXDbGrid *DBG = nullptr;
     QCheckBox *CkBordas = nullptr;
     QWidget *PnCampos = nullptr;
-    TDBEdit *EdtNome = nullptr;
-    TDBEdit *EdtLargura = nullptr;
-    TDBEdit *EdtAltura = nullptr;
-    TDBEdit *EdtMargSup = nullptr;
-    TDBEdit *EdtMargInf = nullptr;
-    TDBEdit *EdtMargEsq = nullptr;
-    TDBEdit *EdtMargDir = nullptr;
-    TDBEdit *EdtEspaco = nullptr;
-    TDBEdit *EdtColunas = nullptr;
-    TDBEdit *EdtAlturaEtiqueta = nullptr;
-    TVXButton *BtnOK = nullptr;
-    TVXButton *BtnFechar = nullptr;
-    TVXButton *BtnAdic = nullptr;
-    TVXButton *BtnAlt = nullptr;
-    TVXButton *BtnDel = nullptr;
-    TVXButton *BtnSalva = nullptr;
-    TVXButton *BtnCancela = nullptr;
+    TDBEdit *Campo(Campos campo) const { return m_campos[campo]; }
 
     // Editing: only saving, cancelling and the fields; browsing: the rest.
     void Habilita(bool editando);
@@ -49,12 +45,12 @@ class TFrmEtiquetaForm : public TVXFormTitulada
     void BtnOKClick();
 
   protected:
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;
 
   private:
-    QList<TDBEdit *> edits() const;
     bool temModelo() const;
     // A check failed: the field's edit takes the focus and the message is shown.
-    void recusa(TDBEdit *edit, const QString &mensagem);
+    void recusa(Campos campo, const QString &mensagem);
+
+    std::array<TDBEdit *, QtdCampos> m_campos{};
 };

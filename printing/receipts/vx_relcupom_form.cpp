@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +23,19 @@ namespace {
 const QString kTraceFormCupom = QStringLiteral("RELCUPOMFORM");
 const QString kTituloCupom = QStringLiteral("Configurações de Impressão de Cupom");
 
-QLineEdit *campoNumero(QWidget *parent, const char *name)
+// The measures: the edit, its caption and the setting it shows.
+const struct
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setValidator(new QIntValidator(0, 9999, e));
-    e->setMaximumWidth(90);
-    return e;
-}
+    TFrmCupom::Medidas medida;
+    const char *nome;
+    const char *rotulo;
+    int TCupomConfig::*valor;
+} kMedidas[] = {
+    {TFrmCupom::EdtLargura, "EdtLargura", "Largura do Cupom:", &TCupomConfig::Largura},
+    {TFrmCupom::EdtMgInferior, "EdtMgInferior", "Margem Inferior (salto):", &TCupomConfig::MgInferior},
+    {TFrmCupom::EdtMgEsquerda, "EdtMgEsquerda", "Margem Esquerda:", &TCupomConfig::MgEsquerda},
+    {TFrmCupom::EdtMgDireita, "EdtMgDireita", "Margem Direita:", &TCupomConfig::MgDireita}};
+static_assert(std::size(kMedidas) == std::size_t{TFrmCupom::QtdMedidas});
 
 } // namespace
 
@@ -49,10 +53,16 @@ TFrmCupom::TFrmCupom(QWidget *owner) : TVXFormTitulada(owner)
     CbImpressora = new QComboBox(this);
     CbImpressora->setObjectName(QStringLiteral("CbImpressora"));
     CbImpressora->installEventFilter(this);
-    EdtLargura = campoNumero(this, "EdtLargura");
-    EdtMgInferior = campoNumero(this, "EdtMgInferior");
-    EdtMgEsquerda = campoNumero(this, "EdtMgEsquerda");
-    EdtMgDireita = campoNumero(this, "EdtMgDireita");
+    campos->addRow(QStringLiteral("Modelo:"), CbModelo);
+    campos->addRow(QStringLiteral("Impressora:"), CbImpressora);
+    for (const auto &m : kMedidas) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(m.nome));
+        e->setValidator(new QIntValidator(0, 9999, e));
+        e->setMaximumWidth(90);
+        m_medidas[m.medida] = e;
+        campos->addRow(QString::fromUtf8(m.rotulo), e);
+    }
     EdtPrinter = new QLineEdit(this);
     EdtPrinter->setObjectName(QStringLiteral("EdtPrinter"));
     CbCorta = new QComboBox(this);
@@ -60,12 +70,6 @@ TFrmCupom::TFrmCupom(QWidget *owner) : TVXFormTitulada(owner)
     CbCorta->addItems(CupomCortes());
     CkQuebraPagina = new QCheckBox(QStringLiteral("Quebrar página na impressão em formato WINDOWS"), this);
     CkQuebraPagina->setObjectName(QStringLiteral("CkQuebraPagina"));
-    campos->addRow(QStringLiteral("Modelo:"), CbModelo);
-    campos->addRow(QStringLiteral("Impressora:"), CbImpressora);
-    campos->addRow(QStringLiteral("Largura do Cupom:"), EdtLargura);
-    campos->addRow(QStringLiteral("Margem Inferior (salto):"), EdtMgInferior);
-    campos->addRow(QStringLiteral("Margem Esquerda:"), EdtMgEsquerda);
-    campos->addRow(QStringLiteral("Margem Direita:"), EdtMgDireita);
     auto *lblPrinter = new QLabel(QStringLiteral("Porta Serial ou Caminho de Rede da Impressora:"), this);
     campos->addRow(lblPrinter);
     campos->addRow(EdtPrinter);
@@ -73,7 +77,7 @@ TFrmCupom::TFrmCupom(QWidget *owner) : TVXFormTitulada(owner)
     campos->addRow(CkQuebraPagina);
     layout->addLayout(campos);
 
-    LblObservacao = new QLabel(
+    auto *observacao = new QLabel(
         QStringLiteral(
             "Observação: se o modelo for DOS as margens e largura são definidas em linhas e colunas, já se "
             "for modelo WINDOWS são definidas em milímetros. Não é necessário mexer nas margens esquerda e "
@@ -81,31 +85,28 @@ TFrmCupom::TFrmCupom(QWidget *owner) : TVXFormTitulada(owner)
             "serão sempre de no mínimo 1 mm, mesmo que definido 0. O corte de papel só funciona no formato "
             "DOS, no WINDOWS pode configurar ele diretamente na impressora."),
         this);
-    LblObservacao->setObjectName(QStringLiteral("LblObservacao"));
-    LblObservacao->setWordWrap(true);
-    LblObservacao->setContentsMargins(10, 0, 10, 0);
-    layout->addWidget(LblObservacao, 1);
+    observacao->setObjectName(QStringLiteral("LblObservacao"));
+    observacao->setWordWrap(true);
+    observacao->setContentsMargins(10, 0, 10, 0);
+    layout->addWidget(observacao, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 4, 10, 0);
-    BtnOK = VXBotaoTema(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
-    BtnCancelar = VXBotaoTema(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
-    BtnOK->OnClick = [this] { setModalResult(ui::mrOk); };
-    BtnCancelar->OnClick = [this] { setModalResult(ui::mrCancel); };
-    botoes->addStretch();
-    botoes->addWidget(BtnOK);
-    botoes->addWidget(BtnCancelar);
-    layout->addLayout(botoes);
+    LinhaBotoes(layout, {10, 4, 10, 0},
+                {{.nome = QStringLiteral("BtnOK"),
+                  .texto = QStringLiteral("OK F2"),
+                  .tecla = Qt::Key_F2,
+                  .acao = [this] { setModalResult(ui::mrOk); }},
+                 {.nome = QStringLiteral("BtnCancelar"),
+                  .texto = QStringLiteral("CANCELAR ESC"),
+                  .tecla = Qt::Key_Escape,
+                  .acao = [this] { setModalResult(ui::mrCancel); }}});
 }
 
 void TFrmCupom::Carregar(const TCupomConfig &c)
 {
     CbModelo->setCurrentIndex(c.Modelo >= 0 && c.Modelo < CbModelo->count() ? c.Modelo : -1);
     m_indiceImpressora = c.PrinterIndex;
-    EdtLargura->setText(QString::number(c.Largura));
-    EdtMgInferior->setText(QString::number(c.MgInferior));
-    EdtMgEsquerda->setText(QString::number(c.MgEsquerda));
-    EdtMgDireita->setText(QString::number(c.MgDireita));
+    for (const auto &m : kMedidas)
+        Medida(m.medida)->setText(QString::number(c.*m.valor));
     EdtPrinter->setText(c.Printer);
     CbCorta->setCurrentIndex(c.CortaPapel >= 0 && c.CortaPapel < CbCorta->count() ? c.CortaPapel : -1);
     CkQuebraPagina->setChecked(c.QuebraPagina);
@@ -116,10 +117,8 @@ void TFrmCupom::Copiar(TCupomConfig &c) const
 {
     c.Modelo = CbModelo->currentIndex();
     c.PrinterIndex = CbImpressora->currentIndex();
-    c.Largura = EdtLargura->text().toInt();
-    c.MgInferior = EdtMgInferior->text().toInt();
-    c.MgEsquerda = EdtMgEsquerda->text().toInt();
-    c.MgDireita = EdtMgDireita->text().toInt();
+    for (const auto &m : kMedidas)
+        c.*m.valor = Medida(m.medida)->text().toInt();
     c.Printer = EdtPrinter->text();
     c.CortaPapel = CbCorta->currentIndex();
     c.QuebraPagina = CkQuebraPagina->isChecked();
@@ -165,10 +164,10 @@ void TFrmCupom::CbImpressoraExit()
         MsgErro(QStringLiteral("Erro"), e.message());
         return;
     }
-    EdtLargura->setText(QString::number(texto ? rtl::Round(largura / 1.5) : largura));
+    Medida(EdtLargura)->setText(QString::number(texto ? rtl::Round(largura / 1.5) : largura));
     EdtPrinter->setText(endereco);
-    EdtMgInferior->setText(QString::number(texto ? 5 : 10));
-    EdtMgEsquerda->setText(QString::number(texto ? 0 : 3));
+    Medida(EdtMgInferior)->setText(QString::number(texto ? 5 : 10));
+    Medida(EdtMgEsquerda)->setText(QString::number(texto ? 0 : 3));
 }
 
 bool TFrmCupom::eventFilter(QObject *watched, QEvent *event)
@@ -180,10 +179,4 @@ bool TFrmCupom::eventFilter(QObject *watched, QEvent *event)
             CbImpressoraExit();
     }
     return TVXFormTitulada::eventFilter(watched, event);
-}
-
-void TFrmCupom::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (!VXTeclaBotao(key, {{Qt::Key_F2, BtnOK}, {Qt::Key_Escape, BtnCancelar}}))
-        TVXFormTitulada::FormKeyDown(key, shift);
 }

@@ -4,10 +4,8 @@
 // address and the margins that suit the chosen model.
 #include "vx_form_titulada.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
+#include <array>
+
 struct TCupomConfig;
 
 class TFrmCupom : public TVXFormTitulada
@@ -17,18 +15,17 @@ class TFrmCupom : public TVXFormTitulada
   public:
     explicit TFrmCupom(QWidget *owner = nullptr);
 
+    // The measures, in their order on the window, and the buttons, in the
+    // order of the window's row (Botao); each is named as its control.
+    enum Medidas { EdtLargura, EdtMgInferior, EdtMgEsquerda, EdtMgDireita, QtdMedidas };
+    enum Botoes { BtnOK, BtnCancelar };
+
     QComboBox *CbModelo = nullptr;
     QComboBox *CbImpressora = nullptr;
-    QLineEdit *EdtLargura = nullptr;
-    QLineEdit *EdtMgInferior = nullptr;
-    QLineEdit *EdtMgEsquerda = nullptr;
-    QLineEdit *EdtMgDireita = nullptr;
     QLineEdit *EdtPrinter = nullptr;
     QComboBox *CbCorta = nullptr;
     QCheckBox *CkQuebraPagina = nullptr;
-    QLabel *LblObservacao = nullptr;
-    TVXButton *BtnOK = nullptr;
-    TVXButton *BtnCancelar = nullptr;
+    QLineEdit *Medida(Medidas medida) const { return m_medidas[medida]; }
 
     // The settings into the controls, and (on confirmation) back.
     void Carregar(const TCupomConfig &c);
@@ -39,13 +36,13 @@ class TFrmCupom : public TVXFormTitulada
     void CbImpressoraExit();
 
   protected:
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void preencheImpressoras();
 
+    std::array<QLineEdit *, QtdMedidas> m_medidas{};
     int m_indiceImpressora = 0;   // the stored index, selected when the list is filled
     int m_impressoraEntrada = -1; // the printer when the list took the focus
 };

@@ -236,12 +236,14 @@ TEST_F(ContadorTest, ManualReceiptDialogKeepsItsTexts)
     QStringList lidos;
     respostas->add(QStringLiteral("Impressão Manual de Recibo"), [&](QDialog &d) {
         auto &f = static_cast<TFrmReciboEdit &>(d);
-        for (TVXControlEdit *e : {f.EdtDest, f.EdtHistorico, f.EdtLocal, f.EdtEmitente, f.EdtCPF}) {
+        for (const auto c : {TFrmReciboEdit::EdtDest, TFrmReciboEdit::EdtHistorico, TFrmReciboEdit::EdtLocal,
+                             TFrmReciboEdit::EdtEmitente, TFrmReciboEdit::EdtCPF}) {
+            TVXControlEdit *e = f.Campo(c);
             lidos << e->text();
             e->setText(e->text() + QStringLiteral("2"));
         }
-        f.EdtValor->setValue(80.0);
-        f.BtnRel2->Click();
+        f.Campo(TFrmReciboEdit::EdtValor)->setValue(80.0);
+        f.Botao(TFrmReciboEdit::BtnRel2)->Click();
         return 2;
     });
     recibo_manual();

@@ -163,11 +163,11 @@ TEST_F(ModelosTest, DialogChecksTheModelAndSavesANewOneWithItsDefaults)
             auto &f = static_cast<TFrmEtiquetaForm &>(d);
             EXPECT_FALSE(f.PnCampos->isEnabled());
             f.BtnAdicClick();
-            EXPECT_TRUE(f.BtnSalva->isEnabled());
-            EXPECT_FALSE(f.BtnOK->isEnabled());
+            EXPECT_TRUE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled());
+            EXPECT_FALSE(f.Botao(TFrmEtiquetaForm::BtnOK)->isEnabled());
             EXPECT_FALSE(f.DBG->isEnabled());
-            EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("210 mm"));
-            EXPECT_EQ(f.EdtColunas->text(), QStringLiteral("2"));
+            EXPECT_EQ(f.Campo(TFrmEtiquetaForm::EdtLargura)->text(), QStringLiteral("210 mm"));
+            EXPECT_EQ(f.Campo(TFrmEtiquetaForm::EdtColunas)->text(), QStringLiteral("2"));
             apptest::saveScreen(&f, QStringLiteral("etiquetas_modelos"));
             // An empty name, then a left margin of 0, are refused in turn.
             const struct
@@ -175,10 +175,11 @@ TEST_F(ModelosTest, DialogChecksTheModelAndSavesANewOneWithItsDefaults)
                 TDBEdit *edit;
                 QString texto;
                 const char *mensagem;
-            } passos[] = {{f.EdtNome, QString(), "O nome não deve estar vazio !"},
-                          {f.EdtNome, QStringLiteral("A4 DUAS"), nullptr},
-                          {f.EdtMargEsq, QStringLiteral("0"), "A margem esquerda deve ser maior que zero !"},
-                          {f.EdtMargEsq, QStringLiteral("4"), nullptr}};
+            } passos[] = {{f.Campo(TFrmEtiquetaForm::EdtNome), QString(), "O nome não deve estar vazio !"},
+                          {f.Campo(TFrmEtiquetaForm::EdtNome), QStringLiteral("A4 DUAS"), nullptr},
+                          {f.Campo(TFrmEtiquetaForm::EdtMargEsq), QStringLiteral("0"),
+                           "A margem esquerda deve ser maior que zero !"},
+                          {f.Campo(TFrmEtiquetaForm::EdtMargEsq), QStringLiteral("4"), nullptr}};
             for (const auto &s : passos) {
                 s.edit->setFocus();
                 s.edit->setText(s.texto);
@@ -187,12 +188,12 @@ TEST_F(ModelosTest, DialogChecksTheModelAndSavesANewOneWithItsDefaults)
                     continue;
                 f.BtnSalvaClick();
                 EXPECT_EQ(erros.last(), QString::fromUtf8(s.mensagem));
-                EXPECT_TRUE(f.BtnSalva->isEnabled());
+                EXPECT_TRUE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled());
             }
             f.BtnSalvaClick();
             salvo = EtiquetaDataSet->FieldByName(QStringLiteral("ETI_CODIGO")).AsInteger();
-            EXPECT_FALSE(f.BtnSalva->isEnabled());
-            EXPECT_TRUE(f.BtnOK->isEnabled());
+            EXPECT_FALSE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled());
+            EXPECT_TRUE(f.Botao(TFrmEtiquetaForm::BtnOK)->isEnabled());
             return ui::answerKey(Qt::Key_Escape)(d);
         },
         [&](ui::ModalAnswers &r) {
@@ -234,7 +235,7 @@ TEST_F(ModelosTest, NothingPrintsWithoutAChosenModel)
     bool aberto = false;
     EXPECT_FALSE(imprime(1, false, [&](QDialog &d) {
         auto &f = static_cast<TFrmEtiquetaForm &>(d);
-        f.BtnOK->Click();
+        f.Botao(TFrmEtiquetaForm::BtnOK)->Click();
         aberto = f.ModalResult() == ui::mrNone;
         return ui::mrCancel;
     }));
@@ -311,33 +312,33 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
     {
         const char *medidas[9];
         const char *mensagem;
-        TDBEdit *TFrmEtiquetaForm::*campo;
+        TFrmEtiquetaForm::Campos campo;
     };
     const Modelo recusados[] = {
         {{"100", "297", "12", "12", "3", "3", "5", "0", "50"},
          "O número de colunas deve ser maior que zero !",
-         &TFrmEtiquetaForm::EdtColunas},
+         TFrmEtiquetaForm::EdtColunas},
         {{"100", "297", "12", "12", "3", "3", "5", "2", "-5"},
          "A altura da etiqueta deve ser maior que zero !",
-         &TFrmEtiquetaForm::EdtAlturaEtiqueta},
+         TFrmEtiquetaForm::EdtAlturaEtiqueta},
         {{"0", "297", "12", "12", "3", "3", "5", "2", "50"},
          "A largura da página deve ser maior que zero !",
-         &TFrmEtiquetaForm::EdtLargura},
+         TFrmEtiquetaForm::EdtLargura},
         {{"100", "297", "12", "12", "3", "3", "-2", "2", "50"},
          "O espaço entre colunas não pode ser negativo !",
-         &TFrmEtiquetaForm::EdtEspaco},
+         TFrmEtiquetaForm::EdtEspaco},
         {{"210", "297", "12", "12", "3", "3", "70", "4", "50"},
          "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
          "entre as colunas somam 216 mm, e a página tem 210 mm !",
-         &TFrmEtiquetaForm::EdtColunas},
+         TFrmEtiquetaForm::EdtColunas},
         {{"100", "297", "12", "12", "50", "50", "5", "1", "50"},
          "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
          "entre as colunas somam 100 mm, e a página tem 100 mm !",
-         &TFrmEtiquetaForm::EdtColunas},
+         TFrmEtiquetaForm::EdtColunas},
         {{"100", "297", "12", "12", "3", "3", "5", "2", "273,5"},
          "A altura da etiqueta não cabe na altura da página: sem as margens superior e inferior "
          "restam 273 mm !",
-         &TFrmEtiquetaForm::EdtAlturaEtiqueta},
+         TFrmEtiquetaForm::EdtAlturaEtiqueta},
     };
     QStringList erros;
     imprime(
@@ -345,11 +346,14 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
         [&](QDialog &d) {
             auto &f = static_cast<TFrmEtiquetaForm &>(d);
             QApplication::setActiveWindow(&f);
-            QTest::mouseClick(f.BtnAdic, Qt::LeftButton);
-            QTest::keyClicks(f.EdtNome, QStringLiteral("tres colunas"));
-            const QList<TDBEdit *> campos = {f.EdtLargura, f.EdtAltura,  f.EdtMargSup,
-                                             f.EdtMargInf, f.EdtMargEsq, f.EdtMargDir,
-                                             f.EdtEspaco,  f.EdtColunas, f.EdtAlturaEtiqueta};
+            QTest::mouseClick(f.Botao(TFrmEtiquetaForm::BtnAdic), Qt::LeftButton);
+            QTest::keyClicks(f.Campo(TFrmEtiquetaForm::EdtNome), QStringLiteral("tres colunas"));
+            const QList<TDBEdit *> campos = {
+                f.Campo(TFrmEtiquetaForm::EdtLargura),       f.Campo(TFrmEtiquetaForm::EdtAltura),
+                f.Campo(TFrmEtiquetaForm::EdtMargSup),       f.Campo(TFrmEtiquetaForm::EdtMargInf),
+                f.Campo(TFrmEtiquetaForm::EdtMargEsq),       f.Campo(TFrmEtiquetaForm::EdtMargDir),
+                f.Campo(TFrmEtiquetaForm::EdtEspaco),        f.Campo(TFrmEtiquetaForm::EdtColunas),
+                f.Campo(TFrmEtiquetaForm::EdtAlturaEtiqueta)};
             // A click past the end of the value, where the cursor would land
             // after it; what is typed replaces the value. The field a refusal
             // focused has its value selected already.
@@ -367,20 +371,20 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
             for (const Modelo &m : recusados) {
                 digita(m);
                 const int antes = static_cast<int>(erros.size());
-                f.BtnSalva->Click();
+                f.Botao(TFrmEtiquetaForm::BtnSalva)->Click();
                 EXPECT_EQ(erros.size(), antes + 1) << m.mensagem;
                 EXPECT_EQ(erros.value(antes), QString::fromUtf8(m.mensagem));
-                EXPECT_EQ(f.focusWidget(), f.*m.campo) << m.mensagem;
-                EXPECT_TRUE(f.BtnSalva->isEnabled()) << m.mensagem;
+                EXPECT_EQ(f.focusWidget(), f.Campo(m.campo)) << m.mensagem;
+                EXPECT_TRUE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled()) << m.mensagem;
                 EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), QStringLiteral("0"))
                     << m.mensagem;
             }
             apptest::saveScreen(&f, QStringLiteral("etiquetas_modelo_recusado"));
             // Three columns of 64 mm on an A4 sheet, rows of 33,5 mm.
-            digita({{"210", "297", "10", "10", "4", "4", "3", "3", "33,5"}, nullptr, nullptr});
-            f.BtnSalva->Click();
-            EXPECT_FALSE(f.BtnSalva->isEnabled());
-            EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("210 mm"));
+            digita({{"210", "297", "10", "10", "4", "4", "3", "3", "33,5"}, nullptr, {}});
+            f.Botao(TFrmEtiquetaForm::BtnSalva)->Click();
+            EXPECT_FALSE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled());
+            EXPECT_EQ(f.Campo(TFrmEtiquetaForm::EdtLargura)->text(), QStringLiteral("210 mm"));
             return ui::answerKey(Qt::Key_Escape)(d);
         },
         [&](ui::ModalAnswers &r) {

@@ -90,33 +90,33 @@ TEST_F(FrmCupomTest, AnotherPrinterProposesWidthPortAndMargins)
     QTest::keyClick(f.CbImpressora, Qt::Key_Return); // Enter moves on as Tab
     QApplication::processEvents();
     EXPECT_NE(QApplication::focusWidget(), f.CbImpressora);
-    EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("53"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtLargura)->text(), QStringLiteral("53"));
     EXPECT_EQ(f.EdtPrinter->text(), QStringLiteral("usb://Fabricante/Termica?serial=7"));
-    EXPECT_EQ(f.EdtMgInferior->text(), QStringLiteral("5"));
-    EXPECT_EQ(f.EdtMgEsquerda->text(), QStringLiteral("0"));
-    EXPECT_EQ(f.EdtMgDireita->text(), QStringLiteral("2")); // never touched
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtMgInferior)->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtMgEsquerda)->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtMgDireita)->text(), QStringLiteral("2")); // never touched
     grava(&f, QStringLiteral("frmcupom_termica"));
 
     // Leaving the list with the same printer proposes nothing.
-    f.EdtLargura->setText(QStringLiteral("42"));
+    f.Medida(TFrmCupom::EdtLargura)->setText(QStringLiteral("42"));
     f.CbImpressora->setFocus();
     QApplication::processEvents();
-    f.EdtLargura->setFocus();
+    f.Medida(TFrmCupom::EdtLargura)->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("42"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtLargura)->text(), QStringLiteral("42"));
 
     // A Windows model and the shared kitchen printer: millimetres and its address.
     f.CbModelo->setCurrentIndex(1);
     f.CbImpressora->setFocus();
     QApplication::processEvents();
     f.CbImpressora->setCurrentIndex(2);
-    f.EdtLargura->setFocus();
+    f.Medida(TFrmCupom::EdtLargura)->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(f.EdtLargura->text(), QStringLiteral("58"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtLargura)->text(), QStringLiteral("58"));
     EXPECT_TRUE(f.EdtPrinter->text().startsWith(QStringLiteral("ipp://")));
     EXPECT_TRUE(f.EdtPrinter->text().endsWith(QStringLiteral(":631/printers/Cozinha")));
-    EXPECT_EQ(f.EdtMgInferior->text(), QStringLiteral("10"));
-    EXPECT_EQ(f.EdtMgEsquerda->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtMgInferior)->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.Medida(TFrmCupom::EdtMgEsquerda)->text(), QStringLiteral("3"));
     grava(&f, QStringLiteral("frmcupom_cozinha"));
 
     TCupomConfig volta;

@@ -138,7 +138,7 @@ TEST_F(CupomTest, EditConfigsCancelledStillSavesAndConfirmedCopiesBack)
     c.PrinterIndex = 5;
     respostas->add(QStringLiteral("TFrmCupom"), [](QDialog &d) {
         auto &f = static_cast<TFrmCupom &>(d);
-        f.EdtLargura->setText(QStringLiteral("32"));
+        f.Medida(TFrmCupom::EdtLargura)->setText(QStringLiteral("32"));
         return ui::answerKey(Qt::Key_Escape)(d);
     });
     EXPECT_FALSE(cupom_editconfigs(false, true, s));
@@ -148,7 +148,7 @@ TEST_F(CupomTest, EditConfigsCancelledStillSavesAndConfirmedCopiesBack)
 
     respostas->add(QStringLiteral("TFrmCupom"), [](QDialog &d) {
         auto &f = static_cast<TFrmCupom &>(d);
-        f.EdtLargura->setText(QStringLiteral("32"));
+        f.Medida(TFrmCupom::EdtLargura)->setText(QStringLiteral("32"));
         f.CbCorta->setCurrentIndex(2);
         return ui::answerKey(Qt::Key_F2)(d);
     });
