@@ -582,8 +582,9 @@ TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
         EXPECT_EQ(creditos.join(','), QString::fromUtf8(c.livro));
         const QStringList trocos = mensagens.filter(QStringLiteral("Troco:"));
         EXPECT_EQ(trocos.join('\n'), QString::fromUtf8(c.troco)) << mensagens.join('\n').toStdString();
-        if (*c.troco)
+        if (*c.troco) {
             EXPECT_FALSE(telaTroco.isEmpty());
+        }
     }
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }

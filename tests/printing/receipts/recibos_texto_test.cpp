@@ -69,8 +69,9 @@ TEST(RecibosDeTexto, ChavesInteirasLegendasInteirasEColunasSeparadas)
             // Digits only: the groups are their own pattern.
             const QRegularExpressionMatch m = QRegularExpression(grupos.join(QStringLiteral("\\s*"))).match(juntas);
             ASSERT_TRUE(m.hasMatch());
-            if (c.largura >= chave.size())
+            if (c.largura >= chave.size()) {
                 EXPECT_EQ(m.captured(), chave);
+            }
             // The groups a line holds are whole: a line break falls only between groups.
             for (const QString &l : m.captured().split(QLatin1Char('\n')))
                 for (const QString &g : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))

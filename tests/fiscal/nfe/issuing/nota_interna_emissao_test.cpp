@@ -232,11 +232,6 @@ QStringList pagamentosXml(const QString &xml)
     return r;
 }
 
-std::string paraTexto(const QString &s)
-{
-    return s.toStdString();
-}
-
 std::string paraTexto(const QStringList &l)
 {
     return l.join(u("\n")).toStdString();
