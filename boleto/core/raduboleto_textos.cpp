@@ -8,8 +8,17 @@
 
 namespace {
 
-const QString kPastaTextos = QStringLiteral(":/boleto/textos/");
-const QString kExtensaoTextos = QStringLiteral(".tsv");
+// Functions, not constants: a lookup must not depend on the order in which
+// units are initialised.
+QString pastaTextos()
+{
+    return QStringLiteral(":/boleto/textos/");
+}
+
+QString extensaoTextos()
+{
+    return QStringLiteral(".tsv");
+}
 
 [[noreturn]] void falhar(const QString &mensagem)
 {
@@ -23,7 +32,7 @@ const std::map<QString, cnab::TArquivoTextos> &arquivos()
     static const std::map<QString, cnab::TArquivoTextos> lidos = [] {
         std::map<QString, cnab::TArquivoTextos> r;
         for (const QString &banco : cnab::ArquivosDeTextos()) {
-            QFile f(kPastaTextos + banco + kExtensaoTextos);
+            QFile f(pastaTextos() + banco + extensaoTextos());
             if (!f.open(QIODevice::ReadOnly))
                 falhar(QStringLiteral("Arquivo de textos %1 ilegível").arg(f.fileName()));
             r.try_emplace(banco, f.readAll(), f.fileName());
@@ -39,7 +48,7 @@ const cnab::TArquivoTextos &arquivo(const QString &banco)
     const auto it = todos.find(banco);
     if (it == todos.end())
         falhar(QStringLiteral("Arquivo de textos %1%2%3 não encontrado")
-                   .arg(kPastaTextos, banco, kExtensaoTextos));
+                   .arg(pastaTextos(), banco, extensaoTextos()));
     return it->second;
 }
 
@@ -105,8 +114,8 @@ QStringList ArquivosDeTextos()
 {
     QStringList r;
     for (const QString &f :
-         QDir(kPastaTextos).entryList({QStringLiteral("*") + kExtensaoTextos}, QDir::Files, QDir::Name))
-        r << f.chopped(kExtensaoTextos.size());
+         QDir(pastaTextos()).entryList({QStringLiteral("*") + extensaoTextos()}, QDir::Files, QDir::Name))
+        r << f.chopped(extensaoTextos().size());
     return r;
 }
 
