@@ -214,21 +214,7 @@ constexpr auto kMotivosCnab240C104 = Juntar(
         {"99", "99-Código de DDD inválido"},
     }});
 
-constexpr TMotivoCNAB kCanaisCnab240C104[] = {
-    {"02", "02-Casa Lotérica"},
-    {"03", "03-Agências CAIXA"},
-    {"04", "04-Compensação Eletrônica"},
-    {"05", "05-Compensação Convencional"},
-    {"06", "06-Internet Banking"},
-    {"07", "07-Correspondente Bancário"},
-    {"08", "08-Em Cartório"},
-    {"09", "09-Comandada Banco"},
-    {"10", "10-Comandada Cliente via Arquivo"},
-    {"11", "11-Comandada Cliente On-line"},
-    {"12", "12-Decurso Prazo - Cliente"},
-    {"13", "13-Decurso Prazo - Banco"},
-    {"14", "14-Protestado"},
-};
+constexpr TTabelaTextos kCanaisCnab240C104{"caixa", "CanaisCnab240"};
 
 // The common tariffs 01 to 11 and the bank's own.
 constexpr auto kTarifasCnab240C104 =
@@ -249,102 +235,9 @@ constexpr auto kTarifasCnab240C104 =
                {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
            }});
 
-constexpr TMotivoCNAB kCanaisCnab400C104[] = {
-    {"02", "02-Unidade Lotérica"},          {"03", "03-Agências CAIXA"},
-    {"04", "04-Compensação Eletrônica"},    {"06", "06-Internet Banking"},
-    {"07", "07-Correspondente CAIXAqui"},   {"08", "08-Em Cartório"},
-    {"09", "09-Comandada Banco"},           {"10", "10-Comandada Cliente via Arquivo"},
-    {"11", "11-Comandada Cliente On-line"},
-};
-
-constexpr TMotivoCNAB kRejeicoesCnab400C104[] = {
-    {"01", "Remessa sem registro tipo 0"},
-    {"02", "Identificação inválida da Empresa na CAIXA"},
-    {"03", "Número Inválido da Remessa"},
-    {"04", "Beneficiário não pertence a Cobrança Eletrônica"},
-    {"05", "Código da Remessa Inválido"},
-    {"06", "Literal da Remessa Inválido"},
-    {"07", "Código de Serviço Inválido"},
-    {"08", "Literal de Serviço Inválido"},
-    {"09", "Código do Banco Inválido"},
-    {"10", "Nome do Banco Inválido"},
-    {"11", "Data de gravação Inválida"},
-    {"12", "Número de Remessa já Processada"},
-    {"13", "Tipo de registro esperado Inválido"},
-    {"14", "Tipo de Ocorrência Inválido"},
-    {"15", "Literal Remessa Inválida para fase de Testes"},
-    {"16", "Identificação da empresa no Registro tipo 0 difere da identificação no Registro Tipo 1"},
-    {"17", "Identificação na CAIXA inválida (Nosso Número)"},
-    {"18", "Código da Carteira inválido"},
-    {"19", "Número seqüencial do Registro Inválido"},
-    {"20", "Tipo de Inscrição da empresa Inválido"},
-    {"21", "Número de Inscrição da empresa Inválido"},
-    {"22", "Literal REM.TST válida somente para a fase de Testes"},
-    {"23", "Taxa de Comissão de Permanência Inválida"},
-    {"24", "Nosso Número inválido para Cobrança Registrada emissão Beneficiário (14)"},
-    {"25", "Dígito do Nosso Número não confere"},
-    {"26", "Data de vencimento inválida"},
-    {"27", "Valor do título inválido"},
-    {"28", "Espécie de título Inválida"},
-    {"29", "Código de Aceite Inválido"},
-    {"30", "Data de emissão do título inválida"},
-    {"31", "Instrução de Cobrança 1 Inválida"},
-    {"32", "Instrução de Cobrança 2 Inválida"},
-    {"33", "Instrução de Cobrança 3 Inválida"},
-    {"34", "Valor de Juros Inválido"},
-    {"35", "Data do Desconto Inválida"},
-    {"36", "Valor do Desconto Inválido"},
-    {"37", "Valor do IOF Inválido"},
-    {"38", "Valor do Abatimento Inválido"},
-    {"39", "Tipo de Inscrição do Pagador Inválido"},
-    {"40", "Número de Inscrição do Pagador Inválido"},
-    {"41", "Número de Inscrição do Pagador obrigatório"},
-    {"42", "Nome do Pagador obrigatório"},
-    {"43", "Endereço do Pagador obrigatório"},
-    {"44", "CEP do Pagador Inválido"},
-    {"45", "Cidade do Pagador obrigatório"},
-    {"46", "Estado do Pagador obrigatório"},
-    {"47", "Data da multa inválida"},
-    {"48", "Valor da multa inválido"},
-    {"49", "Prazo de protesto/devolução inválido"},
-    {"50", "Prazo do protesto inválido"},
-    {"51", "Prazo de devolução inválido"},
-    {"52", "Moeda inválida"},
-    {"53", "“USO DA EMPRESA” obrigatório"},
-    {"54", "Remessa sem registro tipo 9"},
-    {"55", "Solicitacao nao permitida para titulo incluido somente para protesto"},
-    {"56", "Identificacao inválida da empresa na CAIXA"},
-    {"57", "Identificacao inválida da empresa na CAIXA"},
-    {"58", "Identificacao inválida da empresa na CAIXA"},
-    {"59", "Identificacao inválida da empresa na CAIXA"},
-    {"60", "Identificação da emissão do bloqueto inválida"},
-    {"61", "Tipo de entrega inválido"},
-    {"62", "Modalidade do titulo inválida"},
-    {"63", "Forma de entrega de bloq.inválida para emis. banco"},
-    {"64", "Forma de entrega de bloq.inválida para emis.cedente"},
-    {"65", "Forma de emissao de bloqueto inválida"},
-    {"66", "E-mail inválido"},
-    {"67", "Número do DDD do celular do sacado inválido"},
-    {"68", "Número do celular do sacado inválido"},
-    {"69", "Tipo de mensagem de envio SMS inválido"},
-    {"70", "Envio de sms do cedente inválido"},
-    {"71", "Reenvio de SMS diferente de SMS ou SMS e postagem inválido"},
-};
-
-constexpr TMotivoCNAB kComandosCnab400C104[] = {
-    {"01", "01-Entrada de Título"},
-    {"02", "02-Pedido de Baixa"},
-    {"03", "03-Concessão de Abatimento"},
-    {"04", "04-Cancelamento de Abatimento"},
-    {"05", "05-Alteração de Vencimento"},
-    {"06", "06-Alteração do uso da Empresa"},
-    {"07", "07-Alteração do Prazo de Protesto"},
-    {"08", "08-Alteração do Prazo de Devolução"},
-    {"09", "09-Alteração de outros dados"},
-    {"10", "10-Alt de dados c/ emissão / emissão de bloqueto"},
-    {"11", "11-Alteração da opção de Protesto para Devolução"},
-    {"12", "12-Alteração da opção de Devolução para Protesto"},
-};
+constexpr TTabelaTextos kCanaisCnab400C104{"caixa", "CanaisCnab400"};
+constexpr TTabelaTextos kRejeicoesCnab400C104{"caixa", "RejeicoesCnab400"};
+constexpr TTabelaTextos kComandosCnab400C104{"caixa", "ComandosCnab400"};
 constexpr TRADuTipoOcorrencia kTiposMotivosCnab240C104[] = {
     toRetornoAlteracaoOutrosDadosRejeitada, toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
     toRetornoRegistroRecusado};
