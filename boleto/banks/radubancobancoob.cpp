@@ -138,10 +138,6 @@ constexpr TCodigoOcorrenciaCNAB kComandosBancoob[] = {
 
 // ------------------------------------------------------------------ reasons
 
-constexpr TTabelaTextos kMotivosRejeicaoBancoob{"bancoob", "MotivosRejeicao"};
-constexpr TTabelaTextos kMotivosLiquidacaoBancoob{"bancoob", "MotivosLiquidacao"};
-constexpr TTabelaTextos kMotivosTarifaBancoob{"bancoob", "MotivosTarifa"};
-
 constexpr TRADuTipoOcorrencia kTiposRejeicaoBancoob[] = {
     toRetornoAlteracaoDadosRejeitados,
     toRetornoInstrucaoRejeitada,
@@ -158,9 +154,9 @@ constexpr TRADuTipoOcorrencia kTiposLiquidacaoBancoob[] = {
 constexpr TRADuTipoOcorrencia kTiposTarifaBancoob[] = {toRetornoDebitoTarifas};
 
 const TGrupoMotivosCNAB kGruposMotivosBancoob[] = {
-    {kTiposRejeicaoBancoob, kMotivosRejeicaoBancoob},
-    {kTiposLiquidacaoBancoob, kMotivosLiquidacaoBancoob},
-    {kTiposTarifaBancoob, kMotivosTarifaBancoob},
+    {kTiposRejeicaoBancoob, TTabelaTextos{"bancoob", "MotivosRejeicao"}},
+    {kTiposLiquidacaoBancoob, TTabelaTextos{"bancoob", "MotivosLiquidacao"}},
+    {kTiposTarifaBancoob, TTabelaTextos{"bancoob", "MotivosTarifa"}},
 };
 
 // The first `largura` characters of a value, zero-padded on the left.

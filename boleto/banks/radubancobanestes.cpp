@@ -119,22 +119,16 @@ constexpr TRADuTipoOcorrencia kTiposRejeicaoBanestes[] = {
     toRetornoAlteracaoDadosRejeitados, toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
     toRetornoRegistroRecusado};
 
-constexpr TTabelaTextos kMotivosRejeicaoBanestes{"banestes", "MotivosRejeicao"};
-
 constexpr TRADuTipoOcorrencia kTiposLiquidacaoBanestes[] = {toRetornoBaixado, toRetornoLiquidado,
                                                             toRetornoLiquidadoAposBaixaOuNaoRegistro};
 
-constexpr TTabelaTextos kMotivosLiquidacaoBanestes{"banestes", "MotivosLiquidacao"};
-
 constexpr TRADuTipoOcorrencia kTiposTarifaBanestes[] = {toRetornoDebitoTarifas, toRetornoTarifaOcorrencias};
-
-constexpr TTabelaTextos kMotivosTarifaBanestes{"banestes", "MotivosTarifa"};
 
 // The three groups whose unlisted codes read "NN - Outros Motivos".
 constexpr TGrupoMotivosCNAB kGruposMotivosBanestes[] = {
-    {kTiposRejeicaoBanestes, kMotivosRejeicaoBanestes},
-    {kTiposLiquidacaoBanestes, kMotivosLiquidacaoBanestes},
-    {kTiposTarifaBanestes, kMotivosTarifaBanestes},
+    {kTiposRejeicaoBanestes, TTabelaTextos{"banestes", "MotivosRejeicao"}},
+    {kTiposLiquidacaoBanestes, TTabelaTextos{"banestes", "MotivosLiquidacao"}},
+    {kTiposTarifaBanestes, TTabelaTextos{"banestes", "MotivosTarifa"}},
 };
 
 constexpr TRADuTipoOcorrencia kTiposOutrasBanestes[] = {toRetornoOutrasOcorrencias};

@@ -93,12 +93,6 @@ constexpr TTabelaTextos kDescricoes400Banrisul{"banrisul", "Descricoes400"};
 
 // ------------------------------------------------------------ reasons (keyed by the code's number)
 
-constexpr TTabelaTextos kMotivosRejeicaoBanrisul{"banrisul", "MotivosRejeicao"};
-constexpr TTabelaTextos kMotivosBaixaBanrisul{"banrisul", "MotivosBaixa"};
-constexpr TTabelaTextos kMotivosTarifaBanrisul{"banrisul", "MotivosTarifa"};
-constexpr TTabelaTextos kMotivosLiquidacaoBanrisul{"banrisul", "MotivosLiquidacao"};
-constexpr TTabelaTextos kMotivosEmSerBanrisul{"banrisul", "MotivosEmSer"};
-
 // The groups of the reasons; the letter codes are looked at as written, the
 // others by their number.
 constexpr TRADuTipoOcorrencia kTiposRejeicaoBanrisul[] = {
@@ -109,15 +103,14 @@ constexpr TRADuTipoOcorrencia kTiposLiquidacaoBanrisul[] = {toRetornoLiquidado,
                                                             toRetornoLiquidadoAposBaixaOuNaoRegistro};
 constexpr TRADuTipoOcorrencia kTiposConfirmacaoBanrisul[] = {toRetornoRegistroConfirmado};
 constexpr TRADuTipoOcorrencia kTiposEmSerBanrisul[] = {toRetornoTituloEmSer};
-constexpr TTabelaTextos kMotivosConfirmacaoBanrisul{"banrisul", "MotivosConfirmacao"};
 
 constexpr TGrupoMotivosCNAB kGruposMotivosBanrisul[] = {
-    {kTiposRejeicaoBanrisul, kMotivosRejeicaoBanrisul},
-    {kTiposBaixaBanrisul, kMotivosBaixaBanrisul},
-    {kTiposTarifaBanrisul, kMotivosTarifaBanrisul},
-    {kTiposLiquidacaoBanrisul, kMotivosLiquidacaoBanrisul},
-    {kTiposConfirmacaoBanrisul, kMotivosConfirmacaoBanrisul},
-    {kTiposEmSerBanrisul, kMotivosEmSerBanrisul},
+    {kTiposRejeicaoBanrisul, TTabelaTextos{"banrisul", "MotivosRejeicao"}},
+    {kTiposBaixaBanrisul, TTabelaTextos{"banrisul", "MotivosBaixa"}},
+    {kTiposTarifaBanrisul, TTabelaTextos{"banrisul", "MotivosTarifa"}},
+    {kTiposLiquidacaoBanrisul, TTabelaTextos{"banrisul", "MotivosLiquidacao"}},
+    {kTiposConfirmacaoBanrisul, TTabelaTextos{"banrisul", "MotivosConfirmacao"}},
+    {kTiposEmSerBanrisul, TTabelaTextos{"banrisul", "MotivosEmSer"}},
 };
 
 QString textoDoNumeroBanrisul(const TListaMotivos &tabela, int numero, const QString &padrao)

@@ -84,96 +84,81 @@ constexpr TOcorrenciaCNAB kOcorrenciasBradesco[] = {
 // and a few carry another code in front (77).
 // "Retorno Registro Confirmado"
 constexpr TRADuTipoOcorrencia kTipoRetornoRegistroConfirmadoBradesco[] = {toRetornoRegistroConfirmado};
-constexpr TTabelaTextos kMotivosRetornoRegistroConfirmadoBradesco{"bradesco", "MotivosRetornoRegistroConfirmado"};
 
 // "Retorno Registro Recusado"
 constexpr TRADuTipoOcorrencia kTipoRetornoRegistroRecusadoBradesco[] = {toRetornoRegistroRecusado};
-constexpr TTabelaTextos kMotivosRetornoRegistroRecusadoBradesco{"bradesco", "MotivosRetornoRegistroRecusado"};
 
 // "Retorno Liquidado"
 constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoBradesco[] = {toRetornoLiquidado};
-constexpr TTabelaTextos kMotivosRetornoLiquidadoBradesco{"bradesco", "MotivosRetornoLiquidado"};
 
 // "Retorno Baixado Via Arquivo"
 constexpr TRADuTipoOcorrencia kTipoRetornoBaixadoViaArquivoBradesco[] = {toRetornoBaixadoViaArquivo};
-constexpr TTabelaTextos kMotivosRetornoBaixadoViaArquivoBradesco{"bradesco", "MotivosRetornoBaixadoViaArquivo"};
 
 // "Retorno Baixado InstAgencia"
 constexpr TRADuTipoOcorrencia kTipoRetornoBaixadoInstAgenciaBradesco[] = {toRetornoBaixadoInstAgencia};
-constexpr TTabelaTextos kMotivosRetornoBaixadoInstAgenciaBradesco{"bradesco", "MotivosRetornoBaixadoInstAgencia"};
 
 // "Retorno Abatimento Concedido"
 constexpr TRADuTipoOcorrencia kTipoRetornoAbatimentoConcedidoBradesco[] = {toRetornoAbatimentoConcedido};
-constexpr TTabelaTextos kMotivosRetornoAbatimentoConcedidoBradesco{"bradesco", "MotivosRetornoAbatimentoConcedido"};
 
 // "Retorno Abatimento Cancelado"
 constexpr TRADuTipoOcorrencia kTipoRetornoAbatimentoCanceladoBradesco[] = {toRetornoAbatimentoCancelado};
-constexpr TTabelaTextos kMotivosRetornoAbatimentoCanceladoBradesco{"bradesco", "MotivosRetornoAbatimentoCancelado"};
 
 // "Retorno Vencimento Alterado"
 constexpr TRADuTipoOcorrencia kTipoRetornoVencimentoAlteradoBradesco[] = {toRetornoVencimentoAlterado};
-constexpr TTabelaTextos kMotivosRetornoVencimentoAlteradoBradesco{"bradesco", "MotivosRetornoVencimentoAlterado"};
 
 // "Retorno Liquidado Em Cartorio"
 constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoEmCartorioBradesco[] = {toRetornoLiquidadoEmCartorio};
-constexpr TTabelaTextos kMotivosRetornoLiquidadoEmCartorioBradesco{"bradesco", "MotivosRetornoLiquidadoEmCartorio"};
 
 // "Retorno Liquidado Apos Baixa Ou Nao Registro"
 constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco[] = {
     toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TTabelaTextos kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroBradesco{"bradesco", "MotivosRetornoLiquidadoAposBaixaOuNaoRegistro"};
 
 // "Retorno Entrada Rejeita CEP Irregular"
 constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularBradesco[] = {
     toRetornoEntradaRejeitaCEPIrregular};
-constexpr TTabelaTextos kMotivosRetornoEntradaRejeitaCEPIrregularBradesco{"bradesco", "MotivosRetornoEntradaRejeitaCEPIrregular"};
 
 // "Retorno Comando Recusado"
 constexpr TRADuTipoOcorrencia kTipoRetornoComandoRecusadoBradesco[] = {toRetornoComandoRecusado};
-constexpr TTabelaTextos kMotivosRetornoComandoRecusadoBradesco{"bradesco", "MotivosRetornoComandoRecusado"};
 
 // "Retorno Baixa Rejeitada"
 constexpr TRADuTipoOcorrencia kTipoRetornoBaixaRejeitadaBradesco[] = {toRetornoBaixaRejeitada};
-constexpr TTabelaTextos kMotivosRetornoBaixaRejeitadaBradesco{"bradesco", "MotivosRetornoBaixaRejeitada"};
 
 // "Retorno Debito Tarifas"
 constexpr TRADuTipoOcorrencia kTipoRetornoDebitoTarifasBradesco[] = {toRetornoDebitoTarifas};
-constexpr TTabelaTextos kMotivosRetornoDebitoTarifasBradesco{"bradesco", "MotivosRetornoDebitoTarifas"};
 
 // "Retorno Ocorrencias Do Sacado"
 constexpr TRADuTipoOcorrencia kTipoRetornoOcorrenciasDoSacadoBradesco[] = {toRetornoOcorrenciasDoSacado};
-constexpr TTabelaTextos kMotivosRetornoOcorrenciasDoSacadoBradesco{"bradesco", "MotivosRetornoOcorrenciasDoSacado"};
 
 // "Retorno Alteracao Outros Dados Rejeitada"
 constexpr TRADuTipoOcorrencia kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco[] = {
     toRetornoAlteracaoOutrosDadosRejeitada};
-constexpr TTabelaTextos kMotivosRetornoAlteracaoOutrosDadosRejeitadaBradesco{"bradesco", "MotivosRetornoAlteracaoOutrosDadosRejeitada"};
 
 // "Retorno Desagendamento Debito Automatico"
 constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoBradesco[] = {
     toRetornoDesagendamentoDebitoAutomatico};
-constexpr TTabelaTextos kMotivosRetornoDesagendamentoDebitoAutomaticoBradesco{"bradesco", "MotivosRetornoDesagendamentoDebitoAutomatico"};
 
 constexpr TGrupoMotivosCNAB kMotivosBradesco[] = {
-    {kTipoRetornoRegistroConfirmadoBradesco, kMotivosRetornoRegistroConfirmadoBradesco},
-    {kTipoRetornoRegistroRecusadoBradesco, kMotivosRetornoRegistroRecusadoBradesco},
-    {kTipoRetornoLiquidadoBradesco, kMotivosRetornoLiquidadoBradesco},
-    {kTipoRetornoBaixadoViaArquivoBradesco, kMotivosRetornoBaixadoViaArquivoBradesco},
-    {kTipoRetornoBaixadoInstAgenciaBradesco, kMotivosRetornoBaixadoInstAgenciaBradesco},
-    {kTipoRetornoAbatimentoConcedidoBradesco, kMotivosRetornoAbatimentoConcedidoBradesco},
-    {kTipoRetornoAbatimentoCanceladoBradesco, kMotivosRetornoAbatimentoCanceladoBradesco},
-    {kTipoRetornoVencimentoAlteradoBradesco, kMotivosRetornoVencimentoAlteradoBradesco},
-    {kTipoRetornoLiquidadoEmCartorioBradesco, kMotivosRetornoLiquidadoEmCartorioBradesco},
+    {kTipoRetornoRegistroConfirmadoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoRegistroConfirmado"}},
+    {kTipoRetornoRegistroRecusadoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoRegistroRecusado"}},
+    {kTipoRetornoLiquidadoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoLiquidado"}},
+    {kTipoRetornoBaixadoViaArquivoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoBaixadoViaArquivo"}},
+    {kTipoRetornoBaixadoInstAgenciaBradesco, TTabelaTextos{"bradesco", "MotivosRetornoBaixadoInstAgencia"}},
+    {kTipoRetornoAbatimentoConcedidoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoAbatimentoConcedido"}},
+    {kTipoRetornoAbatimentoCanceladoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoAbatimentoCancelado"}},
+    {kTipoRetornoVencimentoAlteradoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoVencimentoAlterado"}},
+    {kTipoRetornoLiquidadoEmCartorioBradesco, TTabelaTextos{"bradesco", "MotivosRetornoLiquidadoEmCartorio"}},
     {kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco,
-     kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroBradesco},
-    {kTipoRetornoEntradaRejeitaCEPIrregularBradesco, kMotivosRetornoEntradaRejeitaCEPIrregularBradesco},
-    {kTipoRetornoComandoRecusadoBradesco, kMotivosRetornoComandoRecusadoBradesco},
-    {kTipoRetornoBaixaRejeitadaBradesco, kMotivosRetornoBaixaRejeitadaBradesco},
-    {kTipoRetornoDebitoTarifasBradesco, kMotivosRetornoDebitoTarifasBradesco},
-    {kTipoRetornoOcorrenciasDoSacadoBradesco, kMotivosRetornoOcorrenciasDoSacadoBradesco},
-    {kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco, kMotivosRetornoAlteracaoOutrosDadosRejeitadaBradesco},
+     TTabelaTextos{"bradesco", "MotivosRetornoLiquidadoAposBaixaOuNaoRegistro"}},
+    {kTipoRetornoEntradaRejeitaCEPIrregularBradesco,
+     TTabelaTextos{"bradesco", "MotivosRetornoEntradaRejeitaCEPIrregular"}},
+    {kTipoRetornoComandoRecusadoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoComandoRecusado"}},
+    {kTipoRetornoBaixaRejeitadaBradesco, TTabelaTextos{"bradesco", "MotivosRetornoBaixaRejeitada"}},
+    {kTipoRetornoDebitoTarifasBradesco, TTabelaTextos{"bradesco", "MotivosRetornoDebitoTarifas"}},
+    {kTipoRetornoOcorrenciasDoSacadoBradesco, TTabelaTextos{"bradesco", "MotivosRetornoOcorrenciasDoSacado"}},
+    {kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco,
+     TTabelaTextos{"bradesco", "MotivosRetornoAlteracaoOutrosDadosRejeitada"}},
     {kTipoRetornoDesagendamentoDebitoAutomaticoBradesco,
-     kMotivosRetornoDesagendamentoDebitoAutomaticoBradesco},
+     TTabelaTextos{"bradesco", "MotivosRetornoDesagendamentoDebitoAutomatico"}},
 };
 
 bool soMotivoP8Bradesco(TRADuTipoOcorrencia tipo)

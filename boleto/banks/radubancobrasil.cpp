@@ -56,10 +56,6 @@ const std::vector<TOcorrenciaCNAB> &textosOcorrenciaBB()
 
 // The reason lists, in the bank's text file; the occurrence types each list
 // serves are below.
-constexpr TTabelaTextos kMotivosCanalBB{"bancobrasil", "MotivosCanal"};
-constexpr TTabelaTextos kMotivosExclusaoBB{"bancobrasil", "MotivosExclusao"};
-constexpr TTabelaTextos kMotivosInclusaoBB{"bancobrasil", "MotivosInclusao"};
-constexpr TTabelaTextos kMotivosRecusa240BB{"bancobrasil", "MotivosRecusa240"};
 constexpr TTabelaTextos kMotivosBaixaBB{"bancobrasil", "MotivosBaixa"};
 constexpr TTabelaTextos kMotivosEntradaBB{"bancobrasil", "MotivosEntrada"};
 constexpr TTabelaTextos kMotivosLiquidacao400BB{"bancobrasil", "MotivosLiquidacao400"};
@@ -88,14 +84,14 @@ constexpr TRADuTipoOcorrencia kTiposEntradaBB[] = {toRetornoRegistroConfirmado};
 // A listed type whose list lacks the code has no text; any other type gets
 // "NN - Outros Motivos".
 constexpr TGrupoMotivosCNAB kGruposMotivoBB[] = {
-    {kTiposCanalBB, kMotivosCanalBB, fc240},
+    {kTiposCanalBB, TTabelaTextos{"bancobrasil", "MotivosCanal"}, fc240},
     {kTiposTarifaBB, cnab::kMotivosTarifaFebraban240, fc240},
-    {kTiposRecusa240BB, kMotivosRecusa240BB, fc240},
+    {kTiposRecusa240BB, TTabelaTextos{"bancobrasil", "MotivosRecusa240"}, fc240},
     {kTiposLiquidacao400BB, kMotivosLiquidacao400BB, fc400},
     {kTiposRecusa400BB, kMotivosRecusa400BB, fc400},
     {kTiposCobrancaAlteradaBB, kMotivosCobrancaAlteradaBB, fc400},
-    {kTiposExclusaoBB, kMotivosExclusaoBB, fcAmbos},
-    {kTiposInclusaoBB, kMotivosInclusaoBB, fcAmbos},
+    {kTiposExclusaoBB, TTabelaTextos{"bancobrasil", "MotivosExclusao"}, fcAmbos},
+    {kTiposInclusaoBB, TTabelaTextos{"bancobrasil", "MotivosInclusao"}, fcAmbos},
 };
 
 // CNAB 240 only: a second look that replaces the first text when it lists

@@ -214,8 +214,6 @@ constexpr auto kMotivosCnab240C104 = Juntar(
         {"99", "99-Código de DDD inválido"},
     }});
 
-constexpr TTabelaTextos kCanaisCnab240C104{"caixa", "CanaisCnab240"};
-
 // The common tariffs 01 to 11 and the bank's own.
 constexpr auto kTarifasCnab240C104 =
     Juntar(kMotivosTarifaBaseFebraban240,
@@ -235,9 +233,6 @@ constexpr auto kTarifasCnab240C104 =
                {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
            }});
 
-constexpr TTabelaTextos kCanaisCnab400C104{"caixa", "CanaisCnab400"};
-constexpr TTabelaTextos kRejeicoesCnab400C104{"caixa", "RejeicoesCnab400"};
-constexpr TTabelaTextos kComandosCnab400C104{"caixa", "ComandosCnab400"};
 constexpr TRADuTipoOcorrencia kTiposMotivosCnab240C104[] = {
     toRetornoAlteracaoOutrosDadosRejeitada, toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
     toRetornoRegistroRecusado};
@@ -248,11 +243,11 @@ constexpr TRADuTipoOcorrencia kTiposComandosCnab400C104[] = {toRetornoTarifaManu
 
 constexpr TGrupoMotivosCNAB kGruposMotivosC104[] = {
     {kTiposMotivosCnab240C104, kMotivosCnab240C104, fc240},
-    {kTiposCanaisC104, kCanaisCnab240C104, fc240},
+    {kTiposCanaisC104, TTabelaTextos{"caixa", "CanaisCnab240"}, fc240},
     {kTiposTarifasC104, kTarifasCnab240C104, fc240},
-    {kTiposCanaisC104, kCanaisCnab400C104, fc400},
-    {kTiposRejeicoesCnab400C104, kRejeicoesCnab400C104, fc400},
-    {kTiposComandosCnab400C104, kComandosCnab400C104, fc400},
+    {kTiposCanaisC104, TTabelaTextos{"caixa", "CanaisCnab400"}, fc400},
+    {kTiposRejeicoesCnab400C104, TTabelaTextos{"caixa", "RejeicoesCnab400"}, fc400},
+    {kTiposComandosCnab400C104, TTabelaTextos{"caixa", "ComandosCnab400"}, fc400},
 };
 
 // The groups whose reasons have no "NN - Outros Motivos" fallback.

@@ -109,12 +109,11 @@ constexpr TMotivoCNAB kMotivosRejeicaoSicob[] = {
 
 constexpr TRADuTipoOcorrencia kTiposCanalSicob[] = {toRetornoBaixado, toRetornoLiquidado,
                                                     toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TTabelaTextos kMotivosCanalSicob{"caixasicob", "MotivosCanal"};
 
 constexpr TRADuTipoOcorrencia kTiposTarifaSicob[] = {toRetornoDebitoTarifas};
 constexpr TGrupoMotivosCNAB kMotivosSicob[] = {
     {kTiposRejeicaoSicob, kMotivosRejeicaoSicob},
-    {kTiposCanalSicob, kMotivosCanalSicob},
+    {kTiposCanalSicob, TTabelaTextos{"caixasicob", "MotivosCanal"}},
     {kTiposTarifaSicob, kMotivosTarifaBaseFebraban240},
 };
 

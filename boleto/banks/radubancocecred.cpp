@@ -121,8 +121,6 @@ constexpr auto kMotivosRegistroCecred240 =
                {"94", "94-Código da Carteira inválido para envio e-mail."},
                {"95", "95-Contrato não permite o envio de e-mail"},
            }});
-constexpr TTabelaTextos kMotivosLiquidacaoCecred240{"cecred", "MotivosLiquidacao240"};
-constexpr TTabelaTextos kMotivosRecusaCecred400{"cecred", "MotivosRecusa400"};
 
 constexpr TRADuTipoOcorrencia kTiposRegistroCecred240[] = {
     toRetornoInstrucaoRejeitada,
@@ -137,10 +135,6 @@ constexpr TRADuTipoOcorrencia kTiposLiquidacaoCecred240[] = {
 };
 
 // ------------------------------------------------------------ CNAB 400 reasons
-
-constexpr TTabelaTextos kMotivosBaixaCecred400{"cecred", "MotivosBaixa400"};
-constexpr TTabelaTextos kMotivosLiquidacaoCecred400{"cecred", "MotivosLiquidacao400"};
-constexpr TTabelaTextos kMotivosConfirmacaoCecred400{"cecred", "MotivosConfirmacao400"};
 
 constexpr TRADuTipoOcorrencia kTiposBaixaCecred400[] = {toRetornoBaixado};
 constexpr TRADuTipoOcorrencia kTiposRecusaCecred400[] = {toRetornoComandoRecusado};
@@ -159,11 +153,16 @@ const TGrupoCecred kGruposCecred[] = {
     {{kTiposRegistroCecred240, kMotivosRegistroCecred240, fc240},
      "Ocorrencia(02,03,26)- retorno não mapeado"},
     {{kTiposTarifaCecred240, cnab::kMotivosTarifaFebraban240, fc240}, "Tarifas, retorno não mapeado"},
-    {{kTiposLiquidacaoCecred240, kMotivosLiquidacaoCecred240, fc240}, "Liquidado, retorno não mapeado"},
-    {{kTiposBaixaCecred400, kMotivosBaixaCecred400, fc400}, "Baixado, Motivo não mapeado"},
-    {{kTiposRecusaCecred400, kMotivosRecusaCecred400, fc400}, "Recusado, Motivo não mapeado"},
-    {{kTiposLiquidacaoCecred400, kMotivosLiquidacaoCecred400, fc400}, "Liquidado, retorno não mapeado"},
-    {{kTiposConfirmacaoCecred400, kMotivosConfirmacaoCecred400, fc400}, "Confirmado, retorno não mapeado"},
+    {{kTiposLiquidacaoCecred240, TTabelaTextos{"cecred", "MotivosLiquidacao240"}, fc240},
+     "Liquidado, retorno não mapeado"},
+    {{kTiposBaixaCecred400, TTabelaTextos{"cecred", "MotivosBaixa400"}, fc400},
+     "Baixado, Motivo não mapeado"},
+    {{kTiposRecusaCecred400, TTabelaTextos{"cecred", "MotivosRecusa400"}, fc400},
+     "Recusado, Motivo não mapeado"},
+    {{kTiposLiquidacaoCecred400, TTabelaTextos{"cecred", "MotivosLiquidacao400"}, fc400},
+     "Liquidado, retorno não mapeado"},
+    {{kTiposConfirmacaoCecred400, TTabelaTextos{"cecred", "MotivosConfirmacao400"}, fc400},
+     "Confirmado, retorno não mapeado"},
 };
 
 QString numeroCecred(const QString &texto, int largura, const char *parte)

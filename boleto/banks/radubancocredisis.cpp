@@ -44,16 +44,12 @@ constexpr auto kCodigosCredisis =
 // The CNAB 240 texts of this bank carry no number; the other lists are Banco
 // do Brasil's, row for row.
 
-constexpr TTabelaTextos kMotivosCanal240Credisis{"credisis", "MotivosCanal240"};
-constexpr TTabelaTextos kMotivosRecusa240Credisis{"credisis", "MotivosRecusa240"};
-
 // A refused command's reasons in CNAB 400 are Banco do Brasil's but for code
 // 67, whose text starts with "66".
 constexpr char kMotivo67Recusa400Credisis[] = "66-Título/carne rejeitado";
 
 // A CNAB 400 write-off by protest says "Protestado" where CNAB 240 says
 // the title was excluded.
-constexpr TTabelaTextos kMotivosBaixa400Credisis{"credisis", "MotivosBaixa400"};
 
 constexpr TRADuTipoOcorrencia kTiposCanalCredisis[] = {toRetornoBaixaAutomatica, toRetornoLiquidado,
                                                        toRetornoLiquidadoSemRegistro};
@@ -71,9 +67,9 @@ constexpr TRADuTipoOcorrencia kTiposEntradaCredisis[] = {toRetornoRegistroConfir
 
 // First look: what the occurrence's reason means in the file's format.
 const TGrupoMotivosCNAB kGruposMotivoCredisis[] = {
-    {kTiposCanalCredisis, kMotivosCanal240Credisis, fc240},
+    {kTiposCanalCredisis, TTabelaTextos{"credisis", "MotivosCanal240"}, fc240},
     {kTiposTarifaCredisis, bancobrasil::MotivosTarifa(), fc240},
-    {kTiposRecusa240Credisis, kMotivosRecusa240Credisis, fc240},
+    {kTiposRecusa240Credisis, TTabelaTextos{"credisis", "MotivosRecusa240"}, fc240},
     {kTiposRecusa400Credisis, bancobrasil::MotivosRecusa400(), fc400},
     {kTiposLiquidacao400Credisis, bancobrasil::MotivosLiquidacao400(), fc400},
     {kTiposCobrancaAlteradaCredisis, bancobrasil::MotivosCobrancaAlterada(), fc400},
@@ -87,7 +83,7 @@ const TGrupoMotivosCNAB kGruposMotivoSegundoCredisis[] = {
 };
 
 const TGrupoMotivosCNAB kGruposMotivoBaixa400Credisis[] = {
-    {kTiposBaixaCredisis, kMotivosBaixa400Credisis, fc400},
+    {kTiposBaixaCredisis, TTabelaTextos{"credisis", "MotivosBaixa400"}, fc400},
 };
 
 // Eight zeros mean "no date" and leave the field alone.

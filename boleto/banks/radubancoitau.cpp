@@ -101,58 +101,48 @@ constexpr TOcorrenciaCNAB kOcorrenciasItau[] = {
 // wording is not at hand carry a neutral "Motivo <code>".
 // "Retorno Alegacao DoSacado"
 constexpr TRADuTipoOcorrencia kTiposAlegacaoDoSacadoItau[] = {toRetornoAlegacaoDoSacado};
-constexpr TTabelaTextos kMotivosAlegacaoDoSacadoItau{"itau", "MotivosAlegacaoDoSacado"};
 
 // "Retorno Alteracao Dados Rejeitados"
 constexpr TRADuTipoOcorrencia kTiposAlteracaoDadosRejeitadosItau[] = {toRetornoAlteracaoDadosRejeitados};
-constexpr TTabelaTextos kMotivosAlteracaoDadosRejeitadosItau{"itau", "MotivosAlteracaoDadosRejeitados"};
 
 // "Retorno Baixa Rejeitada"
 constexpr TRADuTipoOcorrencia kTiposBaixaRejeitadaItau[] = {toRetornoBaixaRejeitada};
-constexpr TTabelaTextos kMotivosBaixaRejeitadaItau{"itau", "MotivosBaixaRejeitada"};
 
 // "Retorno Cheque Devolvido"
 constexpr TRADuTipoOcorrencia kTiposChequeDevolvidoItau[] = {toRetornoChequeDevolvido};
-constexpr TTabelaTextos kMotivosChequeDevolvidoItau{"itau", "MotivosChequeDevolvido"};
 
 // "Retorno Cobranca Contratual"
 constexpr TRADuTipoOcorrencia kTiposCobrancaContratualItau[] = {toRetornoCobrancaContratual};
-constexpr TTabelaTextos kMotivosCobrancaContratualItau{"itau", "MotivosCobrancaContratual"};
 
 // "Retorno Entrada Rejeitada Carne" and "Retorno Registro Recusado"
 constexpr TRADuTipoOcorrencia kTiposRegistroRecusadoItau[] = {toRetornoEntradaRejeitadaCarne,
                                                               toRetornoRegistroRecusado};
-constexpr TTabelaTextos kMotivosRegistroRecusadoItau{"itau", "MotivosRegistroRecusado"};
 
 // "Retorno Instrucao Cancelada"
 constexpr TRADuTipoOcorrencia kTiposInstrucaoCanceladaItau[] = {toRetornoInstrucaoCancelada};
-constexpr TTabelaTextos kMotivosInstrucaoCanceladaItau{"itau", "MotivosInstrucaoCancelada"};
 
 // "Retorno Instrucao Protesto Rejeitada Sustada Ou Pendente"
 constexpr TRADuTipoOcorrencia kTiposInstrucaoProtestoRejeitadaSustadaOuPendenteItau[] = {
     toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente};
-constexpr TTabelaTextos kMotivosInstrucaoProtestoRejeitadaSustadaOuPendenteItau{"itau", "MotivosInstrucaoProtestoRejeitadaSustadaOuPendente"};
 
 // "Retorno Instrucao Rejeitada"
 constexpr TRADuTipoOcorrencia kTiposInstrucaoRejeitadaItau[] = {toRetornoInstrucaoRejeitada};
-constexpr TTabelaTextos kMotivosInstrucaoRejeitadaItau{"itau", "MotivosInstrucaoRejeitada"};
 
 // "Retorno Registro Confirmado"
 constexpr TRADuTipoOcorrencia kTiposRegistroConfirmadoItau[] = {toRetornoRegistroConfirmado};
-constexpr TTabelaTextos kMotivosRegistroConfirmadoItau{"itau", "MotivosRegistroConfirmado"};
 
 constexpr TGrupoMotivosCNAB kMotivosItau[] = {
-    {kTiposAlegacaoDoSacadoItau, kMotivosAlegacaoDoSacadoItau},
-    {kTiposAlteracaoDadosRejeitadosItau, kMotivosAlteracaoDadosRejeitadosItau},
-    {kTiposBaixaRejeitadaItau, kMotivosBaixaRejeitadaItau},
-    {kTiposChequeDevolvidoItau, kMotivosChequeDevolvidoItau},
-    {kTiposCobrancaContratualItau, kMotivosCobrancaContratualItau},
-    {kTiposRegistroRecusadoItau, kMotivosRegistroRecusadoItau},
-    {kTiposInstrucaoCanceladaItau, kMotivosInstrucaoCanceladaItau},
+    {kTiposAlegacaoDoSacadoItau, TTabelaTextos{"itau", "MotivosAlegacaoDoSacado"}},
+    {kTiposAlteracaoDadosRejeitadosItau, TTabelaTextos{"itau", "MotivosAlteracaoDadosRejeitados"}},
+    {kTiposBaixaRejeitadaItau, TTabelaTextos{"itau", "MotivosBaixaRejeitada"}},
+    {kTiposChequeDevolvidoItau, TTabelaTextos{"itau", "MotivosChequeDevolvido"}},
+    {kTiposCobrancaContratualItau, TTabelaTextos{"itau", "MotivosCobrancaContratual"}},
+    {kTiposRegistroRecusadoItau, TTabelaTextos{"itau", "MotivosRegistroRecusado"}},
+    {kTiposInstrucaoCanceladaItau, TTabelaTextos{"itau", "MotivosInstrucaoCancelada"}},
     {kTiposInstrucaoProtestoRejeitadaSustadaOuPendenteItau,
-     kMotivosInstrucaoProtestoRejeitadaSustadaOuPendenteItau},
-    {kTiposInstrucaoRejeitadaItau, kMotivosInstrucaoRejeitadaItau},
-    {kTiposRegistroConfirmadoItau, kMotivosRegistroConfirmadoItau},
+     TTabelaTextos{"itau", "MotivosInstrucaoProtestoRejeitadaSustadaOuPendente"}},
+    {kTiposInstrucaoRejeitadaItau, TTabelaTextos{"itau", "MotivosInstrucaoRejeitada"}},
+    {kTiposRegistroConfirmadoItau, TTabelaTextos{"itau", "MotivosRegistroConfirmado"}},
 };
 
 // Carteiras whose DAC is taken over carteira and number only.

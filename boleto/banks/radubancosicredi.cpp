@@ -83,79 +83,73 @@ constexpr TTabelaTextos kMotivos240RejeicaoSicredi{"sicredi", "Motivos240Rejeica
 constexpr TTabelaTextos kMotivos240LiquidacaoSicredi{"sicredi", "Motivos240Liquidacao"};
 constexpr TTabelaTextos kMotivos240BaixaSicredi{"sicredi", "Motivos240Baixa"};
 constexpr TTabelaTextos kMotivos240TarifasSicredi{"sicredi", "Motivos240Tarifas"};
-constexpr TTabelaTextos kMotivos400AbatimentoCanceladoSicredi{"sicredi", "Motivos400AbatimentoCancelado"};
 constexpr TRADuTipoOcorrencia kTipos400AbatimentoCanceladoSicredi[] = {toRetornoAbatimentoCancelado};
-constexpr TTabelaTextos kMotivos400AbatimentoConcedidoSicredi{"sicredi", "Motivos400AbatimentoConcedido"};
 constexpr TRADuTipoOcorrencia kTipos400AbatimentoConcedidoSicredi[] = {toRetornoAbatimentoConcedido};
-constexpr TTabelaTextos kMotivos400AlteracaoDadosNovaEntradaSicredi{"sicredi", "Motivos400AlteracaoDadosNovaEntrada"};
-constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosNovaEntradaSicredi[] = {toRetornoAlteracaoDadosNovaEntrada};
-constexpr TTabelaTextos kMotivos400AlteracaoDadosRejeitadosSicredi{"sicredi", "Motivos400AlteracaoDadosRejeitados"};
-constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosRejeitadosSicredi[] = {toRetornoAlteracaoDadosRejeitados};
-constexpr TTabelaTextos kMotivos400BaixadoInstAgenciaSicredi{"sicredi", "Motivos400BaixadoInstAgencia"};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosNovaEntradaSicredi[] = {
+    toRetornoAlteracaoDadosNovaEntrada};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosRejeitadosSicredi[] = {
+    toRetornoAlteracaoDadosRejeitados};
 constexpr TRADuTipoOcorrencia kTipos400BaixadoInstAgenciaSicredi[] = {toRetornoBaixadoInstAgencia};
-constexpr TTabelaTextos kMotivos400BaixadoViaArquivoSicredi{"sicredi", "Motivos400BaixadoViaArquivo"};
 constexpr TRADuTipoOcorrencia kTipos400BaixadoViaArquivoSicredi[] = {toRetornoBaixadoViaArquivo};
-constexpr TTabelaTextos kMotivos400BaixaRejeitadaSicredi{"sicredi", "Motivos400BaixaRejeitada"};
 constexpr TRADuTipoOcorrencia kTipos400BaixaRejeitadaSicredi[] = {toRetornoBaixaRejeitada};
-constexpr TTabelaTextos kMotivos400DebitoTarifasSicredi{"sicredi", "Motivos400DebitoTarifas"};
 constexpr TRADuTipoOcorrencia kTipos400DebitoTarifasSicredi[] = {toRetornoDebitoTarifas};
-constexpr TTabelaTextos kMotivos400EntradaEmCartorioSicredi{"sicredi", "Motivos400EntradaEmCartorio"};
 constexpr TRADuTipoOcorrencia kTipos400EntradaEmCartorioSicredi[] = {toRetornoEntradaEmCartorio};
-constexpr TTabelaTextos kMotivos400EntradaRejeitaCEPIrregularSicredi{"sicredi", "Motivos400EntradaRejeitaCEPIrregular"};
-constexpr TRADuTipoOcorrencia kTipos400EntradaRejeitaCEPIrregularSicredi[] = {toRetornoEntradaRejeitaCEPIrregular};
-constexpr TTabelaTextos kMotivos400InstrucaoRejeitadaSicredi{"sicredi", "Motivos400InstrucaoRejeitada"};
+constexpr TRADuTipoOcorrencia kTipos400EntradaRejeitaCEPIrregularSicredi[] = {
+    toRetornoEntradaRejeitaCEPIrregular};
 constexpr TRADuTipoOcorrencia kTipos400InstrucaoRejeitadaSicredi[] = {toRetornoInstrucaoRejeitada};
-constexpr TTabelaTextos kMotivos400LiquidadoSicredi{"sicredi", "Motivos400Liquidado"};
 constexpr TRADuTipoOcorrencia kTipos400LiquidadoSicredi[] = {toRetornoLiquidado};
-constexpr TTabelaTextos kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi{"sicredi", "Motivos400LiquidadoAposBaixaOuNaoRegistro"};
-constexpr TRADuTipoOcorrencia kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TTabelaTextos kMotivos400LiquidadoEmCartorioSicredi{"sicredi", "Motivos400LiquidadoEmCartorio"};
+constexpr TRADuTipoOcorrencia kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {
+    toRetornoLiquidadoAposBaixaOuNaoRegistro};
 constexpr TRADuTipoOcorrencia kTipos400LiquidadoEmCartorioSicredi[] = {toRetornoLiquidadoEmCartorio};
-constexpr TTabelaTextos kMotivos400OcorrenciasDoSacadoSicredi{"sicredi", "Motivos400OcorrenciasDoSacado"};
 constexpr TRADuTipoOcorrencia kTipos400OcorrenciasDoSacadoSicredi[] = {toRetornoOcorrenciasDoSacado};
-constexpr TTabelaTextos kMotivos400RecebimentoInstrucaoProtestarSicredi{"sicredi", "Motivos400RecebimentoInstrucaoProtestar"};
-constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoProtestarSicredi[] = {toRetornoRecebimentoInstrucaoProtestar};
-constexpr TTabelaTextos kMotivos400RecebimentoInstrucaoSustarProtestoSicredi{"sicredi", "Motivos400RecebimentoInstrucaoSustarProtesto"};
-constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoSustarProtestoSicredi[] = {toRetornoRecebimentoInstrucaoSustarProtesto};
-constexpr TTabelaTextos kMotivos400RegistroConfirmadoSicredi{"sicredi", "Motivos400RegistroConfirmado"};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoProtestarSicredi[] = {
+    toRetornoRecebimentoInstrucaoProtestar};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoSustarProtestoSicredi[] = {
+    toRetornoRecebimentoInstrucaoSustarProtesto};
 constexpr TRADuTipoOcorrencia kTipos400RegistroConfirmadoSicredi[] = {toRetornoRegistroConfirmado};
-constexpr TTabelaTextos kMotivos400RegistroRecusadoSicredi{"sicredi", "Motivos400RegistroRecusado"};
 constexpr TRADuTipoOcorrencia kTipos400RegistroRecusadoSicredi[] = {toRetornoRegistroRecusado};
-constexpr TTabelaTextos kMotivos400VencimentoAlteradoSicredi{"sicredi", "Motivos400VencimentoAlterado"};
 constexpr TRADuTipoOcorrencia kTipos400VencimentoAlteradoSicredi[] = {toRetornoVencimentoAlterado};
-constexpr TTabelaTextos kMotivos400EntradaNegativacaoRejeitadaSicredi{"sicredi", "Motivos400EntradaNegativacaoRejeitada"};
-constexpr TRADuTipoOcorrencia kTipos400EntradaNegativacaoRejeitadaSicredi[] = {toRetornoEntradaNegativacaoRejeitada, toRetornoExclusaoNegativacaoRejeitada};
-constexpr TTabelaTextos kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi{"sicredi", "Motivos400ExclusaoNegativacaoOutrosMotivos"};
-constexpr TRADuTipoOcorrencia kTipos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {toRetornoExclusaoNegativacaoOutrosMotivos};
-constexpr TTabelaTextos kMotivos400OcorrenciaInfOutrosMotivosSicredi{"sicredi", "Motivos400OcorrenciaInfOutrosMotivos"};
-constexpr TRADuTipoOcorrencia kTipos400OcorrenciaInfOutrosMotivosSicredi[] = {toRetornoOcorrenciaInfOutrosMotivos};
-constexpr TTabelaTextos kMotivos400IntencaoPagamentoSicredi{"sicredi", "Motivos400IntencaoPagamento"};
+constexpr TRADuTipoOcorrencia kTipos400EntradaNegativacaoRejeitadaSicredi[] = {
+    toRetornoEntradaNegativacaoRejeitada, toRetornoExclusaoNegativacaoRejeitada};
+constexpr TRADuTipoOcorrencia kTipos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {
+    toRetornoExclusaoNegativacaoOutrosMotivos};
+constexpr TRADuTipoOcorrencia kTipos400OcorrenciaInfOutrosMotivosSicredi[] = {
+    toRetornoOcorrenciaInfOutrosMotivos};
 constexpr TRADuTipoOcorrencia kTipos400IntencaoPagamentoSicredi[] = {toRetornoIntencaoPagamento};
 constexpr TGrupoMotivosSicredi kGrupos400Sicredi[] = {
-    {kTipos400AbatimentoCanceladoSicredi, kMotivos400AbatimentoCanceladoSicredi, false},
-    {kTipos400AbatimentoConcedidoSicredi, kMotivos400AbatimentoConcedidoSicredi, false},
-    {kTipos400AlteracaoDadosNovaEntradaSicredi, kMotivos400AlteracaoDadosNovaEntradaSicredi, false},
-    {kTipos400AlteracaoDadosRejeitadosSicredi, kMotivos400AlteracaoDadosRejeitadosSicredi, false},
-    {kTipos400BaixadoInstAgenciaSicredi, kMotivos400BaixadoInstAgenciaSicredi, false},
-    {kTipos400BaixadoViaArquivoSicredi, kMotivos400BaixadoViaArquivoSicredi, false},
-    {kTipos400BaixaRejeitadaSicredi, kMotivos400BaixaRejeitadaSicredi, false},
-    {kTipos400DebitoTarifasSicredi, kMotivos400DebitoTarifasSicredi, false},
-    {kTipos400EntradaEmCartorioSicredi, kMotivos400EntradaEmCartorioSicredi, false},
-    {kTipos400EntradaRejeitaCEPIrregularSicredi, kMotivos400EntradaRejeitaCEPIrregularSicredi, false},
-    {kTipos400InstrucaoRejeitadaSicredi, kMotivos400InstrucaoRejeitadaSicredi, false},
-    {kTipos400LiquidadoSicredi, kMotivos400LiquidadoSicredi, false},
-    {kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi, kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi, false},
-    {kTipos400LiquidadoEmCartorioSicredi, kMotivos400LiquidadoEmCartorioSicredi, false},
-    {kTipos400OcorrenciasDoSacadoSicredi, kMotivos400OcorrenciasDoSacadoSicredi, false},
-    {kTipos400RecebimentoInstrucaoProtestarSicredi, kMotivos400RecebimentoInstrucaoProtestarSicredi, false},
-    {kTipos400RecebimentoInstrucaoSustarProtestoSicredi, kMotivos400RecebimentoInstrucaoSustarProtestoSicredi, false},
-    {kTipos400RegistroConfirmadoSicredi, kMotivos400RegistroConfirmadoSicredi, false},
-    {kTipos400RegistroRecusadoSicredi, kMotivos400RegistroRecusadoSicredi, false},
-    {kTipos400VencimentoAlteradoSicredi, kMotivos400VencimentoAlteradoSicredi, false},
-    {kTipos400EntradaNegativacaoRejeitadaSicredi, kMotivos400EntradaNegativacaoRejeitadaSicredi, true},
-    {kTipos400ExclusaoNegativacaoOutrosMotivosSicredi, kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi, false},
-    {kTipos400OcorrenciaInfOutrosMotivosSicredi, kMotivos400OcorrenciaInfOutrosMotivosSicredi, false},
-    {kTipos400IntencaoPagamentoSicredi, kMotivos400IntencaoPagamentoSicredi, false},
+    {kTipos400AbatimentoCanceladoSicredi, TTabelaTextos{"sicredi", "Motivos400AbatimentoCancelado"}, false},
+    {kTipos400AbatimentoConcedidoSicredi, TTabelaTextos{"sicredi", "Motivos400AbatimentoConcedido"}, false},
+    {kTipos400AlteracaoDadosNovaEntradaSicredi,
+     TTabelaTextos{"sicredi", "Motivos400AlteracaoDadosNovaEntrada"}, false},
+    {kTipos400AlteracaoDadosRejeitadosSicredi, TTabelaTextos{"sicredi", "Motivos400AlteracaoDadosRejeitados"},
+     false},
+    {kTipos400BaixadoInstAgenciaSicredi, TTabelaTextos{"sicredi", "Motivos400BaixadoInstAgencia"}, false},
+    {kTipos400BaixadoViaArquivoSicredi, TTabelaTextos{"sicredi", "Motivos400BaixadoViaArquivo"}, false},
+    {kTipos400BaixaRejeitadaSicredi, TTabelaTextos{"sicredi", "Motivos400BaixaRejeitada"}, false},
+    {kTipos400DebitoTarifasSicredi, TTabelaTextos{"sicredi", "Motivos400DebitoTarifas"}, false},
+    {kTipos400EntradaEmCartorioSicredi, TTabelaTextos{"sicredi", "Motivos400EntradaEmCartorio"}, false},
+    {kTipos400EntradaRejeitaCEPIrregularSicredi,
+     TTabelaTextos{"sicredi", "Motivos400EntradaRejeitaCEPIrregular"}, false},
+    {kTipos400InstrucaoRejeitadaSicredi, TTabelaTextos{"sicredi", "Motivos400InstrucaoRejeitada"}, false},
+    {kTipos400LiquidadoSicredi, TTabelaTextos{"sicredi", "Motivos400Liquidado"}, false},
+    {kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi,
+     TTabelaTextos{"sicredi", "Motivos400LiquidadoAposBaixaOuNaoRegistro"}, false},
+    {kTipos400LiquidadoEmCartorioSicredi, TTabelaTextos{"sicredi", "Motivos400LiquidadoEmCartorio"}, false},
+    {kTipos400OcorrenciasDoSacadoSicredi, TTabelaTextos{"sicredi", "Motivos400OcorrenciasDoSacado"}, false},
+    {kTipos400RecebimentoInstrucaoProtestarSicredi,
+     TTabelaTextos{"sicredi", "Motivos400RecebimentoInstrucaoProtestar"}, false},
+    {kTipos400RecebimentoInstrucaoSustarProtestoSicredi,
+     TTabelaTextos{"sicredi", "Motivos400RecebimentoInstrucaoSustarProtesto"}, false},
+    {kTipos400RegistroConfirmadoSicredi, TTabelaTextos{"sicredi", "Motivos400RegistroConfirmado"}, false},
+    {kTipos400RegistroRecusadoSicredi, TTabelaTextos{"sicredi", "Motivos400RegistroRecusado"}, false},
+    {kTipos400VencimentoAlteradoSicredi, TTabelaTextos{"sicredi", "Motivos400VencimentoAlterado"}, false},
+    {kTipos400EntradaNegativacaoRejeitadaSicredi,
+     TTabelaTextos{"sicredi", "Motivos400EntradaNegativacaoRejeitada"}, true},
+    {kTipos400ExclusaoNegativacaoOutrosMotivosSicredi,
+     TTabelaTextos{"sicredi", "Motivos400ExclusaoNegativacaoOutrosMotivos"}, false},
+    {kTipos400OcorrenciaInfOutrosMotivosSicredi,
+     TTabelaTextos{"sicredi", "Motivos400OcorrenciaInfOutrosMotivos"}, false},
+    {kTipos400IntencaoPagamentoSicredi, TTabelaTextos{"sicredi", "Motivos400IntencaoPagamento"}, false},
 };
 
 constexpr TRADuTipoOcorrencia kTipos240RejeicaoSicredi[] = {toRetornoAlteracaoDadosRejeitados, toRetornoInstrucaoRejeitada,

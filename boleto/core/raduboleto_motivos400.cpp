@@ -32,15 +32,12 @@ constexpr TTabelaTextos kTextosRetornoComandoRecusadoM400{"modelo400", "TextosRe
 // Bic code 35
 constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoM400[] = {
     toRetornoDesagendamentoDebitoAutomatico};
-constexpr TTabelaTextos kMotivosRetornoDesagendamentoDebitoAutomaticoM400{"modelo400", "MotivosRetornoDesagendamentoDebitoAutomatico"};
 
 // Bic code 29
 constexpr TRADuTipoOcorrencia kTipoRetornoOcorrenciasDoSacadoM400[] = {toRetornoOcorrenciasDoSacado};
-constexpr TTabelaTextos kMotivosRetornoOcorrenciasDoSacadoM400{"modelo400", "MotivosRetornoOcorrenciasDoSacado"};
 
 // Bic code 02
 constexpr TRADuTipoOcorrencia kTipoRetornoRegistroConfirmadoM400[] = {toRetornoRegistroConfirmado};
-constexpr TTabelaTextos kMotivosRetornoRegistroConfirmadoM400{"modelo400", "MotivosRetornoRegistroConfirmado"};
 
 // Bic code 03
 constexpr TRADuTipoOcorrencia kTipoRetornoRegistroRecusadoM400[] = {toRetornoRegistroRecusado};
@@ -97,15 +94,17 @@ std::span<const TGrupoMotivosCNAB> motivos400Compartilhados()
         {kTipoRetornoBaixaRejeitadaM400, baixaRejeitada},
         {kTipoRetornoComandoRecusadoM400, comandoRecusado},
         {kTipoDebitoTarifasM400B, motivosBradescoM400(toRetornoDebitoTarifas)}, // Bic code 28
-        {kTipoRetornoDesagendamentoDebitoAutomaticoM400, kMotivosRetornoDesagendamentoDebitoAutomaticoM400},
+        {kTipoRetornoDesagendamentoDebitoAutomaticoM400,
+         TTabelaTextos{"modelo400", "MotivosRetornoDesagendamentoDebitoAutomatico"}},
         {kTipoEntradaRejeitaCEPIrregularM400B,
          motivosBradescoM400(toRetornoEntradaRejeitaCEPIrregular)},     // Bic code 24
         {kTipoLiquidadoM400B, motivosBradescoM400(toRetornoLiquidado)}, // Bic code 06
         {kTipoLiquidadoAposBaixaOuNaoRegistroM400B,
          motivosBradescoM400(toRetornoLiquidadoAposBaixaOuNaoRegistro)},                    // Bic code 17
         {kTipoLiquidadoEmCartorioM400B, motivosBradescoM400(toRetornoLiquidadoEmCartorio)}, // Bic code 15
-        {kTipoRetornoOcorrenciasDoSacadoM400, kMotivosRetornoOcorrenciasDoSacadoM400},
-        {kTipoRetornoRegistroConfirmadoM400, kMotivosRetornoRegistroConfirmadoM400},
+        {kTipoRetornoOcorrenciasDoSacadoM400,
+         TTabelaTextos{"modelo400", "MotivosRetornoOcorrenciasDoSacado"}},
+        {kTipoRetornoRegistroConfirmadoM400, TTabelaTextos{"modelo400", "MotivosRetornoRegistroConfirmado"}},
         {kTipoRetornoRegistroRecusadoM400, registroRecusado},
     };
     return grupos;
