@@ -1,10 +1,11 @@
 #pragma once
 // Code tables of the bank layouts, built once: occurrence code to type and
 // back, the banks' occurrence descriptions and their reason texts, each by
-// the format of the file (CNAB 240, CNAB 400 or both). A bank writes its rows
-// as constexpr arrays in its .cpp file, with the texts exactly as the bank
-// gives them, and answers its code-table operations through these lookups.
-// Lookups never fail: a code or type without a row gives the bank's default.
+// the format of the file (CNAB 240, CNAB 400 or both). A bank writes its code
+// maps as constexpr arrays in its .cpp file and keeps its text tables (the
+// texts exactly as the bank gives them) in its text file (boleto/data/, read
+// by raduboleto_textos.cpp); it answers its code-table operations through
+// these lookups. A code or type without a row gives the bank's default.
 #include "raduboleto_tipos.h"
 
 #include <QString>
@@ -49,7 +50,8 @@ std::span<const TMotivoCNAB> Textos(TTabelaTextos tabela);
 } // namespace cnab
 
 // The reasons of a group: rows written in code, or a table of the bank's text
-// file, looked up when first read.
+// file, looked up each time it is read (so a table of constants may hold it;
+// the file itself is read once).
 class TListaMotivos
 {
   public:
