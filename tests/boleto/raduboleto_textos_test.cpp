@@ -3,6 +3,7 @@
 // row of a code is ever read, so a second one would be lost without a word);
 // a malformed file or a table the code names but the file lacks fails loudly.
 #include "raduboleto_textos.h"
+#include "support/bancos.h"
 
 #include <QSet>
 
@@ -30,6 +31,37 @@ TEST(TextosDosBancos, CadaTabelaTemLinhasECodigosUnicos)
                 EXPECT_FALSE(codigos.contains(m.Codigo))
                     << banco.toStdString() << " " << tabela.toStdString() << " código " << m.Codigo;
                 codigos.insert(m.Codigo);
+            }
+        }
+    }
+}
+
+// Every table a bank names is in its file: each bank, in both formats, asked
+// for the description of every type and for a reason under every type (the
+// reason groups and the descriptions look their tables up when read).
+TEST(TextosDosBancos, CadaTabelaNomeadaPelosBancosExiste)
+{
+    for (const teste::TBancoRegistrado &banco : teste::BancosRegistrados()) {
+        for (const TRADuLayoutRemessa layout : {c400, c240}) {
+            TRADuBoleto boleto;
+            banco.Preparar(boleto);
+            boleto.LayoutRemessa = layout;
+            const TRADuBancoClass &b = boleto.Banco().BancoClass();
+            for (const TRADuTipoOcorrencia tipo : TiposOcorrencia()) {
+                const auto pergunta = [&](auto &&f) {
+                    try {
+                        f();
+                    } catch (const std::logic_error &e) {
+                        ADD_FAILURE()
+                            << banco.Nome << " " << (layout == c400 ? 400 : 240) << ": " << e.what();
+                    } catch (...) {
+                        // the bank's own refusal of a type or code: not this test's matter
+                    }
+                };
+                pergunta([&] { b.TipoOcorrenciaToDescricao(tipo); });
+                pergunta([&] { b.CodMotivoRejeicaoToDescricao(tipo, 1); });
+                pergunta([&] { b.CodMotivoRejeicaoToDescricaoStr(tipo, QStringLiteral("01")); });
+                pergunta([&] { b.CodMotivoRejeicaoToDescricaoStr(tipo, QStringLiteral("A1")); });
             }
         }
     }
