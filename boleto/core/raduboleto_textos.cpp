@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -26,29 +27,31 @@ QString extensaoTextos()
 }
 
 // Every file, read on first use (a file that fails is read again, and fails
-// again, at the next lookup).
-const std::map<QString, cnab::TArquivoTextos> &arquivos()
+// again, at the next lookup). Keyed by the bank's name as the code writes it,
+// so a lookup builds no string.
+const std::map<std::string, cnab::TArquivoTextos, std::less<>> &arquivos()
 {
-    static const std::map<QString, cnab::TArquivoTextos> lidos = [] {
-        std::map<QString, cnab::TArquivoTextos> r;
+    static const std::map<std::string, cnab::TArquivoTextos, std::less<>> lidos = [] {
+        std::map<std::string, cnab::TArquivoTextos, std::less<>> r;
         for (const QString &banco : cnab::ArquivosDeTextos()) {
             QFile f(pastaTextos() + banco + extensaoTextos());
             if (!f.open(QIODevice::ReadOnly))
                 falhar(QStringLiteral("Arquivo de textos %1 ilegível").arg(f.fileName()));
-            r.try_emplace(banco, f.readAll(), f.fileName());
+            r.try_emplace(banco.toStdString(), f.readAll(), f.fileName());
         }
         return r;
     }();
     return lidos;
 }
 
-const cnab::TArquivoTextos &arquivo(const QString &banco)
+const cnab::TArquivoTextos &arquivo(std::string_view banco)
 {
     const auto &todos = arquivos();
     const auto it = todos.find(banco);
     if (it == todos.end())
         falhar(QStringLiteral("Arquivo de textos %1%2%3 não encontrado")
-                   .arg(pastaTextos(), banco, extensaoTextos()));
+                   .arg(pastaTextos(), QString::fromUtf8(banco.data(), qsizetype(banco.size())),
+                        extensaoTextos()));
     return it->second;
 }
 
@@ -121,12 +124,12 @@ QStringList ArquivosDeTextos()
 
 QStringList TabelasDeTextos(const QString &banco)
 {
-    return arquivo(banco).Tabelas();
+    return arquivo(banco.toStdString()).Tabelas();
 }
 
 std::span<const TMotivoCNAB> Textos(TTabelaTextos tabela)
 {
-    const std::vector<TMotivoCNAB> *linhas = arquivo(QString::fromLatin1(tabela.Banco)).Tabela(tabela.Tabela);
+    const std::vector<TMotivoCNAB> *linhas = arquivo(tabela.Banco).Tabela(tabela.Tabela);
     if (!linhas)
         falhar(QStringLiteral("Tabela %1 não encontrada no arquivo de textos %2")
                    .arg(QString::fromLatin1(tabela.Tabela), QString::fromLatin1(tabela.Banco)));
