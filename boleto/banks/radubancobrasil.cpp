@@ -6,6 +6,7 @@
 #include "raduboleto_codigos.h"
 #include "raduboleto_comandos.h"
 #include "raduboleto_febraban.h"
+#include "raduboleto_textos.h"
 
 #include "platform/rtl/strutils.h"
 
@@ -45,334 +46,21 @@ constexpr auto kCodigosBB =
                                                   {fc400, 46, toRetornoTituloPagoEmCheque},
                                               }});
 
-// The bank's text of each code.
-constexpr TOcorrenciaCNAB kTextosOcorrenciaBB[] = {
-    {fc240, 2, toTipoOcorrenciaNenhum, "02 – Entrada confirmada"},
-    {fc240, 3, toTipoOcorrenciaNenhum, "03 – Entrada Rejeitada"},
-    {fc240, 4, toTipoOcorrenciaNenhum, "04 – Transferência de Carteira/Entrada"},
-    {fc240, 5, toTipoOcorrenciaNenhum, "05 – Transferência de Carteira/Baixa"},
-    {fc240, 6, toTipoOcorrenciaNenhum, "06 – Liquidação"},
-    {fc240, 9, toTipoOcorrenciaNenhum, "09 – Baixa"},
-    {fc240, 11, toTipoOcorrenciaNenhum, "11 – Títulos em Carteira (em ser)"},
-    {fc240, 12, toTipoOcorrenciaNenhum, "12 – Confirmação Recebimento Instrução de Abatimento"},
-    {fc240, 13, toTipoOcorrenciaNenhum, "13 – Confirmação Recebimento Instrução de Cancelamento Abatimento"},
-    {fc240, 14, toTipoOcorrenciaNenhum, "14 – Confirmação Recebimento Instrução Alteração de Vencimento"},
-    {fc240, 15, toTipoOcorrenciaNenhum, "15 – Franco de Pagamento"},
-    {fc240, 17, toTipoOcorrenciaNenhum, "17 – Liquidação Após Baixa ou Liquidação Título Não Registrado"},
-    {fc240, 19, toTipoOcorrenciaNenhum, "19 – Confirmação Recebimento Instrução de Protesto"},
-    {fc240, 20, toTipoOcorrenciaNenhum,
-     "20 – Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
-    {fc240, 23, toTipoOcorrenciaNenhum, "23 – Remessa a Cartório"},
-    {fc240, 24, toTipoOcorrenciaNenhum, "24 – Retirada de Cartório e Manutenção em Carteira"},
-    {fc240, 25, toTipoOcorrenciaNenhum, "25 – Protestado e Baixado"},
-    {fc240, 26, toTipoOcorrenciaNenhum, "26 – Instrução Rejeitada"},
-    {fc240, 27, toTipoOcorrenciaNenhum, "27 – Confirmação do Pedido de Alteração de Outros Dados"},
-    {fc240, 28, toTipoOcorrenciaNenhum, "28 – Débito de Tarifas/Custas"},
-    {fc240, 29, toTipoOcorrenciaNenhum, "29 – Ocorrências do Sacado"},
-    {fc240, 30, toTipoOcorrenciaNenhum, "30 – Alteração de Dados Rejeitada"},
-    {fc240, 44, toTipoOcorrenciaNenhum, "44 – Título pago com cheque devolvido"},
-    {fc240, 50, toTipoOcorrenciaNenhum, "50 – Título pago com cheque pendente de compensação"},
-    {fc240, 85, toTipoOcorrenciaNenhum, "85 – Inclusão de Negativação"},
-    {fc240, 86, toTipoOcorrenciaNenhum, "86 – Exclusão de Negativação"},
-    {fc400, 2, toTipoOcorrenciaNenhum, "02-Confirmação de Entrada de Título"},
-    {fc400, 3, toTipoOcorrenciaNenhum, "03-Comando recusado"},
-    {fc400, 5, toTipoOcorrenciaNenhum, "05-Liquidado sem registro"},
-    {fc400, 6, toTipoOcorrenciaNenhum, "06-Liquidação Normal"},
-    {fc400, 7, toTipoOcorrenciaNenhum, "07-Liquidação por Conta"},
-    {fc400, 8, toTipoOcorrenciaNenhum, "08-Liquidação por Saldo"},
-    {fc400, 9, toTipoOcorrenciaNenhum, "09-Baixa de Título"},
-    {fc400, 10, toTipoOcorrenciaNenhum, "10-Baixa Solicitada"},
-    {fc400, 11, toTipoOcorrenciaNenhum, "11-Titulos em Ser"},
-    {fc400, 12, toTipoOcorrenciaNenhum, "12-Abatimento Concedido"},
-    {fc400, 13, toTipoOcorrenciaNenhum, "13-Abatimento Cancelado"},
-    {fc400, 14, toTipoOcorrenciaNenhum, "14-Alteração de Vencimento do Titulo"},
-    {fc400, 15, toTipoOcorrenciaNenhum, "15-Liquidação em Cartório"},
-    {fc400, 16, toTipoOcorrenciaNenhum, "16-Confirmação de alteração de juros de mora"},
-    {fc400, 17, toTipoOcorrenciaNenhum, "17-Liquidação Após Baixa ou Liquidação de Título Não Registrado"},
-    {fc400, 19, toTipoOcorrenciaNenhum, "19-Confirmação de recebimento de instruções para protesto"},
-    {fc400, 20, toTipoOcorrenciaNenhum, "20-Débito em Conta"},
-    {fc400, 21, toTipoOcorrenciaNenhum, "21-Alteração do Nome do Sacado"},
-    {fc400, 22, toTipoOcorrenciaNenhum, "22-Alteração do Endereço do Sacado"},
-    {fc400, 23, toTipoOcorrenciaNenhum, "23-Indicação de encaminhamento a cartório"},
-    {fc400, 24, toTipoOcorrenciaNenhum, "24-Sustar Protesto"},
-    {fc400, 25, toTipoOcorrenciaNenhum, "25-Dispensar Juros"},
-    {fc400, 26, toTipoOcorrenciaNenhum,
-     "26-Alteração do número do título dado pelo Cedente (Seu número) - 10 e 15 posições"},
-    {fc400, 28, toTipoOcorrenciaNenhum, "28-Manutenção de titulo vencido"},
-    {fc400, 31, toTipoOcorrenciaNenhum, "31-Conceder desconto"},
-    {fc400, 32, toTipoOcorrenciaNenhum, "32-Não conceder desconto"},
-    {fc400, 33, toTipoOcorrenciaNenhum, "33-Retificar desconto"},
-    {fc400, 34, toTipoOcorrenciaNenhum, "34-Alterar data para desconto"},
-    {fc400, 35, toTipoOcorrenciaNenhum, "35-Cobrar multa"},
-    {fc400, 36, toTipoOcorrenciaNenhum, "36-Dispensar multa"},
-    {fc400, 37, toTipoOcorrenciaNenhum, "37-Dispensar indexador"},
-    {fc400, 38, toTipoOcorrenciaNenhum, "38-Dispensar prazo limite para recebimento"},
-    {fc400, 39, toTipoOcorrenciaNenhum, "39-Alterar prazo limite para recebimento"},
-    {fc400, 41, toTipoOcorrenciaNenhum, "41-Alteração do número do controle do participante (25 posições)"},
-    {fc400, 44, toTipoOcorrenciaNenhum, "44-Título pago com cheque devolvido"},
-    {fc400, 46, toTipoOcorrenciaNenhum, "46-Título pago com cheque, aguardando compensação"},
-    {fc400, 72, toTipoOcorrenciaNenhum, "72-Alteração de tipo de cobrança"},
-    {fc400, 85, toTipoOcorrenciaNenhum, "85 – Inclusão de Negativação"},
-    {fc400, 86, toTipoOcorrenciaNenhum, "86 – Exclusão de Negativação"},
-    {fc400, 96, toTipoOcorrenciaNenhum, "96-Despesas de Protesto"},
-    {fc400, 97, toTipoOcorrenciaNenhum, "97-Despesas de Sustação de Protesto"},
-    {fc400, 98, toTipoOcorrenciaNenhum, "98-Débito de Custas Antecipadas"},
-};
+// The bank's text of each code, in its text file (data/bancobrasil.tsv).
+const std::vector<TOcorrenciaCNAB> &textosOcorrenciaBB()
+{
+    static const std::vector<TOcorrenciaCNAB> textos =
+        cnab::OcorrenciasDosTextos("bancobrasil", {{fc240, "Ocorrencias240"}, {fc400, "Ocorrencias400"}});
+    return textos;
+}
 
-// The reason lists; the occurrence types each list serves are below.
-constexpr TMotivoCNAB kMotivosCanalBB[] = {
-    {"01", "01-Por saldo"},
-    {"02", "02-Parcial"},
-    {"03", "03-No proprio banco"},
-    {"04", "04-Compensacao eletronica"},
-    {"05", "05-Compensacao convencional"},
-    {"06", "06-Por meio eletronico"},
-    {"07", "07-Apos feriado local"},
-    {"08", "08-Em cartorio"},
-    {"09", "09-Comandada banco"},
-    {"10", "10-Comandada cliente arquivo"},
-    {"11", "11-Comandada cliente on-line"},
-    {"12", "12-Decurso prazo - cliente"},
-    {"13", "13-Decurso prazo - banco"},
-    {"30", "30-Liquidação no Guichê de Caixa em cheque"},
-    {"99", "99-Liquidado por agendamento"},
-};
-
-constexpr TMotivoCNAB kMotivosExclusaoBB[] = {
-    {"01", "01-Exclusão cancelada"},
-    {"02", "02-Negativação excluída no agente negativador"},
-    {"03", "03-Negativação excluída - devolução pelos correios"},
-    {"04", "04-Negativação excluída - data de ocorrência decursada"},
-    {"05", "05-Negativação excluída - determinação judicial"},
-    {"06", "06-Negativação excluída - contestação do interessado"},
-    {"07", "07-Negativação excluída - carta não retornou do correio"},
-    {"08", "08-Exclusão negativação recusada - registro inexistente"},
-    {"15", "09-Exclusão negativação recusada - motivos diversos"},
-};
-
-constexpr TMotivoCNAB kMotivosInclusaoBB[] = {
-    {"01", "01-Negativação aceita no BB"},
-    {"02", "02-Negativação aceita no agente negativador"},
-    {"03", "03-Inclusão cancelada"},
-    {"04", "04-Negativação recusada - pagador menor de idade"},
-    {"05", "05-Negativação recusada - espécie do boleto não permitida"},
-    {"06", "06-Negativação recusada - beneficiário não é PJ"},
-    {"07", "07-Negativação recusada - moeda do boleto não é Real"},
-    {"08", "08-Negativação recusada - endereço do pagador inválido"},
-    {"09", "09-Negativação recusada pelo agente negativado"},
-    {"10", "10-Negativação recusada - situação do boleto não permite NGTV"},
-    {"11", "11-Negativação recusada - cadastro do benef. desatualizado"},
-    {"12", "12-Negativação recusada - boleto inexistente"},
-    {"13", "13-Negativação recusada - pagador não identificado"},
-    {"14", "14-Recusa de tarifação de negativação"},
-    {"15", "15-Negativação recusada - motivos diversos"},
-};
-
-constexpr TMotivoCNAB kMotivosRecusa240BB[] = {
-    {"01", "01-Codigo do banco invalido"},
-    {"02", "02-Codigo do registro detalhe invalido"},
-    {"03", "03-Codigo do segmento invalido"},
-    {"04", "04-Codigo do movimento nao permitido para carteira"},
-    {"05", "05-Codigo de movimento invalido"},
-    {"06", "06-Tipo/numero de inscricao do cedente Invalidos"},
-    {"07", "07-Agencia/Conta/DV invalido"},
-    {"08", "08-Nosso numero invalido"},
-    {"09", "09-Nosso numero duplicado"},
-    {"10", "10-Carteira invalida"},
-    {"11", "11-Forma de cadastramento do titulo invalido"},
-    {"12", "12-Tipo de documento invalido"},
-    {"13", "13-Identificacao da emissao do bloqueto invalida"},
-    {"14", "14-Identificacao da distribuicao do bloqueto invalida"},
-    {"15", "15-Caracteristicas da cobranca incompativeis"},
-    {"16", "16-Data de vencimento invalida"},
-    {"17", "17-Data de vencimento anterior a data de emissao"},
-    {"18", "18-Vencimento fora do prazo de operacao"},
-    {"19", "19-Titulo a cargo de Bancos Correspondentes com vencimento inferior XX dias"},
-    {"20", "20-Valor do titulo invalido"},
-    {"21", "21-Especie do titulo invalida"},
-    {"22", "22-Especie nao permitida para a carteira"},
-    {"23", "23-Aceite invalido"},
-    {"24", "24-Data da emissao invalida"},
-    {"25", "25-Data da emissao posterior a data"},
-    {"26", "26-Codigo de juros de mora invalido"},
-    {"27", "27-Valor/Taxa de juros de mora invalido"},
-    {"28", "28-Codigo do desconto invalido"},
-    {"29", "29-Valor do desconto maior ou igual ao valor do titulo "},
-    {"30", "30-Desconto a conceder nao confere"},
-    {"31", "31-Concessao de desconto - ja existe desconto anterior"},
-    {"32", "32-Valor do IOF invalido"},
-    {"33", "33-Valor do abatimento invalido"},
-    {"34", "34-Valor do abatimento maior ou igual ao valor do titulo"},
-    {"35", "35-Abatimento a conceder nao confere"},
-    {"36", "36-Concessao de abatimento - ja existe abatimento anterior"},
-    {"37", "37-Codigo para protesto invalido"},
-    {"38", "38-Prazo para protesto invalido"},
-    {"39", "39-Pedido de protesto nao permitido para o titulo"},
-    {"40", "40-Titulo com ordem de protesto emitida"},
-    {"41", "41-Pedido de cancelamento/sustacao para titulos sem instrucao de protesto"},
-    {"42", "42-Codigo para baixa/devolucao invalido"},
-    {"43", "43-Prazo para baixa/devolucao invalido"},
-    {"44", "44-Codigo da moeda invalido"},
-    {"45", "45-Nome do sacado nao informado"},
-    {"46", "46-Tipo/numero de inscricao do sacado invalidos"},
-    {"47", "47-Endereco do sacado nao informado"},
-    {"48", "48-CEP invalido"},
-    {"49", "49-CEP sem praca de cobranca /nao localizado"},
-    {"50", "50-CEP referente a um Banco Correspondente"},
-    {"51", "51-CEP incompativel com a unidade da federacao"},
-    {"52", "52-Unidade da federacao invalida"},
-    {"53", "53-Tipo/numero de inscricao do sacador/avalista invalidos"},
-    {"54", "54-Sacador/Avalista nao informado"},
-    {"55", "55-Nosso numero no Banco Correspondente nao informado"},
-    {"56", "56-Codigo do Banco Correspondente nao informado"},
-    {"57", "57-Codigo da multa invalido"},
-    {"58", "58-Data da multa invalida"},
-    {"59", "59-Valor/Percentual da multa invalido"},
-    {"60", "60-Movimento para titulo nao cadastrado"},
-    {"61", "61-Alteracao da agencia cobradora/dv invalida"},
-    {"62", "62-Tipo de impressao invalido"},
-    {"63", "63-Entrada para titulo ja cadastrado"},
-    {"64", "64-Numero da linha invalido"},
-    {"65", "65-Codigo do banco para debito invalido"},
-    {"66", "66-Agencia/conta/DV para debito invalido"},
-    {"67", "67-Dados para debito incompativel com a identificacao da emissao do bloqueto"},
-    {"88", "88-Arquivo em duplicidade"},
-    {"99", "99-Contrato inexistente"},
-    {"101", "Rejeição da alteração do número controle do participante"},
-    {"102", "Rejeição da alteração dos dados do Pagador"},
-    {"103", "Rejeição da alteração dos dados do Sacador/avalista"},
-    {"104", "Pagador DDA"},
-    {"105", "Registro Rejeitado – Título já Liquidado"},
-    {"106", "Código do Convenente Inválido ou Encerrado"},
-    {"107", "Título já se encontra na situação Pretendida"},
-    {"108", "Valor do Abatimento inválido para cancelamento"},
-    {"109", "Não autoriza pagamento parcial"},
-};
-
-constexpr TMotivoCNAB kMotivosBaixaBB[] = {
-    {"00", "00-Solicitada pelo cliente"},
-    {"14", "14-Protestado"},
-    {"15", "15-Título Excluído"},
-    {"18", "18-Por alteração de carteira"},
-    {"19", "19-Débito automático"},
-    {"31", "31-Liquidado anteriormente"},
-    {"32", "32-Habilitado em processo"},
-    {"33", "33-Incobrável por nosso intermédio"},
-    {"34", "34-Transferido para créditos em liquidação"},
-    {"46", "46-Por alteração da variação"},
-    {"47", "47-Por alteração da variação"},
-    {"51", "51-Acerto"},
-    {"90", "90-Baixa automática"},
-};
-
-constexpr TMotivoCNAB kMotivosEntradaBB[] = {
-    {"00", "00-Por meio magnético"},
-    {"11", "11-Por via convencional"},
-    {"16", "16-Por alteração do código do cedente"},
-    {"17", "17-Por alteração da variação"},
-    {"18", "18-Por alteração de carteira"},
-};
-
-constexpr TMotivoCNAB kMotivosLiquidacao400BB[] = {
-    {"01", "01-Liquidação normal"},
-    {"02", "02-Liquidação parcial"},
-    {"03", "03-Liquidação por saldo"},
-    {"04", "04-Liquidação com cheque a compensar"},
-    {"05", "05-Liquidação de título sem registro (carteira 7 tipo 4)"},
-    {"07", "07-Liquidação na apresentação"},
-    {"09", "09-Liquidação em cartório"},
-};
-
-constexpr TMotivoCNAB kMotivosRecusa400BB[] = {
-    {"01", "01-Identificação inválida"},
-    {"02", "02-Variação da carteira inválida"},
-    {"03", "03-Valor dos juros por um dia inválido"},
-    {"04", "04-Valor do desconto inválido"},
-    {"05", "05-Espécie de título inválida para carteira"},
-    {"06", "06-Espécie de valor variável inválido"},
-    {"07", "07-Prefixo da agência usuária inválido"},
-    {"08", "08-Valor do título/apólice inválido"},
-    {"09", "09-Data de vencimento inválida"},
-    {"10", "10-Fora do prazo"},
-    {"11", "11-Inexistência de margem para desconto"},
-    {"12", "12-O Banco não tem agência na praça do sacado"},
-    {"13", "13-Razões cadastrais"},
-    {"14", "14-Sacado interligado com o sacador"},
-    {"15", "15-Título sacado contra orgão do Poder Público"},
-    {"16", "16-Título preenchido de forma irregular"},
-    {"17", "17-Título rasurado"},
-    {"18", "18-Endereço do sacado não localizado ou incompleto"},
-    {"19", "19-Código do cedente inválido"},
-    {"20", "20-Nome/endereco do cliente não informado /ECT/"},
-    {"21", "21-Carteira inválida"},
-    {"22", "22-Quantidade de valor variável inválida"},
-    {"23", "23-Faixa nosso número excedida"},
-    {"24", "24-Valor do abatimento inválido"},
-    {"25", "25-Novo número do título dado pelo cedente inválido"},
-    {"26", "26-Valor do IOF de seguro inválido"},
-    {"27", "27-Nome do sacado/cedente inválido ou não informado"},
-    {"28", "28-Data do novo vencimento inválida"},
-    {"29", "29-Endereco não informado"},
-    {"30", "30-Registro de título já liquidado"},
-    {"31", "31-Numero do bordero inválido"},
-    {"32", "32-Nome da pessoa autorizada inválido"},
-    {"33", "33-Nosso número já existente"},
-    {"34", "34-Numero da prestação do contrato inválido"},
-    {"35", "35-Percentual de desconto inválido"},
-    {"36", "36-Dias para fichamento de protesto inválido"},
-    {"37", "37-Data de emissão do título inválida"},
-    {"38", "38-Data do vencimento anterior a data da emissão do título"},
-    {"39", "39-Comando de alteração indevido para a carteira"},
-    {"40", "40-Tipo de moeda inválido"},
-    {"41", "41-Abatimento não permitido"},
-    {"42", "42-CEP do sacado inválido /ECT/"},
-    {"43", "43-Codigo de unidade variavel incompativel com a data emissão do título"},
-    {"44", "44-Dados para debito ao sacado inválidos"},
-    {"45", "45-Carteira"},
-    {"46", "46-Convenio encerrado"},
-    {"47", "47-Título tem valor diverso do informado"},
-    {"48", "48-Motivo de baixa inválido para a carteira"},
-    {"49", "49-Abatimento a cancelar não consta do título"},
-    {"50", "50-Comando incompativel com a carteira"},
-    {"51", "51-Codigo do convenente inválido"},
-    {"52", "52-Abatimento igual ou maior que o valor do título"},
-    {"53", "53-Título já se encontra situação pretendida"},
-    {"54", "54-Título fora do prazo admitido para a conta 1"},
-    {"55", "55-Novo vencimento fora dos limites da carteira"},
-    {"56", "56-Título não pertence ao convenente"},
-    {"57", "57-Variação incompativel com a carteira"},
-    {"58", "58-Impossivel a transferencia para a carteira indicada"},
-    {"59", "59-Título vencido em transferencia para a carteira 51"},
-    {"60", "60-Título com prazo superior a 179 dias em transferencia para carteira 51"},
-    {"61", "61-Título já foi fichado para protesto"},
-    {"62", "62-Alteração da situação de debito inválida para o codigo de responsabilidade"},
-    {"63", "63-DV do nosso número inválido"},
-    {"64", "64-Título não passivel de debito/baixa - situação anormal"},
-    {"65", "65-Título com ordem de não protestar-não pode ser encaminhado a cartorio"},
-    {"66", "66-Número do documento do sacado (CNPJ/CPF) inválido"},
-    {"67", "67-Título/carne rejeitado"},
-    {"68", "68-Código/Data/Percentual de multa inválido"},
-    {"69", "69-Valor/Percentual de Juros Inválido"},
-    {"70", "70-Título já se encontra isento de juros"},
-    {"71", "71-Código de Juros Inválido"},
-    {"72", "72-Prefixo da Ag. cobradora inválido"},
-    {"73", "73–Numero do controle do participante inválido"},
-    {"74", "74–Cliente não cadastrado no CIOPE (Desconto/Vendor)"},
-    {"75", "75–Qtde. de dias do prazo limite p/ recebimento de título vencido inválido"},
-    {"76", "76–Titulo excluído automaticamente por decurso deprazo CIOPE (Desconto/Vendor)"},
-    {"77", "77–Titulo vencido transferido para a conta 1 – Carteira vinculada"},
-    {"80", "80-Nosso número inválido"},
-    {"81", "81-Data para concessão do desconto inválida"},
-    {"82", "82-CEP do sacado inválido"},
-    {"83", "83-Carteira/variação não localizada no cedente"},
-    {"84", "84-Título não localizado na existencia"},
-    {"99", "99-Outros motivos"},
-};
-
-constexpr TMotivoCNAB kMotivosCobrancaAlteradaBB[] = {
-    {"00", "00-Transferência de título de cobrança simples para descontada ou vice-versa"},
-    {"52", "52-Reembolso de título vendor ou descontado"},
-};
+// The reason lists, in the bank's text file; the occurrence types each list
+// serves are below.
+constexpr TTabelaTextos kMotivosBaixaBB{"bancobrasil", "MotivosBaixa"};
+constexpr TTabelaTextos kMotivosEntradaBB{"bancobrasil", "MotivosEntrada"};
+constexpr TTabelaTextos kMotivosLiquidacao400BB{"bancobrasil", "MotivosLiquidacao400"};
+constexpr TTabelaTextos kMotivosRecusa400BB{"bancobrasil", "MotivosRecusa400"};
+constexpr TTabelaTextos kMotivosCobrancaAlteradaBB{"bancobrasil", "MotivosCobrancaAlterada"};
 
 constexpr TRADuTipoOcorrencia kTiposCanalBB[] = {toRetornoBaixaAutomatica, toRetornoLiquidado,
                                                  toRetornoLiquidadoSemRegistro};
@@ -396,14 +84,14 @@ constexpr TRADuTipoOcorrencia kTiposEntradaBB[] = {toRetornoRegistroConfirmado};
 // A listed type whose list lacks the code has no text; any other type gets
 // "NN - Outros Motivos".
 constexpr TGrupoMotivosCNAB kGruposMotivoBB[] = {
-    {kTiposCanalBB, kMotivosCanalBB, fc240},
+    {kTiposCanalBB, TTabelaTextos{"bancobrasil", "MotivosCanal"}, fc240},
     {kTiposTarifaBB, cnab::kMotivosTarifaFebraban240, fc240},
-    {kTiposRecusa240BB, kMotivosRecusa240BB, fc240},
+    {kTiposRecusa240BB, TTabelaTextos{"bancobrasil", "MotivosRecusa240"}, fc240},
     {kTiposLiquidacao400BB, kMotivosLiquidacao400BB, fc400},
     {kTiposRecusa400BB, kMotivosRecusa400BB, fc400},
     {kTiposCobrancaAlteradaBB, kMotivosCobrancaAlteradaBB, fc400},
-    {kTiposExclusaoBB, kMotivosExclusaoBB, fcAmbos},
-    {kTiposInclusaoBB, kMotivosInclusaoBB, fcAmbos},
+    {kTiposExclusaoBB, TTabelaTextos{"bancobrasil", "MotivosExclusao"}, fcAmbos},
+    {kTiposInclusaoBB, TTabelaTextos{"bancobrasil", "MotivosInclusao"}, fcAmbos},
 };
 
 // CNAB 240 only: a second look that replaces the first text when it lists
@@ -605,7 +293,7 @@ QString TRADuBancoBrasil::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcor
 
 QString TRADuBancoBrasil::DescricaoDoCodigoOcorrencia(int Codigo) const
 {
-    return cnab::DescricaoDoCodigo(kTextosOcorrenciaBB, Boleto()->LayoutRemessa, Codigo);
+    return cnab::DescricaoDoCodigo(textosOcorrenciaBB(), Boleto()->LayoutRemessa, Codigo);
 }
 
 QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
@@ -632,30 +320,30 @@ namespace bancobrasil {
 
 std::span<const TOcorrenciaCNAB> TextosOcorrencia()
 {
-    return kTextosOcorrenciaBB;
+    return textosOcorrenciaBB();
 }
-std::span<const TMotivoCNAB> MotivosTarifa()
+TListaMotivos MotivosTarifa()
 {
     return cnab::kMotivosTarifaFebraban240;
 }
 
-std::span<const TMotivoCNAB> MotivosRecusa400()
+TListaMotivos MotivosRecusa400()
 {
     return kMotivosRecusa400BB;
 }
-std::span<const TMotivoCNAB> MotivosLiquidacao400()
+TListaMotivos MotivosLiquidacao400()
 {
     return kMotivosLiquidacao400BB;
 }
-std::span<const TMotivoCNAB> MotivosCobrancaAlterada()
+TListaMotivos MotivosCobrancaAlterada()
 {
     return kMotivosCobrancaAlteradaBB;
 }
-std::span<const TMotivoCNAB> MotivosBaixa()
+TListaMotivos MotivosBaixa()
 {
     return kMotivosBaixaBB;
 }
-std::span<const TMotivoCNAB> MotivosEntrada()
+TListaMotivos MotivosEntrada()
 {
     return kMotivosEntradaBB;
 }

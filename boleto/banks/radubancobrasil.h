@@ -253,14 +253,15 @@ inline constexpr std::array<TOcorrenciaCNAB, 47> kCodigosComuns = {{
 }};
 
 // Code tables another layout of the same family (CrediSIS) shares row for
-// row: the occurrence texts by format and six reason lists.
+// row: the occurrence texts by format and six reason lists (the lists are
+// looked up when first read, so a table of another unit may hold them).
 std::span<const TOcorrenciaCNAB> TextosOcorrencia();
-std::span<const TMotivoCNAB> MotivosTarifa();
-std::span<const TMotivoCNAB> MotivosLiquidacao400();
-std::span<const TMotivoCNAB> MotivosRecusa400();
-std::span<const TMotivoCNAB> MotivosCobrancaAlterada();
-std::span<const TMotivoCNAB> MotivosBaixa();
-std::span<const TMotivoCNAB> MotivosEntrada();
+TListaMotivos MotivosTarifa();
+TListaMotivos MotivosLiquidacao400();
+TListaMotivos MotivosRecusa400();
+TListaMotivos MotivosCobrancaAlterada();
+TListaMotivos MotivosBaixa();
+TListaMotivos MotivosEntrada();
 
 // The CNAB 400 return in the variant of the convênio's length, for any
 // layout that takes these records (CrediSIS): the bank's own operations name

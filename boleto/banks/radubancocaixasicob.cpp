@@ -109,22 +109,11 @@ constexpr TMotivoCNAB kMotivosRejeicaoSicob[] = {
 
 constexpr TRADuTipoOcorrencia kTiposCanalSicob[] = {toRetornoBaixado, toRetornoLiquidado,
                                                     toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TMotivoCNAB kMotivosCanalSicob[] = {
-    {"02", "02-Casas Lotéricas."},
-    {"03", "03-Liquidação no próprio Banco."},
-    {"04", "04-Compensação Eletrônica."},
-    {"05", "05-Compensação Convencional."},
-    {"06", "06-Outros Canais."},
-    {"07", "07-Correspondente Não Bancário."},
-    {"08", "08-Em Cartório."},
-    {"09", "09-Comandada Banco."},
-    {"10", "10-Comandada Cliente Arquivo."},
-};
 
 constexpr TRADuTipoOcorrencia kTiposTarifaSicob[] = {toRetornoDebitoTarifas};
 constexpr TGrupoMotivosCNAB kMotivosSicob[] = {
     {kTiposRejeicaoSicob, kMotivosRejeicaoSicob},
-    {kTiposCanalSicob, kMotivosCanalSicob},
+    {kTiposCanalSicob, TTabelaTextos{"caixasicob", "MotivosCanal"}},
     {kTiposTarifaSicob, kMotivosTarifaBaseFebraban240},
 };
 

@@ -121,57 +121,6 @@ constexpr auto kMotivosRegistroCecred240 =
                {"94", "94-Código da Carteira inválido para envio e-mail."},
                {"95", "95-Contrato não permite o envio de e-mail"},
            }});
-constexpr TMotivoCNAB kMotivosLiquidacaoCecred240[] = {
-    {"01", "01-Por Saldo"},
-    {"02", "02-Por Conta"},
-    {"03", "03-Liquidação no Guichê de Caixa em Dinheiro"},
-    {"04", "04-Compensação Eletrônica"},
-    {"05", "05-Compensação Convencional"},
-    {"06", "06-Por Meio Eletrônico"},
-    {"07", "07-Após Feriado Local"},
-    {"08", "08-Em Cartório"},
-    {"09", "09-Comandada Banco"},
-    {"10", "10-Comandada Cliente Arquivo"},
-    {"11", "11-Comandada Cliente On-line"},
-    {"12", "12-Decurso Prazo - Cliente"},
-    {"13", "13-Decurso Prazo - Banco"},
-    {"14", "14-Protestado"},
-    {"15", "15-Título Excluído"},
-    {"30", "30-Liquidação no Guichê de Caixa em Cheque"},
-    {"31", "31-Liquidação em banco correspondente"},
-    {"32", "32-Liquidação Terminal de Auto-Atendimento"},
-    {"33", "33-Liquidação na Internet (Home banking)"},
-    {"34", "34-Liquidado Office Banking"},
-    {"35", "35-Liquidado Correspondente em Dinheiro"},
-    {"36", "36-Liquidado Correspondente em Cheque"},
-    {"37", "37-Liquidado por meio de Central de Atendimento (Telefone)"},
-};
-constexpr TMotivoCNAB kMotivosRecusaCecred400[] = {
-    {"01", "01-Identificação inválida"},
-    {"04", "04-Valor do desconto inválido"},
-    {"05", "05-Espécie de título inválida para carteira"},
-    {"08", "08-Valor do título/apólice inválido"},
-    {"09", "09-Data de vencimento inválida"},
-    {"18", "18-Endereço do sacado não localizado ou incompleto"},
-    {"24", "24-Valor do abatimento inválido"},
-    {"27", "27-Nome do sacado/cedente inválido ou não informado"},
-    {"28", "28-Data do novo vencimento inválida"},
-    {"30", "30-Registro de título já liquidado"},
-    {"36", "36-Dias para fichamento de protesto inválido"},
-    {"37", "37-Data de emissão do título inválida"},
-    {"38", "38-Data do vencimento anterior a data da emissão do título"},
-    {"39", "39-Comando de alteração indevido para a carteira"},
-    {"41", "41-Abatimento não permitido"},
-    {"42", "42-CEP/UF inválido/não compatíveis (ECT)"},
-    {"52", "52-Abatimento igual ou maior que o valor do título"},
-    {"68", "68-Código/Data/Percentual de multa inválido"},
-    {"69", "69-Valor/Percentual de juros inválido"},
-    {"80", "80-Nosso número inválido"},
-    {"81", "81-Data para concessão do desconto inválida"},
-    {"82", "82-CEP do sacado inválido"},
-    {"84", "84-Título não localizado na existencia"},
-    {"99", "99-Outros motivos"},
-};
 
 constexpr TRADuTipoOcorrencia kTiposRegistroCecred240[] = {
     toRetornoInstrucaoRejeitada,
@@ -186,20 +135,6 @@ constexpr TRADuTipoOcorrencia kTiposLiquidacaoCecred240[] = {
 };
 
 // ------------------------------------------------------------ CNAB 400 reasons
-
-constexpr TMotivoCNAB kMotivosBaixaCecred400[] = {
-    {"00", "00-Solicitada pelo cliente"},
-    {"15", "15-Protestado"},
-    {"90", "90-Baixa automática"},
-};
-constexpr TMotivoCNAB kMotivosLiquidacaoCecred400[] = {
-    {"01", "01-Liquidação normal"},
-    {"09", "09-Liquidação em cartório"},
-};
-constexpr TMotivoCNAB kMotivosConfirmacaoCecred400[] = {
-    {"00", "00-Por meio magnético"},
-    {"50", "50-Sacado DDA"},
-};
 
 constexpr TRADuTipoOcorrencia kTiposBaixaCecred400[] = {toRetornoBaixado};
 constexpr TRADuTipoOcorrencia kTiposRecusaCecred400[] = {toRetornoComandoRecusado};
@@ -218,11 +153,16 @@ const TGrupoCecred kGruposCecred[] = {
     {{kTiposRegistroCecred240, kMotivosRegistroCecred240, fc240},
      "Ocorrencia(02,03,26)- retorno não mapeado"},
     {{kTiposTarifaCecred240, cnab::kMotivosTarifaFebraban240, fc240}, "Tarifas, retorno não mapeado"},
-    {{kTiposLiquidacaoCecred240, kMotivosLiquidacaoCecred240, fc240}, "Liquidado, retorno não mapeado"},
-    {{kTiposBaixaCecred400, kMotivosBaixaCecred400, fc400}, "Baixado, Motivo não mapeado"},
-    {{kTiposRecusaCecred400, kMotivosRecusaCecred400, fc400}, "Recusado, Motivo não mapeado"},
-    {{kTiposLiquidacaoCecred400, kMotivosLiquidacaoCecred400, fc400}, "Liquidado, retorno não mapeado"},
-    {{kTiposConfirmacaoCecred400, kMotivosConfirmacaoCecred400, fc400}, "Confirmado, retorno não mapeado"},
+    {{kTiposLiquidacaoCecred240, TTabelaTextos{"cecred", "MotivosLiquidacao240"}, fc240},
+     "Liquidado, retorno não mapeado"},
+    {{kTiposBaixaCecred400, TTabelaTextos{"cecred", "MotivosBaixa400"}, fc400},
+     "Baixado, Motivo não mapeado"},
+    {{kTiposRecusaCecred400, TTabelaTextos{"cecred", "MotivosRecusa400"}, fc400},
+     "Recusado, Motivo não mapeado"},
+    {{kTiposLiquidacaoCecred400, TTabelaTextos{"cecred", "MotivosLiquidacao400"}, fc400},
+     "Liquidado, retorno não mapeado"},
+    {{kTiposConfirmacaoCecred400, TTabelaTextos{"cecred", "MotivosConfirmacao400"}, fc400},
+     "Confirmado, retorno não mapeado"},
 };
 
 QString numeroCecred(const QString &texto, int largura, const char *parte)

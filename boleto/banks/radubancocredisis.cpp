@@ -44,104 +44,12 @@ constexpr auto kCodigosCredisis =
 // The CNAB 240 texts of this bank carry no number; the other lists are Banco
 // do Brasil's, row for row.
 
-constexpr TMotivoCNAB kMotivosCanal240Credisis[] = {
-    {"01", "Por saldo"},
-    {"02", "Parcial"},
-    {"03", "No proprio banco"},
-    {"04", "Compensacao eletronica"},
-    {"05", "Compensacao convencional"},
-    {"06", "Por meio eletronico"},
-    {"07", "Apos feriado local"},
-    {"08", "Em cartorio"},
-    {"09", "Comandada banco"},
-    {"10", "Comandada cliente arquivo"},
-    {"11", "Comandada cliente on-line"},
-    {"12", "Decurso prazo - cliente"},
-    {"13", "Decurso prazo - banco"},
-    {"30", "Liquidação no Guichê de Caixa em cheque"},
-};
-
-constexpr TMotivoCNAB kMotivosRecusa240Credisis[] = {
-    {"01", "Codigo do banco invalido"},
-    {"02", "Codigo do registro detalhe invalido"},
-    {"03", "Codigo do segmento invalido"},
-    {"04", "Codigo do movimento nao permitido para carteira"},
-    {"05", "Codigo de movimento invalido"},
-    {"06", "Tipo/numero de inscricao do cedente Invalidos"},
-    {"07", "Agencia/Conta/DV invalido"},
-    {"08", "Nosso numero invalido"},
-    {"09", "Nosso numero duplicado"},
-    {"10", "Carteira invalida"},
-    {"11", "Forma de cadastramento do titulo invalido"},
-    {"12", "Tipo de documento invalido"},
-    {"13", "Identificacao da emissao do bloqueto invalida"},
-    {"14", "Identificacao da distribuicao do bloqueto invalida"},
-    {"15", "Caracteristicas da cobranca incompativeis"},
-    {"16", "Data de vencimento invalida"},
-    {"17", "Data de vencimento anterior a data de emissao"},
-    {"18", "Vencimento fora do prazo de operacao"},
-    {"19", "Titulo a cargo de Bancos Correspondentes com vencimento inferior XX dias"},
-    {"20", "Valor do titulo invalido"},
-    {"21", "Especie do titulo invalida"},
-    {"22", "Especie nao permitida para a carteira"},
-    {"23", "Aceite invalido"},
-    {"24", "Data da emissao invalida"},
-    {"25", "Data da emissao posterior a data"},
-    {"26", "Codigo de juros de mora invalido"},
-    {"27", "Valor/Taxa de juros de mora invalido"},
-    {"28", "Codigo do desconto invalido"},
-    {"29", "Valor do desconto maior ou igual ao valor do titulo "},
-    {"30", "Desconto a conceder nao confere"},
-    {"31", "Concessao de desconto - ja existe desconto anterior"},
-    {"32", "Valor do IOF invalido"},
-    {"33", "Valor do abatimento invalido"},
-    {"34", "Valor do abatimento maior ou igual ao valor do titulo"},
-    {"35", "Abatimento a conceder nao confere"},
-    {"36", "Concessao de abatimento - ja existe abatimento anterior"},
-    {"37", "Codigo para protesto invalido"},
-    {"38", "Prazo para protesto invalido"},
-    {"39", "Pedido de protesto nao permitido para o titulo"},
-    {"40", "Titulo com ordem de protesto emitida"},
-    {"41", "Pedido de cancelamento/sustacao para titulos sem instrucao de protesto"},
-    {"42", "Codigo para baixa/devolucao invalido"},
-    {"43", "Prazo para baixa/devolucao invalido"},
-    {"44", "Codigo da moeda invalido"},
-    {"45", "Nome do sacado nao informado"},
-    {"46", "Tipo/numero de inscricao do sacado invalidos"},
-    {"47", "Endereco do sacado nao informado"},
-    {"48", "CEP invalido"},
-    {"49", "CEP sem praca de cobranca /nao localizado"},
-    {"50", "CEP referente a um Banco Correspondente"},
-    {"51", "CEP incompativel com a unidade da federacao"},
-    {"52", "Unidade da federacao invalida"},
-    {"53", "Tipo/numero de inscricao do sacador/avalista invalidos"},
-    {"54", "Sacador/Avalista nao informado"},
-    {"55", "Nosso numero no Banco Correspondente nao informado"},
-    {"56", "Codigo do Banco Correspondente nao informado"},
-    {"57", "Codigo da multa invalido"},
-    {"58", "Data da multa invalida"},
-    {"59", "Valor/Percentual da multa invalido"},
-    {"60", "Movimento para titulo nao cadastrado"},
-    {"61", "Alteracao da agencia cobradora/dv invalida"},
-    {"62", "Tipo de impressao invalido"},
-    {"63", "Entrada para titulo ja cadastrado"},
-    {"64", "Numero da linha invalido"},
-    {"65", "Codigo do banco para debito invalido"},
-    {"66", "Agencia/conta/DV para debito invalido"},
-    {"67", "Dados para debito incompativel com a identificacao da emissao do bloqueto"},
-    {"88", "Arquivo em duplicidade"},
-    {"99", "Contrato inexistente"},
-};
-
 // A refused command's reasons in CNAB 400 are Banco do Brasil's but for code
 // 67, whose text starts with "66".
 constexpr char kMotivo67Recusa400Credisis[] = "66-Título/carne rejeitado";
 
 // A CNAB 400 write-off by protest says "Protestado" where CNAB 240 says
 // the title was excluded.
-constexpr TMotivoCNAB kMotivosBaixa400Credisis[] = {
-    {"15", "15-Protestado"},
-};
 
 constexpr TRADuTipoOcorrencia kTiposCanalCredisis[] = {toRetornoBaixaAutomatica, toRetornoLiquidado,
                                                        toRetornoLiquidadoSemRegistro};
@@ -159,9 +67,9 @@ constexpr TRADuTipoOcorrencia kTiposEntradaCredisis[] = {toRetornoRegistroConfir
 
 // First look: what the occurrence's reason means in the file's format.
 const TGrupoMotivosCNAB kGruposMotivoCredisis[] = {
-    {kTiposCanalCredisis, kMotivosCanal240Credisis, fc240},
+    {kTiposCanalCredisis, TTabelaTextos{"credisis", "MotivosCanal240"}, fc240},
     {kTiposTarifaCredisis, bancobrasil::MotivosTarifa(), fc240},
-    {kTiposRecusa240Credisis, kMotivosRecusa240Credisis, fc240},
+    {kTiposRecusa240Credisis, TTabelaTextos{"credisis", "MotivosRecusa240"}, fc240},
     {kTiposRecusa400Credisis, bancobrasil::MotivosRecusa400(), fc400},
     {kTiposLiquidacao400Credisis, bancobrasil::MotivosLiquidacao400(), fc400},
     {kTiposCobrancaAlteradaCredisis, bancobrasil::MotivosCobrancaAlterada(), fc400},
@@ -175,7 +83,7 @@ const TGrupoMotivosCNAB kGruposMotivoSegundoCredisis[] = {
 };
 
 const TGrupoMotivosCNAB kGruposMotivoBaixa400Credisis[] = {
-    {kTiposBaixaCredisis, kMotivosBaixa400Credisis, fc400},
+    {kTiposBaixaCredisis, TTabelaTextos{"credisis", "MotivosBaixa400"}, fc400},
 };
 
 // Eight zeros mean "no date" and leave the field alone.

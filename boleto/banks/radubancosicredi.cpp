@@ -75,480 +75,81 @@ constexpr TOcorrenciaCNAB kOcorrenciasSicredi[] = {
     {fcAmbos, 85, toRetornoOcorrenciaInfOutrosMotivos, "85-Ocorrência Informacional por Outros Motivos"},
 };
 
-// Reason texts, exactly as the bank writes them (trailing blanks, dashes and
-// capitals included). A row whose code is a number matches the file's code
-// read as a number; any other row matches the code as text.
-constexpr TMotivoCNAB kMotivos240RejeicaoSicredi[] = {
-    {"01", "01 - Código do banco inválido"},
-    {"02", "02 - Código do registro detalhe inválido"},
-    {"03", "03 - Código do segmento inválido"},
-    {"04", "04 - Código de movimento não permitido para carteira"},
-    {"05", "05 - Código de movimento inválido"},
-    {"06", "06 - Tipo/Número de inscrição do cedente inválidos"},
-    {"07", "07 - Agência/Conta/DV inválido"},
-    {"08", "08 - Nosso número inválido"},
-    {"09", "09 - Nosso número duplicado"},
-    {"10", "10 - Carteira inválida"},
-    {"11", "11 - Forma de cadastramento do título inválido"},
-    {"12", "12 - Tipo de documento inválido"},
-    {"13", "13 - Identificação da emissão do bloqueto inválida"},
-    {"14", "14 - Identificação da distribuição do bloqueto inválida"},
-    {"15", "15 - Características da cobrança incompatíveis"},
-    {"16", "16 - Data de vencimento inválida"},
-    {"17", "17 - Data de vencimento anterior à data de emissão"},
-    {"18", "18 - Vencimento fora do prazo de operação"},
-    {"19", "19 - Título a cargo de bancos correspondentes com vencimento inferior a XX dias"},
-    {"20", "20 - Valor do título inválido"},
-    {"21", "21 - Espécie do título inválida"},
-    {"22", "22 - Espécie do título não permitida para a carteira"},
-    {"23", "23 - Aceite inválido"},
-    {"24", "24 - Data da emissão inválida"},
-    {"25", "25 - Data da emissão posterior a data de entrada"},
-    {"26", "26 - Código de juros de mora inválido"},
-    {"27", "27 - Valor/Taxa de juros de mora inválido"},
-    {"28", "28 - Código do desconto inválido"},
-    {"29", "29 - Valor do desconto maior ou igual ao valor do título"},
-    {"30", "30 - Desconto a conceder não confere"},
-    {"31", "31 - Concessão de desconto - já existe desconto anterior"},
-    {"32", "32 - Valor do IOF inválido"},
-    {"33", "33 - Valor do abatimento inválido"},
-    {"34", "34 - Valor do abatimento maior ou igual ao valor do título"},
-    {"35", "35 - Valor a conceder não confere"},
-    {"36", "36 - Concessão de abatimento - já existe abatimento aAnterior"},
-    {"37", "37 - Código para protesto inválido"},
-    {"38", "38 - Prazo para protesto/negativação inválido"},
-    {"39", "39 - Pedido de protesto não permitido para o título"},
-    {"40", "40 - Título com ordem de protesto/pedido de negativação emitido"},
-    {"41", "41 - Pedido de cancelamento/sustação para títulos sem instrução de protesto"},
-    {"42", "42 - Código para baixa/devolução inválido"},
-    {"43", "43 - Prazo para baixa/devolução inválido"},
-    {"44", "44 - Código da moeda inválido"},
-    {"45", "45 - Nome do sacado não informado"},
-    {"46", "46 - Tipo/Número de inscrição do sacado inválidos"},
-    {"47", "47 - Endereço do sacado não informado"},
-    {"48", "48 - CEP inválido"},
-    {"49", "49 - CEP sem praça de cobrança (Não localizado)"},
-    {"50", "50 - CEP referente a um banco correspondente"},
-    {"51", "51 - CEP incompatível com a Unidade da Federação"},
-    {"52", "52 - Unidade da Federação inválida"},
-    {"53", "53 - Tipo/Número de inscrição do sacador/avalista inválidos"},
-    {"54", "54 - Sacador/Avalista não informado"},
-    {"55", "55 - Nosso número no banco correspondente não informado"},
-    {"56", "56 - Código do banco correspondente não informado"},
-    {"57", "57 - Código da multa inválido"},
-    {"58", "58 - Data da multa inválida"},
-    {"59", "59 - Valor/Percentual da multa inválido"},
-    {"60", "60 - Movimento para título não cadastrado"},
-    {"61", "61 - Alteração da agência cobradora/DV inválida"},
-    {"62", "62 - Tipo de impressão inválido"},
-    {"63", "63 - Entrada para título já cadastrado"},
-    {"64", "64 - Número da linha inválido"},
-    {"79", "79 - Data juros de mora inválido"},
-    {"80", "80 - Data do desconto inválida"},
-    {"84", "84 - Número autorização inexistente"},
-    {"85", "85 - Título com pagamento vinculado"},
-    {"86", "86 - Seu Número inválido"},
-    {"87", "87 - e-mail/SMS enviado"},
-    {"88", "88 - e-mail Lido"},
-    {"89", "89 - e-mail/SMS devolvido - endereço de e-mail ou número do celular incorreto"},
-    {"90", "90 - e-mail devolvido - caixa postal cheia "},
-    {"91", "91 - e-mail/número do celular do sacado não informado"},
-    {"92", "92 - Sacado optante por Bloqueto Eletrônico - e-mail não enviado"},
-    {"93", "93 - Código para emissão de bloqueto não permite envio de e-mail "},
-    {"94", "94 - Código da Carteira inválido para envio e-mail"},
-    {"95", "95 - Contrato não permite o envio de e-mail"},
-    {"96", "96 - Número de contrato inválido"},
-    {"97", "97 - Rejeição da alteração do prazo limite de recebimento (a data deve ser informada no campo 28.3.p)"},
-    {"98", "98 - Rejeição de dispensa de prazo limite de recebimento"},
-    {"99", "99 - Rejeição da alteração do número do título dado pelo cedente"},
-    {"A1", "A1 - Rejeição da alteração do número controle do participante"},
-    {"A2", "A2 - Rejeição da alteração dos dados do sacado"},
-    {"A3", "A3 - Rejeição da alteração dos dados do sacador/avalista"},
-    {"A4", "A4 - Sacado DDA"},
-    {"A5", "A5 - Registro Rejeitado – Título já Liquidado"},
-    {"A6", "A6 -  Código do Convenente Inválido ou Encerrado"},
-    {"A7", "A7 -  Título já se encontra na situação Pretendida"},
-    {"A8", "A8 -  Valor do Abatimento inválido para cancelamento"},
-    {"P1", "P1 -  Confirmado COM QrCode"},
-    {"P2", "P2 -  Confirmado SEM QrCode"},
-    {"P3", "P3 -  Chave Inválida"},
-    {"P6", "P6 -  txid em duplicidade/invalido"},
-};
-constexpr TMotivoCNAB kMotivos240LiquidacaoSicredi[] = {
-    {"01", "01 - Por saldo"},
-    {"02", "02 - Por conta"},
-    {"03", "03 - Liquidação no guichê de caixa em dinheiro"},
-    {"04", "04 - Compensação eletrônica"},
-    {"05", "05 - Compensação convencional"},
-    {"06", "06 - Por meio eletrônico"},
-    {"07", "07 - Após feriado local"},
-    {"08", "08 - Em cartório"},
-    {"30", "30 - Liquidação no guichê de caixa em cheque"},
-    {"31", "31 - Liquidação em banco correspondente"},
-    {"61", "61 - Liquidação PIX "},
-};
-constexpr TMotivoCNAB kMotivos240BaixaSicredi[] = {
-    {"09", "09 - Comandada banco"},
-    {"10", "10 - Comandada cliente arquivo"},
-    {"11", "11 - Comandada cliente on-line"},
-    {"12", "12 - Decurso prazo - cliente"},
-    {"13", "13 - Decurso prazo - banco"},
-    {"14", "14 - Protestado"},
-    {"15", "15 - Título excluído"},
-};
-constexpr TMotivoCNAB kMotivos240TarifasSicredi[] = {
-    {"01", "01 - Tarifa de extrato de posição"},
-    {"02", "02 - Tarifa de manutenção de título vencido"},
-    {"03", "03 - Tarifa de sustação"},
-    {"04", "04 - Tarifa de protesto"},
-    {"05", "05 - Tarifa de outras instruções"},
-    {"06", "06 - Tarifa de outras ocorrências"},
-    {"08", "08 - Custas de protesto"},
-    {"09", "09 - Custas de sustação de protesto"},
-    {"10", "10 - Custas de cartório distribuidor"},
-    {"11", "11 - Custas de edital"},
-    {"12", "12 - Tarifa sobre devolução de título vencido"},
-    {"13", "13 - Tarifa sobre registro cobrada na baixa/liquidação"},
-    {"17", "17 - Tarifa sobre prorrogação de vencimento"},
-    {"18", "18 - Tarifa sobre alteração de abatimento/desconto"},
-    {"19", "19 - Tarifa sobre arquivo mensal (Em ser)"},
-    {"20", "20 - Tarifa sobre emissão de bloqueto pré-emitido pelo banco"},
-    {"S4", "S4 - Tarifa de Inclusão Negativação"},
-    {"S5", "S5 - Tarifa de Exclusão Negativação"},
-};
-constexpr TMotivoCNAB kMotivos400AbatimentoCanceladoSicredi[] = {
-    {"00", "00-Ocorrência aceita, abatimento cancelado"},
-};
+// Reason texts, in the bank's text file (data/sicredi.tsv) exactly as the
+// bank writes them (trailing blanks, dashes and capitals included). A row
+// whose code is a number matches the file's code read as a number; any other
+// row matches the code as text.
+constexpr TTabelaTextos kMotivos240RejeicaoSicredi{"sicredi", "Motivos240Rejeicao"};
+constexpr TTabelaTextos kMotivos240LiquidacaoSicredi{"sicredi", "Motivos240Liquidacao"};
+constexpr TTabelaTextos kMotivos240BaixaSicredi{"sicredi", "Motivos240Baixa"};
+constexpr TTabelaTextos kMotivos240TarifasSicredi{"sicredi", "Motivos240Tarifas"};
 constexpr TRADuTipoOcorrencia kTipos400AbatimentoCanceladoSicredi[] = {toRetornoAbatimentoCancelado};
-constexpr TMotivoCNAB kMotivos400AbatimentoConcedidoSicredi[] = {
-    {"00", "00-Ocorrência aceita, abatimento concedido"},
-};
 constexpr TRADuTipoOcorrencia kTipos400AbatimentoConcedidoSicredi[] = {toRetornoAbatimentoConcedido};
-constexpr TMotivoCNAB kMotivos400AlteracaoDadosNovaEntradaSicredi[] = {
-    {"H4", "H4-Alteração de Carteira"},
-};
-constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosNovaEntradaSicredi[] = {toRetornoAlteracaoDadosNovaEntrada};
-constexpr TMotivoCNAB kMotivos400AlteracaoDadosRejeitadosSicredi[] = {
-    {"C5", "C5-Título rejeitado pela centralizadora"},
-    {"C6", "C6-Título já liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"01", "01-Código do Banco inválido"},
-    {"05", "05-Código da ocorrência não numérico"},
-    {"08", "08-Nosso número inválido"},
-    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
-    {"28", "28-Não implementado"},
-    {"29", "29-Valor do desconto maior/igual ao valor do título"},
-    {"33", "33-Valor do abatimento inválido"},
-    {"34", "34-Valor do abatimento maior/igual ao valor do título"},
-    {"38", "38-Prazo para protesto inválido"},
-    {"39", "39-Pedido de protesto não permitido para o título"},
-    {"40", "40-Título com ordem de protesto emitido"},
-    {"60", "60-Movimento para título não cadastrado"},
-};
-constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosRejeitadosSicredi[] = {toRetornoAlteracaoDadosRejeitados};
-constexpr TMotivoCNAB kMotivos400BaixadoInstAgenciaSicredi[] = {
-    {"00", "00-Ocorrência aceita, baixado cfe. instruções na agência"},
-    {"14", "14-Titulo protestado"},
-};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosNovaEntradaSicredi[] = {
+    toRetornoAlteracaoDadosNovaEntrada};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosRejeitadosSicredi[] = {
+    toRetornoAlteracaoDadosRejeitados};
 constexpr TRADuTipoOcorrencia kTipos400BaixadoInstAgenciaSicredi[] = {toRetornoBaixadoInstAgencia};
-constexpr TMotivoCNAB kMotivos400BaixadoViaArquivoSicredi[] = {
-    {"00", "00-Ocorrência aceita, baixado automaticamente via arquivo"},
-};
 constexpr TRADuTipoOcorrencia kTipos400BaixadoViaArquivoSicredi[] = {toRetornoBaixadoViaArquivo};
-constexpr TMotivoCNAB kMotivos400BaixaRejeitadaSicredi[] = {
-    {"A1", "A1-Praça do sacado não cadastrada"},
-    {"C5", "C5-Título rejeitado pela centralizadora"},
-    {"C6", "C6-Título já liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"00", "00-Ocorrência aceita, baixa rejeitada"},
-    {"07", "07-Agência\\Conta\\dígito inválidos"},
-    {"08", "08-Nosso número inválido"},
-    {"10", "10-Carteira inválida"},
-    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
-    {"40", "40-Título com ordem de protesto emitida"},
-    {"60", "60-Movimento para título não cadastrado"},
-};
 constexpr TRADuTipoOcorrencia kTipos400BaixaRejeitadaSicredi[] = {toRetornoBaixaRejeitada};
-constexpr TMotivoCNAB kMotivos400DebitoTarifasSicredi[] = {
-    {"A9", "A9-Tarifa de manutenção de título vencido"},
-    {"B1", "B1-Tarifa de baixa da carteira"},
-    {"B2", "B2-Não implementado"},
-    {"B3", "B3-Tarifa de registro de entrada do título"},
-    {"E1", "E1-Não implementado"},
-    {"F5", "F5-Tarifa de entrada na rede SICREDI"},
-    {"S4", "S4-Tarifa de inclusão negativação"},
-    {"S5", "S5-Tarifa de exclusão negativação"},
-    {"03", "03-Tarifa de sustação"},
-    {"04", "04-Tarifa de protesto"},
-    {"08", "08-Tarifa de custas de protesto"},
-};
 constexpr TRADuTipoOcorrencia kTipos400DebitoTarifasSicredi[] = {toRetornoDebitoTarifas};
-constexpr TMotivoCNAB kMotivos400EntradaEmCartorioSicredi[] = {
-    {"G2", "G2-Título aceito: sem a assinatura do sacado"},
-    {"G3", "G3-Título aceito: rasurado ou rasgado"},
-    {"G4", "G4-Título aceito: falta título(agência cedente deverá enviá-lo)"},
-    {"G6", "G6-Título aceito: sem endosso ou cedente irregular"},
-    {"G7", "G7-Título aceito: valor por extenso diferente do valor numérico"},
-};
 constexpr TRADuTipoOcorrencia kTipos400EntradaEmCartorioSicredi[] = {toRetornoEntradaEmCartorio};
-constexpr TMotivoCNAB kMotivos400EntradaRejeitaCEPIrregularSicredi[] = {
-    {"48", "48-CEP irregular"},
-};
-constexpr TRADuTipoOcorrencia kTipos400EntradaRejeitaCEPIrregularSicredi[] = {toRetornoEntradaRejeitaCEPIrregular};
-constexpr TMotivoCNAB kMotivos400InstrucaoRejeitadaSicredi[] = {
-    {"A1", "A1-Praça do sacado não cadastrada"},
-    {"A2", "A2-Tipo de cobrança do título divergente com a praça do sacado"},
-    {"A3", "A3-Cooperativa/agência depositária divergente: atualiza o cadastro de praças da Coop./agência beneficiária"},
-    {"A4", "A4-Cedente não cadastrado ou possui CNPJ/CPF inválido"},
-    {"A5", "A5-Sacado não cadastrado"},
-    {"A6", "A6-Data da instrução/ocorrência inválida"},
-    {"B4", "B4-Tipo de moeda inválido"},
-    {"B5", "B5-Tipo de desconto/juros inválido"},
-    {"B6", "B6-Mensagem padrão não cadastrada"},
-    {"B7", "B7-Seu número inválido"},
-    {"B8", "B8-Percentual de multa inválido"},
-    {"B9", "B9-Valor ou percentual de juros inválido"},
-    {"C4", "C4-Título ainda não foi confirmado pela centralizadora"},
-    {"C5", "C5-Título rejeitado pela centralizadora"},
-    {"C6", "C6-Título já liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"C8", "C8-Existe mesma instrução pendente de confirmação para este título"},
-    {"C9", "C9-Instrução prévia de concessão de abatimento não existe ou não confirmada"},
-    {"D1", "D1-Título dentro do prazo de vencimento (em dia)"},
-    {"D2", "D2-Espécie de documento não permite protesto/negativação de título"},
-    {"F3", "F3-Instrução inválida, este título está caucionado/descontado"},
-    {"F7", "F7-Falta de comprovante de prestação de serviço"},
-    {"F8", "F8-Nome do cedente incompleto/incorreto"},
-    {"F9", "F9-CNPJ/CPF incompatível com o nome do sacado/sacador avalista"},
-    {"G1", "G1-CNPJ/CPF do sacador incompatível com a espécie"},
-    {"G4", "G4-Título aceito: Falta título (cooperativa/ag. beneficiária deverá enviá-lo)"},
-    {"G5", "G5-Praça de pagamento incompatível com o endereço"},
-    {"G8", "G8-Linha digitável maior que o valor do título"},
-    {"G9", "G9-Tipo de endosso inválido"},
-    {"H1", "H1-Nome do sacador incompleto/incorreto"},
-    {"I9", "I9-Não previsto no manual"},
-    {"J3", "J3-Rua/Número inexistente no endereço"},
-    {"J8", "J8-Erro de preenchimento do título"},
-    {"K1", "K1-Título apresentado em duplicidade"},
-    {"K9", "K9-Título de outra jurisdição territorial"},
-    {"L3", "L3-Apresentante não aceita publicação de edital"},
-    {"L4", "L4-Dados do sacado em branco ou inválido"},
-    {"L6", "L6-Tipo de comando de instrução inválida para beneficiário pessoa física."},
-    {"01", "01-Código do Banco inválido"},
-    {"02", "02-Código do registro detalhe inválido"},
-    {"03", "03-Código da ocorrência inválido"},
-    {"04", "04-Código de ocorrência não permitida para a carteira"},
-    {"05", "05-Código de ocorrência não numérico"},
-    {"07", "07-Agência\\Conta\\dígito inválidos"},
-    {"08", "08-Nosso número inválido"},
-    {"10", "10-Carteira inválida"},
-    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
-    {"16", "16-Data de vencimento inválida"},
-    {"17", "17-Data de vencimento anterior à data de emissão"},
-    {"21", "21-Espécie do título inválida"},
-    {"22", "22-Espécie não permitida para a carteira"},
-    {"24", "24-Data de emissão inválida"},
-    {"29", "29-Valor do desconto maior/igual ao valor do título"},
-    {"31", "31-Concessão de desconto - existe desconto anterior"},
-    {"33", "33-Valor do abatimento inválido"},
-    {"34", "34-Valor do abatimento maior/igual ao valor do título"},
-    {"36", "36-Concessão de abatimento - existe abatimento anterior"},
-    {"38", "38-Prazo para protesto inválido"},
-    {"39", "39-Pedido de protesto não permitido para o título"},
-    {"40", "40-Título com ordem de protesto emitido"},
-    {"41", "41-Pedido cancelamento/sustação sem instrução de protesto"},
-    {"45", "45-Nome do sacado inválido"},
-    {"46", "46-Tipo/número de inscrição do sacado inválidos"},
-    {"47", "47-Endereço do sacado não informado"},
-    {"60", "60-Movimento para título não cadastrado"},
-};
+constexpr TRADuTipoOcorrencia kTipos400EntradaRejeitaCEPIrregularSicredi[] = {
+    toRetornoEntradaRejeitaCEPIrregular};
 constexpr TRADuTipoOcorrencia kTipos400InstrucaoRejeitadaSicredi[] = {toRetornoInstrucaoRejeitada};
-constexpr TMotivoCNAB kMotivos400LiquidadoSicredi[] = {
-    {"A8", "A8-Recebimento da liquidação fora da rede Sicredi - via compensação eletrônica"},
-    {"C6", "C6-Título já Liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - Via compensação"},
-    {"H6", "H6-Recebimento de liquidação fora da rede Sicredi - VLB Superior - Via compensação"},
-    {"H8", "H8-Recebimento de liquidação fora da rede Sicredi - Contingência Via Compe"},
-    {"X0", "X0-Pago com cheque"},
-    {"X1", "X1-Regularização centralizadora - Rede Sicredi"},
-    {"X2", "X2-Regularização centralizadora - Compensação"},
-    {"X3", "X3-Regularização centralizadora - Banco correspondente"},
-    {"X4", "X4-Regularização centralizadora - VLB Inferior - via Compensação"},
-    {"X5", "X5-Regularização centralizadora - VLB Superior - via Compensação"},
-    {"X6", "X6-Pago com cheque - bloqueado 24 horas"},
-    {"X7", "X7-Pago com cheque - bloqueado 48 horas"},
-    {"X8", "X8-Pago com cheque - bloqueado 72 horas"},
-    {"X9", "X9-Pago com cheque - bloqueado 96 horas"},
-    {"XA", "XA-Pago com cheque - bloqueado 120 horas"},
-    {"XB", "XB-Pago com cheque - bloqueado 144 horas"},
-    {"00", "00-Ocorrência aceita, liquidação normal"},
-};
 constexpr TRADuTipoOcorrencia kTipos400LiquidadoSicredi[] = {toRetornoLiquidado};
-constexpr TMotivoCNAB kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {
-    {"A8", "A8-Recebimento da liquidação fora da rede Sicredi - via compensação eletrônica"},
-    {"C6", "C6-Título já liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - via compensação"},
-    {"H6", "H6-Recebimento de liquidação fora da rede Sicredi - VLB Superior - via compensação"},
-    {"H8", "H8-Recebimento de liquidação fora da rede Sicredi - Contingência via compe"},
-    {"00", "00-Ocorrência aceita, liquidação após baixa"},
-};
-constexpr TRADuTipoOcorrencia kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TMotivoCNAB kMotivos400LiquidadoEmCartorioSicredi[] = {
-    {"00", "00-Ocorrência aceita, liquidação em cartório"},
-};
+constexpr TRADuTipoOcorrencia kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {
+    toRetornoLiquidadoAposBaixaOuNaoRegistro};
 constexpr TRADuTipoOcorrencia kTipos400LiquidadoEmCartorioSicredi[] = {toRetornoLiquidadoEmCartorio};
-constexpr TMotivoCNAB kMotivos400OcorrenciasDoSacadoSicredi[] = {
-    {"M2", "M2-Não reconhecimento da dívida pelo sacado"},
-};
 constexpr TRADuTipoOcorrencia kTipos400OcorrenciasDoSacadoSicredi[] = {toRetornoOcorrenciasDoSacado};
-constexpr TMotivoCNAB kMotivos400RecebimentoInstrucaoProtestarSicredi[] = {
-    {"A", "A-Aceito"},
-    {"D", "D-Desprezado"},
-};
-constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoProtestarSicredi[] = {toRetornoRecebimentoInstrucaoProtestar};
-constexpr TMotivoCNAB kMotivos400RecebimentoInstrucaoSustarProtestoSicredi[] = {
-    {"00", "00-Ocorrência aceita, sustação de protesto"},
-};
-constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoSustarProtestoSicredi[] = {toRetornoRecebimentoInstrucaoSustarProtesto};
-constexpr TMotivoCNAB kMotivos400RegistroConfirmadoSicredi[] = {
-    {"00", "00-Ocorrência aceita, entrada confirmada"},
-};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoProtestarSicredi[] = {
+    toRetornoRecebimentoInstrucaoProtestar};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoSustarProtestoSicredi[] = {
+    toRetornoRecebimentoInstrucaoSustarProtesto};
 constexpr TRADuTipoOcorrencia kTipos400RegistroConfirmadoSicredi[] = {toRetornoRegistroConfirmado};
-constexpr TMotivoCNAB kMotivos400RegistroRecusadoSicredi[] = {
-    {"A1", "A1-Praça do sacado não cadastrada"},
-    {"A2", "A2-Tipo de cobrança do título divergente com a praça do sacado"},
-    {"A3", "A3-Agência depositária divergente: atualiza o cadastro de praças da agência cedente"},
-    {"A4", "A4-Beneficiário não cadastrado ou possui CNPJ/CPF inválido (Título emitido contendo Sacado e Emitente iguais)"},
-    {"A6", "A6-Data da instrução/ocorrência inválida"},
-    {"B4", "B4-Tipo de moeda inválido"},
-    {"B5", "B5-Tipo de desconto/juros inválido"},
-    {"B6", "B6-Mensagem padrão não cadastrada"},
-    {"B7", "B7-Seu número inválido"},
-    {"B8", "B8-Percentual de multa inválido"},
-    {"B9", "B9-Valor ou percentual de juros inválido"},
-    {"C1", "C1-Data limite para concessão de desconto inválida"},
-    {"C2", "C2-Aceite do título inválido"},
-    {"C3", "C3-Campo alterado na instrução “31 – alteração de outros dados” inválido"},
-    {"C4", "C4-Título ainda não foi confirmado pela centralizadora"},
-    {"C5", "C5-Título rejeitado pela centralizadora"},
-    {"C6", "C6-Título já liquidado"},
-    {"C7", "C7-Título já baixado"},
-    {"C8", "C8-Existe mesma instrução pendente de confirmação para este título"},
-    {"C9", "C9-Instrução prévia de concessão de abatimento não existe ou não confirmada"},
-    {"D5", "D5-Quantidade inválida no pedido de bloquetos pré-impressos da cobrança sem registro"},
-    {"D7", "D7-Cidade ou Estado do sacado não informado"},
-    {"D9", "D9-Registro mensagem para título não cadastrado"},
-    {"F6", "F6-Nosso número/Número da parcela fora de sequência - total de parcelas inválido"},
-    {"H7", "H7-Espécie de documento necessita cedente ou avalista PJ"},
-    {"H9", "H9-Dados do título não conferem com disquete"},
-    {"I1", "I1-Sacado e sacador avalista são a mesma pessoa"},
-    {"I2", "I2-Aguardar um dia útil após o vencimento para protestar"},
-    {"I3", "I3-Data do vencimento rasurada"},
-    {"I4", "I4-Vencimento - extenso não confere com número"},
-    {"I5", "I5-Falta data de vencimento no título"},
-    {"I6", "I6-DM/DMI sem comprovante autenticado ou declaração"},
-    {"I7", "I7-Comprovante ilegível para conferência e microfilmagem"},
-    {"I8", "I8-Nome solicitado não confere com emitente ou sacado"},
-    {"I9", "I9-Confirmar se são 2 emitentes. Se sim, indicar os dados dos 2"},
-    {"J1", "J1-Endereço do sacado igual ao do sacador ou do portador"},
-    {"J2", "J2-Endereço do apresentante incompleto ou não informado"},
-    {"J3", "J3-Rua/número inexistente no endereço"},
-    {"J4", "J4-Falta endossodo favorecido para o apresentante"},
-    {"J5", "J5-Data da emissão rasurada"},
-    {"J6", "J6-Falta assinatura do sacador do título"},
-    {"J7", "J7-Nome do apresentante não informado/incompleto/incorreto"},
-    {"J8", "J8-Erro de preenchimento do título"},
-    {"J9", "J9-Título com direito de regresso vencido"},
-    {"K1", "K1-Título apresentado em duplicidade"},
-    {"K2", "K2-Título ja protestado"},
-    {"K3", "K3-Letra de cambio vencida - falta aceite do sacado"},
-    {"K4", "K4-Falta declaração do saldo assinada no título"},
-    {"K5", "K5-Contrato de cambio - Falta conta gráfica"},
-    {"K6", "K6-Ausência do documento físico"},
-    {"K7", "K7-Sacado falecido"},
-    {"K8", "K8-Sacado apresentou quitação do título"},
-    {"K9", "K9-Título de outra jurisdição territorial"},
-    {"L1", "L1-Título com emissão anterior a concordata do sacado"},
-    {"L2", "L2-Sacado consta na lista de falência"},
-    {"L3", "L3-Apresentante não aceita publicação de edital"},
-    {"L4", "L4-Dados do sacado em branco ou inválido"},
-    {"L7", "L7-Não permitido cadastro de boleto com negativação automática e protesto automático simultaneamente"},
-    {"02", "02-Código do registro detalhe inválido"},
-    {"03", "03-Código da ocorrência inválido"},
-    {"04", "04-Código da ocorrência não permitida para a carteira"},
-    {"05", "05-Código de ocorrência não numérico"},
-    {"08", "08-Nosso número inválido"},
-    {"09", "09-Nosso número duplicado"},
-    {"10", "10-Carteira inválida"},
-    {"16", "16-Data de vencimento inválida"},
-    {"18", "18-Vencimento fora do prazo de operação"},
-    {"20", "20-Valor do título inválido"},
-    {"21", "21-Espécie do título inválida"},
-    {"22", "22-Espécie não permitida para a carteira"},
-    {"24", "24-Data de emissão inválida"},
-    {"38", "38-Prazo para protesto inválido"},
-    {"44", "44-Agência cedente não prevista"},
-    {"45", "45-Nome do sacado inválido"},
-    {"46", "46-Tipo/número de inscrição do sacado inválidos"},
-    {"47", "47-Endereco do sacado não informado"},
-    {"48", "48-CEP inválido"},
-    {"49", "49-Número de Inscrição do sacador/avalista inválido"},
-    {"50", "50-Sacador/avalista não informado"},
-    {"63", "63-Entrada para título já cadastrado"},
-};
 constexpr TRADuTipoOcorrencia kTipos400RegistroRecusadoSicredi[] = {toRetornoRegistroRecusado};
-constexpr TMotivoCNAB kMotivos400VencimentoAlteradoSicredi[] = {
-    {"00", "00-Ocorrência aceita, vencimento alterado"},
-};
 constexpr TRADuTipoOcorrencia kTipos400VencimentoAlteradoSicredi[] = {toRetornoVencimentoAlterado};
-constexpr TMotivoCNAB kMotivos400EntradaNegativacaoRejeitadaSicredi[] = {
-    {"S1", "S1 – Rejeitado pela empresa de negativação parceira."},
-};
-constexpr TRADuTipoOcorrencia kTipos400EntradaNegativacaoRejeitadaSicredi[] = {toRetornoEntradaNegativacaoRejeitada, toRetornoExclusaoNegativacaoRejeitada};
-constexpr TMotivoCNAB kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {
-    {"N1", "N1-Decurso de Prazo"},
-    {"N2", "N2-Determinação Judicial"},
-    {"N3", "N3-Solicitação de Empresa Conveniada"},
-    {"N4", "N4-Devolução de Comunicado pelos Correios"},
-    {"N5", "N5-Diversos"},
-};
-constexpr TRADuTipoOcorrencia kTipos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {toRetornoExclusaoNegativacaoOutrosMotivos};
-constexpr TMotivoCNAB kMotivos400OcorrenciaInfOutrosMotivosSicredi[] = {
-    {"N4", "N4-Devolução de Comunicado pelos Correios"},
-    {"N5", "N5-Diversos"},
-};
-constexpr TRADuTipoOcorrencia kTipos400OcorrenciaInfOutrosMotivosSicredi[] = {toRetornoOcorrenciaInfOutrosMotivos};
-constexpr TMotivoCNAB kMotivos400IntencaoPagamentoSicredi[] = {
-    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - Via compensação"},
-};
+constexpr TRADuTipoOcorrencia kTipos400EntradaNegativacaoRejeitadaSicredi[] = {
+    toRetornoEntradaNegativacaoRejeitada, toRetornoExclusaoNegativacaoRejeitada};
+constexpr TRADuTipoOcorrencia kTipos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {
+    toRetornoExclusaoNegativacaoOutrosMotivos};
+constexpr TRADuTipoOcorrencia kTipos400OcorrenciaInfOutrosMotivosSicredi[] = {
+    toRetornoOcorrenciaInfOutrosMotivos};
 constexpr TRADuTipoOcorrencia kTipos400IntencaoPagamentoSicredi[] = {toRetornoIntencaoPagamento};
 constexpr TGrupoMotivosSicredi kGrupos400Sicredi[] = {
-    {kTipos400AbatimentoCanceladoSicredi, kMotivos400AbatimentoCanceladoSicredi, false},
-    {kTipos400AbatimentoConcedidoSicredi, kMotivos400AbatimentoConcedidoSicredi, false},
-    {kTipos400AlteracaoDadosNovaEntradaSicredi, kMotivos400AlteracaoDadosNovaEntradaSicredi, false},
-    {kTipos400AlteracaoDadosRejeitadosSicredi, kMotivos400AlteracaoDadosRejeitadosSicredi, false},
-    {kTipos400BaixadoInstAgenciaSicredi, kMotivos400BaixadoInstAgenciaSicredi, false},
-    {kTipos400BaixadoViaArquivoSicredi, kMotivos400BaixadoViaArquivoSicredi, false},
-    {kTipos400BaixaRejeitadaSicredi, kMotivos400BaixaRejeitadaSicredi, false},
-    {kTipos400DebitoTarifasSicredi, kMotivos400DebitoTarifasSicredi, false},
-    {kTipos400EntradaEmCartorioSicredi, kMotivos400EntradaEmCartorioSicredi, false},
-    {kTipos400EntradaRejeitaCEPIrregularSicredi, kMotivos400EntradaRejeitaCEPIrregularSicredi, false},
-    {kTipos400InstrucaoRejeitadaSicredi, kMotivos400InstrucaoRejeitadaSicredi, false},
-    {kTipos400LiquidadoSicredi, kMotivos400LiquidadoSicredi, false},
-    {kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi, kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi, false},
-    {kTipos400LiquidadoEmCartorioSicredi, kMotivos400LiquidadoEmCartorioSicredi, false},
-    {kTipos400OcorrenciasDoSacadoSicredi, kMotivos400OcorrenciasDoSacadoSicredi, false},
-    {kTipos400RecebimentoInstrucaoProtestarSicredi, kMotivos400RecebimentoInstrucaoProtestarSicredi, false},
-    {kTipos400RecebimentoInstrucaoSustarProtestoSicredi, kMotivos400RecebimentoInstrucaoSustarProtestoSicredi, false},
-    {kTipos400RegistroConfirmadoSicredi, kMotivos400RegistroConfirmadoSicredi, false},
-    {kTipos400RegistroRecusadoSicredi, kMotivos400RegistroRecusadoSicredi, false},
-    {kTipos400VencimentoAlteradoSicredi, kMotivos400VencimentoAlteradoSicredi, false},
-    {kTipos400EntradaNegativacaoRejeitadaSicredi, kMotivos400EntradaNegativacaoRejeitadaSicredi, true},
-    {kTipos400ExclusaoNegativacaoOutrosMotivosSicredi, kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi, false},
-    {kTipos400OcorrenciaInfOutrosMotivosSicredi, kMotivos400OcorrenciaInfOutrosMotivosSicredi, false},
-    {kTipos400IntencaoPagamentoSicredi, kMotivos400IntencaoPagamentoSicredi, false},
+    {kTipos400AbatimentoCanceladoSicredi, TTabelaTextos{"sicredi", "Motivos400AbatimentoCancelado"}, false},
+    {kTipos400AbatimentoConcedidoSicredi, TTabelaTextos{"sicredi", "Motivos400AbatimentoConcedido"}, false},
+    {kTipos400AlteracaoDadosNovaEntradaSicredi,
+     TTabelaTextos{"sicredi", "Motivos400AlteracaoDadosNovaEntrada"}, false},
+    {kTipos400AlteracaoDadosRejeitadosSicredi, TTabelaTextos{"sicredi", "Motivos400AlteracaoDadosRejeitados"},
+     false},
+    {kTipos400BaixadoInstAgenciaSicredi, TTabelaTextos{"sicredi", "Motivos400BaixadoInstAgencia"}, false},
+    {kTipos400BaixadoViaArquivoSicredi, TTabelaTextos{"sicredi", "Motivos400BaixadoViaArquivo"}, false},
+    {kTipos400BaixaRejeitadaSicredi, TTabelaTextos{"sicredi", "Motivos400BaixaRejeitada"}, false},
+    {kTipos400DebitoTarifasSicredi, TTabelaTextos{"sicredi", "Motivos400DebitoTarifas"}, false},
+    {kTipos400EntradaEmCartorioSicredi, TTabelaTextos{"sicredi", "Motivos400EntradaEmCartorio"}, false},
+    {kTipos400EntradaRejeitaCEPIrregularSicredi,
+     TTabelaTextos{"sicredi", "Motivos400EntradaRejeitaCEPIrregular"}, false},
+    {kTipos400InstrucaoRejeitadaSicredi, TTabelaTextos{"sicredi", "Motivos400InstrucaoRejeitada"}, false},
+    {kTipos400LiquidadoSicredi, TTabelaTextos{"sicredi", "Motivos400Liquidado"}, false},
+    {kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi,
+     TTabelaTextos{"sicredi", "Motivos400LiquidadoAposBaixaOuNaoRegistro"}, false},
+    {kTipos400LiquidadoEmCartorioSicredi, TTabelaTextos{"sicredi", "Motivos400LiquidadoEmCartorio"}, false},
+    {kTipos400OcorrenciasDoSacadoSicredi, TTabelaTextos{"sicredi", "Motivos400OcorrenciasDoSacado"}, false},
+    {kTipos400RecebimentoInstrucaoProtestarSicredi,
+     TTabelaTextos{"sicredi", "Motivos400RecebimentoInstrucaoProtestar"}, false},
+    {kTipos400RecebimentoInstrucaoSustarProtestoSicredi,
+     TTabelaTextos{"sicredi", "Motivos400RecebimentoInstrucaoSustarProtesto"}, false},
+    {kTipos400RegistroConfirmadoSicredi, TTabelaTextos{"sicredi", "Motivos400RegistroConfirmado"}, false},
+    {kTipos400RegistroRecusadoSicredi, TTabelaTextos{"sicredi", "Motivos400RegistroRecusado"}, false},
+    {kTipos400VencimentoAlteradoSicredi, TTabelaTextos{"sicredi", "Motivos400VencimentoAlterado"}, false},
+    {kTipos400EntradaNegativacaoRejeitadaSicredi,
+     TTabelaTextos{"sicredi", "Motivos400EntradaNegativacaoRejeitada"}, true},
+    {kTipos400ExclusaoNegativacaoOutrosMotivosSicredi,
+     TTabelaTextos{"sicredi", "Motivos400ExclusaoNegativacaoOutrosMotivos"}, false},
+    {kTipos400OcorrenciaInfOutrosMotivosSicredi,
+     TTabelaTextos{"sicredi", "Motivos400OcorrenciaInfOutrosMotivos"}, false},
+    {kTipos400IntencaoPagamentoSicredi, TTabelaTextos{"sicredi", "Motivos400IntencaoPagamento"}, false},
 };
 
 constexpr TRADuTipoOcorrencia kTipos240RejeicaoSicredi[] = {toRetornoAlteracaoDadosRejeitados, toRetornoInstrucaoRejeitada,
@@ -571,7 +172,7 @@ bool codigoNumericoSicredi(const char *codigo)
 
 // The row of a code in a list: a text row by the exact text; a number row by
 // the code read as a number (`numero`, negative when it is not one).
-const TMotivoCNAB *motivoSicredi(std::span<const TMotivoCNAB> motivos, const QString &codigo, qint64 numero,
+const TMotivoCNAB *motivoSicredi(const TListaMotivos &motivos, const QString &codigo, qint64 numero,
                                  bool textos = true, bool numeros = true)
 {
     for (const TMotivoCNAB &m : motivos) {

@@ -65,7 +65,7 @@ namespace radubancosicredi {
 struct TGrupoMotivosSicredi
 {
     std::span<const TRADuTipoOcorrencia> Tipos;
-    std::span<const TMotivoCNAB> Motivos;
+    TListaMotivos Motivos;
     // Codes without a row give "Motivos não identificados" instead of
     // "Outros Motivos".
     bool NaoIdentificados = false;
@@ -74,7 +74,7 @@ struct TGrupoMotivosSicredi
 struct TTabelasCodigos
 {
     std::span<const TOcorrenciaCNAB> Ocorrencias;
-    std::span<const TMotivoCNAB> Motivos240;
+    TListaMotivos Motivos240;
     std::span<const TGrupoMotivosSicredi> Grupos400;
 };
 TTabelasCodigos TabelasCodigos();

@@ -1,13 +1,15 @@
 #pragma once
 // Code tables of the bank layouts, built once: occurrence code to type and
 // back, the banks' occurrence descriptions and their reason texts, each by
-// the format of the file (CNAB 240, CNAB 400 or both). A bank writes its rows
-// as constexpr arrays in its .cpp file, with the texts exactly as the bank
-// gives them, and answers its code-table operations through these lookups.
-// Lookups never fail: a code or type without a row gives the bank's default.
+// the format of the file (CNAB 240, CNAB 400 or both). A bank writes its code
+// maps as constexpr arrays in its .cpp file and keeps its text tables (the
+// texts exactly as the bank gives them) in its text file (boleto/data/, read
+// by raduboleto_textos.cpp); it answers its code-table operations through
+// these lookups. A code or type without a row gives the bank's default.
 #include "raduboleto_tipos.h"
 
 #include <QString>
+#include <concepts>
 #include <span>
 
 // The format a row belongs to: the component's LayoutRemessa picks the rows
@@ -31,10 +33,50 @@ struct TMotivoCNAB
     const char *Texto;  // UTF-8, exactly as the bank gives it
 };
 
+// A table of a bank's text file (boleto/data/<Banco>.tsv, read by
+// cnab::Textos): the file's name and the table's.
+struct TTabelaTextos
+{
+    const char *Banco;
+    const char *Tabela;
+};
+
+namespace cnab {
+// The rows of a table of a bank's text file, in the file's order. The files
+// are read once, on first use; a missing file or table, or a malformed line,
+// throws std::logic_error naming it (the files are built into the library, so
+// that is a fault of the build, and the text-table test loads every one).
+std::span<const TMotivoCNAB> Textos(TTabelaTextos tabela);
+} // namespace cnab
+
+// The reasons of a group: rows written in code, or a table of the bank's text
+// file, looked up each time it is read (so a table of constants may hold it;
+// the file itself is read once).
+class TListaMotivos
+{
+  public:
+    constexpr TListaMotivos() = default;
+    template <typename Linhas>
+    requires std::convertible_to<const Linhas &, std::span<const TMotivoCNAB>>
+    constexpr TListaMotivos(const Linhas &linhas) : linhas_(linhas) {}
+    constexpr TListaMotivos(TTabelaTextos tabela) : tabela_(tabela) {}
+
+    std::span<const TMotivoCNAB> Linhas() const { return tabela_.Banco ? cnab::Textos(tabela_) : linhas_; }
+    operator std::span<const TMotivoCNAB>() const { return Linhas(); }
+    auto begin() const { return Linhas().begin(); }
+    auto end() const { return Linhas().end(); }
+    size_t size() const { return Linhas().size(); }
+    const TMotivoCNAB &operator[](size_t i) const { return Linhas()[i]; }
+
+  private:
+    std::span<const TMotivoCNAB> linhas_;
+    TTabelaTextos tabela_{nullptr, nullptr};
+};
+
 struct TGrupoMotivosCNAB
 {
     std::span<const TRADuTipoOcorrencia> Tipos;
-    std::span<const TMotivoCNAB> Motivos;
+    TListaMotivos Motivos;
     TFormatoCNAB Formato = fcAmbos;
 };
 
