@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace vxdb {
 
@@ -279,6 +280,7 @@ void DataSet::Open()
     buildFields(defs);
     m_sourceColumns = static_cast<int>(defs.size());
     m_rows.clear();
+    usePackedRows();
     m_fetchedAll = false;
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -305,6 +307,7 @@ void DataSet::Close()
     ++m_generation;
     closeSource();
     m_rows.clear();
+    m_packedRows.reset();
     m_edit.clear();
     m_old.clear();
     m_cur = -1;
@@ -321,6 +324,7 @@ void DataSet::reopen()
     closeSource();
     ++m_generation;
     m_rows.clear();
+    m_packedRows.reset();
     m_state = DataSetState::Browse;
     m_modified = false;
     std::vector<FieldDef> defs;
@@ -337,6 +341,7 @@ void DataSet::reopen()
         buildFields(defs);
         m_sourceColumns = static_cast<int>(defs.size());
     }
+    usePackedRows();
     m_fetchedAll = false;
     fetchUpTo(std::max(recNo - 1, 0));
     m_cur = m_rows.empty() ? -1 : std::min(std::max(recNo - 1, 0), static_cast<int>(m_rows.size()) - 1);
@@ -359,7 +364,7 @@ void DataSet::replaceCurrentRow(const Record &values)
     Record rec = values;
     rec.resize(m_fields.size());
     calcFields(rec);
-    m_rows[static_cast<size_t>(m_cur)].values = std::move(rec);
+    rowValues(static_cast<size_t>(m_cur)) = std::move(rec);
     notify(DataEvent::RecordChanged);
 }
 
@@ -375,10 +380,46 @@ void DataSet::clearRows()
 
 // ---- cursor ---------------------------------------------------------------
 
+void DataSet::usePackedRows()
+{
+    // Calculated fields are worked out as a row is fetched, from its values.
+    m_packedRows = m_calcFields.empty() ? packedRows() : nullptr;
+}
+
+const Record &DataSet::rowValues(size_t i) const
+{
+    const Row &row = m_rows[i];
+    if (row.packed) {
+        Record rec;
+        rec.reserve(m_fields.size());
+        m_packedRows->unpack(row.packed, rec);
+        rec.resize(m_fields.size());
+        row.values = std::move(rec);
+        row.packed = nullptr;
+    }
+    return row.values;
+}
+
+Record &DataSet::rowValues(size_t i)
+{
+    std::as_const(*this).rowValues(i);
+    return m_rows[i].values;
+}
+
 bool DataSet::fetchOne()
 {
     if (m_fetchedAll)
         return false;
+    if (m_packedRows) {
+        // Kept as the source's bytes, decoded when something reads the row.
+        const unsigned char *bytes = fetchPacked();
+        if (!bytes) {
+            m_fetchedAll = true;
+            return false;
+        }
+        m_rows.push_back({m_nextBookmark++, Record{}, bytes});
+        return true;
+    }
     // The values are made in place: a row of default values assigned over
     // costs a second pass over every column of every row.
     Record rec;
@@ -590,7 +631,7 @@ bool DataSet::Locate(const QString &fieldNames, const QVariantList &values, int 
         return true;
     };
     for (int i = 0; fetchUpTo(i); ++i) {
-        if (matches(m_rows[static_cast<size_t>(i)].values)) {
+        if (matches(rowValues(static_cast<size_t>(i)))) {
             moveTo(i, false, false);
             return true;
         }
@@ -695,10 +736,10 @@ void DataSet::Post()
     if (inserting) {
         const int at = std::clamp(m_insertAt, 0, static_cast<int>(m_rows.size()));
         m_lastInserted = m_nextBookmark++;
-        m_rows.insert(m_rows.begin() + at, Row{m_lastInserted, std::move(values)});
+        m_rows.insert(m_rows.begin() + at, Row{m_lastInserted, std::move(values), nullptr});
         m_cur = at;
     } else {
-        m_rows[static_cast<size_t>(m_cur)].values = std::move(values);
+        rowValues(static_cast<size_t>(m_cur)) = std::move(values);
     }
     m_edit.clear();
     m_old.clear();
@@ -718,7 +759,7 @@ void DataSet::Post()
             if (at >= 0)
                 m_rows.erase(m_rows.begin() + at);
         } else if (desfazer->cur >= 0 && desfazer->cur < static_cast<int>(m_rows.size())) {
-            m_rows[static_cast<size_t>(desfazer->cur)].values = desfazer->row;
+            rowValues(static_cast<size_t>(desfazer->cur)) = desfazer->row;
         }
         m_cur = std::min(desfazer->cur, static_cast<int>(m_rows.size()) - 1);
         m_insertAt = desfazer->insertAt;
@@ -821,9 +862,9 @@ void DataSet::RestoreEditState(const EditSnapshot &s)
         int at = findRow(s.row);
         if (at < 0) {
             at = std::clamp(s.cur, 0, static_cast<int>(m_rows.size()));
-            m_rows.insert(m_rows.begin() + at, Row{s.row, s.rowValues});
+            m_rows.insert(m_rows.begin() + at, Row{s.row, s.rowValues, nullptr});
         } else {
-            m_rows[static_cast<size_t>(at)].values = s.rowValues;
+            rowValues(static_cast<size_t>(at)) = s.rowValues;
         }
         m_cur = at;
     } else {

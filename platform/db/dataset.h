@@ -20,6 +20,19 @@ enum class DataEvent { DataSetChanged, RecordChanged, Scrolled, StateChanged, Fi
 
 enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
+// Rows a source keeps as their fetched bytes, packed, until something reads
+// them: a row is decoded into its record the first time it is read and kept
+// decoded. The store keeps the bytes, and what describes them, while the
+// dataset holds rows of it.
+class PackedRows
+{
+  public:
+    virtual ~PackedRows() = default;
+    // Appends the values of the row packed at bytes to rec (empty), one per
+    // source column.
+    virtual void unpack(const unsigned char *bytes, Record &rec) const = 0;
+};
+
 class DataSet
 {
   public:
@@ -140,6 +153,13 @@ class DataSet
     // Next row of the source appended to rec (empty, with room for every
     // field), one value per source column; false at the end.
     virtual bool fetchRow(Record &rec) = 0;
+    // The store of the rows the source keeps packed (see fetchPacked); null
+    // when it gives records only. Asked after each openSource.
+    virtual std::shared_ptr<PackedRows> packedRows() const { return nullptr; }
+    // Next row of the source, kept packed by packedRows(); null at the end.
+    // Called instead of fetchRow when the dataset has no calculated fields
+    // (they are worked out as each row is fetched).
+    virtual const unsigned char *fetchPacked() { return nullptr; }
     virtual void closeSource() = 0;
     // Writes a new or changed record; may update values (a refresh after the write).
     // Throwing leaves the dataset in its edit or insert state.
@@ -150,7 +170,7 @@ class DataSet
 
     void checkActive() const;
     bool hasCurrentRow() const { return m_cur >= 0 && m_cur < static_cast<int>(m_rows.size()); }
-    const Record &currentRow() const { return m_rows[static_cast<size_t>(m_cur)].values; }
+    const Record &currentRow() const { return rowValues(static_cast<size_t>(m_cur)); }
     void replaceCurrentRow(const Record &values); // refresh of the current row
     // Closes and reopens keeping fields and the cursor position as far as possible.
     void reopen();
@@ -161,10 +181,16 @@ class DataSet
     struct Row
     {
         Bookmark id;
-        Record values;
+        // Empty while the row is still packed (see PackedRows).
+        mutable Record values;
+        mutable const unsigned char *packed = nullptr;
     };
+    // The values of buffered row i, decoded first when still packed.
+    const Record &rowValues(size_t i) const;
+    Record &rowValues(size_t i);
 
     void buildFields(const std::vector<FieldDef> &defs);
+    void usePackedRows();
     bool fetchOne();
     bool fetchUpTo(int index);
     void calcFields(Record &rec);
@@ -189,6 +215,7 @@ class DataSet
     std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close
     int m_sourceColumns = 0;
     std::vector<Row> m_rows;
+    std::shared_ptr<PackedRows> m_packedRows; // of the rows fetched packed, null when fetched as records
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -303,6 +303,84 @@ bool sameColumn(const Column &c, const unsigned char *a, const unsigned char *b)
     return std::memcmp(a + c.offset, b + c.offset, size) == 0;
 }
 
+size_t packedRowSize(const std::vector<Column> &cols)
+{
+    size_t size = 0;
+    for (const Column &c : cols)
+        size += 1 + (c.type == SQL_TEXT ? 2 : 0) + c.length + (c.type == SQL_VARYING ? 2 : 0);
+    return size;
+}
+
+size_t packRow(const std::vector<Column> &cols, const unsigned char *msg, unsigned char *out)
+{
+    unsigned char *p = out;
+    for (const Column &c : cols) {
+        if (*reinterpret_cast<const short *>(msg + c.nullOffset)) {
+            *p++ = 1;
+            continue;
+        }
+        *p++ = 0;
+        const unsigned char *v = msg + c.offset;
+        switch (c.type) {
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, v, sizeof len);
+            std::memcpy(p, v, sizeof len + len);
+            p += sizeof len + len;
+            break;
+        }
+        case SQL_TEXT: {
+            // Padded with blanks to the column's length: the blanks are put back.
+            unsigned short len = static_cast<unsigned short>(c.length);
+            while (len > 0 && v[len - 1] == ' ')
+                --len;
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + sizeof len, v, len);
+            p += sizeof len + len;
+            break;
+        }
+        case SQL_BLOB:
+            throw EDatabaseError(QStringLiteral("Uma linha com blobs não pode ser guardada para ler depois"));
+        default:
+            std::memcpy(p, v, c.length);
+            p += c.length;
+        }
+    }
+    return static_cast<size_t>(p - out);
+}
+
+void unpackRow(const std::vector<Column> &cols, const unsigned char *packed, unsigned char *msg)
+{
+    const unsigned char *p = packed;
+    for (const Column &c : cols) {
+        const short null = *p++ ? -1 : 0;
+        std::memcpy(msg + c.nullOffset, &null, sizeof null);
+        if (null)
+            continue;
+        unsigned char *v = msg + c.offset;
+        switch (c.type) {
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, p, sizeof len);
+            std::memcpy(v, p, sizeof len + len);
+            p += sizeof len + len;
+            break;
+        }
+        case SQL_TEXT: {
+            unsigned short len = 0;
+            std::memcpy(&len, p, sizeof len);
+            std::memcpy(v, p + sizeof len, len);
+            std::memset(v + len, ' ', c.length - len);
+            p += sizeof len + len;
+            break;
+        }
+        default:
+            std::memcpy(v, p, c.length);
+            p += c.length;
+        }
+    }
+}
+
 Value readColumn(const Column &c, const unsigned char *msg, IAttachment *att, ITransaction *tra)
 {
     if (*reinterpret_cast<const short *>(msg + c.nullOffset))

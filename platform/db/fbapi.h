@@ -81,6 +81,16 @@ bool isText(const Column &c);
 // Whether column c holds the same value in two messages (null flags and bytes).
 bool sameColumn(const Column &c, const unsigned char *a, const unsigned char *b);
 
+// A fetched message packed: per column a null flag and, when not null, its
+// bytes (a VARCHAR its actual length, a CHAR without its trailing blanks).
+// Blob ids are not kept: a row with blobs is read at once.
+// The most bytes a row of cols takes packed.
+size_t packedRowSize(const std::vector<Column> &cols);
+// Packs message msg into out (room for packedRowSize); returns the bytes written.
+size_t packRow(const std::vector<Column> &cols, const unsigned char *msg, unsigned char *out);
+// Writes a packed row back into a message of the columns' layout.
+void unpackRow(const std::vector<Column> &cols, const unsigned char *packed, unsigned char *msg);
+
 // Reads column c of a fetched message; blobs are read whole.
 Value readColumn(const Column &c, const unsigned char *msg, Firebird::IAttachment *att,
                  Firebird::ITransaction *tra);

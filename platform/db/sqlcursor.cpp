@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Firebird;
@@ -34,7 +35,78 @@ struct SentStatement
             statementObserver(sql, clock.nsecsElapsed());
     }
 };
+
+// Appends the values of message msg to rec. Codes, states and names repeat
+// from row to row: a text of the same bytes as in prev (the message read
+// before, or null) shares the string read then, kept in texts, instead of
+// being decoded and stored again.
+void readRow(const std::vector<fb::Column> &cols, const unsigned char *msg, const unsigned char *prev,
+             std::vector<Value> &texts, IAttachment *att, ITransaction *tra, Record &rec)
+{
+    texts.resize(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const fb::Column &c = cols[i];
+        if (!fb::isText(c)) {
+            rec.push_back(fb::readColumn(c, msg, att, tra));
+            continue;
+        }
+        if (!prev || !fb::sameColumn(c, msg, prev))
+            texts[i] = fb::readColumn(c, msg, att, tra);
+        rec.push_back(texts[i]);
+    }
+}
+
 } // namespace
+
+// The rows of a cursor without blobs, kept packed in blocks that grow as the
+// rows come, and decoded through a message of the statement's layout.
+class PackedMessages final : public PackedRows
+{
+  public:
+    PackedMessages(std::vector<fb::Column> cols, unsigned messageLength)
+        : m_cols(std::move(cols)), m_maxRow(fb::packedRowSize(m_cols)), m_messageLength(messageLength)
+    {
+    }
+
+    const unsigned char *add(const unsigned char *msg)
+    {
+        if (m_blocks.empty() || m_blockSize - m_used < m_maxRow) {
+            // Small for the many queries of a few rows, larger as a fetch goes on.
+            constexpr size_t kFirst = 4096, kLargest = 1 << 20;
+            m_blockSize = std::max(m_maxRow, m_blocks.empty() ? kFirst : std::min(2 * m_blockSize, kLargest));
+            m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(m_blockSize));
+            m_used = 0;
+        }
+        unsigned char *row = m_blocks.back().get() + m_used;
+        m_used += fb::packRow(m_cols, msg, row);
+        return row;
+    }
+
+    void unpack(const unsigned char *bytes, Record &rec) const override
+    {
+        if (m_message.empty()) {
+            m_message.assign(m_messageLength, 0);
+            m_previous.assign(m_messageLength, 0);
+        }
+        fb::unpackRow(m_cols, bytes, m_message.data());
+        readRow(m_cols, m_message.data(), m_hasPrevious ? m_previous.data() : nullptr, m_lastTexts, nullptr,
+                nullptr, rec);
+        m_message.swap(m_previous);
+        m_hasPrevious = true;
+    }
+
+  private:
+    const std::vector<fb::Column> m_cols;
+    const size_t m_maxRow;
+    const unsigned m_messageLength;
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+    // The row decoded last, whose equal texts the next one shares.
+    mutable std::vector<unsigned char> m_message, m_previous;
+    mutable bool m_hasPrevious = false;
+    mutable std::vector<Value> m_lastTexts;
+};
 
 quint64 StatementsRun()
 {
@@ -320,6 +392,10 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     p.openBy = this;
     m_cols = p.out;
     m_row.assign(p.outLength, 0);
+    // Blob ids are read in the open transaction: rows with blobs are read at once.
+    const bool blobs =
+        std::any_of(m_cols.begin(), m_cols.end(), [](const fb::Column &c) { return c.type == SQL_BLOB; });
+    m_packed = blobs ? nullptr : std::make_shared<PackedMessages>(m_cols, p.outLength);
     m_previousRow.clear();
     m_lastTexts.clear();
     m_openTransaction = &t;
@@ -349,42 +425,44 @@ void SqlCursor::closeResultSet(bool release)
 
 bool SqlCursor::fetchRow(Record &rec)
 {
-    if (!m_rs)
+    if (!fetchMessage())
         return false;
-    const int r = fb::fetchNext(m_rs, m_row.data());
-    if (r != IStatus::RESULT_OK) {
-        m_previousRow.clear();
-        m_lastTexts.clear();
-        // Everything is in the buffer: let the server free the cursor now.
-        closeResultSet(false);
-        return false;
-    }
-    IAttachment *att = m_db->handle();
-    ITransaction *tra = m_openTransaction->handle();
-    const unsigned char *msg = m_row.data();
     const unsigned char *prev = m_previousRow.empty() ? nullptr : m_previousRow.data();
-    m_lastTexts.resize(m_cols.size());
-    for (size_t i = 0; i < m_cols.size(); ++i) {
-        const fb::Column &c = m_cols[i];
-        if (!fb::isText(c)) {
-            rec.push_back(fb::readColumn(c, msg, att, tra));
-            continue;
-        }
-        // Codes, states and names repeat from row to row: a text of the same
-        // bytes as the row before shares that row's string instead of being
-        // decoded and stored again.
-        if (!prev || !fb::sameColumn(c, msg, prev))
-            m_lastTexts[i] = fb::readColumn(c, msg, att, tra);
-        rec.push_back(m_lastTexts[i]);
-    }
+    readRow(m_cols, m_row.data(), prev, m_lastTexts, m_db->handle(), m_openTransaction->handle(), rec);
     m_row.swap(m_previousRow);
     if (m_row.size() != m_previousRow.size())
         m_row.assign(m_previousRow.size(), 0);
     return true;
 }
 
+const unsigned char *SqlCursor::fetchPacked()
+{
+    if (!m_packed || !fetchMessage())
+        return nullptr;
+    return m_packed->add(m_row.data());
+}
+
+bool SqlCursor::fetchMessage()
+{
+    if (!m_rs)
+        return false;
+    if (fb::fetchNext(m_rs, m_row.data()) == IStatus::RESULT_OK)
+        return true;
+    m_previousRow.clear();
+    m_lastTexts.clear();
+    // Everything is in the buffer: let the server free the cursor now.
+    closeResultSet(false);
+    return false;
+}
+
+std::shared_ptr<PackedRows> SqlCursor::packedRows() const
+{
+    return m_packed;
+}
+
 void SqlCursor::closeSource()
 {
+    m_packed.reset();
     m_previousRow.clear();
     m_lastTexts.clear();
     closeResultSet(false);

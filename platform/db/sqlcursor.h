@@ -15,6 +15,7 @@ namespace vxdb {
 namespace fb {
 struct Column;
 }
+class PackedMessages;
 
 // Replaces every :NAME outside quotes and comments by '?' and lists the names
 // in order (upper-cased; a name may repeat).
@@ -110,6 +111,8 @@ class SqlCursor : public DataSet
     Transaction &activeTransaction();
 
     bool fetchRow(Record &rec) override;
+    std::shared_ptr<PackedRows> packedRows() const override;
+    const unsigned char *fetchPacked() override;
     void closeSource() override;
 
   private:
@@ -123,6 +126,8 @@ class SqlCursor : public DataSet
     bool m_paramCheck = true;
     bool m_keepPrepared = false;
     void closeResultSet(bool release);
+    // The next row into m_row; false at the end, when the cursor is closed.
+    bool fetchMessage();
 
     std::vector<std::shared_ptr<Prepared>> m_prepared;
     Firebird::IResultSet *m_rs = nullptr;
@@ -131,6 +136,7 @@ class SqlCursor : public DataSet
     std::vector<unsigned char> m_row;
     std::vector<unsigned char> m_previousRow; // the message of the row fetched before
     std::vector<Value> m_lastTexts;           // its texts, shared by equal texts of the next row
+    std::shared_ptr<PackedMessages> m_packed; // the rows kept packed, null with blob columns
 };
 
 } // namespace vxdb
