@@ -303,6 +303,16 @@ bool sameColumn(const Column &c, const unsigned char *a, const unsigned char *b)
     return std::memcmp(a + c.offset, b + c.offset, size) == 0;
 }
 
+namespace {
+// Bytes of a VARCHAR as the message holds it: its length, then as many bytes.
+size_t varyingSize(const unsigned char *p)
+{
+    unsigned short len = 0;
+    std::memcpy(&len, p, sizeof len);
+    return sizeof len + len;
+}
+} // namespace
+
 size_t packedRowSize(const std::vector<Column> &cols)
 {
     size_t size = 0;
@@ -323,10 +333,9 @@ size_t packRow(const std::vector<Column> &cols, const unsigned char *msg, unsign
         const unsigned char *v = msg + c.offset;
         switch (c.type) {
         case SQL_VARYING: {
-            unsigned short len = 0;
-            std::memcpy(&len, v, sizeof len);
-            std::memcpy(p, v, sizeof len + len);
-            p += sizeof len + len;
+            const size_t size = varyingSize(v);
+            std::memcpy(p, v, size);
+            p += size;
             break;
         }
         case SQL_TEXT: {
@@ -360,10 +369,9 @@ void unpackRow(const std::vector<Column> &cols, const unsigned char *packed, uns
         unsigned char *v = msg + c.offset;
         switch (c.type) {
         case SQL_VARYING: {
-            unsigned short len = 0;
-            std::memcpy(&len, p, sizeof len);
-            std::memcpy(v, p, sizeof len + len);
-            p += sizeof len + len;
+            const size_t size = varyingSize(p);
+            std::memcpy(v, p, size);
+            p += size;
             break;
         }
         case SQL_TEXT: {
