@@ -184,9 +184,10 @@ TEST_F(ListBehindRecordTest, ThePayablesListShowsNoSalesWhileARecordWindowIsOpen
         // Behind the record window: the payables as shown, and at most the new row after them;
         // a list still empty shows the payables the add opened, never the sales.
         ASSERT_GE(during.size(), before.size());
-        if (c.opened)
+        if (c.opened) {
             EXPECT_LE(during.size(), before.size() + (c.add ? 1 : 0))
                 << during.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(during.mid(0, before.size()), before);
         for (const QString &row : during)
             EXPECT_FALSE(row.contains(QStringLiteral("VENDA"))) << row.toStdString();

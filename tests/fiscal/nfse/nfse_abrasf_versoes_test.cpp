@@ -180,8 +180,9 @@ TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
             bool valido = true;
             for (const QString &envelope : envelopes(xml, v)) {
                 const QString erro = errosNoEsquema(envelope, v);
-                if (!semForma)
+                if (!semForma) {
                     EXPECT_EQ(erro.toStdString(), "") << nome << "\n" << envelope.toStdString();
+                }
                 valido = valido && erro.isEmpty();
             }
             validosDaVersao += valido ? 1 : 0;

@@ -199,8 +199,9 @@ TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
                 EXPECT_EQ(s.contains(u("<ICMS00>")) || s.contains(u("<ICMS40>")), regime == RTRegimeNormal);
                 EXPECT_EQ(s.contains(u("<ICMSSN102>")) && s.contains(u("<ICMSSN900>")),
                           regime == RTSimplesNacional);
-                if (!venda)
+                if (!venda) {
                     EXPECT_TRUE(s.contains(u("xCampo=\"cfe.obs\"")) || versao == 7);
+                }
 
                 if (!venda && versao == 7) {
                     const QString erros = esquemacfe::ErrosRecepcao(QString::fromUtf8(primeira));

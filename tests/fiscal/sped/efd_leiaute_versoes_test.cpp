@@ -279,8 +279,9 @@ TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
           LeiauteBlocoK(), LeiauteBloco1(), LeiauteBloco9()})
         for (const TRegistroEFD &r : bloco)
             for (const TCampoEFD &c : r.campos)
-                if (c.tipo == TTipoCampoEFD::Numero && !c.mascara)
+                if (c.tipo == TTipoCampoEFD::Numero && !c.mascara) {
                     EXPECT_EQ(c.decimais, 2) << r.codigo << " " << c.nome;
+                }
 }
 
 // The restitution fields of the C330 family, of the CF-e (C815, C880) and

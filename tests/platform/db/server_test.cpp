@@ -98,9 +98,9 @@ class EstacaoNoServidor : public ::testing::Test
         gerente.Transaction = &tr;
         gerente.ServerWait = kLimite;
         gerente.ReportSaved = [this](const QString &t) { avisos << t; };
-        const TVXDBFieldDefs campos = {{QStringLiteral("VEN_CODIGO"), {}, QStringLiteral("VENDAS")},
-                                       {QStringLiteral("VEN_PAGO"), {}, QStringLiteral("VENDAS")},
-                                       {QStringLiteral("VEN_TOTAL"), {}, QStringLiteral("VENDAS")}};
+        const TVXDBFieldDefs campos = {{QStringLiteral("VEN_CODIGO"), {}, QStringLiteral("VENDAS"), {}},
+                                       {QStringLiteral("VEN_PAGO"), {}, QStringLiteral("VENDAS"), {}},
+                                       {QStringLiteral("VEN_TOTAL"), {}, QStringLiteral("VENDAS"), {}}};
         venda = gerente.CreateDataSet(campos, true, QStringLiteral("VEN_CODIGO"), QStringLiteral("VENDAS"),
                                       QString(), QStringLiteral("WHERE VEN_CODIGO = 300"), QString(), QString(),
                                       QString(), QString());

@@ -362,11 +362,13 @@ TEST(ReportOutput, LongWordsBreakWhereTheLineIsFull)
         for (const QString &l : lines) {
             at += l.size();
             ASSERT_FALSE(l.isEmpty());
-            if (l.size() > 1)
+            if (l.size() > 1) {
                 EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+            }
             // Full: one letter more would not have fitted.
-            if (at < c.word.size())
+            if (at < c.word.size()) {
                 EXPECT_GT(fm.horizontalAdvance(l + c.word[at]), c.width) << l.toStdString();
+            }
         }
     }
 }
