@@ -33,7 +33,7 @@ class MdfeOperacoes : public MdfeTest
         fbtest::Database db(path);
         QStringList r;
         for (const auto &l : db.rows(u("SELECT MDL_OPERA, MDL_LOG FROM MDFE_LOG WHERE MDF_UUID = '") +
-                                     u(uuid) + u("' ORDER BY RDB$DB_KEY")))
+                                     u(uuid) + u("' ORDER BY RDB$RECORD_VERSION, RDB$DB_KEY")))
             r << l.value(0) + u("|") + l.value(1);
         return r;
     }
@@ -44,7 +44,7 @@ class MdfeOperacoes : public MdfeTest
         QStringList r;
         for (const auto &l : db.rows(u("SELECT XML_OPERA, XML_STATUS, XML_CHAVE, XML_PROTOCOLO FROM XMLS "
                                        "WHERE XML_ID = 'MDFE_") +
-                                     u(uuid) + u("' ORDER BY RDB$DB_KEY")))
+                                     u(uuid) + u("' ORDER BY RDB$RECORD_VERSION, RDB$DB_KEY")))
             r << l.value(0) + u("|") + l.value(1) + u("|") + l.value(2) + u("|") + l.value(3);
         return r;
     }
@@ -54,7 +54,7 @@ class MdfeOperacoes : public MdfeTest
         fbtest::Database db(path);
         QString xml;
         for (const auto &l : db.rows(u("SELECT XML_STATUS, XML_DADOS FROM XMLS WHERE XML_ID = 'MDFE_") +
-                                     u(uuid) + u("' ORDER BY RDB$DB_KEY")))
+                                     u(uuid) + u("' ORDER BY RDB$RECORD_VERSION, RDB$DB_KEY")))
             if (l.value(0) == status)
                 xml = l.value(1);
         return xml;
