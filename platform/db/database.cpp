@@ -50,6 +50,9 @@ Failure FailureOf(const EDatabaseError &e)
 }
 
 namespace {
+// Rows a retaining commit fetches ahead for a dataset before it gives up
+// ending the transaction (see Transaction::CommitRetaining).
+constexpr int kLinhasAdiante = 100;
 // The pieces of work of every transaction, numbered once for the process.
 std::atomic<uint64_t> etapas{0};
 uint64_t novaEtapa()
@@ -398,7 +401,12 @@ void Transaction::closeCursors()
 
 void Transaction::end(bool commit)
 {
-    checkActive();
+    // Ended already by a retaining commit: what is left is closing the
+    // datasets opened in it.
+    if (!InTransaction()) {
+        closeCursors();
+        return;
+    }
     closeCursors();
     fb::call([&](ThrowStatusWrapper *st) {
         if (commit)
@@ -421,14 +429,45 @@ void Transaction::Rollback()
 
 void Transaction::CommitRetaining()
 {
-    checkActive();
-    fb::call([&](ThrowStatusWrapper *st) { m_tra->commitRetaining(st); });
+    // Ended by the last retaining commit and nothing run since: nothing to commit.
+    if (!InTransaction())
+        return;
+    // A transaction carried on by a retaining commit keeps, for the server,
+    // the oldest transaction that was active when it first started: while it
+    // lives no version of a row changed since then can be collected, on any
+    // connection, and rows that every sale changes (the products' stock)
+    // grow a chain of old versions that slows every change of them. When no
+    // cursor of it is still open on the server (every dataset opened in it
+    // holds all its rows) it commits and ends; the datasets stay as they
+    // are, and the next statement starts a new transaction.
+    // A dataset that has not met the end of its rows needs the transaction
+    // to fetch the rest: the few rows left of most (a record of one row has
+    // not met its end) are fetched now, as scrolling would.
+    bool cursorAberto = false;
+    const auto lista = m_cursors;
+    for (SqlCursor *c : lista) {
+        if (!c->m_rs)
+            continue;
+        try {
+            c->fetchAhead(kLinhasAdiante);
+        } catch (const std::exception &) {
+            // Read again by whoever scrolls; the transaction is kept for it.
+        }
+        cursorAberto = cursorAberto || c->m_rs != nullptr;
+    }
+    if (cursorAberto) {
+        fb::call([&](ThrowStatusWrapper *st) { m_tra->commitRetaining(st); });
+    } else {
+        fb::call([&](ThrowStatusWrapper *st) { m_tra->commit(st); });
+        m_tra = nullptr; // commit releases the interface
+    }
     m_work = novaEtapa();
 }
 
 void Transaction::RollbackRetaining()
 {
-    checkActive();
+    if (!InTransaction())
+        return;
     fb::call([&](ThrowStatusWrapper *st) { m_tra->rollbackRetaining(st); });
     m_work = novaEtapa();
 }

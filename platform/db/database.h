@@ -138,7 +138,10 @@ class Transaction
     bool Active() const { return InTransaction(); }
     void StartTransaction();
     // Commit and Rollback end the transaction and close its datasets; the
-    // retaining forms keep it, and every open cursor stays open and positioned.
+    // retaining forms keep every dataset open and positioned. A retaining
+    // commit ends the transaction too when no dataset in it is left waiting
+    // for rows (the next statement starts another); the retaining forms do
+    // nothing when no transaction is active.
     void Commit();
     void Rollback();
     void CommitRetaining();

@@ -441,6 +441,12 @@ bool DataSet::fetchUpTo(int index)
     return index >= 0 && index < static_cast<int>(m_rows.size());
 }
 
+void DataSet::fetchAhead(int rows)
+{
+    for (int i = 0; i < rows && fetchOne(); ++i) {
+    }
+}
+
 void DataSet::FetchAll()
 {
     checkActive();

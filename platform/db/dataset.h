@@ -148,6 +148,9 @@ class DataSet
     void setFieldValue(Field &field, Value v);
 
   protected:
+    // Up to `rows` more rows of the source into the buffer, as scrolling
+    // would fetch them; the cursor stays where it is.
+    void fetchAhead(int rows);
     // Describes the columns and opens the source of rows.
     virtual std::vector<FieldDef> openSource() = 0;
     // Next row of the source appended to rec (empty, with room for every

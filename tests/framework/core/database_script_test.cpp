@@ -29,7 +29,8 @@ TEST_F(ScriptManagerTest, TwoStatementsCommitOnce)
     m.ExecuteScript(QStringLiteral("INSERT INTO CAIXA (ID) VALUES (1)^\nINSERT INTO CAIXA (ID) VALUES (2)"),
                     false);
     EXPECT_EQ(count(QStringLiteral("CAIXA")), 2);
-    EXPECT_TRUE(tr.Active()); // retaining
+    // Committed; with no dataset left waiting for rows the transaction ends.
+    EXPECT_FALSE(tr.Active());
 }
 
 TEST_F(ScriptManagerTest, ErrorRollsBackSinceTheLastCommitAndRaises)

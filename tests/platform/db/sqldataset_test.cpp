@@ -164,6 +164,79 @@ TEST_F(Clientes, RetainingCommitKeepsCursorsOpenAndPositioned)
     EXPECT_FALSE(ds.Active());
 }
 
+// A retaining commit that leaves no dataset waiting for rows ends the
+// transaction, so the server can let go of the row versions made since it
+// began (a transaction carried on all day holds them for every connection).
+// The datasets keep their rows and place; the next statement starts anew.
+TEST_F(Clientes, ARetainingCommitEndsTheTransactionWhenNoDatasetWaitsForRows)
+{
+    {
+        Query fill(&db);
+        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, :N)"));
+        for (int i = 1; i <= 60; ++i) {
+            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
+            fill.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Cliente %1").arg(i));
+            fill.ExecSQL();
+        }
+        tr.Commit();
+    }
+    const QString outrasDaConexao = QStringLiteral(
+        "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+        "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION");
+    Query um(&db), poucos(&db);
+    um.setSQL(QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_CODIGO = 7"));
+    um.Open();
+    poucos.setSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTE WHERE CLI_CODIGO <= 50 ORDER BY 1"));
+    poucos.Open();
+    poucos.MoveBy(2);
+    ds.Open();
+    write([&] {
+        ds.Edit();
+        f("CLI_SALDO").setAsString(QStringLiteral("5"));
+        ds.Post();
+    });
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(fresh(outrasDaConexao).toInt(), 0);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CLI_SALDO FROM CLIENTE WHERE CLI_CODIGO = 1")).toDouble(), 5.0);
+    EXPECT_TRUE(um.Active());
+    EXPECT_EQ(um.Fields(0).AsString(), QStringLiteral("Cliente 7"));
+    EXPECT_EQ(poucos.RecNo(), 3);
+    EXPECT_EQ(poucos.Fields(0).AsInteger(), 3);
+    poucos.Last();
+    EXPECT_EQ(poucos.RecordCount(), 50);
+    // The next change starts a transaction of its own.
+    write([&] {
+        ds.Edit();
+        f("CLI_SALDO").setAsString(QStringLiteral("6"));
+        ds.Post();
+    });
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CLI_SALDO FROM CLIENTE WHERE CLI_CODIGO = 1")).toDouble(), 6.0);
+
+    // A list with more rows left than are fetched ahead keeps it, and reads
+    // on to its end afterwards.
+    {
+        Query fill(&db);
+        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, 'Outro ' || :C)"));
+        for (int i = 61; i <= 300; ++i) {
+            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
+            fill.ExecSQL();
+        }
+    }
+    Query lista(&db);
+    lista.setSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTE ORDER BY CLI_CODIGO"));
+    lista.Open();
+    write([&] {
+        ds.Edit();
+        f("CLI_SALDO").setAsString(QStringLiteral("7"));
+        ds.Post();
+    });
+    EXPECT_TRUE(tr.InTransaction());
+    EXPECT_EQ(lista.RecNo(), 1);
+    lista.Last();
+    EXPECT_EQ(lista.RecordCount(), 300);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CLI_SALDO FROM CLIENTE WHERE CLI_CODIGO = 1")).toDouble(), 7.0);
+}
+
 TEST_F(Clientes, DecimalsAreExactToTheLastDigit)
 {
     ds.Open();
