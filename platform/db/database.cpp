@@ -436,13 +436,11 @@ void Transaction::CommitRetaining()
     // the oldest transaction that was active when it first started: while it
     // lives no version of a row changed since then can be collected, on any
     // connection, and rows that every sale changes (the products' stock)
-    // grow a chain of old versions that slows every change of them. When no
-    // cursor of it is still open on the server (every dataset opened in it
-    // holds all its rows) it commits and ends; the datasets stay as they
-    // are, and the next statement starts a new transaction.
-    // A dataset that has not met the end of its rows needs the transaction
-    // to fetch the rest: the few rows left of most (a record of one row has
-    // not met its end) are fetched now, as scrolling would.
+    // grow a chain of old versions that slows every change of them. So it
+    // commits and ends when no dataset opened in it still waits for rows from
+    // the server; the few rows left of most (a record of one row has not met
+    // its end) are fetched first, as scrolling would. The datasets stay as
+    // they are, and the next statement starts a new transaction.
     bool cursorAberto = false;
     const auto lista = m_cursors;
     for (SqlCursor *c : lista) {

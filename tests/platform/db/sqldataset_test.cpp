@@ -50,6 +50,18 @@ struct Clientes : DbFixture
 
     Field &f(const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
 
+    // Customers "Cliente <n>" numbered from..to, in the transaction.
+    void inserirClientes(int de, int ate)
+    {
+        Query fill(&db);
+        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, :N)"));
+        for (int i = de; i <= ate; ++i) {
+            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
+            fill.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Cliente %1").arg(i));
+            fill.ExecSQL();
+        }
+    }
+
     void insert(const QString &nome)
     {
         write([&] {
@@ -124,16 +136,8 @@ TEST_F(Clientes, FailedPostRollsBackAndKeepsTheRecord)
 
 TEST_F(Clientes, RetainingCommitKeepsCursorsOpenAndPositioned)
 {
-    {
-        Query fill(&db);
-        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, :N)"));
-        for (int i = 1; i <= 300; ++i) {
-            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
-            fill.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Cliente %1").arg(i));
-            fill.ExecSQL();
-        }
-        tr.CommitRetaining();
-    }
+    inserirClientes(1, 300);
+    tr.CommitRetaining();
     Query list(&db);
     list.setSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTE ORDER BY CLI_CODIGO"));
     list.Open();
@@ -170,16 +174,8 @@ TEST_F(Clientes, RetainingCommitKeepsCursorsOpenAndPositioned)
 // The datasets keep their rows and place; the next statement starts anew.
 TEST_F(Clientes, ARetainingCommitEndsTheTransactionWhenNoDatasetWaitsForRows)
 {
-    {
-        Query fill(&db);
-        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, :N)"));
-        for (int i = 1; i <= 60; ++i) {
-            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
-            fill.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Cliente %1").arg(i));
-            fill.ExecSQL();
-        }
-        tr.Commit();
-    }
+    inserirClientes(1, 60);
+    tr.Commit();
     const QString outrasDaConexao = QStringLiteral(
         "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
         "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION");
@@ -214,14 +210,7 @@ TEST_F(Clientes, ARetainingCommitEndsTheTransactionWhenNoDatasetWaitsForRows)
 
     // A list with more rows left than are fetched ahead keeps it, and reads
     // on to its end afterwards.
-    {
-        Query fill(&db);
-        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, 'Outro ' || :C)"));
-        for (int i = 61; i <= 300; ++i) {
-            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
-            fill.ExecSQL();
-        }
-    }
+    inserirClientes(61, 300);
     Query lista(&db);
     lista.setSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTE ORDER BY CLI_CODIGO"));
     lista.Open();
