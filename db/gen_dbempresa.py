@@ -34,6 +34,9 @@ EXTRA_GENERATORS = [
     "GEN_NOTASFISCAIS_NUMEROC",
     "GEN_NOTASMANIFDEST_LOTE",
     "GEN_SAT_SESSAO",
+] + [
+    # the turns of the sixteen lines of sales booking their stock
+    "GEN_FILA_ESTOQUE_%d" % n for n in range(16)
 ]
 
 # Unique rules the program relies on by name (the product screen turns a

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -604,6 +605,102 @@ TEST_F(DbProcedures, SalesClosedAtOnceLockTheirProductsInCodeOrder)
     EXPECT_DOUBLE_EQ(stock(10), 100 - 2 - 3);
     EXPECT_DOUBLE_EQ(stock(13), 100 - 1 - 4);
     EXPECT_EQ(text("SELECT COUNT(*) FROM ESTOQUECONTA WHERE ESC_TIPO = 3"), "4");
+}
+
+// The end of the program's completion in a transaction of its own: the head
+// closed with its items' booking left to the last step, then that step.
+static void concluir(fbtest::Transaction &t, int venda)
+{
+    t.rows(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
+                             "CURRENT_TRANSACTION || ':' || %1) FROM RDB$DATABASE").arg(venda));
+    t.execute(QStringLiteral("UPDATE VENDAS SET VEN_PAGO = 0 WHERE VEN_CODIGO = %1").arg(venda));
+    t.execute(QStringLiteral("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(%1)").arg(venda));
+}
+
+// Sales that want the same product while another sale holds it get it in the
+// order they came, each once the one before it has committed.
+TEST_F(DbProcedures, SalesWaitingForTheSameProductGetItInTheOrderTheyCame)
+{
+    run("INSERT INTO ESTOQUE (EST_CODIGO, EST_DATA, PRO_CODIGO, EST_ENTRADA, EST_SAIDA) VALUES (1, CURRENT_DATE, 10, 100, 0)");
+    for (int venda = 1; venda <= 5; ++venda) {
+        sale(venda, 2, 1);
+        saleItem(venda, venda, 10, venda, 10);
+    }
+    fbtest::Database primeiro(path);
+    auto segura = std::make_unique<fbtest::Transaction>(primeiro, true);
+    concluir(*segura, 1);
+
+    std::mutex m;
+    QList<int> ordem;
+    std::vector<std::thread> terminais;
+    for (int venda = 2; venda <= 5; ++venda) {
+        terminais.emplace_back([&, venda] {
+            fbtest::Database terminal(path);
+            fbtest::Transaction t(terminal, true);
+            concluir(t, venda);
+            {
+                std::lock_guard<std::mutex> g(m);
+                ordem << venda;
+            }
+            t.commit();
+        });
+        // Each has come and waits before the next comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    {
+        std::lock_guard<std::mutex> g(m);
+        EXPECT_TRUE(ordem.isEmpty()) << "a sale got the product while another held it";
+    }
+    segura->commit();
+    for (std::thread &t : terminais)
+        t.join();
+    EXPECT_EQ(ordem, (QList<int>{2, 3, 4, 5}));
+    EXPECT_DOUBLE_EQ(stock(10), 100 - 1 - 2 - 3 - 4 - 5);
+    EXPECT_DOUBLE_EQ(num("SELECT SUM(ESC_QTDE) FROM ESTOQUECONTA WHERE PRO_CODIGO = 10"), stock(10));
+}
+
+// The completion writes the ledger first and moves the product balances at
+// the end: an item moved to another product gives the first one its goods
+// back, and a sale of more products than the balances kept aside can list
+// still moves each one.
+TEST_F(DbProcedures, TheCompletionMovesTheBalanceOfEveryProductItsLedgerRowsMove)
+{
+    sale(1, 2, 0);
+    saleItem(1, 1, 10, 2, 40);
+    saleItem(2, 1, 13, 1, 5);
+    ASSERT_DOUBLE_EQ(stock(13), -1);
+    {
+        // The clerk moves an item of the closed sale to another product and saves.
+        fbtest::Transaction t(*db, true);
+        t.rows("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
+                  "CURRENT_TRANSACTION || ':1') FROM RDB$DATABASE");
+        t.execute("UPDATE VENDASITENS SET PRO_CODIGO = 14 WHERE VEI_CODIGO = 2");
+        t.execute("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(1)");
+        t.commit();
+    }
+    EXPECT_DOUBLE_EQ(stock(10), -2);
+    EXPECT_DOUBLE_EQ(stock(13), 0);
+    EXPECT_DOUBLE_EQ(stock(14), -1);
+
+    // Sixty products with six-digit codes: more than the list holds.
+    sale(2, 2, 1);
+    for (int i = 0; i < 60; ++i) {
+        const int produto = 100100 + i * 7;
+        run(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, PRO_ATIVO, "
+                           "PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, NFA_CODIGO) VALUES (%1, 'PECA %1', 1, 'UN', 0, "
+                           "10, 1, 2, 1)").arg(produto));
+        saleItem(10 + i, 2, produto, 1 + i % 3, 2);
+    }
+    {
+        fbtest::Transaction t(*db, true);
+        concluir(t, 2);
+        t.commit();
+    }
+    for (int i = 0; i < 60; ++i)
+        EXPECT_DOUBLE_EQ(stock(100100 + i * 7), 10 - (1 + i % 3)) << "product " << 100100 + i * 7;
+    EXPECT_EQ(text("SELECT COUNT(*) FROM PRODUTOS P WHERE P.PRO_ESTOQUE IS DISTINCT FROM (P.PRO_CODIGO / 100100) * 10 + "
+                   "COALESCE((SELECT SUM(ESC_QTDE) FROM ESTOQUECONTA E WHERE E.PRO_CODIGO = P.PRO_CODIGO), 0)"),
+              "0");
 }
 
 TEST_F(DbProcedures, CancelledOrderPadIsRecordedWithAKeyAndItsCommissionsGo)
