@@ -480,6 +480,9 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
     bool confirmando = false;
+    // What the save leaves for after its commit (the prints), kept apart in
+    // case the commit's answer is lost and the save is then found stored.
+    std::vector<std::function<void()>> aposConfirmar;
     auto escrever = [&](vxdb::CallWatch *vigia) {
         vxdb::UnitOfWork work(*Transaction);
         confirmando = false;
@@ -491,6 +494,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         if (vigia)
             vigia->setBudgetActive(false);
         confirmando = true;
+        aposConfirmar = Transaction->PendingAfterCommit();
         work.CommitRetaining();
     };
     // Inside an outer unit only the outer unit can undo the whole change and
@@ -548,7 +552,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                     m_connectionLost = false;
                     continue;
                 }
-                lostCommit(dataSet, voltar);
+                lostCommit(dataSet, voltar, aposConfirmar);
                 return;
             }
             const bool cortada = vigia->BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
@@ -603,7 +607,8 @@ bool TVXDBManager::storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check
     return igual(*q);
 }
 
-void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore)
+void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore,
+                              const std::vector<std::function<void()>> &afterCommit)
 {
     const QString inicio =
         QStringLiteral("A conexão com o servidor do banco de dados caiu enquanto a gravação era confirmada.");
@@ -635,6 +640,9 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
         ReportSaved(aviso);
     else
         vxtrataerros::showError(QStringLiteral("Aviso"), aviso);
+    // Stored: what follows a commit follows this one too.
+    for (const auto &w : afterCommit)
+        w();
 }
 
 QString TVXDBManager::NoAnswerText(int seconds)

@@ -262,9 +262,11 @@ class TVXDBManager
     // Whether the stored record has the dataset's values; raises when it
     // cannot be read.
     bool storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check);
-    // A save whose commit lost its answer: found saved (told), not saved
+    // A save whose commit lost its answer: found saved (told, then the work
+    // the save left for after its commit, `afterCommit`, runs), not saved
     // (restored to edit, raised), or unknown (raised).
-    void lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore);
+    void lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore,
+                    const std::vector<std::function<void()>> &afterCommit);
     std::map<const vxdb::DataSet *, QString> m_recordStates;
     int m_saveAttempt = 0;
     void checkComponents() const;

@@ -155,6 +155,8 @@ class Transaction
     // questions): with a unit of work open it waits for the outermost unit to
     // commit and is dropped when that unit rolls back; with none it runs now.
     void RunAfterCommit(std::function<void()> work);
+    // The work waiting for the outermost unit's commit, in order.
+    const std::vector<std::function<void()>> &PendingAfterCommit() const { return m_afterCommit; }
 
   private:
     friend class Database;

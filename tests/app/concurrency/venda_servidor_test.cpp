@@ -1,8 +1,9 @@
 // The program's own sale completion on a private Firebird server whose
 // connection is lost as the sale's commit goes out. The answer lost (the
 // server committed): once the connection is back the workstation reads the
-// sale as stored and tells the clerk it was saved, once; the sale is stored
-// once and is not left on screen to be saved again. The commit lost (the
+// sale as stored and tells the clerk it was saved, once, and its receipt
+// prints; the sale is stored once and is not left on screen to be saved
+// again. The commit lost (the
 // server never got it): the clerk is told so and the sale, still on screen
 // as typed, is saved again once.
 #include "appfixture.h"
@@ -300,6 +301,8 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoSePerdeEAchadaGravadaEAvisadaUmaV
     EXPECT_EQ(dm.VEN.State(), vxdb::DataSetState::Browse);
     // Stored once: closed, its two cash-book entries, one ledger row an item.
     EXPECT_EQ(guardada(), kFechada);
+    // And its receipt printed, once, after the notice.
+    EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVenda")), 1) << impressoes.join(',').toStdString();
 }
 
 TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoNaoChegaEAchadaNaoGravadaEPodeSerSalvaDeNovo)
@@ -319,6 +322,7 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoNaoChegaEAchadaNaoGravadaEPodeSer
         EXPECT_TRUE(e.message().contains(QStringLiteral("NÃO foi concluída"))) << e.message().toStdString();
     }
     EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_TRUE(impressoes.isEmpty()) << impressoes.join(',').toStdString();
     EXPECT_EQ(dm.VEN.State(), vxdb::DataSetState::Edit);
     EXPECT_EQ(dm.VEN.FieldByName(QStringLiteral("VEN_PIX")).AsCurrency(), rtl::Currency(15.0));
     EXPECT_EQ(guardada(), (QStringList{QStringLiteral("1||"), QStringLiteral("0")}));
@@ -327,4 +331,5 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoNaoChegaEAchadaNaoGravadaEPodeSer
     gerente.PostDataSet(&dm.VEN);
     EXPECT_EQ(dm.VEN.State(), vxdb::DataSetState::Browse);
     EXPECT_EQ(guardada(), kFechada);
+    EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVenda")), 1) << impressoes.join(',').toStdString();
 }
