@@ -43,7 +43,12 @@ int64_t rawPorQuinzeDigitos(double v)
     for (; p < r.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digitos += *p;
-    const int expoente = std::atoi(p + 1);
+    // to_chars writes no terminating NUL: the exponent ends where it stopped.
+    int expoente = 0;
+    const char *e = p + 1;
+    if (e < r.ptr && *e == '+')
+        ++e;
+    std::from_chars(e, r.ptr, expoente);
     __int128 d = std::stoll(digitos), raw;
     // d has 15 digits: the value is d x 10^(expoente - 14), its raw d x 10^(expoente - 10).
     int k = expoente - 10;
