@@ -81,6 +81,11 @@ bool HasCall(const QString &name)
     return static_cast<bool>(registry().calls.value(name));
 }
 
+Command CommandOf(const QString &name)
+{
+    return registry().commands.value(name);
+}
+
 void RunCommand(const QString &name, const QString &caption, QObject *sender)
 {
     // A copy: the command may register or replace entries while it runs.

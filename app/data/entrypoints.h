@@ -36,6 +36,8 @@ bool HasCommand(const QString &name);
 bool HasWindow(const QString &name);
 bool HasPrint(const QString &name);
 bool HasCall(const QString &name);
+// The command registered under the name; empty when there is none.
+Command CommandOf(const QString &name);
 
 // Runs the command; an unregistered one opens the placeholder window titled
 // with the caption.

@@ -37,6 +37,26 @@ QAction *actionNamed(QMenu *menu, const QString &handler)
     return menu->findChild<QAction *>(handler);
 }
 
+// The command registered under a name (by the data module, or by a module an
+// earlier test in the same process installed) set aside for the scope: the
+// name runs what the test registers, or nothing, and the command comes back
+// at the scope's end.
+class CommandSetAside
+{
+  public:
+    explicit CommandSetAside(const QString &name) : m_name(name), m_before(entrypoints::CommandOf(name))
+    {
+        entrypoints::RegisterCommand(m_name, {});
+    }
+    ~CommandSetAside() { entrypoints::RegisterCommand(m_name, m_before); }
+    CommandSetAside(const CommandSetAside &) = delete;
+    CommandSetAside &operator=(const CommandSetAside &) = delete;
+
+  private:
+    QString m_name;
+    entrypoints::Command m_before;
+};
+
 // Menus are built without a database: the module stands alone.
 class Menus : public ::testing::Test
 {
@@ -149,7 +169,7 @@ TEST_F(Menus, AnUnbuiltCommandOpensThePlaceholderTitledWithItsCaption)
     QMenu *menu = dm.PopupMenu(QStringLiteral("PopRecPag"));
     QAction *item = actionNamed(menu, QStringLiteral("PagamentoParcial2Click"));
     ASSERT_NE(item, nullptr);
-    ASSERT_FALSE(entrypoints::HasCommand(QStringLiteral("PagamentoParcial2Click")));
+    const CommandSetAside unbuilt(QStringLiteral("PagamentoParcial2Click"));
 
     ui::ModalAnswers answers;
     QString message;
@@ -168,6 +188,7 @@ TEST_F(Menus, AnUnbuiltCommandOpensThePlaceholderTitledWithItsCaption)
 TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
 {
     QObject *sender = nullptr;
+    const CommandSetAside partial(QStringLiteral("PagamentoParcial2Click")), opening(QStringLiteral("PopVenChange"));
     entrypoints::RegisterCommand(QStringLiteral("PagamentoParcial2Click"), [&](QObject *s) { sender = s; });
     QMenu *menu = dm.PopupMenu(QStringLiteral("PopRecPag"));
     QAction *item = actionNamed(menu, QStringLiteral("PagamentoParcial2Click"));
@@ -175,7 +196,6 @@ TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
     item->trigger();
     EXPECT_EQ(sender, item); // the handler gets the menu item
     EXPECT_TRUE(titles(answers).isEmpty());
-    entrypoints::Unregister(QStringLiteral("PagamentoParcial2Click"));
 
     // The menu's opening routine runs when its area has registered it, and
     // "Cancelar" only closes the menu.
@@ -187,27 +207,27 @@ TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
     ven->actions().last()->trigger();
     EXPECT_TRUE(titles(answers).isEmpty());
     ven->close();
-    entrypoints::Unregister(QStringLiteral("PopVenChange"));
 
-    // Windows: the placeholder until registered.
-    entrypoints::OpenWindow(QStringLiteral("FrmCaixa"), QStringLiteral("Caixa"));
+    // Windows: the placeholder until registered (names of the test's own,
+    // which no module registers).
+    entrypoints::OpenWindow(QStringLiteral("FrmTesteMenus"), QStringLiteral("Caixa"));
     EXPECT_EQ(titles(answers), QStringList{QStringLiteral("Caixa")});
     int shown = 0;
-    entrypoints::RegisterWindow(QStringLiteral("FrmCaixa"), [&] { ++shown; });
-    entrypoints::OpenWindow(QStringLiteral("FrmCaixa"), QStringLiteral("Caixa"));
+    entrypoints::RegisterWindow(QStringLiteral("FrmTesteMenus"), [&] { ++shown; });
+    entrypoints::OpenWindow(QStringLiteral("FrmTesteMenus"), QStringLiteral("Caixa"));
     EXPECT_EQ(shown, 1);
-    entrypoints::Unregister(QStringLiteral("FrmCaixa"));
+    entrypoints::Unregister(QStringLiteral("FrmTesteMenus"));
 
     // Print routines: the placeholder too, never silence.
-    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7}, QStringLiteral("Imprimir Ordem de Serviço"));
-    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
+    entrypoints::RunPrint(QStringLiteral("ImprimeTesteMenus"), {7}, QStringLiteral("Imprimir Ordem de Serviço"));
+    entrypoints::RunPrint(QStringLiteral("ImprimeTesteMenus"), {7});
     EXPECT_EQ(titles(answers), (QStringList{QStringLiteral("Caixa"), QStringLiteral("Imprimir Ordem de Serviço"),
                                             QStringLiteral("Impressão")}));
     QVariantList got;
-    entrypoints::RegisterPrint(QStringLiteral("ImprimeVenda"), [&](const QVariantList &a) { got = a; });
-    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
+    entrypoints::RegisterPrint(QStringLiteral("ImprimeTesteMenus"), [&](const QVariantList &a) { got = a; });
+    entrypoints::RunPrint(QStringLiteral("ImprimeTesteMenus"), {7});
     EXPECT_EQ(got, QVariantList{7});
-    entrypoints::Unregister(QStringLiteral("ImprimeVenda"));
+    entrypoints::Unregister(QStringLiteral("ImprimeTesteMenus"));
 }
 
 TEST_F(Menus, AnErrorInAMenuCommandStopsAtTheCommand)
@@ -218,19 +238,22 @@ TEST_F(Menus, AnErrorInAMenuCommandStopsAtTheCommand)
     ui::unhandledErrorHandler() = [&](QObject *, const std::exception &e, const QString &, const QString &) {
         errors << ui::errorMessage(e);
     };
+    // Each handler in turn answers with an error, whatever was registered
+    // under its name before (the data module's own commands, or a module's
+    // that an earlier test installed), which comes back after it.
     int run = 0;
     for (const char *menuName : {"PopCaixa", "PopVen", "PopLoca", "PopRecPag"}) {
         QMenu *menu = dm.PopupMenu(QString::fromLatin1(menuName));
         ASSERT_NE(menu, nullptr) << menuName;
         const QList<QAction *> items = menu->findChildren<QAction *>();
         for (QAction *a : items) {
-            if (a->objectName().isEmpty() || a->menu() || entrypoints::HasCommand(a->objectName()))
+            if (a->objectName().isEmpty() || a->menu())
                 continue;
+            const CommandSetAside original(a->objectName());
             entrypoints::RegisterCommand(a->objectName(), [](QObject *) {
                 throw rtl::Exception(QStringLiteral("falhou"));
             });
             EXPECT_NO_THROW(a->trigger()) << a->objectName().toStdString();
-            entrypoints::Unregister(a->objectName());
             ++run;
         }
     }
