@@ -81,6 +81,11 @@ class InicioTest : public ::testing::Test
         terminar = VXDBManager()->TerminateApplication;
         VXDBManager()->TerminateApplication = [this] { ++terminados; };
         VXDBManager()->CreateConnectDialog = nullptr;
+        // What an upgrade run earlier in this process (another test's) left
+        // in the lists and flags that aplicado() reads.
+        DropActions().Clear();
+        ChangeActions().Clear();
+        MsgReceiver().Flags = {};
     }
     void TearDown() override
     {
