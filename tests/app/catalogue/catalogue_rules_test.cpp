@@ -165,6 +165,19 @@ TEST_F(CatalogueRulesTest, ANewRowTakesTodayAndTheTimeOfTheMoment)
         EXPECT_EQ(ds->FieldByName(QString::fromLatin1(c.date)).AsDate(), QDate::currentDate());
         const QTime t = ds->FieldByName(QString::fromLatin1(c.time)).AsTime();
         EXPECT_TRUE(t >= before && t <= after) << t.toString().toStdString();
+        if (fm->ID() == QLatin1String("CAF")) {
+            // A staff movement goes to the cash book now, not deducted from the pay.
+            EXPECT_EQ(ds->FieldByName(QStringLiteral("CAF_FINANCEIRO")).AsInteger(), 1);
+            const TFieldMetric *financeiro = dc().GetFieldMetric(fm->ID(), QStringLiteral("CAF_FINANCEIRO"));
+            ASSERT_NE(financeiro, nullptr);
+            EXPECT_EQ(financeiro->DataDisplay, QStringLiteral("Lançto. Financeiro"));
+            EXPECT_EQ(financeiro->ListItems(),
+                      (QStringList{QStringLiteral("LANÇAR QUANDO PAGAR SALÁRIO"),
+                                   QStringLiteral("LANÇAR AGORA E NÃO ABATER DO SALÁRIO"),
+                                   QStringLiteral("NÃO LANÇAR"), QStringLiteral("LANÇAR AGORA E ABATER DO SALÁRIO")}));
+            EXPECT_EQ(financeiro->ListValues(), (QStringList{QStringLiteral("0"), QStringLiteral("1"),
+                                                              QStringLiteral("2"), QStringLiteral("3")}));
+        }
         ds->Cancel();
         ds->Close();
     }
