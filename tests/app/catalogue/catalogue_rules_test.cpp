@@ -165,19 +165,6 @@ TEST_F(CatalogueRulesTest, ANewRowTakesTodayAndTheTimeOfTheMoment)
         EXPECT_EQ(ds->FieldByName(QString::fromLatin1(c.date)).AsDate(), QDate::currentDate());
         const QTime t = ds->FieldByName(QString::fromLatin1(c.time)).AsTime();
         EXPECT_TRUE(t >= before && t <= after) << t.toString().toStdString();
-        if (fm->ID() == QLatin1String("CAF")) {
-            // A staff movement goes to the cash book now, not deducted from the pay.
-            EXPECT_EQ(ds->FieldByName(QStringLiteral("CAF_FINANCEIRO")).AsInteger(), 1);
-            const TFieldMetric *financeiro = dc().GetFieldMetric(fm->ID(), QStringLiteral("CAF_FINANCEIRO"));
-            ASSERT_NE(financeiro, nullptr);
-            EXPECT_EQ(financeiro->DataDisplay, QStringLiteral("Lançto. Financeiro"));
-            EXPECT_EQ(financeiro->ListItems(),
-                      (QStringList{QStringLiteral("LANÇAR QUANDO PAGAR SALÁRIO"),
-                                   QStringLiteral("LANÇAR AGORA E NÃO ABATER DO SALÁRIO"),
-                                   QStringLiteral("NÃO LANÇAR"), QStringLiteral("LANÇAR AGORA E ABATER DO SALÁRIO")}));
-            EXPECT_EQ(financeiro->ListValues(), (QStringList{QStringLiteral("0"), QStringLiteral("1"),
-                                                              QStringLiteral("2"), QStringLiteral("3")}));
-        }
         ds->Cancel();
         ds->Close();
     }
@@ -189,4 +176,43 @@ TEST_F(CatalogueRulesTest, ANewRowTakesTodayAndTheTimeOfTheMoment)
     EXPECT_EQ(cai->DataSource->FieldByName(QStringLiteral("CAI_PLANO")).AsString(), QStringLiteral("CAIXA"));
     cai->DataSource->Cancel();
     cai->DataSource->Close();
+}
+
+TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirDefault)
+{
+    struct Case
+    {
+        const char *formId, *field, *caption;
+        QStringList items;
+        int inicial;
+    };
+    const Case casos[] = {
+        {"CAF", "CAF_FINANCEIRO", "Lançto. Financeiro",
+         {QStringLiteral("LANÇAR QUANDO PAGAR SALÁRIO"), QStringLiteral("LANÇAR AGORA E NÃO ABATER DO SALÁRIO"),
+          QStringLiteral("NÃO LANÇAR"), QStringLiteral("LANÇAR AGORA E ABATER DO SALÁRIO")},
+         1},
+        {"CON", "CON_BLOQVENDASPRAZO", "Bloquear Prazo",
+         {QStringLiteral("PERMITIR"), QStringLiteral("PERMITIR CASO NÃO TENHA DÍVIDAS EM ATRASO"),
+          QStringLiteral("NÃO PERMITIR, SÓ COMPRA EM DINHEIRO")},
+         0},
+    };
+    for (const Case &c : casos) {
+        SCOPED_TRACE(c.field);
+        const QString id = QString::fromLatin1(c.formId);
+        const TFieldMetric *m = dc().GetFieldMetric(id, QString::fromLatin1(c.field));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->DataDisplay, QString::fromUtf8(c.caption));
+        EXPECT_EQ(m->ListItems(), c.items);
+        QStringList valores;
+        for (int i = 0; i < c.items.size(); ++i)
+            valores << QString::number(i);
+        EXPECT_EQ(m->ListValues(), valores);
+        TFormMetric *fm = dc().GetFormMetric(id);
+        dc().OpenDataSetSQL(id, QStringLiteral("WHERE 1=0"), 0);
+        fm->DataSource->Append();
+        dc().SetDefaultFieldValues(id, true);
+        EXPECT_EQ(fm->DataSource->FieldByName(QString::fromLatin1(c.field)).AsInteger(), c.inicial);
+        fm->DataSource->Cancel();
+        fm->DataSource->Close();
+    }
 }
