@@ -216,3 +216,34 @@ TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirD
         fm->DataSource->Close();
     }
 }
+
+TEST_F(CatalogueRulesTest, RentalColumnsShowTheirCaptionsAndANewPriceTableCountsOneDayOnce)
+{
+    struct Case
+    {
+        const char *formId, *field, *caption, *inicial; // inicial: null when the column starts empty
+    };
+    const Case casos[] = {
+        {"LOC", "LOC_DATAINICIAL", "Data Início", nullptr},
+        {"LOC", "LOC_DATAFINAL", "Data Fim", nullptr},
+        {"LOP", "LOP_DIAS", "Dias", "1"},
+        {"LOP", "LOP_MULTI", "Multiplicar por", "1"},
+    };
+    for (const Case &c : casos) {
+        SCOPED_TRACE(c.field);
+        const QString id = QString::fromLatin1(c.formId);
+        const TFieldMetric *m = dc().GetFieldMetric(id, QString::fromLatin1(c.field));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->DataDisplay, QString::fromUtf8(c.caption));
+        if (!c.inicial)
+            continue;
+        TFormMetric *fm = dc().GetFormMetric(id);
+        dc().OpenDataSetSQL(id, QStringLiteral("WHERE 1=0"), 0);
+        fm->DataSource->Append();
+        dc().SetDefaultFieldValues(id, true);
+        EXPECT_EQ(fm->DataSource->FieldByName(QString::fromLatin1(c.field)).AsString(),
+                  QString::fromLatin1(c.inicial));
+        fm->DataSource->Cancel();
+        fm->DataSource->Close();
+    }
+}
