@@ -195,6 +195,10 @@ TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirD
          {QStringLiteral("PERMITIR"), QStringLiteral("PERMITIR CASO NÃO TENHA DÍVIDAS EM ATRASO"),
           QStringLiteral("NÃO PERMITIR, SÓ COMPRA EM DINHEIRO")},
          0},
+        {"VEN", "VEN_ENTREGA", "Entregar",
+         {QStringLiteral("CAIXA"), QStringLiteral("VEM BUSCAR"), QStringLiteral("DELIVERY (HOJE)"),
+          QStringLiteral("ROMANEIO (DIAS SEGUINTES)")},
+         0},
     };
     for (const Case &c : casos) {
         SCOPED_TRACE(c.field);
@@ -217,7 +221,7 @@ TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirD
     }
 }
 
-TEST_F(CatalogueRulesTest, RentalColumnsShowTheirCaptionsAndANewPriceTableCountsOneDayOnce)
+TEST_F(CatalogueRulesTest, ColumnsShowTheCaptionsOfTheirRulesAndStartOnTheirDefaults)
 {
     struct Case
     {
@@ -228,6 +232,7 @@ TEST_F(CatalogueRulesTest, RentalColumnsShowTheirCaptionsAndANewPriceTableCounts
         {"LOC", "LOC_DATAFINAL", "Data Fim", nullptr},
         {"LOP", "LOP_DIAS", "Dias", "1"},
         {"LOP", "LOP_MULTI", "Multiplicar por", "1"},
+        {"VEN", "VEN_ABATIMENTO", "Abatimento Troca", nullptr},
     };
     for (const Case &c : casos) {
         SCOPED_TRACE(c.field);
