@@ -195,6 +195,11 @@ TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirD
          {QStringLiteral("PERMITIR"), QStringLiteral("PERMITIR CASO NÃO TENHA DÍVIDAS EM ATRASO"),
           QStringLiteral("NÃO PERMITIR, SÓ COMPRA EM DINHEIRO")},
          0},
+        // 1: the days in "Dias do Parcelado" ahead; 2: that day of the month.
+        {"CON", "CON_PARCELADOFORMA", "Forma do Parcelado",
+         {QStringLiteral("0 - PARCELAR NORMALMENTE"), QStringLiteral("1 - DIAS CORRIDOS"),
+          QStringLiteral("2 - MESMO DIA DO MÊS")},
+         0},
         {"VEN", "VEN_ENTREGA", "Entregar",
          {QStringLiteral("CAIXA"), QStringLiteral("VEM BUSCAR"), QStringLiteral("DELIVERY (HOJE)"),
           QStringLiteral("ROMANEIO (DIAS SEGUINTES)")},
