@@ -253,10 +253,10 @@ constexpr TDMDataSetDef kDataSets[] = {
     {"NCO", "NOTASCOMBORIG", "NCO_UUID", "", "DNCO", "SELECT * FROM NOTASCOMBORIG", false},
 };
 
-// The percentages of the configuration row are shown by the configuration
-// window's own controls, not listed here.
 constexpr TDMFieldFormatDef kFieldFormats[] = {
     {"CAI", "CAI_CODIGO", "0000000"},
+    {"CFG", "CFG_PDV_ACRESCPORC", "0.######%"},
+    {"CFG", "CFG_LIMITE_DESCONTO", "0.######%"},
     {"PRO", "PRO_COMISSAOPOR", "0.######%"},
     {"PRO", "PRO_MARKUP", "0.######%"},
     {"PRO", "PRO_CUSTOPBRUTO", "0.######%"},

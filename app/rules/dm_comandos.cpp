@@ -748,11 +748,12 @@ void TDM::Corrigirproblema1Click(QObject *)
         return;
     }
     // The commission: the item's own is cleared, so the product's applies.
+    // The sale's text says "corrigi-la", the order's "corrigi-lo".
     if (!confirma(
             txt("O sistema tentará alterar a comissão do produto ") + nome + QLatin1Char(' ') + na +
             txt(", capturando a comissão atual do cadastro deste produto. Caso a comissão em seu cadastro "
-                "esteja errada é recomendável cancelar esta operação e corrigi-la antes. Tem certeza que "
-                "deseja continuar?")))
+                "esteja errada é recomendável cancelar esta operação e ") +
+            txt(venda ? "corrigi-la" : "corrigi-lo") + txt(" antes. Tem certeza que deseja continuar?")))
         return;
     gravarDoProduto(*this, itens, venda ? "VEI_COMISSAO" : "OSI_COMISSAO", nullptr);
 }

@@ -100,6 +100,12 @@ TEST_F(CatalogueFormatsTest, FormatsComeBackAtEveryOpeningAndTheQuotedPriceCarri
         EXPECT_EQ(cotado->DisplayFormat(), QStringLiteral("$ ,0.00####"));
         EXPECT_EQ(dm->COI.FieldByName(QStringLiteral("COI_LUCRO1")).DisplayFormat(),
                   QStringLiteral(",0.######%"));
+        // The configuration row's percentages.
+        dm->CFG.Close();
+        dm->CFG.Open();
+        for (const char *campo : {"CFG_PDV_ACRESCPORC", "CFG_LIMITE_DESCONTO"})
+            EXPECT_EQ(dm->CFG.FieldByName(QLatin1String(campo)).DisplayFormat(), QStringLiteral("0.######%"))
+                << campo;
     }
     // The record screen's edit shows the format out of focus and the bare value to type over.
     dm->PRO.Close();

@@ -177,3 +177,83 @@ TEST_F(CatalogueRulesTest, ANewRowTakesTodayAndTheTimeOfTheMoment)
     cai->DataSource->Cancel();
     cai->DataSource->Close();
 }
+
+TEST_F(CatalogueRulesTest, ChoicesOfSeveralValuesOfferEachOfThemAndStartOnTheirDefault)
+{
+    struct Case
+    {
+        const char *formId, *field, *caption;
+        QStringList items;
+        int inicial;
+    };
+    const Case casos[] = {
+        {"CAF", "CAF_FINANCEIRO", "Lançto. Financeiro",
+         {QStringLiteral("LANÇAR QUANDO PAGAR SALÁRIO"), QStringLiteral("LANÇAR AGORA E NÃO ABATER DO SALÁRIO"),
+          QStringLiteral("NÃO LANÇAR"), QStringLiteral("LANÇAR AGORA E ABATER DO SALÁRIO")},
+         1},
+        {"CON", "CON_BLOQVENDASPRAZO", "Bloquear Prazo",
+         {QStringLiteral("PERMITIR"), QStringLiteral("PERMITIR CASO NÃO TENHA DÍVIDAS EM ATRASO"),
+          QStringLiteral("NÃO PERMITIR, SÓ COMPRA EM DINHEIRO")},
+         0},
+        // 1: the days in "Dias do Parcelado" ahead; 2: that day of the month.
+        {"CON", "CON_PARCELADOFORMA", "Forma do Parcelado",
+         {QStringLiteral("0 - PARCELAR NORMALMENTE"), QStringLiteral("1 - DIAS CORRIDOS"),
+          QStringLiteral("2 - MESMO DIA DO MÊS")},
+         0},
+        {"VEN", "VEN_ENTREGA", "Entregar",
+         {QStringLiteral("CAIXA"), QStringLiteral("VEM BUSCAR"), QStringLiteral("DELIVERY (HOJE)"),
+          QStringLiteral("ROMANEIO (DIAS SEGUINTES)")},
+         0},
+    };
+    for (const Case &c : casos) {
+        SCOPED_TRACE(c.field);
+        const QString id = QString::fromLatin1(c.formId);
+        const TFieldMetric *m = dc().GetFieldMetric(id, QString::fromLatin1(c.field));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->DataDisplay, QString::fromUtf8(c.caption));
+        EXPECT_EQ(m->ListItems(), c.items);
+        QStringList valores;
+        for (int i = 0; i < c.items.size(); ++i)
+            valores << QString::number(i);
+        EXPECT_EQ(m->ListValues(), valores);
+        TFormMetric *fm = dc().GetFormMetric(id);
+        dc().OpenDataSetSQL(id, QStringLiteral("WHERE 1=0"), 0);
+        fm->DataSource->Append();
+        dc().SetDefaultFieldValues(id, true);
+        EXPECT_EQ(fm->DataSource->FieldByName(QString::fromLatin1(c.field)).AsInteger(), c.inicial);
+        fm->DataSource->Cancel();
+        fm->DataSource->Close();
+    }
+}
+
+TEST_F(CatalogueRulesTest, ColumnsShowTheCaptionsOfTheirRulesAndStartOnTheirDefaults)
+{
+    struct Case
+    {
+        const char *formId, *field, *caption, *inicial; // inicial: null when the column starts empty
+    };
+    const Case casos[] = {
+        {"LOC", "LOC_DATAINICIAL", "Data Início", nullptr},
+        {"LOC", "LOC_DATAFINAL", "Data Fim", nullptr},
+        {"LOP", "LOP_DIAS", "Dias", "1"},
+        {"LOP", "LOP_MULTI", "Multiplicar por", "1"},
+        {"VEN", "VEN_ABATIMENTO", "Abatimento Troca", nullptr},
+    };
+    for (const Case &c : casos) {
+        SCOPED_TRACE(c.field);
+        const QString id = QString::fromLatin1(c.formId);
+        const TFieldMetric *m = dc().GetFieldMetric(id, QString::fromLatin1(c.field));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->DataDisplay, QString::fromUtf8(c.caption));
+        if (!c.inicial)
+            continue;
+        TFormMetric *fm = dc().GetFormMetric(id);
+        dc().OpenDataSetSQL(id, QStringLiteral("WHERE 1=0"), 0);
+        fm->DataSource->Append();
+        dc().SetDefaultFieldValues(id, true);
+        EXPECT_EQ(fm->DataSource->FieldByName(QString::fromLatin1(c.field)).AsString(),
+                  QString::fromLatin1(c.inicial));
+        fm->DataSource->Cancel();
+        fm->DataSource->Close();
+    }
+}

@@ -398,6 +398,24 @@ TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
     }
     EXPECT_EQ(item(1, "VEI_COMISSAO"), QStringLiteral("0.0000"));
 
+    // A service order's commission: the order's own wording.
+    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO) "
+                        "VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1)"));
+    exec(QStringLiteral("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, "
+                        "OSI_VALOR, OSI_COMISSAO) VALUES (1, 1, 14, 1, 25, 3)"));
+    problema(QStringLiteral("OSE"), QStringLiteral("OSI_COMISSAO"), 1, 1, 2);
+    textos.clear();
+    {
+        ui::ModalAnswers r;
+        mensagens(r, ui::mrCancel);
+        comando("Corrigirproblema1Click");
+    }
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_EQ(textos[0], QStringLiteral("Aviso: O sistema tentará alterar a comissão do produto PENDRIVE na O.S, "
+                                        "capturando a comissão atual do cadastro deste produto. Caso a comissão "
+                                        "em seu cadastro esteja errada é recomendável cancelar esta operação e "
+                                        "corrigi-lo antes. Tem certeza que deseja continuar?"));
+
     // Level 1 of a cost, and a quantity: the sale is shown, nothing written.
     for (const auto &[id, nivel] :
          {std::pair{QStringLiteral("VEI_CUSTO"), 1}, std::pair{QStringLiteral("VEI_QTDE"), 3}}) {

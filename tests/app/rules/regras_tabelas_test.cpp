@@ -192,10 +192,14 @@ TEST_F(RegrasTabelas, AnOrderPadsMinutesAndNewPadDefaults)
     dm->COM.Append();
     EXPECT_EQ(dm->COM.FieldByName(QStringLiteral("COM_TIPO")).AsInteger(), 1);
     EXPECT_EQ(dm->COM.FieldByName(QStringLiteral("COM_TAXASERVICO")).AsFloat(), 0.0);
-    EXPECT_TRUE(dm->COM.FieldByName(QStringLiteral("COM_OBS"))
-                    .AsString()
-                    .startsWith(QStringLiteral("venda gerada pela comanda nº ")));
-    dm->COM.Cancel();
+    // The pad's number comes after the insert; the saved note carries it.
+    ASSERT_TRUE(salvar(dm->COM, [&] {
+        dm->COM.FieldByName(QStringLiteral("COM_NUMERO")).setAsInteger(12);
+        dm->COM.FieldByName(QStringLiteral("CON_CODIGO")).setAsInteger(1);
+        dm->COM.FieldByName(QStringLiteral("FUN_CODIGO")).setAsInteger(1);
+    }));
+    EXPECT_EQ(value(QStringLiteral("SELECT COM_OBS FROM COMANDAS WHERE COM_NUMERO = 12")),
+              QStringLiteral("venda gerada pela comanda nº 12"));
 }
 
 TEST_F(RegrasTabelas, AContract40DaysLateShowsTheFineAndTheCompoundInterest)
