@@ -567,24 +567,23 @@ void MigrarChavesComandas()
         alguma = alguma || precisaConverter(QString::fromLatin1(t.Tabela), QString::fromLatin1(t.CampoUUID));
     if (!alguma)
         return;
-    // The conversion leaves a table without key part-way, so a file this
-    // machine can copy while nobody has it open is copied first and put back
-    // should a step fail. A database on a server, or one in use, is converted
-    // without the copy: the upgrade that follows needs the new keys.
-    TVXDBManager *m = gerente();
+    // The conversion leaves a table without key part-way, so it runs only on
+    // a file this machine can copy first, and only when nobody else has it
+    // open (the upgrade that follows reports a database in use).
     const QString arquivo = arquivoLocalTrabalho();
-    QString copia;
-    if (!arquivo.isEmpty()) {
-        m->CloseDatabase();
-        if (!IsFileInUse(arquivo)) {
-            copia = copiaSegurancaChaves(arquivo);
-            if (!copiarArquivo(arquivo, copia)) {
-                m->Database->Open();
-                throw rtl::Exception(QStringLiteral("Não foi possível criar a cópia de segurança ") + copia);
-            }
-        }
+    if (arquivo.isEmpty())
+        return;
+    TVXDBManager *m = gerente();
+    m->CloseDatabase();
+    if (IsFileInUse(arquivo)) {
         m->Database->Open();
+        return;
     }
+    const QString copia = copiaSegurancaChaves(arquivo);
+    const bool copiado = copiarArquivo(arquivo, copia);
+    m->Database->Open();
+    if (!copiado)
+        throw rtl::Exception(QStringLiteral("Não foi possível criar a cópia de segurança ") + copia);
     try {
         for (const TTabelaChave &t : kTabelasComandas)
             ConverterChaveUUID(QString::fromLatin1(t.Tabela), QString::fromLatin1(t.CampoUUID),
@@ -592,16 +591,13 @@ void MigrarChavesComandas()
                                QString::fromLatin1(t.ChavePrimaria));
     } catch (const std::exception &e) {
         const QString erro = QString::fromUtf8(e.what());
-        if (copia.isEmpty())
-            throw rtl::Exception(QStringLiteral("Erro ao converter as chaves das comandas: ") + erro);
         const bool restaurado = restaurarCopia(arquivo, copia);
         throw rtl::Exception(
             QStringLiteral("Erro ao converter as chaves das comandas: ") + erro + QLatin1Char('\n') +
             (restaurado ? QStringLiteral("O banco de dados foi restaurado da cópia de segurança ") + copia
                         : QStringLiteral("Não foi possível restaurar a cópia de segurança ") + copia));
     }
-    if (!copia.isEmpty())
-        QFile::remove(copia);
+    QFile::remove(copia);
 }
 
 void TDM::AcertarEstoque()

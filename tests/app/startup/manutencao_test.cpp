@@ -352,30 +352,6 @@ TEST_F(ChavesComandasTest, CadaLinhaGanhaSeuUUIDEASegundaPartidaNaoRefaz)
     EXPECT_TRUE(passos.empty());
 }
 
-TEST_F(ChavesComandasTest, BancoEmUsoTambemEConvertido)
-{
-    // Another workstation has the database open: no copy can be taken, and
-    // the keys are converted all the same.
-    fbtest::Database outra(path);
-    EXPECT_EQ(outra.rows(QStringLiteral("SELECT COUNT(*) FROM COMANDASBLOQUEADAS")).value(0).value(0),
-              QStringLiteral("3"));
-    MigrarChavesComandas();
-    EXPECT_TRUE(status.contains(QStringLiteral("Criando CCI_UUID da tabela COMANDASCANCELADASITENS")));
-    for (const auto &[tabela, uuid, antigo] :
-         {std::tuple{"COMANDASBLOQUEADAS", "CBL_UUID", "CBL_CODIGO"},
-          std::tuple{"COMANDASCANCELADAS", "COC_UUID", "COC_CODIGO"},
-          std::tuple{"COMANDASCANCELADASITENS", "CCI_UUID", "CCI_CODIGO"}}) {
-        const QString t = QString::fromLatin1(tabela);
-        EXPECT_EQ(coluna(t, QString::fromLatin1(uuid)), QStringLiteral("1")) << tabela;
-        EXPECT_EQ(coluna(t, QString::fromLatin1(antigo)), QStringLiteral("0")) << tabela;
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT ") + QString::fromLatin1(uuid) +
-                        QStringLiteral(") FROM ") + t),
-                  QStringLiteral("3"))
-            << tabela;
-    }
-    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.chaves.old"))));
-}
-
 TEST_F(ChavesComandasTest, SemAtualizacaoPendenteNadaMuda)
 {
     QFile::remove(dir->filePath(QStringLiteral("prog/DBEMPRESA.FDB")));
