@@ -310,7 +310,9 @@ TEST_F(RelListaTest, PlacingRules)
 
     auto dir = testutil::tempDir();
     const QString pic = dir->path() + "/p.png";
-    QImage(10, 10, QImage::Format_RGB32).save(pic);
+    QImage imagem(10, 10, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    imagem.save(pic);
     f.CreateImage(pic, 650, 0, "", 100, 40, 4, true, false, false);
     EXPECT_EQ(f.QR2->controls().back()->left, 618);
     EXPECT_EQ(f.QR2->controls().back()->width, 68);
