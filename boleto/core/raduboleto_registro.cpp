@@ -778,8 +778,9 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
         }
         if (segmento == QLatin1Char('U')) {
             if (!depoisDeT)
-                recusarRegistro(i, arquivo,
-                                QStringLiteral("o segmento U não vem logo depois do segmento T do seu título"));
+                recusarRegistro(
+                    i, arquivo,
+                    QStringLiteral("o segmento U não vem logo depois do segmento T do seu título"));
             segmentoT = -1;
         }
         depoisDeT = false;

@@ -315,8 +315,8 @@ TEST(BancoobRetorno, Cnab240SegmentosMotivosELiquidacao)
                  SegmentoWBancoob240(5, QStringLiteral("03"), QStringLiteral("37")),
                  SegmentoTBancoob240(6, QStringLiteral("0000125"), QStringLiteral("02"), QString(),
                                      {{tr2Pessoa, QStringLiteral("X")}}),
-                 SegmentoUBancoob240(7),
-                 LinhaDePosicoes(240, {{1, QStringLiteral("75600015")}}), TrailerBancoob240()});
+                 SegmentoUBancoob240(7), LinhaDePosicoes(240, {{1, QStringLiteral("75600015")}}),
+                 TrailerBancoob240()});
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.DataCreditoLanc.date(), QDate(2026, 3, 17));

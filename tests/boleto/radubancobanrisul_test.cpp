@@ -459,8 +459,9 @@ TEST(BanrisulRetorno, Cnab240CurtoTSeguidoDeTEOutroBeneficiario)
                    SegmentoTBanrisul240(QStringLiteral("00000265"), QStringLiteral("06")),
                    SegmentoUBanrisul240()};
     tt << TrailersBanrisul240();
-    EXPECT_TRUE(mensagemDe([&] { lerRetornoBanrisul(boleto, tt); })
-                    .startsWith(u8("Linha 3 do arquivo de retorno: o segmento T não é seguido")));
+    EXPECT_TRUE(mensagemDe([&] {
+                    lerRetornoBanrisul(boleto, tt);
+                }).startsWith(u8("Linha 3 do arquivo de retorno: o segmento T não é seguido")));
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
     // Another CNPJ in the batch header: the one message, nothing read.

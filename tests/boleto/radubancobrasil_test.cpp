@@ -651,7 +651,7 @@ QString SegmentoU(int sequencia, const QString &movimento, const QString &pago)
 QStringList Retorno240()
 {
     return {Header240(),
-            LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}}),   // batch header
+            LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}}), // batch header
             SegmentoT(2, QStringLiteral("06"), QStringLiteral("00000000000012345"), QStringLiteral("01")),
             SegmentoU(3, QStringLiteral("06"), QStringLiteral("124690")),
             SegmentoT(5, QStringLiteral("03"), QStringLiteral("00000000000012346"),

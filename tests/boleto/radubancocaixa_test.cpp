@@ -316,8 +316,8 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
                  SegmentoTCaixa240(
                      QStringLiteral("125"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("00"),
                      {{97, QStringLiteral("ABC")}, {133, QStringLiteral("X")}, {40, QStringLiteral("00")}}),
-                 SegmentoUCaixa240(), SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(8),
-                 TrailerArquivoCaixa240(10)});
+                 SegmentoUCaixa240(), SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")),
+                 TrailerLoteCaixa240(8), TrailerArquivoCaixa240(10)});
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -376,9 +376,9 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     TRADuBoleto boleto;
     PrepararCaixa(boleto);
     boleto.Cedente().CodigoCedente = QStringLiteral("1234567");
-    lerRetornoCaixa(boleto, {HeaderCaixa240(QStringLiteral("047"), QStringLiteral("1234567")), LoteCaixa240(),
-                             SegmentoTCaixa240("1", "02", "00"), SegmentoUCaixa240(),
-                             TrailerArquivoCaixa240(4)});
+    lerRetornoCaixa(boleto,
+                    {HeaderCaixa240(QStringLiteral("047"), QStringLiteral("1234567")), LoteCaixa240(),
+                     SegmentoTCaixa240("1", "02", "00"), SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
 
     // The same file under the default version compares 123456 + "7"... and refuses it.
@@ -455,7 +455,8 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         PrepararCaixa(boleto);
         const QString m = mensagemDe([&] {
             lerRetornoCaixa(boleto, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "03", "00"),
-                                     SegmentoUCaixa240(), SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("A7")),
+                                     SegmentoUCaixa240(),
+                                     SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("A7")),
                                      TrailerArquivoCaixa240(5)});
         });
         EXPECT_TRUE(m.contains(QStringLiteral("A7"))) << m.toStdString();

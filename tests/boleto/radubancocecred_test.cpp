@@ -500,8 +500,7 @@ TEST(CecredRetorno, Cnab240SegmentosMotivosEDatas)
                        SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("02")),
                        SegmentoUCecred240(2),
                        SegmentoTCecred240(3, QStringLiteral("123456789012345678"), QStringLiteral("02")),
-                       SegmentoUCecred240(4),
-                       TrailerLoteCecred240(), TrailerCecred240()});
+                       SegmentoUCecred240(4), TrailerLoteCecred240(), TrailerCecred240()});
               }),
               u8("Tamanho Máximo do Nosso Número é: 17"));
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -527,8 +526,8 @@ TEST(CecredRetorno, Cnab240BeneficiarioEOutroBanco)
         EXPECT_EQ(mensagemDe([&] {
                       cecred(boleto).LerRetorno240(
                           {c.Header, LoteCecred240(),
-                           SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")), SegmentoUCecred240(2),
-                           TrailerCecred240()});
+                           SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")),
+                           SegmentoUCecred240(2), TrailerCecred240()});
                   }),
                   u8(c.Mensagem));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 1) << c.Mensagem;
@@ -542,8 +541,8 @@ TEST(CecredRetorno, Cnab240BeneficiarioEOutroBanco)
     lerRetornoCecred(
         pessoa, {HeaderCecred240(QStringLiteral("085"), {{hr2TipoInscricao, QStringLiteral("1")},
                                                          {hr2CNPJCPF, QStringLiteral("00012345678909")}}),
-                 LoteCecred240(), SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")), SegmentoUCecred240(2),
-                 TrailerCecred240()});
+                 LoteCecred240(), SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")),
+                 SegmentoUCecred240(2), TrailerCecred240()});
     EXPECT_EQ(pessoa.ListadeBoletos().Count(), 1);
     // Without LeCedenteRetorno nothing of the beneficiary changes.
     EXPECT_EQ(pessoa.Cedente().Conta(), QStringLiteral("01234567"));

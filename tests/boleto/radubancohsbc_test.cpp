@@ -284,11 +284,12 @@ TEST(HSBCRetorno, Cnab240SegmentosBancoRecebedorEBrancos)
     const QString trailer = LinhaDePosicoes(240, {{1, QStringLiteral("39999999")}});
     // The second title's U has blanks for its amounts and dates.
     const QString uEmBranco = LinhaDePosicoes(240, {{1, QStringLiteral("3990001300004U ")}});
-    lerRetornoHSBC(boleto, {headerHSBC240(), loteHSBC240(),
-                            segmentoT(QStringLiteral("0000000012345"), QStringLiteral("06"), QStringLiteral("000")),
-                            segmentoU(),
-                            segmentoT(QStringLiteral("0000000012346"), QStringLiteral("03"), QStringLiteral("   ")),
-                            uEmBranco, trailer});
+    lerRetornoHSBC(boleto,
+                   {headerHSBC240(), loteHSBC240(),
+                    segmentoT(QStringLiteral("0000000012345"), QStringLiteral("06"), QStringLiteral("000")),
+                    segmentoU(),
+                    segmentoT(QStringLiteral("0000000012346"), QStringLiteral("03"), QStringLiteral("   ")),
+                    uEmBranco, trailer});
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
     EXPECT_EQ(boleto.NumeroArquivo, 7);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));

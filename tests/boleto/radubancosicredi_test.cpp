@@ -555,8 +555,9 @@ TEST(SicrediRetorno240, CedenteBancoYSemTxIdELinhasFinais)
                            SegmentoUSicredi240(QStringLiteral("16032026"), QString()),
                            SegmentoTSicredi240(QStringLiteral("262000049"), QStringLiteral("02"), QString()),
                            TrailerSicredi240()};
-        EXPECT_TRUE(mensagemDe([&] { lerSicredi(boleto, linhas); })
-                        .startsWith(u8("Linha 5 do arquivo de retorno: o segmento T não é seguido")));
+        EXPECT_TRUE(mensagemDe([&] {
+                        lerSicredi(boleto, linhas);
+                    }).startsWith(u8("Linha 5 do arquivo de retorno: o segmento T não é seguido")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
         linhas.insert(5, SegmentoUSicredi240(QStringLiteral("00000000"), QString()));
         lerSicredi(boleto, linhas);

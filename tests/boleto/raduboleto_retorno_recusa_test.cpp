@@ -833,9 +833,10 @@ TEST(RetornoRecusa, ArquivosComoOsBancosEnviamLidosInteiros)
     {
         const TLayoutRecusa santander400 = layout("Santander 400");
         QStringList linhas = santander400.Linhas();
-        linhas.insert(linhas.size() - 1, LinhaDePosicoes(400, {{1, QStringLiteral("2")},
-                                                               {2, QStringLiteral("00020101021226830014BR.GOV")},
-                                                               {395, QStringLiteral("000004")}}));
+        linhas.insert(linhas.size() - 1,
+                      LinhaDePosicoes(400, {{1, QStringLiteral("2")},
+                                            {2, QStringLiteral("00020101021226830014BR.GOV")},
+                                            {395, QStringLiteral("000004")}}));
         const TLeitura r = ler(santander400, linhas);
         EXPECT_EQ(r.Erro, QString());
         EXPECT_EQ(r.Titulos, 2);
