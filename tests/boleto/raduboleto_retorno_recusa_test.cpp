@@ -30,6 +30,7 @@
 #include "bancosantander.h"
 #include "bancosicredi.h"
 #include "bancoteste.h"
+#include "esperados.h"
 #include "fixturas.h"
 
 #include "platform/rtl/cp1252.h"
@@ -859,6 +860,59 @@ TEST(RetornoRecusa, ArquivosComoOsBancosEnviamLidosInteiros)
         const TLeitura r = ler(brb, linhas);
         EXPECT_EQ(r.Erro, QString());
         EXPECT_EQ(r.Titulos, 2);
+    }
+}
+
+// Seeds of the return readers' fuzz target in these shapes: the options
+// byte of the layout's registered bank (its row << 3), then the file.
+TEST(RetornoRecusa, SementesDoFuzzNasFormasDosBancosEDosDanos)
+{
+    const auto linhaDoBanco = [](const char *nome) {
+        TRADuBoleto boleto;
+        std::find_if(layouts().begin(), layouts().end(), [nome](const TLayoutRecusa &l) {
+            return std::string(l.Nome) == nome;
+        })->Preparar(boleto);
+        const auto bancos = BancosRegistrados();
+        for (size_t i = 0; i < bancos.size(); ++i) {
+            TRADuBoleto registrado;
+            bancos[i].Preparar(registrado);
+            if (bancos[i].Numero != 999 && registrado.Banco().TipoCobranca() == boleto.Banco().TipoCobranca())
+                return int(i);
+        }
+        return -1;
+    };
+    const auto caso = [](const char *nome) {
+        return *std::find_if(casosRetorno().begin(), casosRetorno().end(),
+                             [nome](const TCasoRetorno &c) { return std::string(c.Nome) == nome; });
+    };
+    struct TSemente
+    {
+        const char *Arquivo;
+        const char *Layout;
+        const char *Caso;
+    };
+    const TSemente sementes[] = {
+        {"formas_santander_cnab400_tipo2.ret", "Santander 400", "tipo desconhecido"},
+        {"formas_santander_cnab240_contagens.ret", "Santander 240", "contagens do trailer"},
+        {"formas_sicredi_cnab400_sem_trailer.ret", "Sicredi 400", "sem trailer"},
+        {"formas_banrisul_cnab240_sem_trailer.ret", "Banrisul 240", "sem trailer"},
+        {"formas_bb_cnab240_t_sem_u.ret", "Banco do Brasil 240", "T sem U"},
+        {"formas_bb_cnab240_u_cortado.ret", "Banco do Brasil 240", "linha cortada"},
+        {"formas_brb_cnab400_tipo2.ret", "BRB 400", "tipo desconhecido"},
+    };
+    for (const TSemente &s : sementes) {
+        SCOPED_TRACE(s.Arquivo);
+        const int banco = linhaDoBanco(s.Layout);
+        ASSERT_GE(banco, 0);
+        const TLayoutRecusa &layout =
+            *std::find_if(layouts().begin(), layouts().end(),
+                          [&](const TLayoutRecusa &l) { return std::string(l.Nome) == s.Layout; });
+        const QStringList linhas = caso(s.Caso).Fazer(layout.Linhas());
+        const QByteArray semente =
+            QByteArray(1, char(banco << 3)) +
+            rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/") + QLatin1String(s.Arquivo), semente),
+                  QString());
     }
 }
 
