@@ -118,9 +118,20 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
       -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/$name-" "$corpus" $(seeds "$name") >"$log" 2>&1 || status=$?
     tail -n 20 "$log"
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    if [ "$status" -ne 0 ]; then
+    # A target that stops before libFuzzer has taken in its seeds ("INITED")
+    # failed for a reason of its own (its build, its setup, a seed it cannot
+    # read): the readers were not fuzzed at all. One that returns without
+    # having run its time ("Done ... runs") did not fuzz either. Both fail
+    # the run, as a crash does.
+    if [ "$status" -ne 0 ] && ! grep -q '^#[0-9]*[[:space:]]*INITED' "$log"; then
+      CRASHES=$((CRASHES + 1))
+      SUMMARY+=("$(printf '%-24s %12s executions  ABORTED on its seeds, not fuzzed (status %s, see %s)' "$name" "${runs:-?}" "$status" "$log")")
+    elif [ "$status" -ne 0 ]; then
       CRASHES=$((CRASHES + 1))
       SUMMARY+=("$(printf '%-24s %12s executions  CRASH (status %s, see %s)' "$name" "${runs:-?}" "$status" "$log")")
+    elif ! grep -q '^Done [0-9]* runs' "$log"; then
+      CRASHES=$((CRASHES + 1))
+      SUMMARY+=("$(printf '%-24s %12s executions  ENDED without fuzzing its time (see %s)' "$name" "${runs:-?}" "$log")")
     else
       SUMMARY+=("$(printf '%-24s %12s executions  0 crashes' "$name" "${runs:-?}")")
     fi

@@ -884,11 +884,10 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, bnd4Fontes> v;
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
-        cnab::ConferirTipoRegistro400(Retorno, i, u"1");
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banestes, linha, v);

@@ -1134,13 +1134,10 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, bd4Fontes> v;
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
-        // Types 5 and 7 are records of the bank's layout that hold no title
-        // of this return.
-        cnab::ConferirTipoRegistro400(Retorno, i, u"157");
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banrisul, linha, v);
@@ -1227,17 +1224,19 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     bool falhou = false;
     std::array<QString, bs2Fontes> t;
     std::array<QString, bs2Fontes> u;
-    for (qsizetype i = 2; i < Retorno.size() - 3; ++i) {
+    for (qsizetype i = 2; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
-        if (TLinhaCNAB(linha).Caractere(14) != QLatin1Char('T'))
+        const TLinhaCNAB l(linha);
+        if (l.Caractere(8) != QLatin1Char('3') || l.Caractere(14) != QLatin1Char('T'))
             continue;
         const int numeroLinha = static_cast<int>(i + 1);
         try {
             LerRegistro(kSegmentoTRetorno240Banrisul, linha, t);
-            // The line after a T is its U, whatever its segment letter.
-            LerRegistro(kSegmentoURetorno240Banrisul, Retorno.at(i + 1), u);
+            // The line after a T is its U: a T without it refuses the file
+            // before it is read.
+            LerRegistro(kSegmentoURetorno240Banrisul, Retorno.value(i + 1), u);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
             // Amounts are whole numbers of cents: a field that is not one
             // fails the title; one with letters refuses the file, naming its

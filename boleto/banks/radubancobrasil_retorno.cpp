@@ -206,9 +206,6 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
     std::array<QString, bbd4Fontes> v;
     cnab::TPercurso400 percurso;
     percurso.TiposDetalhe = convenio7 ? QStringLiteral("71") : QStringLiteral("1");
-    // The long convênio's details are records of the bank's layout that a
-    // short convênio's return does not read.
-    percurso.TiposOutros = convenio7 ? QString() : QStringLiteral("7");
     percurso.Detalhe = [&](const QString &linha, int numeroLinha) {
         cnab::LerRegistro(detalhe, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();

@@ -977,11 +977,10 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, scd4Fontes> v;
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
-        cnab::ConferirTipoRegistro400(Retorno, i, u"17");
         if (!linha.startsWith(QLatin1Char('1')) && !linha.startsWith(QLatin1Char('7')))
             continue;
         const TLinhaCNAB l(linha);
@@ -1063,12 +1062,13 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     std::array<QString, scs2Fontes> v;
     TRADuTitulo *atual = nullptr;
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
-        const QChar segmento = l.Caractere(14);
+        // Detail records only: the trailers are passed over by their type.
+        const QChar segmento = l.Caractere(8) == QLatin1Char('3') ? l.Caractere(14) : QChar();
         if (segmento == QLatin1Char('T')) {
             LerRegistro(kSegmentoTRetorno240Sicob, linha, v);
             TRADuTitulo &t = *boleto->CriarTituloNaLista();

@@ -137,8 +137,6 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
     std::array<QString, dr4Fontes> d;
     TPercurso400 percurso;
     percurso.TiposDetalhe = QStringLiteral("7");
-    // Type 1 is a record of the layout this reader does not read.
-    percurso.TiposOutros = QStringLiteral("1");
     percurso.Detalhe = [&](const QString &linha, int numeroLinha) -> TRADuTitulo * {
         LerRegistro(kDetalheRetorno400Cecred, linha, d);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();

@@ -378,7 +378,6 @@ void TRADuBancoItau::LerRetorno400(const QStringList &Retorno)
 
     boleto->ListadeBoletos().Clear();
     TPercurso400 percurso;
-    percurso.TiposOutros = QStringLiteral("3");
     percurso.Outro = [](const QString &linha, int, TRADuTitulo *atual) {
         // The PIX payload of the current title; none before the first title.
         if (atual && linha.startsWith(QLatin1Char('3')))

@@ -714,14 +714,14 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
     TRADuTitulo *atual = nullptr;
-    // The trailer (last line) is not read.
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    // The trailer is no detail: it is passed over by its type.
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
-        // Type 1 opens a title, type 8 is its PIX record.
-        cnab::ConferirTipoRegistro400(Retorno, i, u"18");
+        // Type 1 opens a title, type 8 is its PIX record; any other record
+        // holds no title.
         if (linha.startsWith(QLatin1Char('8'))) {
             // The PIX data of the last title; none before the first title.
             if (atual) {
@@ -837,15 +837,15 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
 
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
-    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+    for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const TLinhaCNAB tl(Retorno.at(i));
-        if (tl.Texto(14, 1) != QLatin1String("T"))
+        if (tl.Caractere(8) != QLatin1Char('3') || tl.Texto(14, 1) != QLatin1String("T"))
             continue;
-        // The line after a T is its U, the trailer too when the file is cut
-        // there; nothing past the list is ever read.
-        const TLinhaCNAB ul(Retorno.at(i + 1));
+        // The line after a T is its U (a T without it refuses the file
+        // before it is read); nothing past the list is ever read.
+        const TLinhaCNAB ul(Retorno.value(i + 1));
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(tl.Inteiro(16, 2)));
         t.setNossoNumero(rtl::Trim(tl.Texto(38, boleto->LerNossoNumeroCompleto ? 9 : 8)));

@@ -346,7 +346,6 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
     std::array<QString, d4Fontes> v;
     TPercurso400 percurso;
     // Type 4: the PIX record of the title before it.
-    percurso.TiposOutros = QStringLiteral("4");
     percurso.Outro = [this](const QString &linha, int, TRADuTitulo *atual) {
         if (linha.startsWith(QLatin1Char('4')))
             LerRetorno400Pix(atual, linha);

@@ -661,50 +661,49 @@ bool pareceRegistro(const QString &linha, int largura)
     return apenasDigitos(QStringView(linha).first(8));
 }
 
-// A count a trailer holds against the one the file has. A field of zeros
-// or blanks holds none (a bank that leaves it out); letters there are
-// refused as any number of the file.
-void conferirTotal(const QStringList &linhas, qsizetype indice, int inicio, int tamanho, qsizetype lidos,
-                   const char *nome, const QString &arquivo)
+// The shortest a detail line can be and still hold all it had once its
+// trailing blanks were lost. A CNAB 400 detail ends with its sequence. The
+// CNAB 240 segments T and U carry their amounts and dates up to these
+// positions in every bank's layout (the T's fee, the U's occurrence date);
+// past them come codes and areas a bank may leave blank. The other segments
+// may be blank after their letter.
+qsizetype minimoDoDetalhe(const QString &linha, int largura)
 {
-    const QString campo = linhas.at(indice).mid(inicio - 1, tamanho);
-    const QString aparado = rtl::Trim(campo);
-    if (!aparado.isEmpty() && !apenasDigitos(aparado))
-        recusarRegistro(indice, arquivo,
-                        QStringLiteral("%1 \"%2\" não é um número").arg(QString::fromUtf8(nome), campo));
-    const qint64 declarado = Inteiro(campo, 0);
-    if (declarado == 0 || declarado == lidos)
-        return;
-    recusarRegistro(indice, arquivo,
-                    QStringLiteral("%1 no trailer é %2, mas o arquivo tem %3")
-                        .arg(QString::fromUtf8(nome))
-                        .arg(declarado)
-                        .arg(lidos));
+    if (largura == 400)
+        return 400;
+    const QChar segmento = linha.size() >= 14 ? linha.at(13) : QChar();
+    if (segmento == QLatin1Char('T'))
+        return 208;
+    if (segmento == QLatin1Char('U'))
+        return 145;
+    return 14;
 }
 
 } // namespace
 
 void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo)
 {
-    for (QString &linha : linhas)
-        if (!linha.isEmpty() && linha.size() < largura)
-            linha.resize(largura, QLatin1Char(' '));
+    if (!linhas.isEmpty() && linhas[0].size() < largura)
+        linhas[0].resize(largura, QLatin1Char(' '));
     // The records up to the trailer; what follows it (an end-of-file mark, a
     // blank line) is not read, but a record there refuses the file.
     qsizetype trailer = -1;
-    // CNAB 240: the records between the file header and trailer, those of
-    // the open batch, its header and trailer included, and the batches.
-    // CNAB 400: the records after the header, the trailer included.
-    qsizetype registros = 0;
-    qsizetype registrosLote = 0;
-    qsizetype lotes = 0;
+    // CNAB 240: the segment T whose U is still to come, and whether the
+    // record before was a T or a U (the only ones a U may follow).
+    qsizetype segmentoT = -1;
+    bool depoisDeT = false;
+    auto semU = [&] {
+        if (segmentoT >= 0)
+            recusarRegistro(segmentoT, arquivo,
+                            QStringLiteral("o segmento T não é seguido do segmento U do seu título"));
+    };
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         QString &linha = linhas[i];
         if (linha.trimmed().isEmpty())
             continue;
-        if (linha.size() < largura)
-            continue; // cannot happen after the padding; keeps the slices inside
         if (trailer >= 0) {
+            if (linha.size() < largura)
+                linha.resize(largura, QLatin1Char(' '));
             // CNAB 400 files of some banks carry a "9" line before their
             // last one, and their readers go past it; the walker checks
             // what follows the trailer it stops at (PercorrerRetorno400).
@@ -714,14 +713,23 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
                                     .arg(trailer + 1));
             continue;
         }
+        const bool detalhe = largura == 400 ? !linha.startsWith(QLatin1Char('9'))
+                                            : linha.size() >= 8 && linha.at(7) == QLatin1Char('3');
+        if (linha.size() < largura) {
+            // A header or a trailer that lost its trailing blanks holds all
+            // it had; so does a detail whose blank tail went, but one that
+            // ends before its values and dates were cut off.
+            if (detalhe && linha.size() < minimoDoDetalhe(linha, largura))
+                recusarRegistro(i, arquivo,
+                                QStringLiteral("a linha tem %1 caracteres; o layout CNAB%2 exige %2: o "
+                                               "registro foi cortado")
+                                    .arg(linha.size())
+                                    .arg(largura));
+            linha.resize(largura, QLatin1Char(' '));
+        }
         if (largura == 400) {
-            ++registros;
-            if (linha.startsWith(QLatin1Char('9'))) {
+            if (!detalhe) {
                 trailer = i;
-                // The trailer's sequence counts the records of the file, the
-                // header and the trailer included.
-                conferirTotal(linhas, i, 395, 6, registros + 1, "a quantidade de registros do arquivo",
-                              arquivo);
                 continue;
             }
             // A record whose type is no digit cannot be told from a title.
@@ -735,31 +743,21 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
             continue;
         }
         const QChar tipo = linha.at(7);
-        if (tipo == QLatin1Char('9')) {
-            trailer = i;
-            conferirTotal(linhas, i, 24, 6, registros + 2, "a quantidade de registros do arquivo", arquivo);
-            // A file without batch headers has no batch count to compare.
-            if (lotes > 0)
-                conferirTotal(linhas, i, 18, 6, lotes, "a quantidade de lotes do arquivo", arquivo);
-            continue;
-        }
-        ++registros;
-        if (tipo == QLatin1Char('1')) {
-            registrosLote = 1;
-            ++lotes;
-            continue;
-        }
-        ++registrosLote;
-        if (tipo == QLatin1Char('5')) {
-            conferirTotal(linhas, i, 18, 6, registrosLote, "a quantidade de registros do lote", arquivo);
-            registrosLote = 0;
-            continue;
-        }
-        if (tipo != QLatin1Char('3'))
+        if (tipo < QLatin1Char('0') || tipo > QLatin1Char('9'))
             recusarRegistro(
                 i, arquivo,
                 QStringLiteral("o tipo de registro \"%1\" (posição 8) não é de um registro CNAB240")
                     .arg(tipo));
+        if (tipo != QLatin1Char('3')) {
+            // A batch's or the file's header or trailer, or a record of the
+            // bank's own between them: a title's T and U are over.
+            semU();
+            segmentoT = -1;
+            depoisDeT = false;
+            if (tipo == QLatin1Char('9'))
+                trailer = i;
+            continue;
+        }
         conferirExcessoRetorno(linha, largura, i, arquivo);
         conferirCampoRetorno(linha, kSequencia240, i, arquivo);
         // The segments of a return: T opens a title, U, W and Y complete it.
@@ -772,7 +770,22 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
                 QStringLiteral("o segmento \"%1\" (posição 14) não é um segmento de retorno CNAB240 "
                                "(T, U, W ou Y)")
                     .arg(segmento));
+        if (segmento == QLatin1Char('T')) {
+            semU();
+            segmentoT = i;
+            depoisDeT = true;
+            continue;
+        }
+        if (segmento == QLatin1Char('U')) {
+            if (!depoisDeT)
+                recusarRegistro(
+                    i, arquivo,
+                    QStringLiteral("o segmento U não vem logo depois do segmento T do seu título"));
+            segmentoT = -1;
+        }
+        depoisDeT = false;
     }
+    semU();
 }
 
 namespace {
@@ -844,31 +857,6 @@ void conferirDepoisDoTrailer400(const QStringList &linhas, qsizetype trailer, co
 
 } // namespace
 
-void ConferirTipoRegistro400(const QStringList &linhas, qsizetype indice, QStringView tipos)
-{
-    const QString &linha = linhas.at(indice);
-    if (linha.trimmed().isEmpty())
-        return;
-    const QChar tipo = linha.at(0);
-    if (tipo == QLatin1Char('9') || tipos.contains(tipo))
-        return;
-    // A record of nothing but its type and sequence carries no title to lose.
-    if (linha.size() >= 400 && QStringView(linha).sliced(1, 393).trimmed().isEmpty())
-        return;
-    // The types the reader knows, in order, with the header's and the
-    // trailer's: "0, 1, 4 e 9".
-    QString conhecidos = QStringLiteral("0");
-    for (char c = '1'; c < '9'; ++c)
-        if (tipos.contains(QLatin1Char(c)))
-            conhecidos += QStringLiteral(", ") + QLatin1Char(c);
-    conhecidos += QStringLiteral(" e 9");
-    recusarRegistro(indice, t_arquivoRetorno ? *t_arquivoRetorno : QString(),
-                    QStringLiteral("o tipo de registro \"%1\" (posição 1) não é de um registro de retorno "
-                                   "CNAB400 deste banco (tipos %2)")
-                        .arg(tipo)
-                        .arg(conhecidos));
-}
-
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {
     QStringList *soltar = linhasQueSePodemSoltar(linhas);
@@ -880,8 +868,6 @@ void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso
             conferirDepoisDoTrailer400(linhas, i, percurso.TiposDetalhe);
             return;
         }
-        if (!percurso.Outro || !percurso.TiposOutros.isEmpty())
-            ConferirTipoRegistro400(linhas, i, percurso.TiposDetalhe + percurso.TiposOutros);
         {
             const TLinhaEmLeitura emLeitura(numero);
             if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {

@@ -398,25 +398,16 @@ namespace cnab {
 // with "9") or the end of the list when there is none. A line whose first
 // character is in `tiposDetalhe` goes to `detalhe`, which answers the title it
 // made (or null for a line it skips); the walker keeps the raw line in the
-// title. A line of a type in `TiposOutros` goes to `outro` with the current
-// title, null before the first detail. A line of any other type is refused
-// (ConferirTipoRegistro400), unless `outro` is set and `TiposOutros` left
-// empty: `outro` then gets every line that is no detail.
+// title. Any other line goes to `outro` (when set) with the current title,
+// null before the first detail; a record the reader has no use for is
+// passed over, as the banks add records of their own among the details.
 struct TPercurso400
 {
     QString TiposDetalhe = QStringLiteral("1");
-    QString TiposOutros;
     std::function<TRADuTitulo *(const QString &linha, int numeroLinha)> Detalhe;
     std::function<void(const QString &linha, int numeroLinha, TRADuTitulo *atual)> Outro;
 };
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso);
-// A CNAB 400 record of a return whose type (position 1) is none of `tipos`
-// (the details and the other records the bank's return layout has) and
-// neither the trailer's "9" nor a line blank but for its type and sequence:
-// a title record whose type was damaged into another digit. Refused (ELinhaRecusada) naming the line, the file and
-// position 1, so the title is never skipped. For readers that walk the lines
-// in their own loop; PercorrerRetorno400 calls it for every line.
-void ConferirTipoRegistro400(const QStringList &linhas, qsizetype indice, QStringView tipos);
 
 // CNAB 240: the detail records ("3" at position 8) after the file header, up
 // to the file trailer ("9" at position 8) or the end of the list. Segment T
@@ -436,13 +427,22 @@ void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso
 int LarguraDoRetorno(const QString &header);
 
 // Readies the lines of a return file of `largura` (240 or 400) for the
-// readers: a line shorter than the layout is padded with blanks, as it was
-// before its trailing blanks were lost; then the record sequence, which
-// every bank keeps in the same place, must be digits, and a detail line
-// longer than the layout may carry only blanks past it (they are dropped).
-// A line that fails is refused with its number and the file's name
-// (ELinhaRecusada), so a CNAB 400 line cut short or of another layout is
-// never read as zeros.
+// readers and refuses a damaged one before any title is read, naming the
+// line and the file's name (ELinhaRecusada):
+// - a line shorter than the layout is padded with blanks, as it was before
+//   its trailing blanks were lost; but a detail record that ends before its
+//   amounts and dates do was cut, and is refused (they would read as zeros);
+// - the record sequence, which every bank keeps in the same place, must be
+//   digits, and a detail line longer than the layout may carry only blanks
+//   past it (they are dropped);
+// - CNAB 240: each segment T is followed by its segment U and each U comes
+//   right after its T, so that no title is read with half its fields.
+// A file that ends without its trailer (cut after a whole line) is read
+// to its last line: a trailer is known by its record type. A record of a
+// type the readers do not know (a bank's own record among the
+// details) is left for the readers, which pass over it; one whose type is
+// no digit is damaged and refused. The counts in the trailers are not
+// compared: what they count differs from bank to bank.
 void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo);
 
 } // namespace cnab

@@ -334,20 +334,34 @@ bool TBoletoCentral::Todos(bool GerarPDF, bool SemPergunta)
         }
     } fila;
 
+    // The configuration chosen for the entries that name none, asked once.
     int codigo = 0;
+    // The last entry given a boleto: the queue is printed from it.
+    vxdb::DataSet::Bookmark ultimo = 0;
     m_dm.CAI.FetchAll();
     m_dm.CAI.First();
     while (!m_dm.CAI.Eof()) {
         if (ValorDoLancamento() <= rtl::Currency() || cai("CON_CODIGO").AsInteger() <= 0)
             return false;
-        const bool semNumero = cai("CAI_DOCUMENTO").AsString().trimmed().isEmpty();
-        if (semNumero && codigo == 0) {
-            codigo = bol_selconfig();
-            if (!configuracaoEscolhida(codigo))
-                return false;
-            bol_lerconfig(codigo);
+        // A paid entry has nothing left to receive: no boleto is made for
+        // it, and it is left as it is.
+        if (!cai("CAI_PAGAMENTO").IsNull()) {
+            m_dm.CAI.Next();
+            continue;
         }
-        if (semNumero) {
+        if (cai("CAI_DOCUMENTO").AsString().trimmed().isEmpty()) {
+            // Numbered in the boleto account the entry names; the one chosen
+            // here only where it names none.
+            int doLancamento = cai("CFB_CODIGO").AsInteger();
+            if (doLancamento == 0) {
+                if (codigo == 0) {
+                    codigo = bol_selconfig();
+                    if (!configuracaoEscolhida(codigo))
+                        return false;
+                }
+                doLancamento = codigo;
+            }
+            bol_lerconfig(doLancamento);
             m_dm.CAI.Edit();
             DadosSel();
             gravarCAI();
@@ -356,11 +370,14 @@ bool TBoletoCentral::Todos(bool GerarPDF, bool SemPergunta)
             Executar(QStringLiteral("EMITIR"), true, true, true, true);
         else
             Executar(QStringLiteral("PRECARGA"), false, false, false, false);
+        ultimo = m_dm.CAI.GetBookmark();
         m_dm.CAI.Next();
     }
     fila.concluida = true;
-    if (!GerarPDF)
+    if (!GerarPDF && ultimo != 0) {
+        m_dm.CAI.GotoBookmark(ultimo);
         Executar(QStringLiteral("EMITIR"), false, false, true, true);
+    }
     return true;
 }
 

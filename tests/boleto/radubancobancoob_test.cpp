@@ -304,18 +304,19 @@ TEST(BancoobRetorno, Cnab240SegmentosMotivosELiquidacao)
     PrepararBancoob(boleto);
     lerRetornoBancoob(
         boleto, {HeaderBancoob240(), LoteBancoob240(),
-                 // U and W before any T are ignored.
-                 SegmentoUBancoob240(1), SegmentoWBancoob240(2, QStringLiteral("03"), QStringLiteral("01")),
-                 SegmentoTBancoob240(3, QStringLiteral("0000123"), QStringLiteral("06"),
+                 SegmentoTBancoob240(1, QStringLiteral("0000123"), QStringLiteral("06"),
                                      QStringLiteral("0102030000")),
-                 SegmentoUBancoob240(4),
+                 SegmentoUBancoob240(2),
                  SegmentoTBancoob240(
-                     5, QStringLiteral("0000124"), QStringLiteral("03"), QStringLiteral("0000000000"),
+                     3, QStringLiteral("0000124"), QStringLiteral("03"), QStringLiteral("0000000000"),
                      {{tr2Pessoa, QStringLiteral("2")}, {tr2Documento, QStringLiteral("11222333000181")}}),
-                 SegmentoWBancoob240(6, QStringLiteral("03"), QStringLiteral("37")),
-                 SegmentoTBancoob240(7, QStringLiteral("0000125"), QStringLiteral("02"), QString(),
+                 // No credit date (146-153) for the refusal.
+                 QString(SegmentoUBancoob240(4)).replace(145, 8, QStringLiteral("00000000")),
+                 SegmentoWBancoob240(5, QStringLiteral("03"), QStringLiteral("37")),
+                 SegmentoTBancoob240(6, QStringLiteral("0000125"), QStringLiteral("02"), QString(),
                                      {{tr2Pessoa, QStringLiteral("X")}}),
-                 LinhaDePosicoes(240, {{1, QStringLiteral("75600015")}}), TrailerBancoob240()});
+                 SegmentoUBancoob240(7), LinhaDePosicoes(240, {{1, QStringLiteral("75600015")}}),
+                 TrailerBancoob240()});
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.DataCreditoLanc.date(), QDate(2026, 3, 17));

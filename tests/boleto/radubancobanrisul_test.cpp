@@ -444,24 +444,25 @@ TEST(BanrisulRetorno, Cnab240CurtoTSeguidoDeTEOutroBeneficiario)
 {
     TRADuBoleto boleto;
     PrepararBanrisul(boleto);
-    // Five lines: no title.
+    // Cut after the batch trailer: the title is read all the same, the
+    // trailer being known by its type.
     QStringList curto{HeaderArquivoBanrisul240(), HeaderLoteBanrisul240(),
                       SegmentoTBanrisul240(QStringLiteral("00000183"), QStringLiteral("06")),
                       SegmentoUBanrisul240(), TrailersBanrisul240().first()};
     banrisul(boleto).LerRetorno240(curto);
-    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
 
-    // A T followed by a T takes the second's positions as its U values.
-    QString segundo = SegmentoTBanrisul240(QStringLiteral("00000265"), QStringLiteral("06"));
-    segundo.replace(17, 120, QString(120, QLatin1Char('0')));
-    segundo.replace(17, 15, QStringLiteral("000000000000777"));
+    // A T followed by a T: the first has no U, and the file is refused
+    // before the second's positions could be read as its values.
     QStringList tt{HeaderArquivoBanrisul240(), HeaderLoteBanrisul240(),
-                   SegmentoTBanrisul240(QStringLiteral("00000183"), QStringLiteral("06")), segundo,
+                   SegmentoTBanrisul240(QStringLiteral("00000183"), QStringLiteral("06")),
+                   SegmentoTBanrisul240(QStringLiteral("00000265"), QStringLiteral("06")),
                    SegmentoUBanrisul240()};
     tt << TrailersBanrisul240();
-    banrisul(boleto).LerRetorno240(tt);
-    ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
-    EXPECT_DOUBLE_EQ(boleto.ListadeBoletos()[0].ValorMoraJuros, 7.77);
+    EXPECT_TRUE(mensagemDe([&] {
+                    lerRetornoBanrisul(boleto, tt);
+                }).startsWith(u8("Linha 3 do arquivo de retorno: o segmento T não é seguido")));
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
     // Another CNPJ in the batch header: the one message, nothing read.
     boleto.NomeArqRetorno = QStringLiteral("r.ret");

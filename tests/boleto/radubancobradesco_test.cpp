@@ -448,7 +448,7 @@ TEST(BradescoRetorno, OutroBancoOuOutroBeneficiarioRecusado)
          "Código da Empresa do arquivo inválido"},
         {{QString(HeaderBradesco240()).replace(18, 14, QStringLiteral("99888777000166")),
           SegmentoTBradesco240(QStringLiteral("00000000001"), QStringLiteral("06"), QString()),
-          TrailerBradesco240()},
+          SegmentoUBradesco240(), TrailerBradesco240()},
          "CNPJ\\CPF: 99888777000166 do arquivo não corresponde aos dados do Cedente!"},
     };
     for (const auto &c : casos) {
@@ -470,6 +470,7 @@ TEST(BradescoRetorno, Cnab240TiposDoFormatoEMotivosSemTexto)
                              QStringLiteral("08  P100  ")),
         SegmentoUBradesco240(),
         SegmentoTBradesco240(QStringLiteral("00000000003"), QStringLiteral("48"), QString()),
+        SegmentoUBradesco240(),
         TrailerBradesco240()};
     TRADuBoleto boleto;
     PrepararBradesco(boleto);

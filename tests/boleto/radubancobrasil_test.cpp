@@ -651,15 +651,15 @@ QString SegmentoU(int sequencia, const QString &movimento, const QString &pago)
 QStringList Retorno240()
 {
     return {Header240(),
-            LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}}),   // batch header
-            SegmentoU(1, QStringLiteral("99"), QStringLiteral("999")), // before any T: ignored
+            LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}}), // batch header
             SegmentoT(2, QStringLiteral("06"), QStringLiteral("00000000000012345"), QStringLiteral("01")),
-            SegmentoU(3, QStringLiteral("06"), QStringLiteral("100")),
-            SegmentoU(4, QStringLiteral("06"), QStringLiteral("124690")), // overwrites the first U
+            SegmentoU(3, QStringLiteral("06"), QStringLiteral("124690")),
             SegmentoT(5, QStringLiteral("03"), QStringLiteral("00000000000012346"),
                       QStringLiteral("A3  99    "), QStringLiteral("00000000")),
+            SegmentoU(6, QStringLiteral("03"), QStringLiteral("0")),
             SegmentoT(6, QStringLiteral("02"), QStringLiteral("00000000000012347"), QStringLiteral("11"),
                       QStringLiteral("        ")),
+            SegmentoU(7, QStringLiteral("02"), QStringLiteral("0")),
             LinhaDePosicoes(240, {{1, QStringLiteral("00100015")}}),  // batch trailer
             LinhaDePosicoes(240, {{1, QStringLiteral("00199999")}})}; // file trailer
 }
@@ -707,7 +707,7 @@ TEST(BancoBrasilRetorno240, SegmentosTEUComMotivos)
     const TRADuTitulo &confirmado = boleto.ListadeBoletos()[2];
     EXPECT_EQ(confirmado.DescricaoMotivoRejeicaoComando, QStringList{u8("11-Por via convencional")});
     EXPECT_FALSE(confirmado.Vencimento().isValid());
-    EXPECT_TRUE(confirmado.CodigoLiquidacao.isEmpty());
+    EXPECT_EQ(confirmado.CodigoLiquidacao, QStringLiteral("02")); // the U's movement
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 0);
 
     // The harness's generated files (benchmarks) read whole.

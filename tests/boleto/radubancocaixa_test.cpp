@@ -306,19 +306,18 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
     boleto.Cedente().setTipoInscricao(pFisica); // the file's header sets it
     lerRetornoCaixa(
         boleto, {HeaderCaixa240(), LoteCaixa240(),
-                 // A U before any T opens nothing.
-                 SegmentoUCaixa240(),
                  SegmentoTCaixa240(QStringLiteral("123"), QStringLiteral("06"), QStringLiteral("03"),
                                    QStringLiteral("01")),
                  SegmentoUCaixa240(),
                  SegmentoTCaixa240(
                      QStringLiteral("124"), QStringLiteral("03"), QStringLiteral("00"), QStringLiteral("00"),
                      {{97, QStringLiteral("000")}, {133, QStringLiteral("2")}, {40, QStringLiteral("21")}}),
+                 SegmentoUCaixa240(),
                  SegmentoTCaixa240(
                      QStringLiteral("125"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("00"),
                      {{97, QStringLiteral("ABC")}, {133, QStringLiteral("X")}, {40, QStringLiteral("00")}}),
-                 SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(8),
-                 TrailerArquivoCaixa240(10)});
+                 SegmentoUCaixa240(), SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")),
+                 TrailerLoteCaixa240(8), TrailerArquivoCaixa240(10)});
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -377,8 +376,9 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     TRADuBoleto boleto;
     PrepararCaixa(boleto);
     boleto.Cedente().CodigoCedente = QStringLiteral("1234567");
-    lerRetornoCaixa(boleto, {HeaderCaixa240(QStringLiteral("047"), QStringLiteral("1234567")), LoteCaixa240(),
-                             SegmentoTCaixa240("1", "02", "00"), TrailerArquivoCaixa240(4)});
+    lerRetornoCaixa(boleto,
+                    {HeaderCaixa240(QStringLiteral("047"), QStringLiteral("1234567")), LoteCaixa240(),
+                     SegmentoTCaixa240("1", "02", "00"), SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
 
     // The same file under the default version compares 123456 + "7"... and refuses it.
@@ -396,7 +396,7 @@ TEST(CaixaRetorno, Cnab240ContaDaVersao047EBeneficiarioDoArquivo)
     lido.Banco().setTipoCobranca(cobCaixaEconomica);
     lido.LeCedenteRetorno = true;
     lerRetornoCaixa(lido, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("9", "02", "00"),
-                           TrailerArquivoCaixa240(4)});
+                           SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
     const TRADuCedente &c = lido.Cedente();
     EXPECT_EQ(c.Nome, QStringLiteral("LOJA DE INFORMATICA LTDA"));
     EXPECT_EQ(c.Agencia(), QStringLiteral("01234"));
@@ -429,7 +429,7 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         EXPECT_TRUE(mensagemDe([&] {
                         lerRetornoCaixa(boleto,
                                         {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
-                                         TrailerArquivoCaixa240(4)});
+                                         SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
                     }).startsWith(QStringLiteral("CNPJ\\CPF: 11222333000181 do arquivo")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     }
@@ -440,8 +440,10 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         EXPECT_EQ(mensagemDe([&] {
                       lerRetornoCaixa(boleto,
                                       {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
+                                       SegmentoUCaixa240(),
                                        SegmentoTCaixa240("2", "02", "00", "00", {{40, QStringLiteral("12")}}),
-                                       SegmentoTCaixa240("3", "02", "00"), TrailerArquivoCaixa240(6)});
+                                       SegmentoUCaixa240(), SegmentoTCaixa240("3", "02", "00"),
+                                       SegmentoUCaixa240(), TrailerArquivoCaixa240(6)});
                   }),
                   kModalidadeInvalida);
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -453,11 +455,12 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         PrepararCaixa(boleto);
         const QString m = mensagemDe([&] {
             lerRetornoCaixa(boleto, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "03", "00"),
+                                     SegmentoUCaixa240(),
                                      SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("A7")),
                                      TrailerArquivoCaixa240(5)});
         });
         EXPECT_TRUE(m.contains(QStringLiteral("A7"))) << m.toStdString();
-        EXPECT_TRUE(m.contains(QStringLiteral("4"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("5"))) << m.toStdString();
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
     }
 }

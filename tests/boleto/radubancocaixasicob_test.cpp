@@ -377,7 +377,8 @@ TEST(CaixaSicobRetorno, OutroBancoOuOutroBeneficiarioRecusado)
         {QStringList{
              HeaderArquivoCaixaSicob240(),
              QString(HeaderLoteCaixaSicob240()).replace(18, 15, QStringLiteral("099888777000166")),
-             SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))}
+             SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00")),
+             SegmentoUCaixaSicob240()}
              << TrailersCaixaSicob240(),
          "CNPJ\\CPF: 99888777000166 do arquivo não corresponde aos dados do Cedente!"},
     };
@@ -407,14 +408,16 @@ TEST(CaixaSicobRetorno, OutroBancoOuOutroBeneficiarioRecusado)
 TEST(CaixaSicobRetorno, Cnab240SegmentosTEUMotivoEmBrancoEMaximo)
 {
     QStringList linhas{
-        HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
-        // A U before the first T belongs to no title.
-        SegmentoUCaixaSicob240(),
+        HeaderArquivoCaixaSicob240(),
+        HeaderLoteCaixaSicob240(),
         SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("  ")),
         SegmentoUCaixaSicob240(),
         SegmentoTCaixaSicob240(QStringLiteral("8200000002"), QStringLiteral("02"), QStringLiteral("00")),
+        SegmentoUCaixaSicob240(),
         SegmentoTCaixaSicob240(QStringLiteral("8200000003"), QStringLiteral("03"), QStringLiteral("09")),
-        SegmentoTCaixaSicob240(QStringLiteral("8200000004"), QStringLiteral("99"), QStringLiteral("00"))};
+        SegmentoUCaixaSicob240(),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000004"), QStringLiteral("99"), QStringLiteral("00")),
+        SegmentoUCaixaSicob240()};
     linhas << TrailersCaixaSicob240();
     TRADuBoleto boleto;
     PrepararCaixaSicob(boleto);
@@ -456,7 +459,8 @@ TEST(CaixaSicobRetorno, Cnab240LeBeneficiarioDoArquivo)
 {
     QStringList linhas{
         HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
-        SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))};
+        SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00")),
+        SegmentoUCaixaSicob240()};
     linhas << TrailersCaixaSicob240();
     TRADuBoleto boleto;
     PrepararCaixaSicob(boleto);

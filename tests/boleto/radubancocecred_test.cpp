@@ -439,10 +439,9 @@ TEST(CecredRetorno, Cnab240SegmentosMotivosEDatas)
     lerRetornoCecred(
         boleto,
         {HeaderCecred240(), LoteCecred240(),
-         // A U before any T is ignored.
-         SegmentoUCecred240(1),
-         SegmentoTCecred240(2, QStringLiteral("12345678000000124   "), QStringLiteral("06"),
+         SegmentoTCecred240(1, QStringLiteral("12345678000000124   "), QStringLiteral("06"),
                             QStringLiteral("03  00")),
+         SegmentoUCecred240(2),
          SegmentoTCecred240(3, QStringLiteral("12345678000000125"), QStringLiteral("02"), QString(),
                             {{tr2Vencimento, QStringLiteral("00000000")}}),
          // It fills the second title only; a zero date leaves the date as it was, blanks give none.
@@ -471,10 +470,6 @@ TEST(CecredRetorno, Cnab240SegmentosMotivosEDatas)
     EXPECT_EQ(a.DescricaoMotivoRejeicaoComando,
               (QStringList{u8("03-Liquidação no Guichê de Caixa em Dinheiro"),
                            u8("Liquidado, retorno não mapeado")}));
-    // Nothing from the U that came before it.
-    EXPECT_EQ(a.ValorRecebido, rtl::Currency());
-    EXPECT_FALSE(a.DataOcorrencia.isValid());
-    EXPECT_EQ(a.CodigoLiquidacao, QString());
 
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, toRetornoRegistroConfirmado);
@@ -503,8 +498,9 @@ TEST(CecredRetorno, Cnab240SegmentosMotivosEDatas)
                       boleto,
                       {HeaderCecred240(), LoteCecred240(),
                        SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("02")),
-                       SegmentoTCecred240(2, QStringLiteral("123456789012345678"), QStringLiteral("02")),
-                       TrailerLoteCecred240(), TrailerCecred240()});
+                       SegmentoUCecred240(2),
+                       SegmentoTCecred240(3, QStringLiteral("123456789012345678"), QStringLiteral("02")),
+                       SegmentoUCecred240(4), TrailerLoteCecred240(), TrailerCecred240()});
               }),
               u8("Tamanho Máximo do Nosso Número é: 17"));
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -531,7 +527,7 @@ TEST(CecredRetorno, Cnab240BeneficiarioEOutroBanco)
                       cecred(boleto).LerRetorno240(
                           {c.Header, LoteCecred240(),
                            SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")),
-                           TrailerCecred240()});
+                           SegmentoUCecred240(2), TrailerCecred240()});
                   }),
                   u8(c.Mensagem));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 1) << c.Mensagem;
@@ -546,7 +542,7 @@ TEST(CecredRetorno, Cnab240BeneficiarioEOutroBanco)
         pessoa, {HeaderCecred240(QStringLiteral("085"), {{hr2TipoInscricao, QStringLiteral("1")},
                                                          {hr2CNPJCPF, QStringLiteral("00012345678909")}}),
                  LoteCecred240(), SegmentoTCecred240(1, QStringLiteral("124"), QStringLiteral("06")),
-                 TrailerCecred240()});
+                 SegmentoUCecred240(2), TrailerCecred240()});
     EXPECT_EQ(pessoa.ListadeBoletos().Count(), 1);
     // Without LeCedenteRetorno nothing of the beneficiary changes.
     EXPECT_EQ(pessoa.Cedente().Conta(), QStringLiteral("01234567"));

@@ -176,11 +176,12 @@ TEST(CredisisRetorno, Cnab240SegmentosMotivosEDocumentoEmBranco)
     lerRetornoCredisis(
         boleto,
         QStringList{
-            HeaderCredisis240(), SegmentoUCredisis240(1),
-            SegmentoTCredisis240(2, QStringLiteral("123"), QStringLiteral("03"), QStringLiteral("01  03")),
-            SegmentoUCredisis240(3),
-            SegmentoTCredisis240(4, QStringLiteral("7"), QStringLiteral("06"), QString(),
-                                 {{bbs2NumeroDocumento, QString()}, {bbs2Vencimento, "00000000"}})}
+            HeaderCredisis240(),
+            SegmentoTCredisis240(1, QStringLiteral("123"), QStringLiteral("03"), QStringLiteral("01  03")),
+            SegmentoUCredisis240(2),
+            SegmentoTCredisis240(3, QStringLiteral("7"), QStringLiteral("06"), QString(),
+                                 {{bbs2NumeroDocumento, QString()}, {bbs2Vencimento, "00000000"}}),
+            SegmentoUCredisis240(4)}
             << TrailersCredisis240());
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.NumeroArquivo, 15);

@@ -282,11 +282,14 @@ TEST(HSBCRetorno, Cnab240SegmentosBancoRecebedorEBrancos)
     // In CNAB 240 the beneficiary's code is the account and its digit.
     boleto.Cedente().CodigoCedente = QStringLiteral("456789");
     const QString trailer = LinhaDePosicoes(240, {{1, QStringLiteral("39999999")}});
-    lerRetornoHSBC(boleto, {headerHSBC240(), loteHSBC240(), segmentoU(),
-                            segmentoT(QStringLiteral("0000000012345"), QStringLiteral("06"), QStringLiteral("000")),
-                            segmentoU(),
-                            segmentoT(QStringLiteral("0000000012346"), QStringLiteral("03"), QStringLiteral("   ")),
-                            trailer});
+    // The second title's U has blanks for its amounts and dates.
+    const QString uEmBranco = LinhaDePosicoes(240, {{1, QStringLiteral("3990001300004U ")}});
+    lerRetornoHSBC(boleto,
+                   {headerHSBC240(), loteHSBC240(),
+                    segmentoT(QStringLiteral("0000000012345"), QStringLiteral("06"), QStringLiteral("000")),
+                    segmentoU(),
+                    segmentoT(QStringLiteral("0000000012346"), QStringLiteral("03"), QStringLiteral("   ")),
+                    uEmBranco, trailer});
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
     EXPECT_EQ(boleto.NumeroArquivo, 7);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));

@@ -380,6 +380,7 @@ TEST(ItauRetorno, Cnab240PeloLeitorGenerico)
         SegmentoTItau240(QStringLiteral("00000002"), QStringLiteral("03"), QStringLiteral("0300920000")),
         SegmentoUItau240(),
         SegmentoTItau240(QStringLiteral("00000003"), QStringLiteral("07"), QString()),
+        SegmentoUItau240(),
         TrailerItau240()};
     TRADuBoleto boleto;
     PrepararItau(boleto);

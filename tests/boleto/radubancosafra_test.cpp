@@ -301,11 +301,11 @@ TEST(SafraRetorno, Cnab400RecusasEBeneficiarioDoArquivo)
 
 TEST(SafraRetorno, Cnab240DoFixtureSegmentosMotivosEConvenio)
 {
-    // A U before any T, then a refusal with reason 01 and eight blanks, then
-    // a liquidation with the same reasons.
+    // A refusal with reason 01 and eight blanks, then a liquidation with the
+    // same reasons.
     const QByteArray arquivo = arquivoSafra(
         QStringList{
-            HeaderSafra240(), SegmentoUSafra240(),
+            HeaderSafra240(),
             SegmentoTSafra240(QStringLiteral("000000007"), QStringLiteral("03"), QStringLiteral("01")),
             SegmentoUSafra240(),
             SegmentoTSafra240(QStringLiteral("000000008"), QStringLiteral("06"), QStringLiteral("01")),

@@ -654,11 +654,14 @@ TEST(SantanderRetorno, Cnab240ComMovimentosEPix)
                              SegmentoYSantander240(3, QStringLiteral("03"), url, txId),
                              SegmentoTSantander240(4, QStringLiteral("0000012345680"), QStringLiteral("10"),
                                                    QStringLiteral("0102")),
-                             SegmentoYSantander240(5, QStringLiteral("03"), url, QString()),
-                             SegmentoTSantander240(6, QStringLiteral("0000012345691"), QStringLiteral("03"),
+                             SegmentoUSantander240(5),
+                             SegmentoYSantander240(6, QStringLiteral("03"), url, QString()),
+                             SegmentoTSantander240(7, QStringLiteral("0000012345691"), QStringLiteral("03"),
                                                    QStringLiteral("00  0866")),
-                             SegmentoYSantander240(7, QStringLiteral("01"), url, txId),
-                             SegmentoTSantander240(8, QStringLiteral("0000012345700"), QStringLiteral("52")),
+                             SegmentoUSantander240(8),
+                             SegmentoYSantander240(9, QStringLiteral("01"), url, txId),
+                             SegmentoTSantander240(10, QStringLiteral("0000012345700"), QStringLiteral("52")),
+                             SegmentoUSantander240(11),
                              LinhaDePosicoes(240, {{1, QStringLiteral("03300015")}}),
                              TrailerSantander240()};
     lerRetornoSantander(boleto, linhas);
@@ -735,12 +738,12 @@ TEST(SantanderRetorno, ArquivoDeOutroBancoOuIncompleto)
                  }).isEmpty());
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
-    // U and Y before any T change nothing.
+    // A Y before any T changes nothing.
     TRADuBoleto b240;
     PrepararSantander(b240);
     lerRetornoSantander(
-        b240, {HeaderSantander240(), SegmentoUSantander240(1),
-               SegmentoYSantander240(2, QStringLiteral("03"), QStringLiteral("u"), QStringLiteral("t")),
+        b240, {HeaderSantander240(),
+               SegmentoYSantander240(1, QStringLiteral("03"), QStringLiteral("u"), QStringLiteral("t")),
                TrailerSantander240()});
     EXPECT_EQ(b240.ListadeBoletos().Count(), 0);
 }

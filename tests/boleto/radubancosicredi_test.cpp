@@ -542,18 +542,25 @@ TEST(SicrediRetorno240, CedenteBancoYSemTxIdELinhasFinais)
         EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 5);
     }
     {
-        // A T among the last two lines: read with what exists, never past the list.
+        // The beneficiary from the file; a T among the last two lines
+        // without its U refuses the file, never read past the list.
         TRADuBoleto boleto;
         PrepararSicredi(boleto);
         boleto.LayoutRemessa = c240;
         boleto.LeCedenteRetorno = true;
-        lerSicredi(boleto, {HeaderSicredi240(QStringLiteral("11444777000161"), QStringLiteral("00999"),
-                                             QStringLiteral("0200")),
-                            LoteSicredi240(),
-                            SegmentoTSicredi240(QStringLiteral("262000031"), QStringLiteral("02"), QString()),
-                            SegmentoUSicredi240(QStringLiteral("16032026"), QString()),
-                            SegmentoTSicredi240(QStringLiteral("262000049"), QStringLiteral("02"), QString()),
-                            TrailerSicredi240()});
+        QStringList linhas{HeaderSicredi240(QStringLiteral("11444777000161"), QStringLiteral("00999"),
+                                            QStringLiteral("0200")),
+                           LoteSicredi240(),
+                           SegmentoTSicredi240(QStringLiteral("262000031"), QStringLiteral("02"), QString()),
+                           SegmentoUSicredi240(QStringLiteral("16032026"), QString()),
+                           SegmentoTSicredi240(QStringLiteral("262000049"), QStringLiteral("02"), QString()),
+                           TrailerSicredi240()};
+        EXPECT_TRUE(mensagemDe([&] {
+                        lerSicredi(boleto, linhas);
+                    }).startsWith(u8("Linha 5 do arquivo de retorno: o segmento T não é seguido")));
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+        linhas.insert(5, SegmentoUSicredi240(QStringLiteral("00000000"), QString()));
+        lerSicredi(boleto, linhas);
         ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
         EXPECT_FALSE(boleto.ListadeBoletos()[1].DataOcorrencia.isValid());
         const TRADuCedente &c = boleto.Cedente();

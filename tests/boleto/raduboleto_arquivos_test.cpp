@@ -503,11 +503,15 @@ TEST(Retorno, LinhasCortadasOuNaoNumericasSaoRecusadas)
         QString troca;
         QString erro;
     };
-    const QString seq = QStringLiteral("o campo sequencial do registro (posições 395 a 400) não é um número");
     const Caso casos[] = {
-        {l400, 2, 200, QString(), seq},                          // cut at 200
-        {l400, 3, 240, QString(), seq},                          // a line of CNAB 240 width
-        {l400, 2, 152, QStringLiteral("12A4567890123"), QStringLiteral("o valor \"12A4567890123\" não é um número")},
+        {l400, 2, 200, QString(), QStringLiteral("a linha tem 200 caracteres; o layout CNAB400 exige 400")},
+        // A line of CNAB 240 width.
+        {l400, 3, 240, QString(), QStringLiteral("a linha tem 240 caracteres; o layout CNAB400 exige 400")},
+        // A segment U cut before its amounts and dates.
+        {l240, t240 + 2, 100, QString(),
+         QStringLiteral("a linha tem 100 caracteres; o layout CNAB240 exige 240")},
+        {l400, 2, 152, QStringLiteral("12A4567890123"),
+         QStringLiteral("o valor \"12A4567890123\" não é um número")},
         {l400, 2, 146, QStringLiteral("30O426"), QStringLiteral("a data \"30O426\" não é um número")},
         {l240, t240 + 1, 81, QStringLiteral("0000000025OO000"),
          QStringLiteral("o valor \"0000000025OO000\" não é um número")},

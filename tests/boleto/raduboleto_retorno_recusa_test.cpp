@@ -4,8 +4,10 @@
 // line, the file and the field named, and no title of the file is left (the
 // titles read before the line included). A detail line longer than its
 // layout is refused the same way unless what passes the width is blank; so
-// are a file without its header, a record whose type or segment no reader
-// knows, and trailers whose counts disagree with the file.
+// are a file without its header, a record whose type or segment letter is
+// damaged, a CNAB 240 T without its U and a detail cut short. A record of a
+// type no reader knows is passed over, and trailers whose counts disagree
+// with the file are read.
 #include "raduboleto.h"
 
 #include "bancobancoob.h"
@@ -28,6 +30,7 @@
 #include "bancosantander.h"
 #include "bancosicredi.h"
 #include "bancoteste.h"
+#include "esperados.h"
 #include "fixturas.h"
 
 #include "platform/rtl/cp1252.h"
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -614,63 +618,6 @@ TEST(RetornoRecusa, RegistroComPrefixoDanificadoRecusaOArquivo)
     }
 }
 
-// The record types each CNAB 400 reader takes besides the header's "0" and
-// the trailer's "9": the details and the records that complete them (PIX).
-const std::map<std::string, QString> &tipos400()
-{
-    static const std::map<std::string, QString> r = {
-        {"Banco do Brasil 400", QStringLiteral("17")},
-        {"Itaú 400", QStringLiteral("13")},
-        {"Bradesco 400", QStringLiteral("14")},
-        {"Caixa 400", QStringLiteral("17")},
-        {"Sicredi 400", QStringLiteral("18")},
-        {"Caixa SICOB 400", QStringLiteral("17")},
-        {"AILOS 400", QStringLiteral("17")},
-        {"Banrisul 400", QStringLiteral("157")},
-        {"CrediSIS 400", QStringLiteral("17")},
-        {"Mercantil 400", QStringLiteral("14")},
-        {"Bic 400", QStringLiteral("14")},
-    };
-    return r;
-}
-
-// The second title's detail with its record type damaged into a digit the
-// bank's return has no record of: the title cannot be read, so the file is
-// refused naming the line and the position, never read with one title less.
-TEST(RetornoRecusa, TipoDeRegistroQueOBancoNaoTemRecusaOArquivo)
-{
-    int conferidos = 0;
-    for (const TLayoutRecusa &layout : layouts()) {
-        const std::string nome = layout.Nome;
-        if (!nome.ends_with(" 400"))
-            continue;
-        SCOPED_TRACE(nome);
-        const auto t = tipos400().find(nome);
-        const QString tipos = t == tipos400().end() ? QStringLiteral("1") : t->second;
-        const QStringList bom = layout.Linhas();
-        const qsizetype segundo = segundoTitulo(bom);
-        ASSERT_GT(segundo, 0);
-        ASSERT_TRUE(tipos.contains(bom.at(segundo).at(0)));
-        for (const QChar digito : QStringLiteral("02345678")) {
-            if (tipos.contains(digito))
-                continue;
-            SCOPED_TRACE(QStringLiteral("tipo \"%1\"").arg(digito).toStdString());
-            QStringList linhas = bom;
-            linhas[segundo][0] = digito;
-            const QString erro = recusaSemTitulos(layout, linhas);
-            EXPECT_TRUE(
-                erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: o tipo de registro \"%3\" "
-                                               "(posição 1)")
-                                    .arg(segundo + 1)
-                                    .arg(kArquivo)
-                                    .arg(digito)))
-                << erro.toStdString();
-            ++conferidos;
-        }
-    }
-    EXPECT_GT(conferidos, 80);
-}
-
 // A title record after the file's trailer would be left unread: refused.
 TEST(RetornoRecusa, TituloDepoisDoTrailerRecusaOArquivo)
 {
@@ -695,69 +642,278 @@ TEST(RetornoRecusa, TituloDepoisDoTrailerRecusaOArquivo)
     }
 }
 
-// ------------------------------------------------------------- trailers
+// ------------------------------------------------- damaged and bank-shaped
 
-// The trailers' counts of what the file holds. CNAB 240: the records of the
-// batch (18-23 of the batch trailer), of the file (24-29 of the file
-// trailer) and the batches (18-23 of the file trailer, where the file has
-// batch headers). CNAB 400: the trailer's sequence (395-400), which counts
-// the file's records. The right figure reads; another refuses the file with
-// both.
-TEST(RetornoRecusa, TrailerCujaContagemDiscordaRecusaOArquivo)
+// What a reading gave: the titles read, or the message it was refused with.
+struct TLeitura
 {
-    int conferidos = 0;
-    for (const TLayoutRecusa &layout : layouts()) {
-        QStringList bom = layout.Linhas();
-        const bool cnab240 = bom.constFirst().size() == 240;
-        SCOPED_TRACE(layout.Nome);
-        const qsizetype arquivo = bom.size() - 1;
-        ASSERT_EQ(bom.at(arquivo).mid(cnab240 ? 7 : 0, 1), QStringLiteral("9"));
-        struct TContagem
-        {
-            qsizetype Linha;
-            int Inicio;
-            qsizetype Certa;
-            const char *Nome;
-        };
-        std::vector<TContagem> contagens;
-        if (cnab240) {
-            contagens.push_back({arquivo, 24, bom.size(), "a quantidade de registros do arquivo"});
-            const qsizetype lote = bom.at(arquivo - 1).mid(7, 1) == QLatin1String("5") ? arquivo - 1 : -1;
-            if (lote > 0)
-                contagens.push_back({lote, 18, lote, "a quantidade de registros do lote"});
-            const qsizetype lotes = std::count_if(
-                bom.cbegin(), bom.cend(), [](const QString &l) { return l.mid(7, 1) == QLatin1String("1"); });
-            if (lotes > 0)
-                contagens.push_back({arquivo, 18, lotes, "a quantidade de lotes do arquivo"});
-        } else {
-            contagens.push_back({arquivo, 395, bom.size(), "a quantidade de registros do arquivo"});
-        }
-        for (const TContagem &c : contagens) {
-            SCOPED_TRACE(c.Nome);
-            // The right figure, and zeros (a bank that leaves the field out),
-            // read.
-            for (const qsizetype figura : {c.Certa, qsizetype(0)}) {
-                QStringList certo = bom;
-                certo[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(figura, 6));
-                TRADuBoleto lido;
-                layout.Preparar(lido);
-                EXPECT_EQ(lerRecusa(lido, certo), QString()) << figura;
-                EXPECT_EQ(lido.ListadeBoletos().Count(), 2) << figura;
-            }
+    int Titulos = -1;
+    QString Erro;
+};
 
-            QStringList errado = bom;
-            errado[c.Linha].replace(c.Inicio - 1, 6, cnab::NumeroEmDigitos(c.Certa + 3, 6));
-            EXPECT_EQ(
-                recusaSemTitulos(layout, errado),
-                QStringLiteral("Linha %1 do arquivo de retorno %2: %3 no trailer é %4, mas o arquivo tem %5")
-                    .arg(c.Linha + 1)
-                    .arg(kArquivo, QString::fromUtf8(c.Nome))
-                    .arg(c.Certa + 3)
-                    .arg(c.Certa));
-            ++conferidos;
-        }
+TLeitura ler(const TLayoutRecusa &layout, const QStringList &linhas)
+{
+    TRADuBoleto boleto;
+    layout.Preparar(boleto);
+    TLeitura r;
+    r.Erro = lerRecusa(boleto, linhas);
+    r.Titulos = boleto.ListadeBoletos().Count();
+    return r;
+}
+
+bool trailer(const QString &linha, bool cnab240)
+{
+    return cnab240 ? linha.mid(7, 1) == QLatin1String("9") || linha.mid(7, 1) == QLatin1String("5")
+                   : linha.startsWith(QLatin1Char('9'));
+}
+
+// The cases of a layout's good file of two titles: the file as it is; cut
+// after the last title's records (its trailers lost); the second title's U
+// or its T gone (CNAB 240); the second title's detail (CNAB 400) or U cut
+// to 100 characters; a record of a type no reader knows among the details
+// (a bank's own record); every count of the trailers changed. A damaged
+// file is refused naming its line; the others read whole.
+struct TCasoRetorno
+{
+    const char *Nome;
+    // Empty when the case does not apply to the layout.
+    QStringList (*Fazer)(const QStringList &bom);
+    // The line named and the start of the refusal; no line: the file reads.
+    int (*Linha)(const QStringList &bom);
+    const char *Erro;
+};
+
+qsizetype indiceSegundo(const QStringList &bom)
+{
+    return segundoTitulo(bom);
+}
+
+bool eh240(const QStringList &bom)
+{
+    return bom.constFirst().size() == 240;
+}
+
+const std::vector<TCasoRetorno> &casosRetorno()
+{
+    static const std::vector<TCasoRetorno> r = {
+        {"arquivo bom", [](const QStringList &bom) { return bom; }, nullptr, nullptr},
+        {"sem trailer",
+         [](const QStringList &bom) {
+             QStringList l = bom;
+             while (trailer(l.constLast(), eh240(bom)))
+                 l.removeLast();
+             return l;
+         },
+         nullptr, nullptr},
+        {"T sem U",
+         [](const QStringList &bom) {
+             if (!eh240(bom))
+                 return QStringList();
+             QStringList l = bom;
+             l.removeAt(indiceSegundo(bom) + 1);
+             return l;
+         },
+         [](const QStringList &bom) { return int(indiceSegundo(bom)) + 1; },
+         "o segmento T não é seguido do segmento U do seu título"},
+        {"U sem T",
+         [](const QStringList &bom) {
+             if (!eh240(bom))
+                 return QStringList();
+             QStringList l = bom;
+             l.removeAt(indiceSegundo(bom));
+             return l;
+         },
+         [](const QStringList &bom) { return int(indiceSegundo(bom)) + 1; },
+         "o segmento U não vem logo depois do segmento T do seu título"},
+        {"linha cortada",
+         [](const QStringList &bom) {
+             QStringList l = bom;
+             l[indiceSegundo(bom) + (eh240(bom) ? 1 : 0)].truncate(100);
+             return l;
+         },
+         [](const QStringList &bom) { return int(indiceSegundo(bom)) + (eh240(bom) ? 2 : 1); },
+         "a linha tem 100 caracteres; o layout CNAB"},
+        {"tipo desconhecido",
+         [](const QStringList &bom) {
+             QStringList l = bom;
+             // CNAB 400: type 2, as Santander writes after its details;
+             // CNAB 240: type 4, a record at the end of a batch's titles.
+             const QString outro =
+                 eh240(bom) ? LinhaDePosicoes(240, {{1, bom.constFirst().left(3) + QStringLiteral("00014")},
+                                                    {9, QStringLiteral("00003")},
+                                                    {18, QStringLiteral("000000000012345")}})
+                            : LinhaDePosicoes(400, {{1, QStringLiteral("2")},
+                                                    {2, QStringLiteral("PIX 00020101021226")},
+                                                    {395, QStringLiteral("000003")}});
+             l.insert(indiceSegundo(bom), outro);
+             return l;
+         },
+         nullptr, nullptr},
+        {"contagens do trailer",
+         [](const QStringList &bom) {
+             QStringList l = bom;
+             for (QString &linha : l) {
+                 if (!trailer(linha, eh240(bom)) || linha == bom.constFirst())
+                     continue;
+                 if (eh240(bom))
+                     linha.replace(17, 12, QStringLiteral("000999000999"));
+                 else
+                     linha.replace(394, 6, QStringLiteral("000999"));
+             }
+             return l;
+         },
+         nullptr, nullptr},
+    };
+    return r;
+}
+
+// The result as the table shows it.
+QString celula(const TLeitura &r)
+{
+    if (r.Erro.isEmpty())
+        return QStringLiteral("lê %1").arg(r.Titulos);
+    QString erro = r.Erro;
+    erro.replace(QStringLiteral("do arquivo de retorno %1: ").arg(kArquivo), QString());
+    return QStringLiteral("recusa: ") + erro;
+}
+
+// Every registered layout through every case. VX_TABELA_RETORNO=1 prints the
+// table (the figures of each layout) as it is checked.
+TEST(RetornoRecusa, ArquivosDanificadosRecusadosOsDosBancosLidosInteiros)
+{
+    const bool mostrar = qEnvironmentVariableIsSet("VX_TABELA_RETORNO");
+    if (mostrar) {
+        std::string cabecalho = "| layout |";
+        for (const TCasoRetorno &c : casosRetorno())
+            cabecalho += std::string(" ") + c.Nome + " |";
+        std::printf("%s\n", cabecalho.c_str());
     }
-    EXPECT_GT(conferidos, 50);
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const QStringList bom = layout.Linhas();
+        const qsizetype segundo = segundoTitulo(bom);
+        ASSERT_GT(segundo, 0);
+        if (eh240(bom)) {
+            ASSERT_EQ(bom.at(segundo + 1).mid(13, 1), QStringLiteral("U"));
+        }
+        QString linhaDaTabela = QStringLiteral("| %1 |").arg(QString::fromUtf8(layout.Nome));
+        for (const TCasoRetorno &c : casosRetorno()) {
+            SCOPED_TRACE(c.Nome);
+            const QStringList linhas = c.Fazer(bom);
+            if (linhas.isEmpty()) {
+                linhaDaTabela += QStringLiteral(" — |");
+                continue;
+            }
+            const TLeitura r = ler(layout, linhas);
+            linhaDaTabela += QLatin1Char(' ') + celula(r) + QStringLiteral(" |");
+            if (c.Linha == nullptr) {
+                EXPECT_EQ(r.Erro, QString());
+                EXPECT_EQ(r.Titulos, 2);
+                continue;
+            }
+            EXPECT_TRUE(r.Erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: %3")
+                                              .arg(c.Linha(bom))
+                                              .arg(kArquivo, QString::fromUtf8(c.Erro))))
+                << r.Erro.toStdString();
+            EXPECT_EQ(r.Titulos, 0);
+        }
+        if (mostrar)
+            std::printf("%s\n", linhaDaTabela.toStdString().c_str());
+    }
+}
+
+// Files as the banks write them: Santander's CNAB 400 with a record of type
+// 2 after its details, its CNAB 240 batch trailer counting the detail
+// segments only (4) and a file trailer whose count is no count of lines.
+TEST(RetornoRecusa, ArquivosComoOsBancosEnviamLidosInteiros)
+{
+    const auto layout = [](const char *nome) {
+        return *std::find_if(layouts().begin(), layouts().end(),
+                             [nome](const TLayoutRecusa &l) { return std::string(l.Nome) == nome; });
+    };
+    {
+        const TLayoutRecusa santander400 = layout("Santander 400");
+        QStringList linhas = santander400.Linhas();
+        linhas.insert(linhas.size() - 1,
+                      LinhaDePosicoes(400, {{1, QStringLiteral("2")},
+                                            {2, QStringLiteral("00020101021226830014BR.GOV")},
+                                            {395, QStringLiteral("000004")}}));
+        const TLeitura r = ler(santander400, linhas);
+        EXPECT_EQ(r.Erro, QString());
+        EXPECT_EQ(r.Titulos, 2);
+    }
+    {
+        const TLayoutRecusa santander240 = layout("Santander 240");
+        QStringList linhas = santander240.Linhas();
+        ASSERT_EQ(linhas.at(linhas.size() - 2).mid(7, 1), QStringLiteral("5"));
+        linhas[linhas.size() - 2].replace(17, 6, QStringLiteral("000004"));
+        linhas[linhas.size() - 1].replace(17, 12, QStringLiteral("000001000030"));
+        const TLeitura r = ler(santander240, linhas);
+        EXPECT_EQ(r.Erro, QString());
+        EXPECT_EQ(r.Titulos, 2);
+    }
+    {
+        // BRB's trailer: a figure at 395-400 that is not the file's lines.
+        const TLayoutRecusa brb = layout("BRB 400");
+        QStringList linhas = brb.Linhas();
+        linhas.last().replace(394, 6, QStringLiteral("000030"));
+        const TLeitura r = ler(brb, linhas);
+        EXPECT_EQ(r.Erro, QString());
+        EXPECT_EQ(r.Titulos, 2);
+    }
+}
+
+// Seeds of the return readers' fuzz target in these shapes: the options
+// byte of the layout's registered bank (its row << 3), then the file.
+TEST(RetornoRecusa, SementesDoFuzzNasFormasDosBancosEDosDanos)
+{
+    const auto linhaDoBanco = [](const char *nome) {
+        TRADuBoleto boleto;
+        std::find_if(layouts().begin(), layouts().end(), [nome](const TLayoutRecusa &l) {
+            return std::string(l.Nome) == nome;
+        })->Preparar(boleto);
+        const auto bancos = BancosRegistrados();
+        for (size_t i = 0; i < bancos.size(); ++i) {
+            TRADuBoleto registrado;
+            bancos[i].Preparar(registrado);
+            if (bancos[i].Numero != 999 && registrado.Banco().TipoCobranca() == boleto.Banco().TipoCobranca())
+                return int(i);
+        }
+        return -1;
+    };
+    const auto caso = [](const char *nome) {
+        return *std::find_if(casosRetorno().begin(), casosRetorno().end(),
+                             [nome](const TCasoRetorno &c) { return std::string(c.Nome) == nome; });
+    };
+    struct TSemente
+    {
+        const char *Arquivo;
+        const char *Layout;
+        const char *Caso;
+    };
+    const TSemente sementes[] = {
+        {"formas_santander_cnab400_tipo2.ret", "Santander 400", "tipo desconhecido"},
+        {"formas_santander_cnab240_contagens.ret", "Santander 240", "contagens do trailer"},
+        {"formas_sicredi_cnab400_sem_trailer.ret", "Sicredi 400", "sem trailer"},
+        {"formas_banrisul_cnab240_sem_trailer.ret", "Banrisul 240", "sem trailer"},
+        {"formas_bb_cnab240_t_sem_u.ret", "Banco do Brasil 240", "T sem U"},
+        {"formas_bb_cnab240_u_cortado.ret", "Banco do Brasil 240", "linha cortada"},
+        {"formas_brb_cnab400_tipo2.ret", "BRB 400", "tipo desconhecido"},
+    };
+    for (const TSemente &s : sementes) {
+        SCOPED_TRACE(s.Arquivo);
+        const int banco = linhaDoBanco(s.Layout);
+        ASSERT_GE(banco, 0);
+        const TLayoutRecusa &layout =
+            *std::find_if(layouts().begin(), layouts().end(),
+                          [&](const TLayoutRecusa &l) { return std::string(l.Nome) == s.Layout; });
+        const QStringList linhas = caso(s.Caso).Fazer(layout.Linhas());
+        const QByteArray semente =
+            QByteArray(1, char(banco << 3)) +
+            rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/") + QLatin1String(s.Arquivo), semente),
+                  QString());
+    }
 }
 
 } // namespace

@@ -1,33 +1,45 @@
 // Fuzz target of the return-file readers of every registered bank
-// (libFuzzer). Not part of the test program: build it by hand with clang from
-// a configured and built folder, e.g.
+// (libFuzzer). Not part of the test program: scripts/test-sanitizers.sh builds
+// it with clang from tests/fuzz (its CMakeLists.txt compiles the bank library
+// and its texts' resource into the target) and runs it from the seeds in
+// tests/fixtures/boleto; by hand, after a normal build in build/:
 //
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I.. -I../boleto -I../tests/boleto \
-//     -I../tests/boleto/support -I../tests/support -Iforward/framework_core \
-//     tests/testpaths/vx_caminhos.cpp $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) ../tests/boleto/fuzz/lerretorno_fuzz.cpp \
-//     ../tests/boleto/support/bancoteste.cpp ../tests/boleto/support/bancos.cpp ../tests/support/testutil.cpp \
-//     ../tests/boleto/support/bancobrasil.cpp ../tests/boleto/support/bancoitau.cpp \
-//     ../tests/boleto/support/bancobradesco.cpp ../tests/boleto/support/fixturas.cpp \
-//     ../tests/boleto/support/bancocaixa.cpp ../tests/boleto/support/bancosicredi.cpp \
-//     ../tests/boleto/support/bancosantander.cpp ../tests/boleto/support/bancocaixasicob.cpp \
-//     ../tests/boleto/support/bancobancoob.cpp \
-//     ../tests/boleto/support/bancobanrisul.cpp ../tests/boleto/support/bancocecred.cpp \
-//     ../tests/boleto/support/bancosafra.cpp ../tests/boleto/support/bancomercantil.cpp \
-//     ../tests/boleto/support/bancobanestes.cpp \
-//     ../tests/boleto/support/bancocredisis.cpp ../tests/boleto/support/bancobrb.cpp \
-//     ../tests/boleto/support/bancobic.cpp ../tests/boleto/support/banconordeste.cpp \
-//     ../tests/boleto/support/bancohsbc.cpp \
-//     ../boleto/*.cpp framework/libframework_core.a libreport.a libui.a librtl.a \
-//     $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -lqrencode -o lerretorno_fuzz
-//   ./lerretorno_fuzz -max_total_time=60 ../tests/fixtures/boleto
+//   cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++
+//         -DVX_SOURCE_DIR=$PWD -DVX_BINARY_DIR=$PWD/build   (one command)
+//   cmake --build build-fuzz --target lerretorno_fuzz
+//   build-fuzz/lerretorno_fuzz -max_total_time=60 tests/fixtures/boleto
 //
 // Any text must end in titles or in the component's exception; a crash, a
 // sanitizer report or another exception is a fault.
+#include "raduboleto_textos.h"
 #include "support/bancos.h"
 #include "support/bancoteste.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The banks' texts are part of the build (the resource the program links);
+// without them every reader would fail on its first code, whatever the
+// input. That is the target's own fault: it stops at once, naming the file,
+// before any input is taken for a crash.
+void conferirTextos()
+{
+    for (const QString &banco : cnab::ArquivosDeTextos()) {
+        const QString arquivo = QStringLiteral(":/boleto/textos/") + banco + QStringLiteral(".tsv");
+        if (!QFile::exists(arquivo)) {
+            std::fprintf(stderr, "lerretorno_fuzz: o recurso %s falta neste build\n", qPrintable(arquivo));
+            std::abort();
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 {
@@ -35,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     static char nome[] = "lerretorno_fuzz";
     static char *argv[] = {nome, nullptr};
     static QCoreApplication app(argc, argv);
+    static const bool textos = (conferirTextos(), true);
+    (void)textos;
 
     // The first byte picks the reader's options and the registered bank; the
     // rest is the file.

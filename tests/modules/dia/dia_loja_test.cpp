@@ -423,10 +423,18 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
     exec(QStringLiteral("UPDATE CONTATOS SET CON_RAZAO = 'JOAO DE FORA', CON_CPF = '123.456.789-09', "
                         "CON_ENDERECO = 'RUA DAS FLORES', CON_ENDNUMERO = '10', CON_BAIRRO = 'CENTRO', "
                         "CON_CIDADE = 'CAMPINAS', CON_UF = 'SP', CON_CEP = '13010-000' WHERE CON_CODIGO = 4"));
-    // Only the receivable of this test is open.
+    // Only the receivable of this test is open; beside it in the list, one
+    // the customer already paid at the counter.
     exec(QStringLiteral("DELETE FROM CAIXA"));
+    exec(QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
+        "CAI_HISTORICO, CAI_PLANO, CAI_FORMA, CAI_CREDITO, CAI_DEBITO) VALUES (GEN_ID(GEN_CAIXA_ID, "
+        "1), 4, CURRENT_DATE, CURRENT_DATE, CURRENT_DATE, 'PAGO NO BALCAO', 'CAIXA', 'DINHEIRO', 80, "
+        "0)"));
     const QString pdf = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO_DE_FORA_1.pdf");
+    const QString outro = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO_DE_FORA_2.pdf");
     QFile::remove(pdf);
+    QFile::remove(outro);
 
     exec(QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
     noCadastro(QStringLiteral("CAIREC"), [](TFrmCad &f) {
@@ -457,6 +465,12 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
     EXPECT_EQ(value("SELECT CON_CODIGO || '|' || CAI_FORMA || '|' || CAI_DOCUMENTO FROM CAIXA WHERE "
                     "CAI_HISTORICO = 'CONSERTO AVULSO'"),
               QStringLiteral("4|BOLETO|1"));
+    // The paid entry got no boleto and is as it was.
+    EXPECT_EQ(value("SELECT CAI_FORMA || '|' || CAI_PLANO || '|' || COALESCE(CAI_DOCUMENTO, '-') || '|' || "
+                    "COALESCE(CFB_CODIGO, 0) || '|' || COALESCE(CAI_IMPRESSAO, '-') FROM CAIXA WHERE "
+                    "CAI_HISTORICO = 'PAGO NO BALCAO'"),
+              QStringLiteral("DINHEIRO|CAIXA|-|0|-"));
+    EXPECT_FALSE(QFileInfo::exists(outro));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QString pagina = reporttest::pdfText(pdf);
     EXPECT_TRUE(pagina.contains(QStringLiteral("JOAO DE FORA"))) << pagina.toStdString();

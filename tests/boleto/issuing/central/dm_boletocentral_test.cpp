@@ -234,6 +234,86 @@ TEST_F(BoletoCentralTest, TodosImprimeUmLoteOuUmPdfPorLancamentoEParaNoLancament
     EXPECT_EQ(BolComponente().ListadeBoletos().Count(), 0) << "the queue of the stopped run is emptied";
 }
 
+// The listed entries of the cash book as the boleto command leaves them: a
+// paid entry gets no boleto and keeps every column; an open one is numbered
+// in the boleto account it names, the one chosen only where it names none.
+TEST_F(BoletoCentralTest, TodosSoParaOQueFaltaReceberNaContaDoLancamento)
+{
+    const int itau = config(QStringLiteral("ITAU"));
+    exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_OPT_PLANO = 'ITAU' WHERE CFB_CODIGO = %1").arg(itau));
+    auto situacao = [&](int chave) {
+        QStringList r;
+        for (const char *c : {"CAI_DOCUMENTO", "CAI_FORMA", "CAI_PLANO", "CFB_CODIGO", "CAI_IMPRESSAO",
+                              "CAI_VENCIMENTO", "CAI_PAGAMENTO"})
+            r << coluna(chave, QLatin1String(c));
+        return r.join(QLatin1Char('|'));
+    };
+    const QString vencimento = hoje().addDays(10).toString(Qt::ISODate);
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf ? "PDF" : "impressos");
+        exec(QStringLiteral("DELETE FROM CAIXA"));
+        TLancamento naConta;
+        naConta.Cliente = 4;
+        naConta.Config = itau;
+        naConta.Vencimento = hoje().addDays(10);
+        TLancamento semConta;
+        semConta.Vencimento = hoje().addDays(10);
+        TLancamento pago;
+        pago.Vencimento = hoje().addDays(10);
+        pago.Pagamento = hoje();
+        const QList<int> chaves{lancamento(naConta), lancamento(semConta), lancamento(pago)};
+        const QString pagoAntes = situacao(chaves[2]);
+        abrirCaixa(chaves);
+
+        vxpreview::setPrinterList([] { return QStringList{QStringLiteral("PDF")}; });
+        int paginas = 0;
+        {
+            ui::ModalAnswers respostas;
+            coletar(respostas, mensagens);
+            respostas.add(pdf ? QStringLiteral("Salvar boletos") : QStringLiteral("Imprimir boletos"), 1);
+            respostas.add(QStringLiteral("Selecione a Conta"),
+                          escolherConta(QStringLiteral("BANCO DO BRASIL")));
+            respostas.add(QStringLiteral("TFrmPreviewFR"), [&](QDialog &d) {
+                paginas = static_cast<TFrmPreviewFR &>(d).Prepared().pages.size();
+                return 2;
+            });
+            BoletoCentral(*dm, QStringLiteral("TODOS"), pdf, pdf);
+            QStringList abertas;
+            for (const auto &a : respostas.opened())
+                abertas << a.title;
+            // The account is asked once, for the entry that names none.
+            EXPECT_EQ(abertas.count(QStringLiteral("Selecione a Conta")), 1)
+                << abertas.join('|').toStdString();
+        }
+        vxpreview::setPrinterList(nullptr);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('|')).toStdString();
+
+        // Each account draws its own numbers: the second round takes 2.
+        EXPECT_EQ(situacao(chaves[0]), QStringLiteral("%1|BOLETO|ITAU|%2|%3|%4|<null>")
+                                           .arg(pdf ? 1 : 2)
+                                           .arg(itau)
+                                           .arg(hoje().toString(Qt::ISODate), vencimento));
+        EXPECT_EQ(situacao(chaves[1]), QStringLiteral("%1|BOLETO|BANCO DO BRASIL|%2|%3|%4|<null>")
+                                           .arg(pdf ? 1 : 2)
+                                           .arg(Config)
+                                           .arg(hoje().toString(Qt::ISODate), vencimento));
+        EXPECT_EQ(situacao(chaves[2]), pagoAntes) << "the paid entry is left as it was";
+        EXPECT_EQ(pagoAntes, QStringLiteral("<null>|<null>|CAIXA|<null>|<null>|%1|%2")
+                                 .arg(vencimento, hoje().toString(Qt::ISODate)));
+        if (pdf) {
+            for (const QString &nome :
+                 {QStringLiteral("JOAO_DE_FORA_1.pdf"), QStringLiteral("MARIA_CLIENTE_1.pdf")}) {
+                criados << pastaBoletos() + nome;
+                EXPECT_TRUE(QFileInfo::exists(pastaBoletos() + nome)) << nome.toStdString();
+            }
+        } else {
+            // One batch of the two open entries, printed from the last of them.
+            EXPECT_EQ(paginas, 2);
+        }
+        EXPECT_EQ(BolComponente().ListadeBoletos().Count(), 0);
+    }
+}
+
 TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
 {
     exec(QStringLiteral("INSERT INTO CONTRATOS (CRT_CODIGO, CON_CODIGO, CRT_VENCIMENTO, CRT_MENSALIDADE) "
