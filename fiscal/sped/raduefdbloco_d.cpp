@@ -17,11 +17,11 @@ constexpr TJanelaEFD kDesde2018 = desdePeriodo(20180101);
 // The electronic communication invoice of model 62.
 constexpr TJanelaEFD kDesdeVersao017 = desdeVersao(vlVersao017);
 
-// A quantity with the three decimals of the layout, whatever the writer's
-// mask for amounts.
+// A quantity of three decimals, written through the writer's mask for
+// amounts (the mask "#" takes the three decimals).
 constexpr TCampoEFD quantidadeD(const char *nome)
 {
-    return {nome, TTipoCampoEFD::Decimal, 0, 3, false, nullptr, sempre};
+    return {nome, TTipoCampoEFD::Numero, 0, 3, false, nullptr, sempre};
 }
 // An integer code whose zero gives an empty field.
 constexpr TCampoEFD inteiroOuVazio(const char *nome)
@@ -348,11 +348,13 @@ TBloco_D::TBloco_D(TBloco_0 *bloco0)
 
 void TBloco_D::conferirPerfil(int quantidade, const char *registro)
 {
+    // Profile A has no consolidation: the file stops before the list.
     const bool perfilA = Bloco_0() && Bloco_0()->GetRegistro0000()->IND_PERFIL == pfPerfilA;
-    Verificar(
-        quantidade == 0 || !perfilA,
-        QStringLiteral("O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no PerfilA")
-            .arg(QLatin1String(registro)));
+    if (quantidade > 0 && perfilA)
+        throw ERADuSPEDFiscalException(
+            QStringLiteral(
+                "O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no PerfilA")
+                .arg(QLatin1String(registro)));
 }
 
 void TBloco_D::writeD100(const TRegistroD100 &r)
@@ -696,7 +698,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
                 l.Texto(i.NUM_ITEM)
                     .Texto(i.COD_ITEM)
                     .Texto(i.COD_CLASS)
-                    .Decimal(moedaD(i.QTD))
+                    .Numero(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))
@@ -757,7 +759,7 @@ void TBloco_D::writeD600(const TRegistroD600 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(i.COD_CLASS)
                     .Texto(i.COD_ITEM)
-                    .Decimal(moedaD(i.QTD))
+                    .Numero(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 // The first version of each register that came after the first layout; 0 for
@@ -270,9 +272,14 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
 
 // A numeric field whose layout row has other decimals than the two an
 // amount mask writes is a real written with its own decimals: under the
-// mask it would lose them.
+// mask it would lose them. The quantities of D510 and D610 alone go through
+// the mask, whose "#" takes their three decimals.
 TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
 {
+    const auto pelaMascara = [](const TRegistroEFD &r, const TCampoEFD &c) {
+        const std::string_view codigo = r.codigo;
+        return (codigo == "D510" || codigo == "D610") && std::string_view(c.nome) == "QTD";
+    };
     for (std::span<const TRegistroEFD> bloco :
          {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoCItens(), LeiauteBlocoCConsumidor(),
           LeiauteBlocoCContas(), LeiauteBlocoD(), LeiauteBlocoE(), LeiauteBlocoG(), LeiauteBlocoH(),
@@ -280,7 +287,7 @@ TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
         for (const TRegistroEFD &r : bloco)
             for (const TCampoEFD &c : r.campos)
                 if (c.tipo == TTipoCampoEFD::Numero && !c.mascara) {
-                    EXPECT_EQ(c.decimais, 2) << r.codigo << " " << c.nome;
+                    EXPECT_EQ(c.decimais, pelaMascara(r, c) ? 3 : 2) << r.codigo << " " << c.nome;
                 }
 }
 
