@@ -216,9 +216,10 @@ QString NotaFiscal::GerarXML()
     w.QuebradeLinha = geral.ConfigGeral().QuebradeLinha;
     QString nameSpace = geral.ConfigXML().NameSpace;
     nameSpace.replace(QStringLiteral("%NomeURL_HP%"), producao ? geral.xNomeURL_P() : geral.xNomeURL_H());
-    if (provedor == proActconv201)
-        nameSpace.replace(QStringLiteral("%Ambiente%"),
-                          producao ? QStringLiteral("nfseserv") : QStringLiteral("homologacao"));
+    // Whichever provider version carries the environment's place in its
+    // namespace gets it filled: left in, the provider recognises no namespace.
+    nameSpace.replace(QStringLiteral("%Ambiente%"),
+                      producao ? QStringLiteral("nfseserv") : QStringLiteral("homologacao"));
     w.NameSpace = nameSpace;
     bool ok = false;
     w.VersaoNFSe = StrToVersaoNFSe(ok, geral.ConfigXML().VersaoXML);

@@ -84,11 +84,12 @@ constexpr TCampoEFD kCamposC600[] = {texto("COD_MOD", 2), texto("COD_MUN", 7),  
                                      valor("VL_BC_ICMS"), valor("VL_ICMS"),     valor("VL_BC_ICMS_ST"),
                                      valor("VL_ICMS_ST"), valor("VL_PIS"),      valor("VL_COFINS")};
 constexpr TCampoEFD kCamposC601[] = {texto("NUM_DOC_CANC")};
-constexpr TCampoEFD kCamposC610[] = {
-    texto("COD_CLASS", 4),    texto("COD_ITEM"),   decimal("QTD", 3),    texto("UNID"),
-    valor("VL_ITEM"),         valor("VL_DESC"),    texto("CST_ICMS", 3), texto("CFOP", 4),
-    valorTam("ALIQ_ICMS", 6), valor("VL_BC_ICMS"), valor("VL_ICMS"),     valor("VL_BC_ICMS_ST"),
-    valor("VL_ICMS_ST"),      valor("VL_PIS"),     valor("VL_COFINS"),   texto("COD_CTA")};
+constexpr TCampoEFD kCamposC610[] = {texto("COD_CLASS", 4), texto("COD_ITEM"), quantidadeMascara("QTD", 3),
+                                     texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
+                                     texto("CST_ICMS", 3),  texto("CFOP", 4),  valorTam("ALIQ_ICMS", 6),
+                                     valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
+                                     valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
+                                     texto("COD_CTA")};
 constexpr TCampoEFD kCamposC690[] = {texto("CST_ICMS", 3), texto("CFOP", 4),       valorTam("ALIQ_ICMS", 6),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"),    valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   valor("VL_BC_ICMS_ST"), valor("VL_ICMS_ST"),
@@ -102,14 +103,14 @@ constexpr TCampoEFD kCamposC800[] = {
     valor("VL_CFE"),     valor("VL_PIS"),  valor("VL_COFINS"),  texto("CNPJ_CPF"),
     texto("NR_SAT", 9),  texto("CHV_CFE"), valor("VL_DESC"),    valor("VL_MERC"),
     valor("VL_OUT_DA"),  valor("VL_ICMS"), valor("VL_PIS_ST"),  valor("VL_COFINS_ST")};
-// The CF-e items' quantities have the layout's five decimals whatever the
-// writer's mask for amounts.
-constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"),
-                                     valor("VL_ITEM"),  texto("CST_ICMS"), texto("CFOP")};
+// The CF-e items' quantities go through the writer's mask, as the amounts do.
+constexpr TCampoEFD kCamposC810[] = {texto("NUM_ITEM"), texto("COD_ITEM"), quantidadeMascara("QTD", 5),
+                                     texto("UNID"),     valor("VL_ITEM"),  texto("CST_ICMS"),
+                                     texto("CFOP")};
 constexpr TCampoEFD kCamposC860[] = {texto("COD_MOD", 2), texto("NR_SAT"), data("DT_DOC"), texto("DOC_INI"),
                                      texto("DOC_FIM")};
-constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), decimal("QTD", 5), texto("UNID"), texto("CST_ICMS"),
-                                     texto("CFOP")};
+constexpr TCampoEFD kCamposC870[] = {texto("COD_ITEM"), quantidadeMascara("QTD", 5), texto("UNID"),
+                                     texto("CST_ICMS"), texto("CFOP")};
 
 constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
     {"C500", kCamposC500},
@@ -302,7 +303,7 @@ void TBloco_C::writeRegistroC600(const TRegistroC600List &lista)
             gravar(
                 registroConta("C610"),
                 [&](TLinhaEFD &l) {
-                    l.Texto(i.COD_CLASS).Texto(i.COD_ITEM).Decimal(i.QTD).Texto(i.UNID);
+                    l.Texto(i.COD_CLASS).Texto(i.COD_ITEM).Numero(i.QTD).Texto(i.UNID);
                     l.Numero(moedaConta(i.VL_ITEM))
                         .Numero(moedaConta(i.VL_DESC))
                         .Texto(i.CST_ICMS)
@@ -359,7 +360,7 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(i.NUM_ITEM)
                     .Texto(i.COD_ITEM)
-                    .Decimal(i.QTD)
+                    .Numero(i.QTD)
                     .Texto(i.UNID)
                     .Numero(moedaConta(i.VL_ITEM));
                 l.Texto(i.CST_ICMS).Texto(i.CFOP);
@@ -390,7 +391,7 @@ void TBloco_C::writeRegistroC860(const TRegistroC860 &r)
         gravar(
             registroConta("C870"),
             [&](TLinhaEFD &l) {
-                l.Texto(i.COD_ITEM).Decimal(i.QTD).Texto(i.UNID).Texto(i.CST_ICMS).Texto(i.CFOP);
+                l.Texto(i.COD_ITEM).Numero(i.QTD).Texto(i.UNID).Texto(i.CST_ICMS).Texto(i.CFOP);
             },
             qtd);
         // Counted in the block's lines only: block 9 gives C880 the count of C870.

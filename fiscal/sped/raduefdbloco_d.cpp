@@ -17,12 +17,6 @@ constexpr TJanelaEFD kDesde2018 = desdePeriodo(20180101);
 // The electronic communication invoice of model 62.
 constexpr TJanelaEFD kDesdeVersao017 = desdeVersao(vlVersao017);
 
-// A quantity with the three decimals of the layout, whatever the writer's
-// mask for amounts.
-constexpr TCampoEFD quantidadeD(const char *nome)
-{
-    return {nome, TTipoCampoEFD::Decimal, 0, 3, false, nullptr, sempre};
-}
 // An integer code whose zero gives an empty field.
 constexpr TCampoEFD inteiroOuVazio(const char *nome)
 {
@@ -147,10 +141,11 @@ constexpr TCampoEFD kCamposD500[] = {inteiro("IND_OPER"),
                                      texto("COD_CTA"),
                                      inteiroOuVazio("TP_ASSINANTE")};
 constexpr TCampoEFD kCamposD510[] = {
-    texto("NUM_ITEM"),  texto("COD_ITEM"), texto("COD_CLASS"),     quantidadeD("QTD"),  texto("UNID"),
-    valor("VL_ITEM"),   valor("VL_DESC"),  texto("CST_ICMS", 3),   texto("CFOP", 4),    valor("VL_BC_ICMS"),
-    valor("ALIQ_ICMS"), valor("VL_ICMS"),  valor("VL_BC_ICMS_UF"), valor("VL_ICMS_UF"), inteiro("IND_REC"),
-    texto("COD_PART"),  valor("VL_PIS"),   valor("VL_COFINS"),     texto("COD_CTA")};
+    texto("NUM_ITEM"),      texto("COD_ITEM"),   texto("COD_CLASS"), quantidadeMascara("QTD", 3),
+    texto("UNID"),          valor("VL_ITEM"),    valor("VL_DESC"),   texto("CST_ICMS", 3),
+    texto("CFOP", 4),       valor("VL_BC_ICMS"), valor("ALIQ_ICMS"), valor("VL_ICMS"),
+    valor("VL_BC_ICMS_UF"), valor("VL_ICMS_UF"), inteiro("IND_REC"), texto("COD_PART"),
+    valor("VL_PIS"),        valor("VL_COFINS"),  texto("COD_CTA")};
 constexpr TCampoEFD kCamposD530[] = {inteiro("IND_SERV"), data("DT_INI_SERV"), data("DT_FIN_SERV"),
                                      texto("PER_FISCAL"), texto("COD_AREA"),   texto("TERMINAL")};
 // D590, D690 and D696.
@@ -163,11 +158,12 @@ constexpr TCampoEFD kCamposD600[] = {
     inteiro("QTD_CONS"), data("DT_DOC_INI"),  data("DT_DOC_FIN"), valor("VL_DOC"), valor("VL_DESC"),
     valor("VL_SERV"),    valor("VL_SERV_NT"), valor("VL_TERC"),   valor("VL_DA"),  valor("VL_BC_ICMS"),
     valor("VL_ICMS"),    valor("VL_PIS"),     valor("VL_COFINS")};
-constexpr TCampoEFD kCamposD610[] = {
-    texto("COD_CLASS"), texto("COD_ITEM"),      quantidadeD("QTD"),  texto("UNID"),      valor("VL_ITEM"),
-    valor("VL_DESC"),   texto("CST_ICMS", 3),   texto("CFOP", 4),    valor("ALIQ_ICMS"), valor("VL_BC_ICMS"),
-    valor("VL_ICMS"),   valor("VL_BC_ICMS_UF"), valor("VL_ICMS_UF"), valor("VL_RED_BC"), valor("VL_PIS"),
-    valor("VL_COFINS"), texto("COD_CTA")};
+constexpr TCampoEFD kCamposD610[] = {texto("COD_CLASS"),   texto("COD_ITEM"),  quantidadeMascara("QTD", 3),
+                                     texto("UNID"),        valor("VL_ITEM"),   valor("VL_DESC"),
+                                     texto("CST_ICMS", 3), texto("CFOP", 4),   valor("ALIQ_ICMS"),
+                                     valor("VL_BC_ICMS"),  valor("VL_ICMS"),   valor("VL_BC_ICMS_UF"),
+                                     valor("VL_ICMS_UF"),  valor("VL_RED_BC"), valor("VL_PIS"),
+                                     valor("VL_COFINS"),   texto("COD_CTA")};
 constexpr TCampoEFD kCamposD695[] = {
     texto("COD_MOD"),   texto("SER"),       inteiro("NRO_ORD_INI", 9), inteiro("NRO_ORD_FIN", 9),
     data("DT_DOC_INI"), data("DT_DOC_FIN"), texto("NOM_MEST"),         texto("CHV_COD_DIG")};
@@ -348,11 +344,13 @@ TBloco_D::TBloco_D(TBloco_0 *bloco0)
 
 void TBloco_D::conferirPerfil(int quantidade, const char *registro)
 {
+    // Profile A has no consolidation: the file stops before the list.
     const bool perfilA = Bloco_0() && Bloco_0()->GetRegistro0000()->IND_PERFIL == pfPerfilA;
-    Verificar(
-        quantidade == 0 || !perfilA,
-        QStringLiteral("O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no PerfilA")
-            .arg(QLatin1String(registro)));
+    if (quantidade > 0 && perfilA)
+        throw ERADuSPEDFiscalException(
+            QStringLiteral(
+                "O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no PerfilA")
+                .arg(QLatin1String(registro)));
 }
 
 void TBloco_D::writeD100(const TRegistroD100 &r)
@@ -696,7 +694,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
                 l.Texto(i.NUM_ITEM)
                     .Texto(i.COD_ITEM)
                     .Texto(i.COD_CLASS)
-                    .Decimal(moedaD(i.QTD))
+                    .Numero(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))
@@ -757,7 +755,7 @@ void TBloco_D::writeD600(const TRegistroD600 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(i.COD_CLASS)
                     .Texto(i.COD_ITEM)
-                    .Decimal(moedaD(i.QTD))
+                    .Numero(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))

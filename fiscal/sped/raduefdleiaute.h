@@ -95,6 +95,12 @@ constexpr TCampoEFD valorTam(const char *nome, int tamanho)
 {
     return {nome, TTipoCampoEFD::Numero, tamanho, 2, false, nullptr, sempre};
 }
+// A quantity written through the writer's mask, as the amounts are; the
+// mask "#" takes its decimals.
+constexpr TCampoEFD quantidadeMascara(const char *nome, int decimais)
+{
+    return {nome, TTipoCampoEFD::Numero, 0, decimais, false, nullptr, sempre};
+}
 // Zero gives an empty field when `nulo`.
 constexpr TCampoEFD decimal(const char *nome, int decimais, bool nulo = false, TJanelaEFD janela = sempre)
 {

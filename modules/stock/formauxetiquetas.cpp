@@ -18,6 +18,7 @@
 #include "vx_trataerros.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,7 +33,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include <map>
+#include <algorithm>
 
 namespace {
 
@@ -534,13 +535,17 @@ void TFrmAux_Etiquetas::UpdateMenuItemsCampo()
             item(POPCAMPO, separador, m);
         return;
     }
-    std::map<QString, QMenu *> letras;
-    for (const TFieldMetric *m : campos)
-        letras.emplace(m->DataDisplay.left(1).toUpper(), nullptr);
-    for (auto &[letra, menu] : letras) {
-        menu = new QMenu(letra, POPCAMPO);
-        POPCAMPO->insertMenu(separador, menu);
+    // The letters in alphabetical order: "Á" beside "A", not after "Z".
+    QStringList letras;
+    for (const TFieldMetric *m : campos) {
+        const QString letra = m->DataDisplay.left(1).toUpper();
+        if (!letras.contains(letra))
+            letras << letra;
     }
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    std::sort(letras.begin(), letras.end(), collator);
+    for (const QString &letra : letras)
+        POPCAMPO->insertMenu(separador, new QMenu(letra, POPCAMPO));
     for (auto it = campos.crbegin(); it != campos.crend(); ++it) {
         QMenu *menu = FindMenu((*it)->DataDisplay.left(1).toUpper());
         item(menu, nullptr, *it);

@@ -58,21 +58,6 @@ const struct
                     {"[EAN8]", BarcodeKind::EAN8},         {"[CODE25IND]", BarcodeKind::Industrial2of5},
                     {"[UPCA]", BarcodeKind::UPCA}};
 
-// A product code with no symbology tag: a whole EAN-13 or EAN-8 (its check
-// digit right) prints as that symbology, as the store's scanners read it.
-BarcodeKind simbologiaDoCodigo(const QString &codigo)
-{
-    const int tamanho = static_cast<int>(codigo.size());
-    if (tamanho != 13 && tamanho != 8)
-        return BarcodeKind::Code39;
-    for (const QChar c : codigo)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return BarcodeKind::Code39;
-    if (codigo.back().digitValue() != eanCheckDigit(codigo.left(tamanho - 1)))
-        return BarcodeKind::Code39;
-    return tamanho == 13 ? BarcodeKind::EAN13 : BarcodeKind::EAN8;
-}
-
 } // namespace
 
 TFrmEtiqueta::TFrmEtiqueta() : m_deti(ETI)
@@ -233,7 +218,7 @@ void TFrmEtiqueta::CreateBarcode(const QString &linha)
 {
     QRBAR->visible = true;
     QRBAR->caption = Limpar(linha);
-    QRBAR->symbology = simbologiaDoCodigo(QRBAR->caption);
+    QRBAR->symbology = BarcodeKind::Code39;
     for (const auto &b : kSimbologias)
         if (temTag(linha, b.tag))
             QRBAR->symbology = b.kind;

@@ -62,10 +62,8 @@ QString GetProduto()
     const bool windows = formato >= 2 && formato <= 4;
     const bool texto = formato == 1 || formato == 5;
     const QString nome = campoIVC(vei, "PRO_NOME").AsString();
-    // A product without a bar code prints its name alone, not " - NAME".
-    const QString codigo = campoIVC(vei, "PRO_CODBARRAS").AsString().trimmed();
-    if (!codigo.isEmpty() && ((largura > 49 && windows) || (largura > 29 && texto)))
-        return codigo + QStringLiteral(" - ") + nome;
+    if ((largura > 49 && windows) || (largura > 29 && texto))
+        return campoIVC(vei, "PRO_CODBARRAS").AsString() + QStringLiteral(" - ") + nome;
     return nome;
 }
 

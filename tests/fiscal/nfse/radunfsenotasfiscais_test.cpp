@@ -106,48 +106,58 @@ NotaFiscal &novoRps(Componente &c, const char *caso = "empresa")
 
 TEST(NFSeColecao, GerarXMLPassaAoEscritorOQueOsArquivosDizem)
 {
-    const TProvedorTeste provedor{u("Actconv201"),
-                                  u("ABRASFv2"),
-                                  {{u("NameSpace=http://www.abrasf.org.br/nfse.xsd"),
-                                    u("NameSpace=https://%NomeURL_HP%/%Ambiente%/nfse.xsd")},
-                                   {u("Prefixo3="), u("Prefixo3=ns3:")},
-                                   {u("DefTipos="), u("DefTipos=tipos.xsd")},
-                                   {u("QuebradeLinha=;"), u("QuebradeLinha=ENTER")}},
-                                  {{u("NomeURL_H"), u("homolog.cidade")}, {u("NomeURL_P"), u("cidade")}}};
+    // Every version whose namespace carries the environment's place gets it.
     const struct
     {
-        TdfeTipoAmbiente ambiente;
-        const char *nameSpace;
-    } ambientes[] = {{taHomologacao, "https://homolog.cidade/homologacao/nfse.xsd"},
-                     {taProducao, "https://cidade/nfseserv/nfse.xsd"}};
-    for (const auto &a : ambientes) {
-        Componente c(provedor, false);
-        TConfiguracoesNFSe &cfg = c.nfse.Configuracoes();
-        cfg.WebServices().Ambiente = a.ambiente;
-        cfg.Geral().RetirarAcentos = false;
-        NotaFiscal &n = novoRps(c);
-        n.NFSe().Tomador.RazaoSocial = u("Escritório Ação");
-        n.NFSe().IdentificacaoRps.Serie = u("SERIE1234"); // longer than the layout takes
-        const QString xml = n.GerarXML();
+        const char *nome;
+        TnfseProvedor provedor;
+    } versoes[] = {
+        {"Actconv201", proActconv201}, {"Actconv202", proActconv202}, {"Actconv204", proActconv204}};
+    for (const auto &v : versoes) {
+        SCOPED_TRACE(v.nome);
+        const TProvedorTeste provedor{u(v.nome),
+                                      u("ABRASFv2"),
+                                      {{u("NameSpace=http://www.abrasf.org.br/nfse.xsd"),
+                                        u("NameSpace=https://%NomeURL_HP%/%Ambiente%/nfse.xsd")},
+                                       {u("Prefixo3="), u("Prefixo3=ns3:")},
+                                       {u("DefTipos="), u("DefTipos=tipos.xsd")},
+                                       {u("QuebradeLinha=;"), u("QuebradeLinha=ENTER")}},
+                                      {{u("NomeURL_H"), u("homolog.cidade")}, {u("NomeURL_P"), u("cidade")}}};
+        const struct
+        {
+            TdfeTipoAmbiente ambiente;
+            const char *nameSpace;
+        } ambientes[] = {{taHomologacao, "https://homolog.cidade/homologacao/nfse.xsd"},
+                         {taProducao, "https://cidade/nfseserv/nfse.xsd"}};
+        for (const auto &a : ambientes) {
+            Componente c(provedor, false);
+            TConfiguracoesNFSe &cfg = c.nfse.Configuracoes();
+            cfg.WebServices().Ambiente = a.ambiente;
+            cfg.Geral().RetirarAcentos = false;
+            NotaFiscal &n = novoRps(c);
+            n.NFSe().Tomador.RazaoSocial = u("Escritório Ação");
+            n.NFSe().IdentificacaoRps.Serie = u("SERIE1234"); // longer than the layout takes
+            const QString xml = n.GerarXML();
 
-        const TNFSeWClass &w = n.NFSeW().NFSeWClass();
-        EXPECT_EQ(n.NFSeW().LayOutXML(), loABRASFv2);
-        EXPECT_EQ(w.Provedor, proActconv201);
-        EXPECT_EQ(w.NameSpace, u(a.nameSpace));
-        EXPECT_EQ(w.Prefixo3, u("ns3:"));
-        EXPECT_EQ(w.Identificador, u("Id"));
-        EXPECT_EQ(w.QuebradeLinha, u("\r\n"));
-        EXPECT_EQ(w.VersaoNFSe, TVersaoNFSe::ve200);
-        EXPECT_EQ(w.DefTipos, u("tipos.xsd"));
-        EXPECT_EQ(w.ServicoEnviar, u("nfse_v2_02.xsd"));
-        EXPECT_EQ(w.VersaoDados, u("2.02"));
-        EXPECT_EQ(w.Ambiente, a.ambiente);
-        EXPECT_FALSE(w.Gerador.Opcoes.RetirarAcentos);
-        EXPECT_TRUE(xml.contains(u("Escritório Ação"))) << xml.toStdString();
-        EXPECT_EQ(n.XMLOriginal(), xml);
-        EXPECT_TRUE(n.XMLAssinado().isEmpty());
-        EXPECT_TRUE(n.Alertas().contains(u("Serie"))) << n.Alertas().toStdString();
-        EXPECT_EQ(n.Alertas(), w.Gerador.ListaDeAlertas.join(u("\n")));
+            const TNFSeWClass &w = n.NFSeW().NFSeWClass();
+            EXPECT_EQ(n.NFSeW().LayOutXML(), loABRASFv2);
+            EXPECT_EQ(w.Provedor, v.provedor);
+            EXPECT_EQ(w.NameSpace, u(a.nameSpace));
+            EXPECT_EQ(w.Prefixo3, u("ns3:"));
+            EXPECT_EQ(w.Identificador, u("Id"));
+            EXPECT_EQ(w.QuebradeLinha, u("\r\n"));
+            EXPECT_EQ(w.VersaoNFSe, TVersaoNFSe::ve200);
+            EXPECT_EQ(w.DefTipos, u("tipos.xsd"));
+            EXPECT_EQ(w.ServicoEnviar, u("nfse_v2_02.xsd"));
+            EXPECT_EQ(w.VersaoDados, u("2.02"));
+            EXPECT_EQ(w.Ambiente, a.ambiente);
+            EXPECT_FALSE(w.Gerador.Opcoes.RetirarAcentos);
+            EXPECT_TRUE(xml.contains(u("Escritório Ação"))) << xml.toStdString();
+            EXPECT_EQ(n.XMLOriginal(), xml);
+            EXPECT_TRUE(n.XMLAssinado().isEmpty());
+            EXPECT_TRUE(n.Alertas().contains(u("Serie"))) << n.Alertas().toStdString();
+            EXPECT_EQ(n.Alertas(), w.Gerador.ListaDeAlertas.join(u("\n")));
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 // The first version of each register that came after the first layout; 0 for
@@ -270,9 +272,18 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
 
 // A numeric field whose layout row has other decimals than the two an
 // amount mask writes is a real written with its own decimals: under the
-// mask it would lose them.
+// mask it would lose them. The quantities of C610, C810, C870, D510 and D610
+// alone go through the mask, whose "#" takes their decimals.
 TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
 {
+    const auto decimais = [](const TRegistroEFD &r, const TCampoEFD &c) {
+        const std::string_view codigo = r.codigo;
+        if (std::string_view(c.nome) != "QTD")
+            return 2;
+        if (codigo == "C610" || codigo == "D510" || codigo == "D610")
+            return 3;
+        return codigo == "C810" || codigo == "C870" ? 5 : 2;
+    };
     for (std::span<const TRegistroEFD> bloco :
          {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoCItens(), LeiauteBlocoCConsumidor(),
           LeiauteBlocoCContas(), LeiauteBlocoD(), LeiauteBlocoE(), LeiauteBlocoG(), LeiauteBlocoH(),
@@ -280,16 +291,21 @@ TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
         for (const TRegistroEFD &r : bloco)
             for (const TCampoEFD &c : r.campos)
                 if (c.tipo == TTipoCampoEFD::Numero && !c.mascara) {
-                    EXPECT_EQ(c.decimais, 2) << r.codigo << " " << c.nome;
+                    EXPECT_EQ(c.decimais, decimais(r, c)) << r.codigo << " " << c.nome;
                 }
 }
 
 // The restitution fields of the C330 family, of the CF-e (C815, C880) and
-// of the note's items (C181) keep six decimals, and the CF-e quantities five,
-// under any mask.
+// of the note's items (C181) keep six decimals under any mask; the CF-e
+// quantities go through the mask.
 TEST(EfdLeiauteVersoes, RestitutionFieldsKeepTheirDecimalsUnderAnyMask)
 {
-    for (const char *mascara : {"#0.00", "#0.0000", "#"}) {
+    const struct
+    {
+        const char *mascara;
+        const char *qtd;
+    } mascaras[] = {{"#0.00", "1,23"}, {"#0.0000", "1,2346"}, {"#", "123456"}};
+    for (const auto &[mascara, qtd] : mascaras) {
         SCOPED_TRACE(mascara);
         efdteste::Cenario e(QDate(2024, 3, 1), "SP", pfPerfilC);
         e.item0200("P100");
@@ -301,7 +317,7 @@ TEST(EfdLeiauteVersoes, RestitutionFieldsKeepTheirDecimalsUnderAnyMask)
         a.RegistroC800.Items(0)->RegistroC810.Items(0)->RegistroC815.VL_UNIT_CONV = 7.123456;
         const QStringList linhas = e.escreverC();
         EXPECT_EQ(efdteste::camposDe(linhas, "C181").value(3), "1,123456");
-        EXPECT_EQ(efdteste::camposDe(linhas, "C810").value(4), "1,23456");
+        EXPECT_EQ(efdteste::camposDe(linhas, "C810").value(4), qtd);
         const QStringList c815 = efdteste::camposDe(linhas, "C815");
         EXPECT_EQ(c815.mid(3, 4), QStringList({"2,000000", "UN", "7,123456", ""}));
         EXPECT_EQ(c815.value(7), "1,300000");

@@ -187,8 +187,8 @@ TEST(EfdBlocoCContas, CouponItemIsAlwaysFollowedByItsRestitutionLine)
     cfe->RegistroC810.Items(1)->RegistroC815.VL_UNIT_ICMS_OP_CONV = 1.25;
     const QStringList linhas = e.escreverC();
     EXPECT_EQ(codigos(linhas), QStringList({"C001", "C800", "C810", "C815", "C810", "C815", "C990"}));
-    // The layout's decimals, not the default mask's two.
-    EXPECT_EQ(camposDe(linhas, "C810").value(4), "1,00000");
+    // The quantity goes through the default mask, as the amounts do.
+    EXPECT_EQ(camposDe(linhas, "C810").value(4), "1,00");
     EXPECT_EQ(camposDe(linhas, "C815").mid(6, 9), QStringList(9, QString())) << "optional values unset";
     EXPECT_EQ(camposDe(linhas, "C815", 1).value(7), "1,250000");
     EXPECT_EQ(e.efd.Bloco_C()->RegistroC810Count(), 2);

@@ -474,9 +474,9 @@ TEST(TBloco_D, InvoiceItemsAndTheirHooksPerInvoice)
     EXPECT_EQ(escritas, 3);
     EXPECT_EQ(linhas.filter("|ANTES510|").size(), 2);
     EXPECT_EQ(linhas.value(3),
-              "|D510|1|SRVX|0101|1,500|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|9||0,00|0,00||");
+              "|D510|1|SRVX|0101|1,50|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|9||0,00|0,00||");
     EXPECT_EQ(linhas.value(4),
-              "|D510|2|SRVX|0101|1,500|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|5||0,00|0,00||");
+              "|D510|2|SRVX|0101|1,50|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|5||0,00|0,00||");
     EXPECT_EQ(linhas.value(5), "|D530|9||||||");
     EXPECT_EQ(linhas.value(6), "|D590|090|5301|25,00|0,00|0,00|0,00|0,00|0,00|0,00||");
     EXPECT_EQ(b.d.Contadores().Valor("D510"), 3);
@@ -484,9 +484,9 @@ TEST(TBloco_D, InvoiceItemsAndTheirHooksPerInvoice)
     EXPECT_EQ(b.d.GetRegistroD990()->QTD_LIN_D, 9);
 }
 
-// The quantities of D510 and D610 keep the three decimals of the layout,
-// whatever the mask the writer has for amounts; the amounts follow the mask.
-TEST(TBloco_D, ItemQuantitiesHaveThreeDecimals)
+// The quantities of D510 and D610 are written through the writer's mask, as
+// the amounts are.
+TEST(TBloco_D, ItemQuantitiesFollowTheMask)
 {
     const struct
     {
@@ -495,9 +495,9 @@ TEST(TBloco_D, ItemQuantitiesHaveThreeDecimals)
         const char *escrito;
         const char *valor;
     } casos[] = {
-        {1.2345, "#0.00", "1,235", "10,00"}, {1.5, "#0.00", "1,500", "10,00"},
-        {0, "#0.00", "0,000", "10,00"},      {12.0004, "#0.00", "12,000", "10,00"},
-        {1.2345, "#0.0000", "1,235", "10,0000"},
+        {1.5, "#0.00", "1,50", "10,00"},       {1.2345, "#0.00", "1,23", "10,00"},
+        {0, "#0.00", "0,00", "10,00"},         {1.2345, "#0.0000", "1,2345", "10,0000"},
+        {1.2345, "#0.000", "1,235", "10,000"}, {1.2345, "#", "1235", "1000"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::to_string(c.qtd) + " " + c.mascara);
@@ -523,12 +523,16 @@ TEST(TBloco_D, ItemQuantitiesHaveThreeDecimals)
     }
 }
 
-TEST(TBloco_D, ConsolidationIsReportedUnderProfileAAndWrittenAllTheSame)
+// Profile A has no consolidation: a D600 ends the file with its message, and
+// nothing of its list is written; under profile B it is written with its
+// children.
+TEST(TBloco_D, ConsolidationEndsAProfileAFile)
 {
     for (const TRADuPerfil perfil : {pfPerfilA, pfPerfilB}) {
         SCOPED_TRACE(TextoPerfil(perfil).toStdString());
         BlocoD b(vlVersao014, QDate(2020, 3, 1));
         b.b0.GetRegistro0000()->IND_PERFIL = perfil;
+        b.abertura().RegistroD500.New()->COD_MOD = "22";
         TRegistroD600 *c = b.abertura().RegistroD600.New();
         c->COD_MOD = "21";
         c->COD_MUN = "4106902";
@@ -536,22 +540,29 @@ TEST(TBloco_D, ConsolidationIsReportedUnderProfileAAndWrittenAllTheSame)
         c->VL_DOC = cur(100);
         c->RegistroD610.New()->QTD = cur(2);
         c->RegistroD690.New()->CST_ICMS = "0";
+        if (perfil == pfPerfilA) {
+            try {
+                b.d.WriteRegistroD001();
+                ADD_FAILURE() << "no exception";
+            } catch (const ERADuSPEDFiscalException &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("O RegistroD600, não deve ser gerado em movimentações "
+                                                      "de entrada nem saída, no PerfilA"));
+            }
+            const QStringList linhas = gravarELer(b.d);
+            EXPECT_EQ(linhas.size(), 2);
+            EXPECT_EQ(linhas.value(0), "|D001|0|");
+            EXPECT_TRUE(linhas.value(1).startsWith("|D500|"));
+            EXPECT_TRUE(b.erros.isEmpty());
+            continue;
+        }
         const QStringList linhas = b.escrever();
-        EXPECT_EQ(linhas.size(), 5);
-        EXPECT_EQ(linhas.value(1),
-                  "|D600|21|4106902||||10|||100,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|");
+        EXPECT_EQ(linhas.size(), 6);
         EXPECT_EQ(linhas.value(2),
-                  "|D610|||2,000||0,00|0,00|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
-        EXPECT_EQ(linhas.value(3), "|D690|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
-        const QStringList esperados = perfil == pfPerfilA
-                                          ? QStringList{"O RegistroD600, não deve ser gerado em "
-                                                        "movimentações de entrada nem saída, no PerfilA",
-                                                        "O RegistroD610, não deve ser gerado em "
-                                                        "movimentações de entrada nem saída, no PerfilA",
-                                                        "O RegistroD690, não deve ser gerado em "
-                                                        "movimentações de entrada nem saída, no PerfilA"}
-                                          : QStringList{};
-        EXPECT_EQ(b.erros, esperados);
+                  "|D600|21|4106902||||10|||100,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|");
+        EXPECT_EQ(linhas.value(3),
+                  "|D610|||2,00||0,00|0,00|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
+        EXPECT_EQ(linhas.value(4), "|D690|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
+        EXPECT_TRUE(b.erros.isEmpty());
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -358,6 +359,32 @@ TEST_F(EtiquetasTest, FieldMenuGroupsByInitialAboveFifteenFields)
             EXPECT_FALSE(itens[i]->menu());
             EXPECT_EQ(itens[i]->toolTip(), todos[i]->DataField);
             EXPECT_EQ(itens[i]->data().toInt(), todos[i]->Index() + 1);
+        }
+    }
+    // Accented initials take their alphabetical place, not the one of their
+    // character code after "Z".
+    deixa(17);
+    const QString antes[] = {todos[0]->DataDisplay, todos[1]->DataDisplay, todos[2]->DataDisplay};
+    const auto restaura = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i)
+            const_cast<TFieldMetric *>(todos[i])->DataDisplay = antes[i];
+    });
+    const QString novas[] = {QStringLiteral("Última venda"), QStringLiteral("Ótica"), QStringLiteral("Zona")};
+    for (int i = 0; i < 3; ++i)
+        const_cast<TFieldMetric *>(todos[i])->DataDisplay = novas[i];
+    {
+        TFrmAux_Etiquetas f;
+        QStringList letras;
+        for (QAction *a : f.POPCAMPO->actions())
+            if (a->menu())
+                letras << a->text();
+        ASSERT_TRUE(letras.contains(QStringLiteral("Ú")) && letras.contains(QStringLiteral("Ó")));
+        EXPECT_EQ(letras.last(), QStringLiteral("Z"));
+        EXPECT_LT(letras.indexOf(QStringLiteral("Ó")), letras.indexOf(QStringLiteral("Z")));
+        for (int i = 1; i < letras.size(); ++i) {
+            const QString base = letras[i].normalized(QString::NormalizationForm_D).left(1);
+            const QString anterior = letras[i - 1].normalized(QString::NormalizationForm_D).left(1);
+            EXPECT_LE(anterior, base) << letras.join(QLatin1Char(' ')).toStdString();
         }
     }
 }

@@ -326,20 +326,20 @@ TEST(EtiquetaFolha, EverySymbologyIsReadBackFromThePrintedSheet)
     }
 }
 
-TEST(EtiquetaFolha, UntaggedProductCodesPrintAsTheirOwnSymbology)
+TEST(EtiquetaFolha, UntaggedProductCodesPrintAsCode39)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "zbarimg or pdftoppm missing";
-    // The product label's layout names no symbology: a whole EAN (check digit
-    // right) prints as that EAN; anything else stays Code 39.
+    // The product label's layout names no symbology: every code prints as
+    // Code 39, a whole EAN (check digit right) too.
     const struct
     {
         QString codigo;
         QString lido;
     } casos[] = {
-        {QStringLiteral("7891000315507"), QStringLiteral("EAN-13:7891000315507")},
-        {QStringLiteral("96385074"), QStringLiteral("EAN-8:96385074")},
+        {QStringLiteral("7891000315507"), QStringLiteral("CODE-39:7891000315507")},
+        {QStringLiteral("96385074"), QStringLiteral("CODE-39:96385074")},
         {QStringLiteral("7891000315508"), QStringLiteral("CODE-39:7891000315508")},
         {QStringLiteral("96385075"), QStringLiteral("CODE-39:96385075")},
         {QStringLiteral("789100031550"), QStringLiteral("CODE-39:789100031550")},

@@ -177,6 +177,11 @@ TEST_F(VendaCupomTest, NameAloneOnNarrowReceipts)
     ini(QStringLiteral("[CUPOM_PADRAO]\nLARGURA=40\nFORMATO=1\n"));
     monta();
     EXPECT_EQ(linha(1, "PRODUTO"), QStringLiteral("7891000 - MOUSE"));
+    // A product without a bar code keeps the dash before its name.
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODBARRAS = NULL WHERE PRO_CODIGO = 10"));
+    monta();
+    EXPECT_EQ(linha(1, "PRODUTO"), QStringLiteral(" - MOUSE"));
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODBARRAS = '7891000' WHERE PRO_CODIGO = 10"));
 
     // An area line of no pieces prints zeros rather than dividing by zero.
     item(2, 50, QStringLiteral("VEI_QTDE, VEI_VALOR, VEI_DESCONTO, VEI_MED1, VEI_MED2, VEI_SUBQTDE"),
