@@ -20,7 +20,9 @@ command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }
 scripts/build.sh "$BUILD_DIR" "${PROGRAMS[@]}"
 OUT="$ROOT/$BUILD_DIR/valgrind"
 mkdir -p "$OUT" "$ROOT/$BUILD_DIR/testtmp"
-export QT_QPA_PLATFORM=offscreen VX_TEST_TMP="$ROOT/$BUILD_DIR/testtmp"
+# The toolkit's regular expressions run as generated code, whose reads
+# memcheck cannot follow: they run interpreted here.
+export QT_QPA_PLATFORM=offscreen VX_TEST_TMP="$ROOT/$BUILD_DIR/testtmp" QT_ENABLE_REGEXP_JIT=0
 STATUS=0
 SUMMARY=()
 for p in "${PROGRAMS[@]}"; do
