@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace entrypoints {
 
 namespace {
@@ -24,6 +26,12 @@ Registry &registry()
 {
     static Registry r;
     return r;
+}
+
+std::vector<Registry> &saved()
+{
+    static std::vector<Registry> s;
+    return s;
 }
 
 } // namespace
@@ -134,6 +142,19 @@ void RunPrint(const QString &name, const QVariantList &args, const QString &capt
     }
     // A print the user asked for never ends in silence.
     ShowPlaceholder(caption.isEmpty() ? QStringLiteral("Impressão") : caption);
+}
+
+void SaveRegistry()
+{
+    saved().push_back(registry());
+}
+
+void RestoreRegistry()
+{
+    if (saved().empty())
+        return;
+    registry() = std::move(saved().back());
+    saved().pop_back();
 }
 
 void ShowPlaceholder(const QString &caption)

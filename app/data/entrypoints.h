@@ -56,4 +56,10 @@ void RunPrint(const QString &name, const QVariantList &args = {}, const QString 
 // The modal window "Esta função ainda não está disponível nesta versão."
 void ShowPlaceholder(const QString &caption);
 
+// The whole registry kept aside and put back as it was: the test programs
+// start each test from the registry the test before it found, so no test
+// depends on what an earlier one installed. Saves nest.
+void SaveRegistry();
+void RestoreRegistry();
+
 } // namespace entrypoints

@@ -542,6 +542,25 @@ TEST_F(DbProcedures, TwoTransactionsSellingTheSameProductCountBothSalesOnce)
     EXPECT_EQ(text("SELECT COUNT(*) FROM FIADO"), "4");
 }
 
+// Waits, for 30 s at most, until at least `n` statements of other
+// attachments holding the text are running (a statement waiting for a row
+// lock is running): the terminals have come and wait.
+static bool emExecucao(const QString &path, const QString &texto, int n)
+{
+    fbtest::Database monitor(path);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                       "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING '%1'")
+                            .arg(texto);
+    QElapsedTimer tempo;
+    tempo.start();
+    while (tempo.elapsed() < 30000) {
+        if (monitor.rows(sql).value(0).value(0).toInt() >= n)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // Two sales listing the same products in opposite orders, closed at once by
 // two workstations: each books its items in product-code order, so a closing
 // that waits for a product holds none of the higher ones, the two never wait
@@ -585,7 +604,7 @@ TEST_F(DbProcedures, SalesClosedAtOnceLockTheirProductsInCodeOrder)
     tempo.start();
     std::atomic<int> tentativas1 = 0, tentativas2 = 0;
     std::thread venda1([&] { fechar(1, tentativas1); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(emExecucao(path, QStringLiteral("WHERE VEN_CODIGO = 1"), 1)) << "sale 1 never came";
     // Sale 1 waits for product 10 and has not taken product 13.
     {
         fbtest::Database terceiro(path);
@@ -595,7 +614,7 @@ TEST_F(DbProcedures, SalesClosedAtOnceLockTheirProductsInCodeOrder)
         livre.rollback();
     }
     std::thread venda2([&] { fechar(2, tentativas2); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(emExecucao(path, QStringLiteral("WHERE VEN_CODIGO = 2"), 1)) << "sale 2 never came";
     bloqueio->commit();
     venda1.join();
     venda2.join();
@@ -645,7 +664,8 @@ TEST_F(DbProcedures, SalesWaitingForTheSameProductGetItInTheOrderTheyCame)
             t.commit();
         });
         // Each has come and waits before the next comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(emExecucao(path, QStringLiteral("SP_VENDA_ESTOQUE"), venda - 1))
+            << "sale " << venda << " never came to wait";
     }
     {
         std::lock_guard<std::mutex> g(m);

@@ -7,7 +7,22 @@
 #include <string>
 #include <unistd.h>
 
+// The program's registry of entry points, in the test programs that link it.
+namespace entrypoints {
+void SaveRegistry() __attribute__((weak));
+void RestoreRegistry() __attribute__((weak));
+} // namespace entrypoints
+
 namespace {
+
+// Each test leaves the registry of entry points as it found it (after its
+// suite's set-up), so a test run after others in one process sees what it
+// sees alone.
+class EntryPointsPerTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override { entrypoints::SaveRegistry(); }
+    void OnTestEnd(const testing::TestInfo &) override { entrypoints::RestoreRegistry(); }
+};
 
 // The offscreen platform's own screen is 800x800. The windows are tested on the smallest screen the
 // store's machines have, 1366x768, given to the platform through its screen file.
@@ -36,6 +51,8 @@ int main(int argc, char **argv)
                 screenFile.empty() ? QByteArray("offscreen") : QByteArray("offscreen:configfile=") + screenFile.c_str());
     }
     testing::InitGoogleTest(&argc, argv);
+    if (entrypoints::SaveRegistry && entrypoints::RestoreRegistry)
+        testing::UnitTest::GetInstance()->listeners().Append(new EntryPointsPerTest);
     int rc;
     {
         QApplication app(argc, argv);
