@@ -851,8 +851,10 @@ void TFrmCad::SaveRecord(bool AddAnotherFlag)
 
     // 8-9.
     AddAnother = AddAnotherFlag;
-    if (!SavingForSub)
+    if (!SavingForSub) {
+        m_storedForSubOnly = false;
         setModalResult(ui::mrOk);
+    }
     DataCase->SendOperation(this, true, opSave, formId());
     Saved = true;
 }
@@ -872,6 +874,10 @@ void TFrmCad::BtnSalvarNovoClick()
 void TFrmCad::BtnCancelarClick()
 {
     TraceExec(QStringLiteral("TFrmCad.BtnCancelarClick"), kTraceFormCad);
+    if (m_storedForSubOnly) {
+        dropStoredRecord();
+        return;
+    }
     if (SubRecordsChanged)
         return;
     DataCase->SendOperation(this, false, opCancel, formId());
@@ -890,7 +896,21 @@ void TFrmCad::done(int result)
         // other pending change is given up.
         TraceExec(QStringLiteral("TFrmCad.FormCloseQuery"), kTraceFormCad);
         vxdb::DataSet *ds = FormMetric->DataSource;
-        if (SubRecordsChanged && !Saved) {
+        if (m_storedForSubOnly) {
+            // A record added here and stored only for its sub-records: with
+            // them it is saved as F2 does, and stays open when that is
+            // refused; without them it is given up as cancelling does.
+            if (SubRecordsChanged)
+                runCommand([this] { SaveRecord(false); });
+            else
+                runCommand([this] { dropStoredRecord(); });
+            if (m_storedForSubOnly) {
+                m_closing = false;
+                return;
+            }
+            if (ModalResult() != ui::mrNone)
+                result = ModalResult();
+        } else if (SubRecordsChanged && !Saved) {
             runCommand([this] { SaveRecord(false); });
             if (Saved)
                 result = ui::mrOk;
