@@ -46,6 +46,15 @@ bool camposRecusando = false;
 // refusal's too, and the same text is not refused twice.
 QString camposRecusado;
 
+// A margin field as the focus found it ("case.field" and its value): leaving
+// it gives its price only when the user changed it there, so that passing
+// through an empty margin does not put the cost into the price.
+struct MargemAoEntrar
+{
+    QString campo;
+    QVariant valor;
+} margemAoEntrar;
+
 vxdb::Field &campoDe(vxdb::DataSet &ds, const char *nome)
 {
     return ds.FieldByName(QLatin1String(nome));
@@ -209,6 +218,11 @@ class TDMRegrasCampos
     void NSI();
 
     TDM &dm;
+    // Whether the margin being left differs from what it was when entered.
+    bool margemMudou(const vxdb::Field &margem) const;
+    // Keeps the margin being entered, if any, for margemMudou.
+    void guardarMargem(const char *prefixo, vxdb::DataSet &ds);
+
     QString m_form, m_novoId, m_saindo, m_entrando;
 };
 
@@ -395,9 +409,24 @@ void TDMRegrasCampos::PRO()
     for (const auto &par : kCamposPrecos) {
         const QString lucro = QStringLiteral("PRO_") + QLatin1String(par[1]);
         const double custo = campoDe(pro, "PRO_CUSTO").AsFloat();
-        if (m_saindo == lucro && custo != 0)
+        if (m_saindo == lucro && custo != 0 && margemMudou(prefixado(par[1])))
             prefixado(par[0]).setAsCurrency(dm.LucroToValor(custo, prefixado(par[1]).AsFloat()));
     }
+    guardarMargem("PRO_", pro);
+}
+
+bool TDMRegrasCampos::margemMudou(const vxdb::Field &margem) const
+{
+    const QString campo = m_form + QLatin1Char('.') + m_saindo;
+    return margemAoEntrar.campo != campo || margemAoEntrar.valor != margem.Value();
+}
+
+void TDMRegrasCampos::guardarMargem(const char *prefixo, vxdb::DataSet &ds)
+{
+    margemAoEntrar = {};
+    for (const auto &par : kCamposPrecos)
+        if (m_entrando == QLatin1String(prefixo) + QLatin1String(par[1]))
+            margemAoEntrar = {m_form + QLatin1Char('.') + m_entrando, ds.FieldByName(m_entrando).Value()};
 }
 
 // ---- sales -------------------------------------------------------------------
@@ -556,11 +585,13 @@ void TDMRegrasCampos::COI()
         }
     // 12. A margin gives its price over the average cost.
     for (const auto &par : kCamposPrecos)
-        if (m_saindo == QStringLiteral("COI_") + QLatin1String(par[1]))
+        if (m_saindo == QStringLiteral("COI_") + QLatin1String(par[1]) &&
+            margemMudou(coi.FieldByName(QStringLiteral("COI_") + QLatin1String(par[1]))))
             coi.FieldByName(QStringLiteral("COI_") + QLatin1String(par[0]))
                 .setAsCurrency(dm.LucroToValor(
                     c("COI_VALORMED").AsFloat(),
                     coi.FieldByName(QStringLiteral("COI_") + QLatin1String(par[1])).AsFloat()));
+    guardarMargem("COI_", coi);
 }
 
 void TDMRegrasCampos::VAL()

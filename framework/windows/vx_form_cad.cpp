@@ -750,7 +750,7 @@ void TFrmCad::ShowFieldHint(int index)
 
 // ----- saving and cancelling -----------------------------------------------------
 
-void TFrmCad::commitFocusedEditor()
+bool TFrmCad::commitFocusedEditor()
 {
     // The focused editor writes its value when it loses the focus; when the
     // window could not take the focus from it (not active), it is asked directly.
@@ -760,13 +760,21 @@ void TFrmCad::commitFocusedEditor()
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QApplication::sendEvent(focused, &out);
     }
+    // A text its field refused (told already) keeps the focus and stops the save.
+    if (auto *edit = qobject_cast<TDBEdit *>(focused); edit && edit->Refused()) {
+        PC->setCurrentIndex(0);
+        edit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void TFrmCad::SaveRecord(bool AddAnotherFlag)
 {
     TraceExec(QStringLiteral("TFrmCad.SaveRecord"), kTraceFormCad);
     // 1. The value being edited reaches its field.
-    commitFocusedEditor();
+    if (!commitFocusedEditor())
+        return;
     // 2. The application may refuse the save.
     DataCase->SendOperation(this, false, opSave, formId());
 

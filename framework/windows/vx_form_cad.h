@@ -197,7 +197,8 @@ class TFrmCad : public ui::Form
     void leaveField(int index);
     void saveButtonFocused();
     void findFirstControl();
-    void commitFocusedEditor();
+    // False when the field being edited refused its text.
+    bool commitFocusedEditor();
     void runCommand(const std::function<void()> &command);
     bool fieldHasKind(int index, int kind) const;
     void clearCombo(int index);

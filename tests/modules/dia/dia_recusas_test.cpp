@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -227,4 +229,107 @@ TEST_F(DiaRecusas, ACategoryIsAddedFromTheProductForm)
     EXPECT_EQ(value("SELECT PRO_CATEGORIA FROM PRODUTOS WHERE PRO_NOME = 'WEBCAM'"), QStringLiteral("PERIFERICOS"));
     EXPECT_FALSE(tela.isEmpty());
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+}
+
+// Prices in the product form: a text that is not a number is refused naming
+// the field, the price keeps its value and the text stays for correcting;
+// passing through a margin without typing leaves its price alone, typing a
+// margin gives its price.
+TEST_F(DiaRecusas, PricesChangeOnlyWhenTypedAndTakeOnlyNumbers)
+{
+    QString texto;
+    double valorRecusado = -1;
+    noCadastro(QStringLiteral("PRO"), [&](TFrmCad &f) {
+        digitar(f, QStringLiteral("PRO_NOME"), QStringLiteral("HEADSET"));
+        digitar(f, QStringLiteral("PRO_CUSTO"), QStringLiteral("20"));
+        digitar(f, QStringLiteral("PRO_VALOR1"), QStringLiteral("30"));
+        // Through "Lucro 3" and out of it with Tab, typing nothing.
+        controle(f, QStringLiteral("PRO_LUCRO3"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        tecla(f, Qt::Key_Tab);
+        digitar(f, QStringLiteral("PRO_LUCRO2"), QStringLiteral("50"));
+        digitar(f, QStringLiteral("PRO_VALOR4"), QStringLiteral("12"));
+        digitar(f, QStringLiteral("PRO_VALOR4"), QStringLiteral("12,3,4"));
+        auto *preco4 = qobject_cast<QLineEdit *>(controle(f, QStringLiteral("PRO_VALOR4")));
+        texto = preco4->text();
+        valorRecusado = dm->PRO.FieldByName(QStringLiteral("PRO_VALOR4")).AsFloat();
+        EXPECT_EQ(QApplication::focusWidget(), preco4);
+        // F2 with the text still there is refused the same way.
+        tecla(f, Qt::Key_F2);
+        EXPECT_EQ(f.ModalResult(), int(ui::mrNone));
+        digitar(f, QStringLiteral("PRO_VALOR4"), QStringLiteral("15"));
+        tecla(f, Qt::Key_F2);
+        return retorno(f);
+    });
+    naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("PRO"));
+    const QString recusa =
+        QStringLiteral("Erro: O valor \"12,3,4\" digitado no campo Preço 4 não é um número válido!");
+    EXPECT_EQ(mensagens, (QStringList{recusa, recusa}));
+    EXPECT_EQ(texto, QStringLiteral("12,3,4"));
+    EXPECT_DOUBLE_EQ(valorRecusado, 12);
+    EXPECT_EQ(value("SELECT PRO_VALOR1 || '|' || PRO_VALOR2 || '|' || COALESCE(PRO_VALOR3, 0) || '|' || "
+                    "PRO_VALOR4 FROM PRODUTOS WHERE PRO_NOME = 'HEADSET'"),
+              QStringLiteral("30.000|30.000|0.000|15.000"));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+}
+
+// Cash typed over the amount the program put there: clicked into, the typed
+// amount lands before the old one; that text is no number and is refused,
+// the cash stays as it was, and the amount typed again is taken with its
+// change.
+TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
+{
+    QString texto, tela;
+    respostas().add(QStringLiteral("Troco"), [&](QDialog &d) {
+        auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+        mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
+        return int(ui::mrOk);
+    });
+    respostas().add(QStringLiteral("Impressão"), int(ui::mrCancel));
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_VALOR1 = 99.8 WHERE PRO_CODIGO = 10"));
+    noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
+        cabecalho(f, [](TFrmCad &i) {
+            digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
+            digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("1"));
+            tecla(i, Qt::Key_F2);
+            return retorno(i);
+        });
+        clicar(f.BtnT1);
+        f.activateWindow();
+        QApplication::processEvents();
+        // The amount due put into the cash, as a quote turned into a sale does.
+        dm->VEN.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(rtl::Currency(99.8));
+        auto *dinheiro = qobject_cast<QLineEdit *>(controle(f, QStringLiteral("VEN_DINHEIRO")));
+        dinheiro->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(dinheiro, Qt::LeftButton, Qt::NoModifier, QPoint(3, dinheiro->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(dinheiro->cursorPosition(), 0) << dinheiro->text().toStdString();
+        QTest::keyClicks(dinheiro, QStringLiteral("100,00"));
+        tecla(f, Qt::Key_Tab);
+        texto = dinheiro->text();
+        tela = apptest::saveScreen(&f, QStringLiteral("dia_dinheiro_recusado"));
+        EXPECT_EQ(dm->VEN.FieldByName(QStringLiteral("VEN_DINHEIRO")).AsFloat(), 99.8);
+        EXPECT_EQ(QApplication::focusWidget(), dinheiro);
+        digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100,00"));
+        tecla(f, Qt::Key_F2);
+        return retorno(f);
+    });
+    naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("VEN"));
+    EXPECT_EQ(texto, QStringLiteral("100,0099,8"));
+    EXPECT_EQ(mensagens.mid(1),
+              (QStringList{
+                  QStringLiteral("Erro: O valor \"100,0099,8\" digitado no campo Dinheiro não é um número válido!"),
+                  QStringLiteral("Troco: Troco da venda: R$ 0,20")}));
+    EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_TROCO FROM VENDAS WHERE VEN_CODIGO > " +
+                    base),
+              QStringLiteral("99.80|99.80|0.20"));
+    EXPECT_FALSE(tela.isEmpty());
 }
