@@ -129,9 +129,11 @@ bool TDBEdit::write(bool tell)
 
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
+    // The field's text first, so that entering with Tab selects it (typing
+    // then replaces it) as in every other field.
     if (!isModified())
         showField();
+    QLineEdit::focusInEvent(event);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)

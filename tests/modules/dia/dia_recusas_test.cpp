@@ -304,6 +304,14 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         // The amount due put into the cash, as a quote turned into a sale does.
         dm->VEN.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(rtl::Currency(99.8));
         auto *dinheiro = qobject_cast<QLineEdit *>(controle(f, QStringLiteral("VEN_DINHEIRO")));
+        // Entered with Tab, the amount is selected: typing replaces it.
+        controle(f, QStringLiteral("FUN_CODIGO"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        dinheiro->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(dinheiro->selectedText(), QStringLiteral("99,8"));
+        controle(f, QStringLiteral("FUN_CODIGO"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
         dinheiro->setFocus(Qt::MouseFocusReason);
         QTest::mouseClick(dinheiro, Qt::LeftButton, Qt::NoModifier, QPoint(3, dinheiro->height() / 2));
         QApplication::processEvents();
