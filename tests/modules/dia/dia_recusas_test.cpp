@@ -82,8 +82,14 @@ TEST_F(DiaRecusas, ATabSaleOverTheLimitIsRefusedAndCanBeGivenUp)
     exec(QStringLiteral("UPDATE CONTATOS SET CON_LIMITE = 10, CON_SALDO = 0 WHERE CON_CODIGO = 2"));
     const QString antes = linhas();
     EXPECT_EQ(antes, QStringLiteral("0 vendas|0 itens|estoque 10|0 fiado|0 caixa"));
-    QString depoisDoItem, depoisDaRecusa, tela;
+    QString depoisDoItem, depoisDaRecusa, tela, telaMensagem;
     bool cancelarAtivo = false;
+    respostas().add(QStringLiteral("Erro"), [&](QDialog &d) {
+        auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+        mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
+        telaMensagem = apptest::saveScreen(&d, QStringLiteral("dia_fiado_recusado_mensagem"));
+        return int(ui::mrOk);
+    });
     noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
         cabecalho(f, [](TFrmCad &i) {
             digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
@@ -119,6 +125,7 @@ TEST_F(DiaRecusas, ATabSaleOverTheLimitIsRefusedAndCanBeGivenUp)
                                  "cancelá-lo, excluindo-o com os seus itens?")}));
     EXPECT_EQ(linhas(), antes);
     EXPECT_FALSE(tela.isEmpty());
+    EXPECT_FALSE(telaMensagem.isEmpty());
     std::printf("antes: %s\ndepois do item: %s\ndepois da recusa: %s\ndepois do cancelamento: %s\n",
                 qPrintable(antes), qPrintable(depoisDoItem), qPrintable(depoisDaRecusa), qPrintable(linhas()));
 }
