@@ -3830,6 +3830,16 @@ BEGIN
   END
 END^
 
+/* A list entry added by its text alone (the record window's list buttons)
+   takes its key from the list table's generator. */
+CREATE TRIGGER TABCATEGORIAS_CODIGO FOR TABCATEGORIAS ACTIVE
+BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.TCA_CODIGO IS NULL) THEN
+    NEW.TCA_CODIGO = GEN_ID(GEN_TABCATEGORIAS_ID, 1);
+END^
+
 /* Sale items leave the stock while their sale is closed (VEN_PAGO 0). */
 CREATE TRIGGER VENDASITENS_ESTOQUE FOR VENDASITENS ACTIVE
 AFTER INSERT OR UPDATE OR DELETE POSITION 10

@@ -46,6 +46,15 @@ bool camposRecusando = false;
 // refusal's too, and the same text is not refused twice.
 QString camposRecusado;
 
+// A margin field as the focus found it ("case.field" and its value): leaving
+// it gives its price only when the user changed it there, so that passing
+// through an empty margin does not put the cost into the price.
+struct MargemAoEntrar
+{
+    QString campo;
+    QVariant valor;
+} margemAoEntrar;
+
 vxdb::Field &campoDe(vxdb::DataSet &ds, const char *nome)
 {
     return ds.FieldByName(QLatin1String(nome));
@@ -209,6 +218,14 @@ class TDMRegrasCampos
     void NSI();
 
     TDM &dm;
+    // The margin being left as the user left it (before this event's own
+    // rules change it); null when the field left is no margin.
+    QVariant margemDeixada(const char *prefixo, vxdb::DataSet &ds) const;
+    // Whether the margin left differs from what it was when entered.
+    bool margemMudou(const QVariant &deixada) const;
+    // Keeps the margin being entered, if any, for margemMudou.
+    void guardarMargem(const char *prefixo, vxdb::DataSet &ds);
+
     QString m_form, m_novoId, m_saindo, m_entrando;
 };
 
@@ -341,6 +358,7 @@ void TDMRegrasCampos::PRC()
 void TDMRegrasCampos::PRO()
 {
     vxdb::DataSet &pro = dm.PRO;
+    const QVariant deixada = margemDeixada("PRO_", pro);
     auto prefixado = [&](const char *nome) -> vxdb::Field & {
         return pro.FieldByName(QStringLiteral("PRO_") + QLatin1String(nome));
     };
@@ -395,9 +413,31 @@ void TDMRegrasCampos::PRO()
     for (const auto &par : kCamposPrecos) {
         const QString lucro = QStringLiteral("PRO_") + QLatin1String(par[1]);
         const double custo = campoDe(pro, "PRO_CUSTO").AsFloat();
-        if (m_saindo == lucro && custo != 0)
+        if (m_saindo == lucro && custo != 0 && margemMudou(deixada))
             prefixado(par[0]).setAsCurrency(dm.LucroToValor(custo, prefixado(par[1]).AsFloat()));
     }
+    guardarMargem("PRO_", pro);
+}
+
+QVariant TDMRegrasCampos::margemDeixada(const char *prefixo, vxdb::DataSet &ds) const
+{
+    for (const auto &par : kCamposPrecos)
+        if (m_saindo == QLatin1String(prefixo) + QLatin1String(par[1]))
+            return ds.FieldByName(m_saindo).Value();
+    return QVariant();
+}
+
+bool TDMRegrasCampos::margemMudou(const QVariant &deixada) const
+{
+    return margemAoEntrar.campo != m_form + QLatin1Char('.') + m_saindo || margemAoEntrar.valor != deixada;
+}
+
+void TDMRegrasCampos::guardarMargem(const char *prefixo, vxdb::DataSet &ds)
+{
+    margemAoEntrar = {};
+    for (const auto &par : kCamposPrecos)
+        if (m_entrando == QLatin1String(prefixo) + QLatin1String(par[1]))
+            margemAoEntrar = {m_form + QLatin1Char('.') + m_entrando, ds.FieldByName(m_entrando).Value()};
 }
 
 // ---- sales -------------------------------------------------------------------
@@ -465,6 +505,7 @@ void TDMRegrasCampos::COI()
         return;
     auto c = [&](const char *nome) -> vxdb::Field & { return campoDe(coi, nome); };
     auto dinheiro = [&](const char *nome) { return c(nome).AsCurrency(); };
+    const QVariant deixada = margemDeixada("COI_", coi);
 
     // Units per pack and the exchange rate; 0 counts as 1.
     double pacote = 1;
@@ -556,11 +597,12 @@ void TDMRegrasCampos::COI()
         }
     // 12. A margin gives its price over the average cost.
     for (const auto &par : kCamposPrecos)
-        if (m_saindo == QStringLiteral("COI_") + QLatin1String(par[1]))
+        if (m_saindo == QStringLiteral("COI_") + QLatin1String(par[1]) && margemMudou(deixada))
             coi.FieldByName(QStringLiteral("COI_") + QLatin1String(par[0]))
                 .setAsCurrency(dm.LucroToValor(
                     c("COI_VALORMED").AsFloat(),
                     coi.FieldByName(QStringLiteral("COI_") + QLatin1String(par[1])).AsFloat()));
+    guardarMargem("COI_", coi);
 }
 
 void TDMRegrasCampos::VAL()

@@ -470,10 +470,25 @@ void TVXControlEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
         const QString t = event->text();
-        if (m_style != esText && t.size() == 1 && t[0].unicode() < 128 && t[0].isLetter())
+        // A letter is dropped; a shortcut with Ctrl or Alt (Ctrl+A selects all) is not a letter.
+        if (m_style != esText && t.size() == 1 && t[0].unicode() < 128 && t[0].isLetter() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return;
         if (cashRegister && cashRegisterKey(event))
             return;
+        // The keypad's decimal key types the regional decimal separator in a
+        // number field, whatever the keyboard layout puts on it.
+        if ((m_style == esCurrency || m_style == esPercent || m_style == esGeneralNumeric) &&
+            (event->modifiers() & Qt::KeypadModifier) &&
+            (t == QLatin1String(".") || t == QLatin1String(","))) {
+            const QString separador(rtl::FormatSettings().DecimalSeparator);
+            if (t != separador) {
+                QKeyEvent regional(event->type(), event->key(), event->modifiers(), separador,
+                                   event->isAutoRepeat(), event->count());
+                QLineEdit::keyPressEvent(&regional);
+                return;
+            }
+        }
     } else if (cashRegister) {
         const QString t = event->text();
         if (event->key() == Qt::Key_Backspace || (t.size() == 1 && t[0].isDigit()))

@@ -6,14 +6,31 @@
 #include "vx_trataerros.h"
 
 #include "platform/db/fielddisplay.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QFocusEvent>
+#include <QTimer>
 
 namespace {
 
+bool numberField(const vxdb::Field &field)
+{
+    switch (field.DataType()) {
+    case vxdb::FieldType::SmallInt:
+    case vxdb::FieldType::Integer:
+    case vxdb::FieldType::LargeInt:
+    case vxdb::FieldType::Float:
+    case vxdb::FieldType::BCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Writes the value through the link; a value the field cannot hold is told to
-// the user and nothing is written.
-bool writeChecked(TVXFieldDataLink *link, const QVariant &value)
+// the user and nothing is written. A text that is no number, in a number
+// field, is told with the field's caption.
+bool writeChecked(TVXFieldDataLink *link, const QVariant &value, const QString &caption = QString())
 {
     vxdb::Field *field = link->Field();
     if (!field || !link->IsActive())
@@ -24,6 +41,15 @@ bool writeChecked(TVXFieldDataLink *link, const QVariant &value)
             field->normalize(vxdb::variantToValue(value));
         link->setValue(value);
         return true;
+    } catch (const rtl::EConvertError &e) {
+        if (numberField(*field) && value.typeId() == QMetaType::QString)
+            vxtrataerros::showError(QStringLiteral("Erro"),
+                                    QStringLiteral("O valor \"%1\" digitado no campo %2 não é um número válido!")
+                                        .arg(value.toString().trimmed(),
+                                             caption.isEmpty() ? field->DisplayLabel() : caption));
+        else
+            vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+        return false;
     } catch (const std::exception &e) {
         vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
         return false;
@@ -77,29 +103,52 @@ void TDBEdit::showField()
 
 bool TDBEdit::UpdateRecord()
 {
-    if (!isModified() || isReadOnly())
+    return write(true);
+}
+
+bool TDBEdit::write(bool tell)
+{
+    if (!isModified() || isReadOnly()) {
+        m_refused.clear();
         return true;
-    if (!writeChecked(m_link, textoParaGravar(*this, m_link))) {
-        showField();
+    }
+    // The same refused text, left again, is not told a second time.
+    const QString texto = textoParaGravar(*this, m_link);
+    if (!tell && m_refused == texto)
+        return false;
+    if (!writeChecked(m_link, texto, m_caption)) {
+        // The refused text stays as typed, to be corrected; the field keeps
+        // its value.
+        m_refused = texto;
         return false;
     }
+    m_refused.clear();
     setModified(false);
     return true;
 }
 
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
+    // The field's text first, so that entering with Tab selects it (typing
+    // then replaces it) as in every other field.
     if (!isModified())
         showField();
+    QLineEdit::focusInEvent(event);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
-    UpdateRecord();
+    const bool taken = write(false);
     QLineEdit::focusOutEvent(event);
     if (!isModified())
         showField();
+    // A refused text keeps the focus, as the field cannot be left with it;
+    // the window the focus went to (the message, another field) gives it back.
+    if (!taken)
+        QTimer::singleShot(0, this, [this] {
+            if (Refused() && window()->isActiveWindow())
+                setFocus(Qt::OtherFocusReason);
+        });
 }
 
 // ----- TDBMemo ---------------------------------------------------------------

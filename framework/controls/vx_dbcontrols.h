@@ -25,6 +25,10 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
     // Writes a changed text to the field; false when the field refused it.
     bool UpdateRecord();
     void CommitEdit() override { UpdateRecord(); }
+    // The last write refused the typed text, which is still shown.
+    bool Refused() const { return isModified() && !m_refused.isNull(); }
+    // The caption the field is named by in a refusal (the record window's label).
+    void setCaption(const QString &caption) { m_caption = caption; }
 
   protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -32,8 +36,13 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
 
   private:
     void showField();
+    // Writes the typed text; a refusal is told unless `tell` is false and
+    // the same text was refused before.
+    bool write(bool tell);
 
     TVXFieldDataLink *m_link;
+    QString m_caption;
+    QString m_refused; // the text last refused; null when none
 };
 
 // The data-aware memo; an emptied memo stores no value.

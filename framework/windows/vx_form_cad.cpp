@@ -750,7 +750,7 @@ void TFrmCad::ShowFieldHint(int index)
 
 // ----- saving and cancelling -----------------------------------------------------
 
-void TFrmCad::commitFocusedEditor()
+bool TFrmCad::commitFocusedEditor()
 {
     // The focused editor writes its value when it loses the focus; when the
     // window could not take the focus from it (not active), it is asked directly.
@@ -760,13 +760,21 @@ void TFrmCad::commitFocusedEditor()
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QApplication::sendEvent(focused, &out);
     }
+    // A text its field refused (told already) keeps the focus and stops the save.
+    if (auto *edit = qobject_cast<TDBEdit *>(focused); edit && edit->Refused()) {
+        PC->setCurrentIndex(0);
+        edit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void TFrmCad::SaveRecord(bool AddAnotherFlag)
 {
     TraceExec(QStringLiteral("TFrmCad.SaveRecord"), kTraceFormCad);
     // 1. The value being edited reaches its field.
-    commitFocusedEditor();
+    if (!commitFocusedEditor())
+        return;
     // 2. The application may refuse the save.
     DataCase->SendOperation(this, false, opSave, formId());
 
@@ -851,8 +859,10 @@ void TFrmCad::SaveRecord(bool AddAnotherFlag)
 
     // 8-9.
     AddAnother = AddAnotherFlag;
-    if (!SavingForSub)
+    if (!SavingForSub) {
+        m_storedForSubOnly = false;
         setModalResult(ui::mrOk);
+    }
     DataCase->SendOperation(this, true, opSave, formId());
     Saved = true;
 }
@@ -872,6 +882,10 @@ void TFrmCad::BtnSalvarNovoClick()
 void TFrmCad::BtnCancelarClick()
 {
     TraceExec(QStringLiteral("TFrmCad.BtnCancelarClick"), kTraceFormCad);
+    if (m_storedForSubOnly) {
+        dropStoredRecord();
+        return;
+    }
     if (SubRecordsChanged)
         return;
     DataCase->SendOperation(this, false, opCancel, formId());
@@ -890,7 +904,21 @@ void TFrmCad::done(int result)
         // other pending change is given up.
         TraceExec(QStringLiteral("TFrmCad.FormCloseQuery"), kTraceFormCad);
         vxdb::DataSet *ds = FormMetric->DataSource;
-        if (SubRecordsChanged && !Saved) {
+        if (m_storedForSubOnly) {
+            // A record added here and stored only for its sub-records: with
+            // them it is saved as F2 does, and stays open when that is
+            // refused; without them it is given up as cancelling does.
+            if (SubRecordsChanged)
+                runCommand([this] { SaveRecord(false); });
+            else
+                runCommand([this] { dropStoredRecord(); });
+            if (m_storedForSubOnly) {
+                m_closing = false;
+                return;
+            }
+            if (ModalResult() != ui::mrNone)
+                result = ModalResult();
+        } else if (SubRecordsChanged && !Saved) {
             runCommand([this] { SaveRecord(false); });
             if (Saved)
                 result = ui::mrOk;

@@ -71,6 +71,9 @@ class TFrmCad : public ui::Form
     bool SubRecordsChanged = false;
     bool Saved = false;
     bool AddAnother = false;
+    // The record was added in this window and is stored only because its
+    // sub-records or images needed it; no save of its own has been made.
+    bool m_storedForSubOnly = false;
     QString SortField;
     QString SortDirection;
 
@@ -135,6 +138,11 @@ class TFrmCad : public ui::Form
     void ListButtonClick(int index, int button);
     // Saves a record never saved before its sub-records or images are added.
     bool saveForSub();
+    void markSubRecordsChanged();
+    // Cancelling a record added in this window and stored only so that its
+    // sub-records could be added: it is deleted with them, after a question
+    // when it has any. False when the user kept it or the delete failed.
+    bool dropStoredRecord();
     bool ensureMasterSaved(const QString &masterField, int page);
     bool prepareImageMaster();
 
@@ -189,7 +197,8 @@ class TFrmCad : public ui::Form
     void leaveField(int index);
     void saveButtonFocused();
     void findFirstControl();
-    void commitFocusedEditor();
+    // False when the field being edited refused its text.
+    bool commitFocusedEditor();
     void runCommand(const std::function<void()> &command);
     bool fieldHasKind(int index, int kind) const;
     void clearCombo(int index);

@@ -166,6 +166,7 @@ QWidget *CreateCadControl(TFieldMetric &m, QWidget *panel)
         auto *edit = new TDBEdit(panel);
         edit->setReadOnly(m.DataReadOnly);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setCaption(m.DataDisplay);
         bind(edit->DataLink(), m);
         control = edit;
         break;

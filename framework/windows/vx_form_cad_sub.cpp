@@ -366,11 +366,15 @@ void TFrmCad::RefreshAggregates()
 // events; true when it was saved.
 bool TFrmCad::saveForSub()
 {
+    const vxdb::DataSet *ds = FormMetric->DataSource;
+    const bool novo = ds && ds->State() == vxdb::DataSetState::Insert;
     SavingForSub = true;
     Saved = false;
     try {
         DataCase->SendOperation(this, false, opSaveSub, FormMetric->ID());
         SaveRecord(false);
+        if (Saved && novo)
+            m_storedForSubOnly = true;
         DataCase->SendOperation(this, true, opSaveSub, FormMetric->ID());
     } catch (...) {
         SavingForSub = false;
@@ -385,6 +389,58 @@ bool TFrmCad::saveForSub()
     }
     SavingForSub = false;
     return Saved;
+}
+
+// Sub-records or images changed from this window: the record can no longer be
+// given up by cancelling, unless it was added here and stored only for them,
+// in which case cancelling takes it away whole.
+void TFrmCad::markSubRecordsChanged()
+{
+    SubRecordsChanged = true;
+    BtnCancelar->setEnabled(m_storedForSubOnly);
+}
+
+bool TFrmCad::dropStoredRecord()
+{
+    if (SubRecordsChanged &&
+        MsgPergunta(QStringLiteral("Aviso"),
+                    QStringLiteral("Este registro foi salvo para receber os itens já lançados. Deseja "
+                                   "cancelá-lo, excluindo-o com os seus itens?")) != 1)
+        return false;
+    DataCase->SendOperation(this, false, opCancel, formId());
+    DataCase->AddLog(QStringLiteral("CANCELAR"), FormMetric->FormName);
+    if (vxdb::DataSet *ds = FormMetric->DataSource; ds && ds->Active()) {
+        if (ds->State() == vxdb::DataSetState::Edit || ds->State() == vxdb::DataSetState::Insert)
+            ds->Cancel();
+        QString values;
+        DataCase->GetCadValueList(formId(), 0, values, 100);
+        // Its sub-records first, then the record; each delete runs its table's
+        // own rules (the stock an item took, the entries of a sale).
+        for (int n = 1; n <= 4; ++n) {
+            const SubForm s = subForm(*this, n);
+            TFormMetric *sub = s.id->isEmpty() ? nullptr : DataCase->GetFormMetric(*s.id);
+            vxdb::DataSet *itens = sub ? sub->DataSource : nullptr;
+            const vxdb::Field *mestre = ds->FindField(*s.master);
+            if (!itens || !itens->Active() || !mestre || mestre->IsNull())
+                continue;
+            if (editing(itens))
+                itens->Cancel();
+            itens->First();
+            while (!itens->Eof()) {
+                const vxdb::Field *detalhe = itens->FindField(*s.detail);
+                if (detalhe && detalhe->Value() == mestre->Value())
+                    VXDBManager()->DeleteRecord(itens);
+                else
+                    itens->Next();
+            }
+        }
+        VXDBManager()->DeleteRecord(ds);
+        DataCase->AddLog(QStringLiteral("EXCLUIR"), FormMetric->FormName + QStringLiteral(" - ") + values);
+    }
+    m_storedForSubOnly = false;
+    setModalResult(ui::mrCancel);
+    DataCase->SendOperation(this, true, opCancel, formId());
+    return true;
 }
 
 // The master value of a sub-form or of the image list; when the record was
@@ -439,8 +495,7 @@ void TFrmCad::AddSubRecord(int n)
         DataCase->ExecuteCad(sub->ID(), key);
     } while (DataCase->CadSaveNew && BtnAdicionarSub[n - 1]->isEnabled());
     if (DataCase->CadSaved) {
-        SubRecordsChanged = true;
-        BtnCancelar->setEnabled(false);
+        markSubRecordsChanged();
     }
     DataCase->SendOperation(this, true, opAdd, sub->ID());
     DataCase->SendOperation(this, true, opSub, FormMetric->ID());
@@ -468,8 +523,7 @@ void TFrmCad::EditSubRecord(int n)
     QVariant key;
     DataCase->ExecuteCad(sub->ID(), key);
     if (DataCase->CadSaved) {
-        SubRecordsChanged = true;
-        BtnCancelar->setEnabled(false);
+        markSubRecordsChanged();
     }
     DataCase->SendOperation(this, true, opEdit, sub->ID());
     DataCase->SendOperation(this, true, opSub, FormMetric->ID());
@@ -495,8 +549,7 @@ void TFrmCad::DeleteSubRecord(int n)
         return;
     }
     if (vxcommands::confirmAndDelete(*DataCase, *sub, *s.name)) {
-        SubRecordsChanged = true;
-        BtnCancelar->setEnabled(false);
+        markSubRecordsChanged();
     }
     DataCase->SendOperation(this, true, opDelete, sub->ID());
     DataCase->SendOperation(this, true, opSub, FormMetric->ID());
@@ -587,8 +640,7 @@ void TFrmCad::AddImages(const QStringList &files)
     }
     ds->Close();
     ds->Open();
-    SubRecordsChanged = true;
-    BtnCancelar->setEnabled(false);
+    markSubRecordsChanged();
     ShowImages();
 }
 
@@ -603,8 +655,7 @@ void TFrmCad::DeleteImage()
     VXDBManager()->DeleteRecord(ds);
     ds->Close();
     ds->Open();
-    SubRecordsChanged = true;
-    BtnCancelar->setEnabled(false);
+    markSubRecordsChanged();
     ShowImages();
 }
 
@@ -955,6 +1006,7 @@ void TFrmCad::ListButtonClick(int index, int button)
         run(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName + QStringLiteral(" ( ") +
             m->ListViewField + QStringLiteral(" , ") + m->ListIDField + QStringLiteral(" ) VALUES ( ") +
             rtl::QuotedStr(answer) + QStringLiteral(" , ") + rtl::QuotedStr(m->ListIDValue) +
+            QStringLiteral(" ) MATCHING ( ") + m->ListViewField + QStringLiteral(" , ") + m->ListIDField +
             QStringLiteral(" )"));
         MsgInfo(QStringLiteral("Concluído"), m->DataDisplay + QStringLiteral(" inserido(a) com sucesso!"));
     } else if (button == 1) {

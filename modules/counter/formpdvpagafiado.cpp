@@ -219,9 +219,10 @@ void TFrmPDVPagaFiado::changeEvent(QEvent *event)
 bool TFrmPDVPagaFiado::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease && (watched == EdtSaldo || watched == EdtRecebido)) {
-        // The typed text becomes the edit's value before the difference is shown.
-        auto *e = static_cast<TVXControlEdit *>(watched);
-        e->setValue(e->TextToValue());
+        // The typed text becomes the edit's value before the difference is
+        // shown; the text stays as typed, so a comma or a selection made with
+        // the keyboard is still there for the next key.
+        static_cast<TVXControlEdit *>(watched)->CommitEdit();
         SetTroco();
     } else if (event->type() == QEvent::FocusOut && watched == CbForma) {
         SairForma();

@@ -679,8 +679,13 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
                             .arg(chave, campoChave));
                 valorChave = numero;
             }
-            casos.OpenDataSetSQL(caso, QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CHAVE"), 0,
-                                 QVariantMap{{QStringLiteral("CHAVE"), valorChave}});
+            // A key longer than its column matches no stored row (and the
+            // database would refuse it as a parameter): the line is a new record.
+            const bool cabe = !colunaChave.IsText() || colunaChave.Size() <= 0 || chave.size() <= colunaChave.Size();
+            casos.OpenDataSetSQL(caso,
+                                 cabe ? QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CHAVE")
+                                      : QStringLiteral("WHERE 1 = 0"),
+                                 0, cabe ? QVariantMap{{QStringLiteral("CHAVE"), valorChave}} : QVariantMap());
             const bool achou = !ds->Eof() && ds->FieldByName(campoChave).AsString().trimmed() == chave;
             if (achou) {
                 ds->Edit();
@@ -709,7 +714,9 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
             }
             VXDBManager()->PostDataSet(ds);
         } catch (const std::exception &e) {
-            if (ds->State() != vxdb::DataSetState::Browse)
+            // A failed search leaves the case's dataset closed: its own
+            // error is the one the line is named with.
+            if (ds->Active() && ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
             const QString mensagem = TrechoParaMensagem(vxtrataerros::messageOf(e));
             gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));

@@ -517,8 +517,9 @@ TEST_F(Campos, PurchasePacksForeignCurrencyAndMarginsOnTheAverageCost)
         ir(cad, "COI_VALOR1");
         ir(cad, "COI_LUCRO1");
         EXPECT_DOUBLE_EQ(numero("COI", "COI_LUCRO1"), 25);
-        campo("COI", "COI_LUCRO2").setAsFloat(50);
+        // A margin typed in its field gives its price when left.
         ir(cad, "COI_LUCRO2");
+        campo("COI", "COI_LUCRO2").setAsFloat(50);
         ir(cad, "COI_VALOR3");
         EXPECT_EQ(campo("COI", "COI_VALOR2").AsCurrency(), rtl::Currency(12.0));
         EXPECT_TRUE(textos.isEmpty()) << textos.join('|').toStdString();

@@ -15,6 +15,7 @@
 #include "vx_datacase.h"
 #include "vx_ibxlookup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -434,4 +435,55 @@ TEST_F(PagaFiadoTest, APlanLeftWithoutFinalisingTellsTheClerkNothingWasReceived)
                   QStringLiteral("100.00"));
         EXPECT_TRUE(chamadas.isEmpty()) << "no receipt for a payment not received";
     }
+}
+
+// The amount typed as a clerk types it, key by key, keeps its cents: with the
+// comma, or with the keypad's decimal key whatever character the layout puts
+// on it; Ctrl+A selects what was typed so the next amount replaces it. The
+// tab row takes the cents.
+TEST_F(PagaFiadoTest, AnAmountTypedWithCentsKeepsThem)
+{
+    caixaAtual(20, true);
+    cliente(2);
+    QString tela;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("Pagamento Fiado"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmPDVPagaFiado &>(d);
+        f.activateWindow();
+        f.EdtRecebido->setFocus();
+        QApplication::processEvents();
+        struct Caso
+        {
+            const char *nome;
+            std::function<void()> digitar;
+        } casos[] = {
+            {"vírgula", [&] { QTest::keyClicks(f.EdtRecebido, QStringLiteral("39,90")); }},
+            {"teclado numérico",
+             [&] {
+                 QTest::keyClicks(f.EdtRecebido, QStringLiteral("39"));
+                 QTest::keyClick(f.EdtRecebido, '.', Qt::KeypadModifier);
+                 QTest::keyClicks(f.EdtRecebido, QStringLiteral("90"));
+             }},
+        };
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nome);
+            QTest::keyClick(f.EdtRecebido, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(f.EdtRecebido->selectedText(), f.EdtRecebido->text());
+            c.digitar();
+            EXPECT_EQ(f.EdtRecebido->text(), QStringLiteral("39,90"));
+            EXPECT_EQ(f.Recebido(), rtl::Currency(39.9));
+            EXPECT_EQ(f.LblTroco->text(), QStringLiteral("FALTA:"));
+            EXPECT_DOUBLE_EQ(f.EdtTroco->Value().toDouble(), 60.1);
+        }
+        tela = apptest::saveScreen(&f, QStringLiteral("pagafiado_centavos"));
+        QTest::keyClick(f.EdtRecebido, Qt::Key_F2);
+        return d.result();
+    });
+    RecebeFiado(*dm);
+    const QList<QStringList> rows = fiado();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][5], QStringLiteral("39.90"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+              QStringLiteral("60.10"));
+    EXPECT_FALSE(tela.isEmpty());
 }

@@ -561,3 +561,61 @@ TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
     g.BtnAbrirSQLClick();
     EXPECT_TRUE(QFileInfo(pasta).isDir());
 }
+// A malformed file: a cell that is not a number is named in the log with its
+// line, column and text, and its record takes the other cells; a line whose
+// key is longer than the key column (a comma-separated line read with ";")
+// matches nothing and is a new record, as the database's own error would
+// otherwise stop the import at it and hide the lines after it behind a
+// closed table. The clerk is told there were errors and shown the log; the
+// mapping, the key and the header choice are there for the next import.
+TEST_F(TrocaArquivos, AMalformedFileNamesItsBadCellsAndImportsTheRest)
+{
+    const QByteArray conteudo = "BARRAS;NOME;CUSTO;PRECO\r\n"
+                                "7891000000011;mouse;10,00;20,00\r\n"
+                                "7891000000012;teclado;abc;4a5,x0\r\n"
+                                "\"7891000000013\",\"cabo usb\",\"3,00\",\"5,00\"\r\n"
+                                "7891000000014;monitor;100;150\r\n";
+    const QString caminho = arquivo(QStringLiteral("mal.csv"), conteudo);
+    const QMap<QString, QString> mapa{{"PRO_CODBARRAS", "COLUNA 1"},
+                                      {"PRO_NOME", "COLUNA 2"},
+                                      {"PRO_CUSTO", "COLUNA 3"},
+                                      {"PRO_VALOR1", "COLUNA 4"}};
+    const int antes = value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt();
+    QString fim, tela;
+    {
+        TFrmFerImportar f;
+        preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Importar"), ui::mrOk);
+        answers.add(QStringLiteral("Concluído"), [&](QDialog &d) {
+            tela = apptest::saveScreen(&d, QStringLiteral("importar_malformado"));
+            return trocatest::lerMensagem(fim)(d);
+        });
+        f.BtnSalvarClick();
+        EXPECT_FALSE(dm->ImportandoArquivo);
+    }
+    EXPECT_EQ(fim, QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK será exibido o LOG dos "
+                                  "erros encontrados."));
+    EXPECT_FALSE(tela.isEmpty());
+    const QString log = QDir::temp().filePath(QStringLiteral("importa_log.txt"));
+    EXPECT_EQ(abertos, QStringList{log});
+    EXPECT_EQ(QString::fromLatin1(testutil::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Erro importando linha 2, campo PRO_CUSTO - 'ABC' is not a valid floating "
+                                          "point value"),
+                           QStringLiteral("Erro importando linha 2, campo PRO_VALOR1 - '4A5,X0' is not a valid "
+                                          "floating point value")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt(), antes + 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME || ':' || COALESCE(PRO_CUSTO, 0) || ':' || "
+                                   "COALESCE(PRO_VALOR1, 0), ' ') FROM (SELECT * FROM PRODUTOS WHERE PRO_CODBARRAS "
+                                   "IN ('7891000000011', '7891000000012', '7891000000014') ORDER BY PRO_CODBARRAS)")),
+              QStringLiteral("MOUSE:10.000000:20.000 TECLADO:0.000000:0.000 MONITOR:100.000000:150.000"));
+
+    // The next import starts from the same choices.
+    TFrmFerImportar g;
+    g.show();
+    EXPECT_EQ(g.EdtArquivo->text(), caminho);
+    EXPECT_TRUE(g.CkLinha2->isChecked());
+    EXPECT_EQ(g.CbChave->currentText(), QStringLiteral("Código de Barras"));
+    ASSERT_TRUE(TFrmFerImportar::IMP().Locate(QStringLiteral("IMP_CAMPO"), QStringLiteral("PRO_VALOR1")));
+    EXPECT_EQ(TFrmFerImportar::IMP().FieldByName(QStringLiteral("IMP_VALOR")).AsString(), QStringLiteral("COLUNA 4"));
+}
