@@ -389,7 +389,6 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     const int diasProtesto = diasAposVencimentoCredisis(t, t.DataProtesto());
     conferirDiasCredisis(t, diasProtesto, "protesto");
-    conferirDiasCredisis(t, diasAposVencimentoCredisis(t, t.DataNegativacao()), "negativação");
     auto porTipoDias = [](TRADuTipoDiasIntrucao tipo, const char *corridos, const char *uteis) {
         return QString::fromLatin1(tipo == diCorridos ? corridos : uteis);
     };

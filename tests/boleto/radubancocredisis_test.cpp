@@ -485,10 +485,10 @@ TEST_F(CredisisRemessaTest, Cnab240Recusas)
               u8("Título NF1: 120 dias de protesto não cabem nas 2 posições da remessa do CrediSIS. "
                  "Informe de 0 a 99 dias."));
     t.setDataProtesto(QDate());
+    // The file writes no negativation days: 120 days after the due date is
+    // only the code, and the protest days stay "00".
     t.setDataNegativacao(QDate(2024, 10, 8));
-    EXPECT_EQ(mensagemDe([&] { remessa(boleto, c240); }),
-              u8("Título NF1: 120 dias de negativação não cabem nas 2 posições da remessa do CrediSIS. "
-                 "Informe de 0 a 99 dias."));
+    EXPECT_EQ(pos(linhasDe(remessa(boleto, c240))[2], 221, 223), QStringLiteral("400"));
     // Negativation in working days, 30 days after the due date.
     t.setDataNegativacao(QDate(2024, 7, 10));
     t.setTipoDiasNegativacao(diUteis);
