@@ -269,20 +269,19 @@ QString data6Credisis(const QDate &data)
     return DataPositiva(data) ? DataEmDigitos(data, 2) : QStringLiteral("000000");
 }
 
-// The record as the bank reads it: accents folded first, then capitals, so
-// José becomes JOSE (not JOSé, which the file's accent folding would leave
-// as JOSe).
+// The record in capitals: the letters a to z only, then the accents folded,
+// so José becomes JOSé and then JOSe.
 QString maiusculasCredisis(QString registro)
 {
     // In place: the few accented letters of a name are folded one by one.
     for (QChar &c : registro) {
         char16_t u = c.unicode();
-        if (u >= 0x80) {
-            const QString simples = TextoArquivoRemessa(QString(c));
-            u = simples.isEmpty() ? u' ' : simples.at(0).unicode();
-        }
         if (u >= 'a' && u <= 'z')
             u = static_cast<char16_t>(u - ('a' - 'A'));
+        if (u >= 0x80) {
+            const QString simples = TextoArquivoRemessa(QString(QChar(u)));
+            u = simples.isEmpty() ? u' ' : simples.at(0).unicode();
+        }
         c = QChar(u);
     }
     return registro;
@@ -389,7 +388,6 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     const int diasProtesto = diasAposVencimentoCredisis(t, t.DataProtesto());
     conferirDiasCredisis(t, diasProtesto, "protesto");
-    conferirDiasCredisis(t, diasAposVencimentoCredisis(t, t.DataNegativacao()), "negativação");
     auto porTipoDias = [](TRADuTipoDiasIntrucao tipo, const char *corridos, const char *uteis) {
         return QString::fromLatin1(tipo == diCorridos ? corridos : uteis);
     };

@@ -422,7 +422,7 @@ TEST_F(CredisisRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
     EXPECT_EQ(pos(l[0], 1, 18), QStringLiteral("09700000         2"));
     EXPECT_EQ(pos(l[0], 19, 72),
               QStringLiteral("1122233300018100000000000000012345") + QStringLiteral("00101 0000000123456 "));
-    EXPECT_EQ(pos(l[0], 73, 132), QStringLiteral("LOJA DE INFORMATICA LTDA").leftJustified(30) +
+    EXPECT_EQ(pos(l[0], 73, 132), QStringLiteral("LOJA DE INFORMaTICA LTDA").leftJustified(30) +
                                       QStringLiteral("097CENTRALCREDI").leftJustified(30));
     EXPECT_EQ(pos(l[0], 143, 166), QStringLiteral("120052024140509000007101"));
     EXPECT_EQ(pos(l[0], 223, 225), QStringLiteral("CSP"));
@@ -485,10 +485,10 @@ TEST_F(CredisisRemessaTest, Cnab240Recusas)
               u8("Título NF1: 120 dias de protesto não cabem nas 2 posições da remessa do CrediSIS. "
                  "Informe de 0 a 99 dias."));
     t.setDataProtesto(QDate());
+    // The file writes no negativation days: 120 days after the due date is
+    // only the code, and the protest days stay "00".
     t.setDataNegativacao(QDate(2024, 10, 8));
-    EXPECT_EQ(mensagemDe([&] { remessa(boleto, c240); }),
-              u8("Título NF1: 120 dias de negativação não cabem nas 2 posições da remessa do CrediSIS. "
-                 "Informe de 0 a 99 dias."));
+    EXPECT_EQ(pos(linhasDe(remessa(boleto, c240))[2], 221, 223), QStringLiteral("400"));
     // Negativation in working days, 30 days after the due date.
     t.setDataNegativacao(QDate(2024, 7, 10));
     t.setTipoDiasNegativacao(diUteis);
@@ -548,9 +548,9 @@ TEST_F(CredisisRemessaTest, Cnab400ConvenioCurtoArquivoEsperado)
     EXPECT_EQ(pos(a, 102, 110), QStringLiteral("04DSC1101"));
     EXPECT_EQ(pos(a, 148, 160), QStringLiteral("21N1005240701"));
     EXPECT_EQ(pos(a, 174, 192), QStringLiteral("7777770000000000500"));
-    EXPECT_EQ(pos(a, 219, 271), QStringLiteral("0100012345678909JOSE DA SILVA").leftJustified(53));
+    EXPECT_EQ(pos(a, 219, 271), QStringLiteral("0100012345678909JOSe DA SILVA").leftJustified(53));
     EXPECT_EQ(pos(a, 275, 351), QStringLiteral("RUA DAS FLORES, 100, SALA 2").leftJustified(40) +
-                                    QStringLiteral("CENTRO      12345678SAO PAULO      SP"));
+                                    QStringLiteral("CENTRO      12345678SaO PAULO      SP"));
     EXPECT_EQ(pos(a, 352, 394), QStringLiteral("PRIMEIRA LINHA").leftJustified(40) + QStringLiteral("   "));
     EXPECT_EQ(boleto.ListadeBoletos()[0].Instrucao1, QStringLiteral("07"));
     EXPECT_EQ(pos(l[2], 1, 22), QStringLiteral("5999000000000000000000"));

@@ -238,6 +238,7 @@ TEST_F(CatalogueRulesTest, ColumnsShowTheCaptionsOfTheirRulesAndStartOnTheirDefa
         {"LOP", "LOP_DIAS", "Dias", "1"},
         {"LOP", "LOP_MULTI", "Multiplicar por", "1"},
         {"VEN", "VEN_ABATIMENTO", "Abatimento Troca", nullptr},
+        {"CAI", "CAI_REMESSAGERADA", "Arq. Remessa Gerado", nullptr},
     };
     for (const Case &c : casos) {
         SCOPED_TRACE(c.field);
