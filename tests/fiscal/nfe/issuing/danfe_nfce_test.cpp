@@ -612,7 +612,7 @@ TEST_F(DanfeNFCeTest, SalvarEmPdfSemImpressoraInstalada)
     // The page as the store sees it.
     const QString tela = testutil::buildPath() + u("/screens");
     QDir().mkpath(tela);
-    testutil::runOutput(u("pdftoppm"), {u("-r"), u("110"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("200"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
                                         u("-singlefile"), arquivo, tela + u("/nfce_danfe_pdf_sem_impressora")});
 }
 
