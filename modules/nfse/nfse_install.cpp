@@ -102,16 +102,18 @@ void disponibilidadeNFSe()
 {
     const TProvedorDaLoja p = provedorDaLoja();
     const QString titulo = QStringLiteral("Disponibilidade da NFS-e");
-    const QString texto = QStringLiteral("CÓDIGO: ") + QString::number(p.codigo) + QStringLiteral("\rCIDADE: ") +
-                          p.cidade + QLatin1Char('/') + p.uf + QStringLiteral("\rPROVEDOR: ") + p.provedor +
-                          QStringLiteral("\r\r");
+    const QString texto = QStringLiteral("CÓDIGO: ") + QString::number(p.codigo) +
+                          QStringLiteral("\rCIDADE: ") + p.cidade + QLatin1Char('/') + p.uf +
+                          QStringLiteral("\rPROVEDOR: ") + p.provedor + QStringLiteral("\r\r");
     if (semProvedor(p.provedor))
-        MsgAviso(titulo, texto + QStringLiteral("Não foi identificado um provedor para envio de NFS-e para sua "
-                                                "cidade. Provavelmente ela não é suportada por nosso sistema, mas "
-                                                "pode tentar emitir uma nota de teste para confirmar."));
+        MsgAviso(titulo,
+                 texto + QStringLiteral("Não foi identificado um provedor para envio de NFS-e para sua "
+                                        "cidade. Provavelmente ela não é suportada por nosso sistema, mas "
+                                        "pode tentar emitir uma nota de teste para confirmar."));
     else
-        MsgInfo(titulo, texto + QStringLiteral("Sua cidade é suportada por nosso sistema, mas recomendamos tentar "
-                                               "o envio de uma nota de teste para confirmar."));
+        MsgInfo(titulo,
+                texto + QStringLiteral("Sua cidade é suportada por nosso sistema, mas recomendamos tentar "
+                                       "o envio de uma nota de teste para confirmar."));
 }
 
 // What the NFS-e settings page shows: the municipality table the program
@@ -124,13 +126,13 @@ void parametrosNFSe(QVariantMap &v)
     const TProvedorDaLoja p = provedorDaLoja();
     v[QStringLiteral("Cidades")] = cidades.isEmpty() ? pasta + QStringLiteral("Cidades.ini") : cidades;
     v[QStringLiteral("CidadesExiste")] = !cidades.isEmpty();
-    v[QStringLiteral("Municipio")] =
-        p.cidade.trimmed() + QLatin1Char('/') + p.uf.trimmed() + QStringLiteral(" (") + QString::number(p.codigo) +
-        QLatin1Char(')');
+    v[QStringLiteral("Municipio")] = p.cidade.trimmed() + QLatin1Char('/') + p.uf.trimmed() +
+                                     QStringLiteral(" (") + QString::number(p.codigo) + QLatin1Char(')');
     v[QStringLiteral("Provedor")] = semProvedor(p.provedor) ? QStringLiteral("NENHUM") : p.provedor;
     if (!semProvedor(p.provedor)) {
         const QString arquivo = ArquivoParametroNFSe(pasta, p.provedor + QStringLiteral(".ini"));
-        v[QStringLiteral("ArquivoProvedor")] = arquivo.isEmpty() ? pasta + p.provedor + QStringLiteral(".ini") : arquivo;
+        v[QStringLiteral("ArquivoProvedor")] =
+            arquivo.isEmpty() ? pasta + p.provedor + QStringLiteral(".ini") : arquivo;
         v[QStringLiteral("ArquivoProvedorExiste")] = !arquivo.isEmpty();
     }
 }

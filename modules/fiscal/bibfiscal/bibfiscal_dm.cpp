@@ -41,8 +41,8 @@ QString BibFiscalChaveDaNota()
     if (!chave.isEmpty())
         return chave;
     const QStringList geradas =
-        BibFiscalTexto(dm.NTF, "NTF_CHAVESGERADAS").split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
-                                                          Qt::SkipEmptyParts);
+        BibFiscalTexto(dm.NTF, "NTF_CHAVESGERADAS")
+            .split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
     return geradas.isEmpty() ? QString() : ExtractNumbers(geradas.last());
 }
 

@@ -18,9 +18,9 @@
 #include "testutil.h"
 #include "vx_relcupom.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QAction>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -612,8 +612,9 @@ TEST_F(DanfeNFCeTest, SalvarEmPdfSemImpressoraInstalada)
     // The page as the store sees it.
     const QString tela = testutil::buildPath() + u("/screens");
     QDir().mkpath(tela);
-    testutil::runOutput(u("pdftoppm"), {u("-r"), u("200"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
-                                        u("-singlefile"), arquivo, tela + u("/nfce_danfe_pdf_sem_impressora")});
+    testutil::runOutput(u("pdftoppm"),
+                        {u("-r"), u("200"), u("-f"), u("1"), u("-l"), u("1"), u("-png"), u("-singlefile"),
+                         arquivo, tela + u("/nfce_danfe_pdf_sem_impressora")});
 }
 
 // A text model writes the texts only, the consultation address cut into

@@ -23,9 +23,10 @@ using eventosteste::EventosTest;
 
 namespace {
 
-const QString kMotivo = u("A nota 123 ainda não foi autorizada pela Receita, por isso não pode %1!\rUma nota não "
-                          "autorizada pode ser transmitida novamente ou ter o seu número inutilizado "
-                          "(Controle/Processamento de Notas Pendentes).");
+const QString kMotivo =
+    u("A nota 123 ainda não foi autorizada pela Receita, por isso não pode %1!\rUma nota não "
+      "autorizada pode ser transmitida novamente ou ter o seu número inutilizado "
+      "(Controle/Processamento de Notas Pendentes).");
 
 class NotaPendenteTest : public EventosTest
 {

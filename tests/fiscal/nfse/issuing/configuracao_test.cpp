@@ -6,8 +6,8 @@
 #include "appfixture.h"
 #include "bibfiscalnfse.h"
 #include "dm.h"
-#include "formferconfig.h"
 #include "entrypoints.h"
+#include "formferconfig.h"
 #include "nfsearredonda.h"
 #include "radunfse.h"
 #include "radunfseconfiguracoes.h"
@@ -141,14 +141,15 @@ TEST_F(NfseTest, DisponibilidadeParaACidadeDaEmpresa)
     entrypoints::RunCommand(u("ConsultardisponibilidadedeNFSeparaminhacidade1Click"), QString(), nullptr);
     mudar(u("UPDATE REGISTRO SET REG_CIDADE = 'SAO PAULO', REG_UF = 'SP' WHERE REG_CODIGO = 1"));
     entrypoints::RunCommand(u("ConsultardisponibilidadedeNFSeparaminhacidade1Click"), QString(), nullptr);
-    EXPECT_EQ(dialogos,
-              (QStringList{u("INFO Disponibilidade da NFS-e: CÓDIGO: 4106902\rCIDADE: CURITIBA/PR\r"
-                             "PROVEDOR: WebISSv2\r\rSua cidade é suportada por nosso sistema, mas recomendamos "
-                             "tentar o envio de uma nota de teste para confirmar."),
-                           u("AVISO Disponibilidade da NFS-e: CÓDIGO: 3550308\rCIDADE: SAO PAULO/SP\r"
-                             "PROVEDOR: NENHUM\r\rNão foi identificado um provedor para envio de NFS-e para sua "
-                             "cidade. Provavelmente ela não é suportada por nosso sistema, mas pode tentar emitir "
-                             "uma nota de teste para confirmar.")}));
+    EXPECT_EQ(
+        dialogos,
+        (QStringList{u("INFO Disponibilidade da NFS-e: CÓDIGO: 4106902\rCIDADE: CURITIBA/PR\r"
+                       "PROVEDOR: WebISSv2\r\rSua cidade é suportada por nosso sistema, mas recomendamos "
+                       "tentar o envio de uma nota de teste para confirmar."),
+                     u("AVISO Disponibilidade da NFS-e: CÓDIGO: 3550308\rCIDADE: SAO PAULO/SP\r"
+                       "PROVEDOR: NENHUM\r\rNão foi identificado um provedor para envio de NFS-e para sua "
+                       "cidade. Provavelmente ela não é suportada por nosso sistema, mas pode tentar emitir "
+                       "uma nota de teste para confirmar.")}));
 }
 
 // The NFS-e page of the settings names the parameter files this workstation
@@ -175,9 +176,11 @@ TEST_F(NfseTest, PaginaDaNFSeNomeiaOsArquivosEOProvedor)
     };
     const QString pastaPrograma = GetDirConfig(QString());
     QString t = pagina(u("ferconfig_nfse_provedor"));
-    EXPECT_TRUE(t.contains(u("Tabela de municípios da NFS-e: ") + pastaPrograma + u("Cidades.ini\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Tabela de municípios da NFS-e: ") + pastaPrograma + u("Cidades.ini\n")))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(u("Provedor do município CURITIBA/PR (4106902): WebISSv2"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(u("Parâmetros do provedor: ") + pastaPrograma + u("WebISSv2.ini\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Parâmetros do provedor: ") + pastaPrograma + u("WebISSv2.ini\n")))
+        << t.toStdString();
 
     mudar(u("UPDATE REGISTRO SET REG_CIDADE = 'SAO PAULO', REG_UF = 'SP' WHERE REG_CODIGO = 1"));
     t = pagina(u("ferconfig_nfse_sem_provedor"));

@@ -327,16 +327,18 @@ TEST_F(SintegraJanela, OnlyAuthorisedNotesOfTheDeclaredModelsAreDeclared)
                  {1013, "55", "'INUTILIZADA'", "'NOTA INUTILIZADA'"},
                  {1014, "65", "'141200000001014'", "'NOTA TRANSMITIDA'"}};
     for (const auto &n : notas) {
-        exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, "
-                            "NTF_DATAEMITE, CON_CODIGO, NTF_TOTAL, NTF_BASEICMS, NTF_VALORICMS, NTF_IPI, "
-                            "NTF_CANCELADA, NTF_PROTOCOLO, NTF_STATUS) VALUES (%1, %2, '%3', '1', DATE '2020-03-18', "
-                            "801, 100, 100, 12, 5, 'N', %4, %5)")
+        exec(QStringLiteral(
+                 "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, "
+                 "NTF_DATAEMITE, CON_CODIGO, NTF_TOTAL, NTF_BASEICMS, NTF_VALORICMS, NTF_IPI, "
+                 "NTF_CANCELADA, NTF_PROTOCOLO, NTF_STATUS) VALUES (%1, %2, '%3', '1', DATE '2020-03-18', "
+                 "801, 100, 100, 12, 5, 'N', %4, %5)")
                  .arg(n.codigo)
                  .arg(n.codigo - 900)
                  .arg(QString::fromLatin1(n.modelo), QString::fromLatin1(n.protocolo),
                       QString::fromUtf8(n.status)));
-        exec(QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
-                            "NTI_VALOR, NTI_ICMS_BASE) VALUES (%1, %2, 901, 801, 1, 100, 100)")
+        exec(QStringLiteral(
+                 "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
+                 "NTI_VALOR, NTI_ICMS_BASE) VALUES (%1, %2, 901, 801, 1, 100, 100)")
                  .arg(n.codigo * 100 + 1)
                  .arg(n.codigo));
     }
