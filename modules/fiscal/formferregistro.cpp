@@ -168,6 +168,13 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : TVXFormTitulada(owner)
                 kRegCabecalho);
     QGridLayout *info = montarGrupo(QStringLiteral("Informações de Registro"), kRegInformacoes);
     QWidget *grupoInfo = info->parentWidget();
+    // The municipality of the taxable event is looked up by its name, as the
+    // company's own city; left blank, the company's city counts.
+    if (auto *cidadeICMS = findChild<QLineEdit *>(QStringLiteral("Edt_REG_ICMSCIDADE"))) {
+        cidadeICMS->setPlaceholderText(QStringLiteral("nome da cidade (em branco: a cidade do registro)"));
+        cidadeICMS->setToolTip(QStringLiteral("Informe o nome da cidade (acentuado e sem abreviações), não o "
+                                              "código IBGE. Em branco, vale a cidade do registro."));
+    }
 
     EdtSenhaNFSe = new QLineEdit;
     EdtSenhaNFSe->setObjectName(QStringLiteral("EdtSenhaNFSe"));

@@ -5,6 +5,7 @@
 #include "dm.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
+#include "nfseprovedores.h"
 #include "radunfse.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
@@ -68,22 +69,72 @@ void abrirNFSeNoNavegador()
     dmnfse::AbrirEndereco(link);
 }
 
-void disponibilidadeNFSe()
+// The store's municipality (its IBGE code, 0 when the registry's city is not
+// found) and the provider the municipality table names for it.
+struct TProvedorDaLoja
+{
+    QString cidade;
+    QString uf;
+    int codigo = 0;
+    QString provedor;
+};
+
+TProvedorDaLoja provedorDaLoja()
 {
     TDM &dm = BibFiscalDM();
-    const QString cidade = BibFiscalTexto(dm.REG, "REG_CIDADE");
-    const QString uf = BibFiscalTexto(dm.REG, "REG_UF");
+    TProvedorDaLoja p;
+    p.cidade = BibFiscalTexto(dm.REG, "REG_CIDADE");
+    p.uf = BibFiscalTexto(dm.REG, "REG_UF");
     bool ok = false;
-    int codigo = GetMunicipioIBGE(cidade, uf).trimmed().toInt(&ok);
+    p.codigo = GetMunicipioIBGE(p.cidade, p.uf).trimmed().toInt(&ok);
     if (!ok)
-        codigo = 0;
-    const QString provedor = CodCidadeToProvedor(codigo);
+        p.codigo = 0;
+    p.provedor = CodCidadeToProvedor(p.codigo);
+    return p;
+}
+
+bool semProvedor(const QString &provedor)
+{
+    return provedor.trimmed().toUpper() == QLatin1String("NENHUM");
+}
+
+void disponibilidadeNFSe()
+{
+    const TProvedorDaLoja p = provedorDaLoja();
     const QString titulo = QStringLiteral("Disponibilidade da NFS-e");
-    if (provedor.trimmed().toUpper() == QLatin1String("NENHUM"))
-        MsgAviso(titulo, QStringLiteral("NFS-e não disponível para a sua cidade!\rCidade: ") + cidade +
-                             QStringLiteral(" - ") + uf);
+    const QString texto = QStringLiteral("CÓDIGO: ") + QString::number(p.codigo) +
+                          QStringLiteral("\rCIDADE: ") + p.cidade + QLatin1Char('/') + p.uf +
+                          QStringLiteral("\rPROVEDOR: ") + p.provedor + QStringLiteral("\r\r");
+    if (semProvedor(p.provedor))
+        MsgAviso(titulo,
+                 texto + QStringLiteral("Não foi identificado um provedor para envio de NFS-e para sua "
+                                        "cidade. Provavelmente ela não é suportada por nosso sistema, mas "
+                                        "pode tentar emitir uma nota de teste para confirmar."));
     else
-        MsgInfo(titulo, QStringLiteral("NFS-e disponível para a sua cidade!\rProvedor: ") + provedor);
+        MsgInfo(titulo,
+                texto + QStringLiteral("Sua cidade é suportada por nosso sistema, mas recomendamos tentar "
+                                       "o envio de uma nota de teste para confirmar."));
+}
+
+// What the NFS-e settings page shows: the municipality table the program
+// reads, the provider it finds there for the store and that provider's
+// parameter file.
+void parametrosNFSe(QVariantMap &v)
+{
+    const QString pasta = GetDirConfig(QString());
+    const QString cidades = ArquivoParametroNFSe(pasta, QStringLiteral("Cidades.ini"));
+    const TProvedorDaLoja p = provedorDaLoja();
+    v[QStringLiteral("Cidades")] = cidades.isEmpty() ? pasta + QStringLiteral("Cidades.ini") : cidades;
+    v[QStringLiteral("CidadesExiste")] = !cidades.isEmpty();
+    v[QStringLiteral("Municipio")] = p.cidade.trimmed() + QLatin1Char('/') + p.uf.trimmed() +
+                                     QStringLiteral(" (") + QString::number(p.codigo) + QLatin1Char(')');
+    v[QStringLiteral("Provedor")] = semProvedor(p.provedor) ? QStringLiteral("NENHUM") : p.provedor;
+    if (!semProvedor(p.provedor)) {
+        const QString arquivo = ArquivoParametroNFSe(pasta, p.provedor + QStringLiteral(".ini"));
+        v[QStringLiteral("ArquivoProvedor")] =
+            arquivo.isEmpty() ? pasta + p.provedor + QStringLiteral(".ini") : arquivo;
+        v[QStringLiteral("ArquivoProvedorExiste")] = !arquivo.isEmpty();
+    }
 }
 
 } // namespace
@@ -141,6 +192,7 @@ void InstallNfseIssuing()
                                  [](QObject *) { abrirNFSeNoNavegador(); });
     entrypoints::RegisterCommand(nfseNome("ConsultardisponibilidadedeNFSeparaminhacidade1Click"),
                                  [](QObject *) { disponibilidadeNFSe(); });
+    entrypoints::RegisterCall(QStringLiteral("NFSeParametrosDaLoja"), parametrosNFSe);
     // The report hook hands the invoice's code; the routine works on the
     // current row, which is that invoice.
     entrypoints::RegisterPrint(nfseNome("NFSeRADU_DANFSE"), [](const QVariantList &) { NFSeRADU_DANFSE(); });

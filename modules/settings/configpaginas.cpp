@@ -6,8 +6,8 @@
 #include "inicio.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
-#include "vx_comboradiobox.h"
 #include "vx_charcase.h"
+#include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_database.h"
@@ -151,9 +151,42 @@ TConfigPaginas::TConfigPaginas(QTabWidget *pc, vxdb::DataSet *cfg, vxdb::Databas
             texto->setWordWrap(true);
             corpo->addWidget(texto);
         }
+    montarParametrosNFSe();
     for (const TPaginaMontada &m : std::as_const(m_paginas))
         m.corpo->setAlignment(Qt::AlignTop);
     AplicarCondicoes();
+}
+
+// Under the NFS-e settings: the parameter files this workstation reads and
+// the provider they give the store's municipality. Their contents come with
+// the installation, not with the program.
+void TConfigPaginas::montarParametrosNFSe()
+{
+    QVariantMap v;
+    const QString chave = chavePagina({QStringLiteral("NOTAS FISCAIS"), QStringLiteral("NFS-e")});
+    if (!m_paginas.contains(chave) || !entrypoints::RunCall(QStringLiteral("NFSeParametrosDaLoja"), v))
+        return;
+    const auto arquivo = [&v](const char *nome, const char *existe) {
+        return v.value(QLatin1String(nome)).toString() + (v.value(QLatin1String(existe)).toBool()
+                                                              ? QString()
+                                                              : QStringLiteral(" (arquivo não encontrado)"));
+    };
+    QString texto = QStringLiteral("Tabela de municípios da NFS-e: ") + arquivo("Cidades", "CidadesExiste") +
+                    QStringLiteral("\nProvedor do município ") +
+                    v.value(QStringLiteral("Municipio")).toString() + QStringLiteral(": ") +
+                    v.value(QStringLiteral("Provedor")).toString();
+    if (v.contains(QStringLiteral("ArquivoProvedor")))
+        texto += QStringLiteral("\nParâmetros do provedor: ") +
+                 arquivo("ArquivoProvedor", "ArquivoProvedorExiste");
+    texto += QStringLiteral(
+        "\nEstes arquivos (endereços, namespaces e ações SOAP do provedor) são instalados junto "
+        "ao programa para o município da empresa; sem eles não é possível enviar RPS.");
+    QVBoxLayout *corpo = m_paginas.value(chave).corpo;
+    auto *rotulo = new QLabel(texto, corpo->parentWidget());
+    rotulo->setObjectName(QStringLiteral("LblNFSeParametros"));
+    rotulo->setWordWrap(true);
+    rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    corpo->addWidget(rotulo);
 }
 
 void TConfigPaginas::montarPaginas(QTabWidget *pc)

@@ -101,6 +101,7 @@ class TConfigPaginas : public QObject
     QWidget *criarControle(const vxconfig::TConfiguracao &c, QWidget *pai);
     void preencherImpressoras(vxconfig::TLoja loja);
     void preencherBibliotecas();
+    void montarParametrosNFSe();
 
     void carregarLoja(vxconfig::TLoja loja);
     void salvarLoja(vxconfig::TLoja loja);

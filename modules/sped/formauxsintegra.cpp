@@ -64,17 +64,23 @@ constexpr const char *kObservacoes =
     "não "
     "são contempladas neste programa, por isso não são incluídos.";
 
-// Drafts never issued have no number and stay out of the file; so do notes
-// without a contact.
-const QString kSqlNotasSintegra =
-    QStringLiteral("SELECT N.NTF_CODIGO, N.NTF_DATAEMITE, N.NTF_MODELO, N.NTF_SERIE, N.NTF_NUMERO, "
-                   "N.NTF_TOTAL, N.NTF_BASEICMS, "
-                   "N.NTF_VALORICMS, N.NTF_IPI, N.NTF_BASEICMSSUB, N.NTF_VALORICMSSUB, N.NTF_DESPESAS, "
-                   "N.NTF_SEGURO, N.NTF_FRETE, "
-                   "N.NTF_CANCELADA, C.CON_CPF, C.CON_RG, C.CON_UF "
-                   "FROM NOTASFISCAIS N JOIN CONTATOS C ON C.CON_CODIGO = N.CON_CODIGO "
-                   "WHERE N.NTF_DATAEMITE BETWEEN :INICIO AND :FIM AND N.NTF_NUMERO > 0 "
-                   "ORDER BY N.NTF_NUMERO DESC, N.NTF_CODIGO");
+// The store's documents of the period: notes the service authorised (a
+// protocol; cancelled ones too), of the models the file declares. Drafts,
+// notes whose send failed, voided numbers and NFC-e (not declared in this
+// file) stay out; so do notes without a contact.
+#define SINTEGRA_NOTAS_DO_PERIODO                                                                            \
+    "WHERE N.NTF_DATAEMITE BETWEEN :INICIO AND :FIM AND N.NTF_NUMERO > 0 "                                   \
+    "AND TRIM(COALESCE(N.NTF_PROTOCOLO, '')) NOT IN ('', 'INUTILIZADA') "                                    \
+    "AND COALESCE(N.NTF_MODELO, '') <> '65' "
+
+const QString kSqlNotasSintegra = QStringLiteral(
+    "SELECT N.NTF_CODIGO, N.NTF_DATAEMITE, N.NTF_MODELO, N.NTF_SERIE, N.NTF_NUMERO, "
+    "N.NTF_TOTAL, N.NTF_BASEICMS, "
+    "N.NTF_VALORICMS, N.NTF_IPI, N.NTF_BASEICMSSUB, N.NTF_VALORICMSSUB, N.NTF_DESPESAS, "
+    "N.NTF_SEGURO, N.NTF_FRETE, "
+    "N.NTF_CANCELADA, C.CON_CPF, C.CON_RG, C.CON_UF "
+    "FROM NOTASFISCAIS N JOIN CONTATOS C ON C.CON_CODIGO = N.CON_CODIGO " SINTEGRA_NOTAS_DO_PERIODO
+    "ORDER BY N.NTF_NUMERO DESC, N.NTF_CODIGO");
 
 // The items of the same notes; an item's number is its position among its
 // note's rows here.
@@ -84,9 +90,9 @@ const QString kSqlItensSintegra = QStringLiteral(
     "A.NFA_SITTRIB, A.NFA_ICMS, A.NFA_IPI, A.NFA_ICMSSTREDBASE "
     "FROM NOTASFISCAIS N JOIN CONTATOS C ON C.CON_CODIGO = N.CON_CODIGO "
     "JOIN NOTASITENS I ON I.NTF_CODIGO = N.NTF_CODIGO JOIN PRODUTOS P ON P.PRO_CODIGO = I.PRO_CODIGO "
-    "LEFT JOIN NOTASALIQUOTAS A ON A.NFA_CODIGO = I.NFA_CODIGO "
-    "WHERE N.NTF_DATAEMITE BETWEEN :INICIO AND :FIM AND N.NTF_NUMERO > 0 "
+    "LEFT JOIN NOTASALIQUOTAS A ON A.NFA_CODIGO = I.NFA_CODIGO " SINTEGRA_NOTAS_DO_PERIODO
     "ORDER BY I.NTF_CODIGO, I.NTI_CODIGO");
+#undef SINTEGRA_NOTAS_DO_PERIODO
 
 // The stock of each active product on the date, from its movements.
 const QString kSqlInventarioSintegra = QStringLiteral(

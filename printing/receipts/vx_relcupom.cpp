@@ -253,14 +253,14 @@ bool cupom_editconfigs(bool load, bool save, const QString &section)
 
 // ---- receipt building --------------------------------------------------------
 
-void cupom_start()
+void cupom_start(bool paraArquivo)
 {
     TraceExec(QStringLiteral("cupom_start"), kTraceRelCupom + QStringLiteral("4"));
     impressoraCupom().reset();
     relatorioCupom().reset();
     const TCupomConfig &c = CupomConfig();
     if (modeloJanela(c.Modelo)) {
-        if (!PrinterExists(c.PrinterIndex)) {
+        if (!paraArquivo && !PrinterExists(c.PrinterIndex)) {
             MsgErro(QStringLiteral("Erro"), QStringLiteral("A impressora selecionada não está mais instalada!"));
             return;
         }

@@ -59,7 +59,9 @@ void cupom_saveconfigs(const QString &section);
 bool cupom_editconfigs(bool load, bool save, const QString &section);
 
 // Receipt building. Alignments: 0 left, 1 right, 2 centre.
-void cupom_start();
+// A receipt meant for a file (cupom_end with saveToFile) is drawn on the
+// Windows models whether or not its printer is installed.
+void cupom_start(bool paraArquivo = false);
 void cupom_cab(const QString &linha1, const QString &linha2, const QString &linha3, const QString &linha4,
                const QString &logoFile, bool mostraLogo);
 void cupom_titulo(const QString &texto, bool negrito);

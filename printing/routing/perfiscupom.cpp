@@ -12,11 +12,15 @@
 
 #include <QFont>
 
-void SetPrinter(const QString &nome)
+void SetPrinter(const QString &nome, bool paraArquivo)
 {
     const int indice = nome.trimmed().isEmpty() ? -1 : GetPrinterIndexByName(nome);
     if (indice >= 0) {
         CupomConfig().PrinterIndex = indice;
+        return;
+    }
+    if (paraArquivo) {
+        CupomConfig().PrinterIndex = GetCurrentPrinterIndex();
         return;
     }
     MsgErro(QStringLiteral("Erro"),
@@ -25,13 +29,13 @@ void SetPrinter(const QString &nome)
     CupomConfig().PrinterIndex = GetCurrentPrinterIndex();
 }
 
-void Configurar(int perfil)
+void Configurar(int perfil, bool paraArquivo)
 {
     TraceExec("BibImpressao.Configurar", "PERFIMP01");
     const QString secao = SecaoPerfilCupom(perfil);
     if (secao.isEmpty())
         return;
-    SetPrinter(LerImpressaoTexto(secao, QStringLiteral("IMPRESSORA")));
+    SetPrinter(LerImpressaoTexto(secao, QStringLiteral("IMPRESSORA")), paraArquivo);
     TCupomConfig &c = CupomConfig();
     c.Largura = LerImpressao(secao, QStringLiteral("LARGURA"));
     c.MgInferior = LerImpressao(secao, QStringLiteral("INFERIOR"));
@@ -61,11 +65,11 @@ void CupomStartCoz(int perfil)
     cupom_start();
 }
 
-void CupomStartNFCe()
+void CupomStartNFCe(bool paraArquivo)
 {
-    Configurar(5);
+    Configurar(5, paraArquivo);
     preview_tipoemail = QStringLiteral("danfe");
-    cupom_start();
+    cupom_start(paraArquivo);
 }
 
 int LarguraTexto(const QString &texto, int largura, int alturaMaxima, int extra, const QString &fonte,

@@ -357,10 +357,8 @@ void Gerarzipparaocontador1Click()
 void SalvarDANFEemPDF1Click()
 {
     TraceExec(ctdU("SalvarDANFEemPDF1Click"), kTraceArquivosContador + ctdU("2"));
-    const QString chave =
-        ExtractNumbers(BibFiscalLinha(BibFiscalDM().NTF).FieldByName(QStringLiteral("NTF_CHAVE")).AsString());
     const QString arquivo =
-        DialogSaveFile(QStringLiteral("pdf"), ctdU("Arquivo PDF"), chave + ctdU("-nfe.pdf"));
+        DialogSaveFile(QStringLiteral("pdf"), ctdU("Arquivo PDF"), BibFiscalChaveDaNota() + ctdU("-nfe.pdf"));
     if (arquivo.trimmed().isEmpty())
         return;
     NFeRADU_Danfe(arquivo, false);

@@ -54,10 +54,11 @@ bool arqSemNota()
 }
 
 // Only the key's digits reach a file name: a key column holding anything
-// else cannot lead a file out of its folder.
+// else cannot lead a file out of its folder. A note not yet authorised is
+// named by the key its XML carries.
 QString arqChave()
 {
-    return ExtractNumbers(arqCampo("NTF_CHAVE"));
+    return BibFiscalChaveDaNota();
 }
 
 void arqConcluido()

@@ -2,10 +2,13 @@
 
 #include "dm.h"
 #include "vx_database.h"
+#include "vx_string.h"
 
 #include "platform/db/vxdb.h"
 
 #include "platform/rtl/exceptions.h"
+
+#include <QRegularExpression>
 
 TDM &BibFiscalDM()
 {
@@ -29,6 +32,18 @@ QString BibFiscalTexto(TDMDataSet &ds, const char *campo)
 int BibFiscalInteiro(TDMDataSet &ds, const char *campo)
 {
     return BibFiscalLinha(ds).FieldByName(QLatin1String(campo)).AsInteger();
+}
+
+QString BibFiscalChaveDaNota()
+{
+    TDM &dm = BibFiscalDM();
+    const QString chave = ExtractNumbers(BibFiscalTexto(dm.NTF, "NTF_CHAVE"));
+    if (!chave.isEmpty())
+        return chave;
+    const QStringList geradas =
+        BibFiscalTexto(dm.NTF, "NTF_CHAVESGERADAS")
+            .split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    return geradas.isEmpty() ? QString() : ExtractNumbers(geradas.last());
 }
 
 void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor)

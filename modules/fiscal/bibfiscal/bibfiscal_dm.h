@@ -19,6 +19,12 @@ vxdb::DataSet &BibFiscalLinha(TDMDataSet &ds);
 QString BibFiscalTexto(TDMDataSet &ds, const char *campo);
 int BibFiscalInteiro(TDMDataSet &ds, const char *campo);
 
+// The access key of the current note (digits only): NTF_CHAVE once the
+// service answered; before that, for a note whose send failed, the key its
+// XML was last signed with (the last line of NTF_CHAVESGERADAS). Empty for a
+// note never generated.
+QString BibFiscalChaveDaNota();
+
 // Opens the data case on the rows whose column equals the value (bound as a
 // parameter, never written into the statement) and leaves it on its first row.
 void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor);

@@ -216,6 +216,11 @@ void NFeRADU_CartaCorrecao_Transmite()
     TraceExec(ctxt("NFeRADU_CartaCorrecao_Transmite"), kTraceCartas + ctxt("2"));
     TDM &dm = cartasDM();
     vxdb::DataSet &ntc = cartas_carta();
+    // The service corrects only what it authorised.
+    if (cartas_notaCampo("NTF_PROTOCOLO").trimmed().isEmpty()) {
+        cartas_erro(NFeNotaNaoAutorizada(cartas_notaCampo("NTF_NUMERO"), ctxt("receber carta de correção")));
+        return;
+    }
     const int sequencia = ntc.FieldByName(QStringLiteral("NTC_SEQ")).AsInteger();
     if (sequencia < 1 || sequencia > 24) {
         cartas_erro(ctxt(

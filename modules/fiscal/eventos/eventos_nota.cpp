@@ -267,12 +267,25 @@ bool eventosNotaCancelavel(bool verificarCancelada)
         return eventosErro(u("Nenhuma nota selecionada!"));
     if (verificarCancelada && !eventosCampo("NTF_CANCELA_PROTOCOLO").trimmed().isEmpty())
         return eventosErro(u("A nota ") + eventosNumero() + u(" já foi cancelada!"));
+    // A note without protocol was never authorised, whatever its key: only
+    // a send or the voiding of its number can end it.
+    if (eventosCampo("NTF_PROTOCOLO").trimmed().isEmpty())
+        return eventosErro(NFeNotaNaoAutorizada(eventosNumero(), u("ser cancelada")));
     if (eventosCampo("NTF_CHAVE").trimmed().isEmpty())
         return eventosErro(u("A chave da nota ") + eventosNumero() + u(" não está preenchida!"));
-    if (eventosCampo("NTF_PROTOCOLO").trimmed().isEmpty())
-        return eventosErro(u("O protocolo da nota ") + eventosNumero() + u(" não está preenchido!"));
     return true;
 }
+
+} // namespace
+
+QString NFeNotaNaoAutorizada(const QString &numero, const QString &acao)
+{
+    return u("A nota ") + numero + u(" ainda não foi autorizada pela Receita, por isso não pode ") + acao +
+           u("!\rUma nota não autorizada pode ser transmitida novamente ou ter o seu número inutilizado "
+             "(Controle/Processamento de Notas Pendentes).");
+}
+
+namespace {
 
 bool eventosConfirmar(const QString &titulo)
 {

@@ -36,6 +36,11 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada);
 // A reason's length is counted in characters, accents included.
 bool NFeJustificativaValida(const QString &justificativa);
 
+// Why an event is refused on a note the service never authorised (no
+// protocol): what the note can still go through instead. acao is what it
+// cannot do ("ser cancelada", "receber carta de correção").
+QString NFeNotaNaoAutorizada(const QString &numero, const QString &acao);
+
 // Registers the call "NFeRADU_ConsultNotaFiscal" ("Silencioso", "Recarregar"
 // in), the calls "NFeRADU_CancelaNotaFiscal" ("Silencioso", "Justificativa"
 // in, "Result" out), "NFeRADU_CancelaSubstituicao" ("Result" out) and

@@ -632,7 +632,8 @@ void ImprimirDanfeNFCe(const QString &arquivoPdf)
     // Before the receipt starts: a note without the QR code's data stops here.
     const QString textoQRCode = nfceTextoQRCode(*componente, nfe);
 
-    CupomStartNFCe();
+    const bool pdf = !arquivoPdf.trimmed().isEmpty();
+    CupomStartNFCe(pdf);
     if (!nfceReceiptAberto())
         return;
     const int vias = !nfceNormal(nfe) && d.duasViasContingencia ? 2 : 1;
@@ -654,7 +655,6 @@ void ImprimirDanfeNFCe(const QString &arquivoPdf)
         Divisao9(aEsquerda);
         DivisaoDescontos();
     }
-    const bool pdf = !arquivoPdf.trimmed().isEmpty();
     cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, pdf,
               pdf ? arquivoPdf.trimmed() : QString());
 }

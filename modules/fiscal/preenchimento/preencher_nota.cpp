@@ -163,7 +163,9 @@ void preencherIde(TNotaEmPreenchimento &n)
         ide.tpImp = tiRetrato;
         ide.dEmi = DataHora(ntf, "NTF_DATAEMITE", "NTF_HORAEMITE");
         ide.dSaiEnt = DataHora(ntf, "NTF_DATASAIDA", "NTF_HORASAIDA");
-        Mapear(Int(dm.CON, "CON_CONSUMIDORFINAL"), kPreencherIndFinal, ide.indFinal);
+        // An unanswered box (null) is not a yes.
+        if (!Nulo(dm.CON, "CON_CONSUMIDORFINAL"))
+            Mapear(Int(dm.CON, "CON_CONSUMIDORFINAL"), kPreencherIndFinal, ide.indFinal);
         ide.indPres = ipres1;
         Mapear(infPres, kPreencherIndPres, ide.indPres);
         if (Int(ntf, "NTF_FINALIDADE") != 1)
@@ -360,17 +362,18 @@ bool NFeRADU_PreencherNota()
     const QString modelo = Txt(ntf, "NTF_MODELO");
     if (modelo == QLatin1String("65"))
         NFeRADU_VerificaContingencia();
-    if (Nulo(ntf, "NTF_NUMERO"))
-        NFeRADU_NumerarNota();
-    // The note table's before-post rule draws the numeric code.
-    if (Int(ntf, "NTF_CHAVECODIGO") == 0)
-        BibFiscalGravarNota([](vxdb::DataSet &) {});
-
+    // The component and its certificate first: a workstation that cannot
+    // sign stops here, before the note takes a number of the series.
     TRADuNFe &nfe = NFeRADU_Componente();
     nfe.NotasFiscais().Clear();
     NFeRADU_SetConfig(modelo, Txt(ntf, "NTF_VERSAO"), Txt(ntf, "NTF_PROTOCOLO"), true,
                       Int(ntf, "NTF_FORMAEMISSAO"),
                       ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
+    if (Nulo(ntf, "NTF_NUMERO"))
+        NFeRADU_NumerarNota();
+    // The note table's before-post rule draws the numeric code.
+    if (Int(ntf, "NTF_CHAVECODIGO") == 0)
+        BibFiscalGravarNota([](vxdb::DataSet &) {});
     TNotaEmPreenchimento n{dm, nfe, nfe.NotasFiscais().Add().NFe()};
     try {
         // The customer first: the identification reads its final-consumer

@@ -472,13 +472,36 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
               u("|1"));
     EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
 
+    // The service failing: the error reaches the caller with its own text
+    // first, no empty first line.
+    fiscalteste::Roteiro falha;
+    falha.status = 500;
+    falha.corpo = "falha";
+    servico->rota(fiscalteste::caminhoNFe(u("NfeInutilizacao")), falha);
+    BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        try {
+            NFeRADU_Inutiliza_Transmite();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &e) {
+            const QString mensagem = QString::fromUtf8(e.what());
+            EXPECT_FALSE(mensagem.trimmed().isEmpty());
+            EXPECT_FALSE(mensagem.startsWith(QLatin1Char('\r')) || mensagem.startsWith(QLatin1Char('\n')))
+                << mensagem.toStdString();
+        }
+    }
+    EXPECT_EQ(campo(u("SELECT NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")), u("1"));
+
     // An invalid company CNPJ raises to the caller before anything is sent.
     mudar(u("UPDATE REGISTRO SET REG_CPF = '11.111.111/1111-11'"));
     BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
+    const int recebidas = inutilizacoesRecebidas();
     ui::ModalAnswers respostas;
     responder(respostas);
     EXPECT_ANY_THROW(NFeRADU_Inutiliza_Transmite());
-    EXPECT_EQ(inutilizacoesRecebidas(), 1);
+    EXPECT_EQ(inutilizacoesRecebidas(), recebidas);
     EXPECT_EQ(campo(u("SELECT NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")), u("1"));
 }
 

@@ -18,9 +18,13 @@
 #include "testutil.h"
 #include "vx_relcupom.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 
 namespace {
@@ -568,11 +572,49 @@ TEST_F(DanfeNFCeTest, ImprimeNaImpressoraDoPerfilOuParaNoInicio)
     EXPECT_TRUE(dialogos.isEmpty()) << validacaotest::txt(dialogos);
     impressoras.nomes.clear();
     imprimir(QString());
-    imprimir(pasta.filePath(u("sem.pdf")));
     EXPECT_EQ(impressos.size(), 1);
-    EXPECT_FALSE(QFile::exists(pasta.filePath(u("sem.pdf"))));
     EXPECT_TRUE(dialogos.contains(u("Erro: A impressora selecionada não está mais instalada!")))
         << validacaotest::txt(dialogos);
+}
+
+// A workstation without any printer saves the receipt as PDF from the
+// invoice list's menu, as it does an NF-e's: no printer message, the file
+// written, its QR code the note's.
+TEST_F(DanfeNFCeTest, SalvarEmPdfSemImpressoraInstalada)
+{
+    if (!ferramentas())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    impressoras.nomes.clear();
+    const QString chave = autorizarNFCe();
+    const QString qrCode = nota().infNFeSupl.qrCode;
+    ASSERT_FALSE(qrCode.isEmpty());
+    posicionarNota(908);
+    QAction *acao = dm->PopupMenu(u("PopNTF"))->findChild<QAction *>(u("SalvarDANFEemPDF1Click"));
+    ASSERT_NE(acao, nullptr);
+    const QString arquivo = pasta.filePath(u("nfce.pdf"));
+    QString proposto;
+    ui::ModalAnswers respostas;
+    responder(respostas);
+    respostas.add(u("QFileDialog"), [&](QDialog &d) {
+        if (auto *campo = d.findChild<QLineEdit *>(u("fileNameEdit"))) {
+            proposto = campo->text();
+            campo->setText(arquivo);
+        }
+        return int(QDialog::Accepted);
+    });
+    dialogos.clear();
+    acao->trigger();
+    EXPECT_EQ(proposto, chave + u("-nfe.pdf"));
+    EXPECT_TRUE(dialogos.isEmpty()) << validacaotest::txt(dialogos);
+    ASSERT_TRUE(QFile::exists(arquivo)) << validacaotest::txt(mensagens);
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_EQ(codigos(arquivo, pasta.path()), QStringList{qrCode});
+    // The page as the store sees it.
+    const QString tela = testutil::buildPath() + u("/screens");
+    QDir().mkpath(tela);
+    testutil::runOutput(u("pdftoppm"),
+                        {u("-r"), u("200"), u("-f"), u("1"), u("-l"), u("1"), u("-png"), u("-singlefile"),
+                         arquivo, tela + u("/nfce_danfe_pdf_sem_impressora")});
 }
 
 // A text model writes the texts only, the consultation address cut into

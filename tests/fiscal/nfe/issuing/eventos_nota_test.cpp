@@ -261,7 +261,17 @@ TEST_F(EventosNotaTest, CancellationChecksRefuseBeforeAsking)
     } casos[] = {
         {"NTF_CANCELA_PROTOCOLO = '135260000000999'", "Erro: A nota 123 já foi cancelada!"},
         {"NTF_CHAVE = NULL", "Erro: A chave da nota 123 não está preenchida!"},
-        {"NTF_PROTOCOLO = ''", "Erro: O protocolo da nota 123 não está preenchido!"},
+        // Never authorised, with or without the key: what it can still go through.
+        {"NTF_PROTOCOLO = ''", "Erro: A nota 123 ainda não foi autorizada pela Receita, por isso não pode "
+                               "ser cancelada!\rUma nota não "
+                               "autorizada pode ser transmitida novamente ou ter o seu número inutilizado "
+                               "(Controle/Processamento de "
+                               "Notas Pendentes)."},
+        {"NTF_PROTOCOLO = NULL, NTF_CHAVE = NULL", "Erro: A nota 123 ainda não foi autorizada pela Receita, "
+                                                   "por isso não pode ser cancelada!\rUma nota não "
+                                                   "autorizada pode ser transmitida novamente ou ter o seu "
+                                                   "número inutilizado (Controle/Processamento de "
+                                                   "Notas Pendentes)."},
     };
     for (const auto &c : casos) {
         notaAutorizada();

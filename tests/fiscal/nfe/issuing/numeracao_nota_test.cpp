@@ -13,6 +13,8 @@
 #include "respostas_nfe.h"
 #include "testutil.h"
 
+#include <QLabel>
+
 #include <functional>
 
 using emissaoteste::EmissaoTest;

@@ -638,6 +638,10 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMSUFDest.vBCUFDest, rtl::Currency());
              EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, rtl::Currency());
          }},
+        {"consumidor final sem resposta",
+         902,
+         {u("UPDATE CONTATOS SET CON_CONSUMIDORFINAL = NULL WHERE CON_CODIGO = 902")},
+         [](TNFe &n) { EXPECT_EQ(n.Ide.indFinal, ifin0); }},
         {"sem grupo de combustível",
          905,
          {nfaN(905, u("NFA_COMB_CPRODANP = '  ', NFA_COMB_CIDE_VALIQPROD = 0"))},

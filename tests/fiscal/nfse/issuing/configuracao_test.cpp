@@ -3,12 +3,15 @@
 // public link and the menu's commands that show it and the provider.
 #include "nfse_fixture.h"
 
+#include "appfixture.h"
 #include "bibfiscalnfse.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "formferconfig.h"
 #include "nfsearredonda.h"
 #include "radunfse.h"
 #include "radunfseconfiguracoes.h"
+#include "settings_install.h"
 #include "vx_inifile.h"
 
 #include "platform/rtl/exceptions.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -137,9 +141,54 @@ TEST_F(NfseTest, DisponibilidadeParaACidadeDaEmpresa)
     entrypoints::RunCommand(u("ConsultardisponibilidadedeNFSeparaminhacidade1Click"), QString(), nullptr);
     mudar(u("UPDATE REGISTRO SET REG_CIDADE = 'SAO PAULO', REG_UF = 'SP' WHERE REG_CODIGO = 1"));
     entrypoints::RunCommand(u("ConsultardisponibilidadedeNFSeparaminhacidade1Click"), QString(), nullptr);
-    EXPECT_EQ(dialogos,
-              (QStringList{u("INFO Disponibilidade da NFS-e: NFS-e disponível para a sua cidade!\r"
-                             "Provedor: WebISSv2"),
-                           u("AVISO Disponibilidade da NFS-e: NFS-e não disponível para a sua cidade!\r"
-                             "Cidade: SAO PAULO - SP")}));
+    EXPECT_EQ(
+        dialogos,
+        (QStringList{u("INFO Disponibilidade da NFS-e: CÓDIGO: 4106902\rCIDADE: CURITIBA/PR\r"
+                       "PROVEDOR: WebISSv2\r\rSua cidade é suportada por nosso sistema, mas recomendamos "
+                       "tentar o envio de uma nota de teste para confirmar."),
+                     u("AVISO Disponibilidade da NFS-e: CÓDIGO: 3550308\rCIDADE: SAO PAULO/SP\r"
+                       "PROVEDOR: NENHUM\r\rNão foi identificado um provedor para envio de NFS-e para sua "
+                       "cidade. Provavelmente ela não é suportada por nosso sistema, mas pode tentar emitir "
+                       "uma nota de teste para confirmar.")}));
+}
+
+// The NFS-e page of the settings names the parameter files this workstation
+// reads and the provider they give the store's municipality, or "NENHUM".
+TEST_F(NfseTest, PaginaDaNFSeNomeiaOsArquivosEOProvedor)
+{
+    InstallSettings();
+    const auto pagina = [this](const QString &tela) {
+        QString texto;
+        respostas->add(u("TFrmFerConfig"), [&](QDialog &d) {
+            auto &f = static_cast<TFrmFerConfig &>(d);
+            auto *rotulo = f.findChild<QLabel *>(u("LblNFSeParametros"));
+            EXPECT_NE(rotulo, nullptr);
+            if (rotulo) {
+                EXPECT_TRUE(rotulo->isVisible());
+                texto = rotulo->text();
+            }
+            apptest::saveScreen(&f, tela);
+            return int(ui::mrCancel);
+        });
+        QVariantMap v{{u("Pagina"), QStringList{u("NOTAS FISCAIS"), u("NFS-e")}}};
+        entrypoints::OpenWindowWith(u("TFrmFerConfig"), u("Configurações"), v);
+        return texto;
+    };
+    const QString pastaPrograma = GetDirConfig(QString());
+    QString t = pagina(u("ferconfig_nfse_provedor"));
+    EXPECT_TRUE(t.contains(u("Tabela de municípios da NFS-e: ") + pastaPrograma + u("Cidades.ini\n")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Provedor do município CURITIBA/PR (4106902): WebISSv2"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(u("Parâmetros do provedor: ") + pastaPrograma + u("WebISSv2.ini\n")))
+        << t.toStdString();
+
+    mudar(u("UPDATE REGISTRO SET REG_CIDADE = 'SAO PAULO', REG_UF = 'SP' WHERE REG_CODIGO = 1"));
+    t = pagina(u("ferconfig_nfse_sem_provedor"));
+    EXPECT_TRUE(t.contains(u("Provedor do município SAO PAULO/SP (3550308): NENHUM"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(u("Parâmetros do provedor:"))) << t.toStdString();
+
+    QFile::remove(pastaPrograma + u("Cidades.ini"));
+    t = pagina(u("ferconfig_nfse_sem_tabela"));
+    EXPECT_TRUE(t.contains(pastaPrograma + u("Cidades.ini (arquivo não encontrado)"))) << t.toStdString();
+    entrypoints::Unregister(u("TFrmFerConfig"));
 }

@@ -311,14 +311,57 @@ TEST_F(SintegraJanela, PeriodWithoutNotesAndAFailedClick)
     EXPECT_EQ(doTipo(gerar(g), "54").size(), 8);
 }
 
+// What is not a document of the store stays out: a note whose send failed
+// (no protocol), a voided number and an NFC-e, which this file does not
+// declare. The month's records are those of the authorised notes alone.
+TEST_F(SintegraJanela, OnlyAuthorisedNotesOfTheDeclaredModelsAreDeclared)
+{
+    const struct
+    {
+        int codigo;
+        const char *modelo;
+        const char *protocolo;
+        const char *status;
+    } notas[] = {{1011, "55", "NULL", "'ERRO DE TRANSMISSÃO'"},
+                 {1012, "55", "''", "'XML GERADO'"},
+                 {1013, "55", "'INUTILIZADA'", "'NOTA INUTILIZADA'"},
+                 {1014, "65", "'141200000001014'", "'NOTA TRANSMITIDA'"}};
+    for (const auto &n : notas) {
+        exec(QStringLiteral(
+                 "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, "
+                 "NTF_DATAEMITE, CON_CODIGO, NTF_TOTAL, NTF_BASEICMS, NTF_VALORICMS, NTF_IPI, "
+                 "NTF_CANCELADA, NTF_PROTOCOLO, NTF_STATUS) VALUES (%1, %2, '%3', '1', DATE '2020-03-18', "
+                 "801, 100, 100, 12, 5, 'N', %4, %5)")
+                 .arg(n.codigo)
+                 .arg(n.codigo - 900)
+                 .arg(QString::fromLatin1(n.modelo), QString::fromLatin1(n.protocolo),
+                      QString::fromUtf8(n.status)));
+        exec(QStringLiteral(
+                 "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
+                 "NTI_VALOR, NTI_ICMS_BASE) VALUES (%1, %2, 901, 801, 1, 100, 100)")
+                 .arg(n.codigo * 100 + 1)
+                 .arg(n.codigo));
+    }
+    TFrmAuxSintegra f;
+    periodo(f, QDate(2020, 3, 1), QDate(2020, 3, 31));
+    const ArquivoLido a = gerar(f);
+    QStringList numeros;
+    for (const QString &l : doTipo(a, "50"))
+        numeros << l.mid(45, 6);
+    EXPECT_EQ(numeros, (QStringList{"000107", "000103", "000102", "000101"}));
+    EXPECT_EQ(doTipo(a, "51").size(), 1);
+    EXPECT_EQ(doTipo(a, "54").size(), 8);
+    sintegrateste::conferirTotais(a);
+}
+
 TEST_F(SintegraJanela, StatementsPerFileDoNotGrowWithTheNotes)
 {
     auto notas = [this](int de, int ate) {
         exec(QStringLiteral(
                  "EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
                  "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, NTF_DATAEMITE, "
-                 "CON_CODIGO, NTF_TOTAL, NTF_VALORICMS, NTF_CANCELADA) VALUES (:I, :I, '55', '1', "
-                 "DATE '2020-03-20', 801, 10, 1.2, 'N'); "
+                 "CON_CODIGO, NTF_TOTAL, NTF_VALORICMS, NTF_CANCELADA, NTF_PROTOCOLO) VALUES (:I, :I, '55', "
+                 "'1', DATE '2020-03-20', 801, 10, 1.2, 'N', '141200000000001'); "
                  "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
                  "NTI_VALOR) VALUES (:I, :I, 901, 801, 1, 10); I = I + 1; END END")
                  .arg(de)
