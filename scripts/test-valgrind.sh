@@ -23,6 +23,14 @@ mkdir -p "$OUT" "$ROOT/$BUILD_DIR/testtmp"
 # The toolkit's regular expressions run as generated code, whose reads
 # memcheck cannot follow: they run interpreted here.
 export QT_QPA_PLATFORM=offscreen VX_TEST_TMP="$ROOT/$BUILD_DIR/testtmp" QT_ENABLE_REGEXP_JIT=0
+# Memcheck works out x87 long doubles in 64 bits only, so the rounding that
+# leans on their 80 bits comes out otherwise under it: that test runs in the
+# normal suite alone.
+filter() {
+  case "$1" in
+  test_framework_core) echo "--gtest_filter=-MathTest.ArredondarOfNonFiniteValues" ;;
+  esac
+}
 STATUS=0
 SUMMARY=()
 for p in "${PROGRAMS[@]}"; do
@@ -30,9 +38,9 @@ for p in "${PROGRAMS[@]}"; do
   rc=0
   # Children that a test forks stay under memcheck and write to the same log.
   (cd "$BUILD_DIR" && valgrind --error-exitcode=99 --num-callers=30 --suppressions="$ROOT/scripts/valgrind.supp" \
-    "bin/$p" >"$log" 2>&1) || rc=$?
+    "bin/$p" $(filter "$p") >"$log" 2>&1) || rc=$?
   tests=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran.*/\1/p' "$log" | tail -n 1)
-  failed=$(grep -c '^\[  FAILED  \] [A-Za-z]' "$log" || true)
+  failed=$(grep -E '^\[  FAILED  \] [A-Za-z].* \([0-9]+ ms\)$' "$log" | sort -u | wc -l)
   errors=$(sed -n 's/^==[0-9]*== ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | awk '{s+=$1} END {print s+0}')
   SUMMARY+=("$(printf '%-22s %5s tests  %3s failed  %5s memcheck errors  (exit %s)' "$p" "${tests:-?}" "$failed" "$errors" "$rc")")
   [ "$rc" -eq 0 ] || STATUS=1
