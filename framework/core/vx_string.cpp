@@ -4,9 +4,11 @@
 #include "platform/rtl/rtl.h"
 #include "vx_trataerros.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMetaType>
 #include <QUuid>
 
@@ -667,6 +669,13 @@ QString GetGUID(bool semChaves)
 }
 
 namespace vxstring {
+
+void sortPortuguese(QStringList &names)
+{
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), collator);
+}
 
 QString ieLibraryName()
 {

@@ -114,6 +114,10 @@ QString GetGUID(bool semChaves = false);
 
 namespace vxstring {
 
+// Sorts names as a Brazilian reader expects them in a list: alphabetically,
+// without regard to case or accents (Ângela before Bruno, Érica before Zélia).
+void sortPortuguese(QStringList &names);
+
 // The entry point of the state-registration library: registration and UF as
 // zero-terminated Windows-1252 texts; 0 valid, 1 invalid.
 using ConsisteInscricaoEstadualFn = int (*)(const char *inscricao, const char *uf);
