@@ -670,11 +670,28 @@ QString GetGUID(bool semChaves)
 
 namespace vxstring {
 
+namespace {
+
+const QCollator &portugueseCollator()
+{
+    thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
 void sortPortuguese(QStringList &names)
 {
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), collator);
+    std::stable_sort(names.begin(), names.end(), portugueseCollator());
+}
+
+int comparePortuguese(const QString &a, const QString &b)
+{
+    return portugueseCollator().compare(a, b);
 }
 
 QString ieLibraryName()
