@@ -181,6 +181,7 @@ TFrmUsuCadastro::TFrmUsuCadastro(QWidget *owner) : ui::Form(owner)
     HaLookup = new TVXLookup(PnVinculo);
     HaLookup->setObjectName(QStringLiteral("HaLookup"));
     HaLookup->setGeometry(0, 18, 256, 24);
+    HaLookup->setNullValueKey(Qt::Key_Delete); // the Delete key empties the link
 
     LvPermissoes = checkList(TCAD, QStringLiteral("LvPermissoes"), QStringLiteral("PERMISSÕES"));
     LvPermissoes->setGeometry(10, 150, 496, 246);
@@ -537,13 +538,6 @@ void TFrmUsuCadastro::BtnResetaClick()
 
 void TFrmUsuCadastro::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Delete && HaLookup->hasFocus() && m_editing) {
-        if (vxdb::Field *f = HaLookup->DataLink()->Field())
-            f->Clear();
-        HaLookup->setCurrentIndex(-1);
-        key = 0;
-        return;
-    }
     TVXButton *target = nullptr;
     if (m_editing) {
         if (key == Qt::Key_Escape)
