@@ -645,16 +645,29 @@ TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
         const char *name;
         bool readOnly;
         int city; // 0: left empty
+        bool fieldButton;
     };
-    for (const Case &c : {Case{"writable", false, 8}, Case{"read-only", true, 0}}) {
+    for (const Case &c : {Case{"writable", false, 8, false}, Case{"read-only", true, 0, false},
+                          Case{"with a field button", false, 8, true}}) {
         SCOPED_TRACE(c.name);
         cidade->DataReadOnly = c.readOnly;
+        cidade->DataButtonCad = c.fieldButton;
         cli.Open();
         cli.Edit();
         TFrmCad frm;
         buildOnClients(frm);
-        const QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
-        ASSERT_EQ(buttons.size(), 1);
+        QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), c.fieldButton ? 2 : 1);
+        if (c.fieldButton) {
+            // The field button stands beside the search button, the field left of both.
+            QToolButton *fieldButton = frm.FieldPanel(3)->findChild<QToolButton *>(QStringLiteral("ButtonCad3"));
+            ASSERT_TRUE(fieldButton);
+            buttons.removeOne(fieldButton);
+            EXPECT_LE(fieldButton->geometry().right(), buttons[0]->x() - 1);
+            EXPECT_LE(frm.FieldControl(3)->geometry().right(), fieldButton->x());
+            QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+            frm.grab().save(testutil::buildPath(QStringLiteral("screens/cadastro_busca_e_botao.png")));
+        }
         EXPECT_EQ(buttons[0]->geometry().right(), frm.FieldPanel(3)->width() - 1);
         EXPECT_LE(frm.FieldControl(3)->geometry().right(), buttons[0]->x());
         if (!c.readOnly) {
@@ -673,6 +686,7 @@ TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
         cli.Cancel();
         cli.Close();
     }
+    cidade->DataButtonCad = false;
 }
 
 TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
