@@ -915,3 +915,16 @@ TEST_F(CommandsTest, MassChangeAsksTwiceForTheValueAndWritesIt)
         }
     }
 }
+
+TEST(FirstTen, OnlyTheStatementsOwnSelectInCapitalsTakesTheLimit)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"SELECT A FROM T", "SELECT FIRST 10 A FROM T"},
+        {"SELECT A FROM T WHERE B IN (SELECT B FROM U)", "SELECT FIRST 10 A FROM T WHERE B IN (SELECT B FROM U)"},
+        {"SELECT PRO_SELECTED FROM T", "SELECT FIRST 10 PRO_SELECTED FROM T"},
+        {"SELECT FIRST 5 A FROM T", "SELECT FIRST 5 A FROM T"},
+        {"select a from t", "select a from t"}, // the word in capitals only
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(vxdatacase::firstTen(QString::fromLatin1(sql)), QString::fromLatin1(expected)) << sql;
+}
