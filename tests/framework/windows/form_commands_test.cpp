@@ -421,6 +421,23 @@ TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
     EXPECT_EQ(events, QStringList{QStringLiteral("BeforeEdit CLI")});
 }
 
+TEST_F(CommandsTest, MassChangeOfManyFieldsGroupsThemByLetterInAlphabeticalOrder)
+{
+    // Three fields of the fixture (Nome, Observação, Cidade) and thirteen more.
+    for (const char *display : {"Zona", "Ágio", "Área", "Bairro", "Órgão", "Endereço", "Estado", "Apelido",
+                                "Fone", "Email", "Número", "Complemento", "Ônibus"})
+        field(cliFm, &cli, "CLI_OBS", display, fcEdit, {dtCad});
+    cli.Open();
+    TFrmGrid w;
+    w.FDataCase = &dc;
+    w.FFormMetric = cliFm;
+    vxgridcommands::UpdateMenuItemsCampo(w);
+    QStringList letters;
+    for (QAction *a : w.PopCampo->actions())
+        letters << a->text();
+    EXPECT_EQ(letters, (QStringList{"A", "Á", "B", "C", "E", "F", "N", "O", "Ó", "Ô", "Z", "", "Cancelar"}));
+}
+
 TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
 {
     cliFm->SubID = QStringLiteral("ITE");
