@@ -5,9 +5,11 @@
 #include "framework/vx_controls.h"
 #include "framework/vx_datacase.h"
 #include "framework/vx_usercontrol_formcad.h"
+#include "testutil.h"
 #include "userwin_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -358,6 +360,9 @@ TEST_F(AdminWindowTest, ScreensAndTheirFieldsAreListedAlphabetically)
         EXPECT_EQ(captions(f.LvBloqueios), (QStringList{QStringLiteral("Ângulo"), QStringLiteral("bairro"),
                                                         QStringLiteral("Cidade"), QStringLiteral("Órgão"),
                                                         QStringLiteral("Zona")}));
+        QApplication::processEvents();
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        f.grab().save(testutil::buildPath(QStringLiteral("screens/usuarios_bloqueios_ordem.png")));
     });
 }
 

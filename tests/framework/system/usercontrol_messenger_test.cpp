@@ -5,8 +5,10 @@
 #include "framework/vx_inifile.h"
 #include "framework/vx_lib.h"
 #include "framework/vx_usercontrol_formmens.h"
+#include "testutil.h"
 #include "userwin_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -166,5 +168,12 @@ TEST_F(MessengerTest, RecipientsAreListedAlphabeticallyAsAReaderExpects)
         EXPECT_EQ(names, (QStringList{QStringLiteral("ADMINISTRADOR"), QStringLiteral("Ana"), QStringLiteral("ângela"),
                                       QStringLiteral("Bruno"), QStringLiteral("CAIXA"), QStringLiteral("Érica"),
                                       QStringLiteral("Zélia")}));
+        f.CbUsuario->showPopup();
+        QApplication::processEvents();
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        f.grab().save(testutil::buildPath(QStringLiteral("screens/mensageiro_destinatarios.png")));
+        f.CbUsuario->view()->window()->grab().save(
+            testutil::buildPath(QStringLiteral("screens/mensageiro_destinatarios_lista.png")));
+        f.CbUsuario->hidePopup();
     });
 }
