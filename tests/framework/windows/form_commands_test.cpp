@@ -172,6 +172,18 @@ class CommandsTest : public ::testing::Test
         return fm;
     }
 
+    // The clients' list window's mass-change menu, built, as its captions.
+    QStringList campoMenu(TFrmGrid &w)
+    {
+        w.FDataCase = &dc;
+        w.FFormMetric = cliFm;
+        vxgridcommands::UpdateMenuItemsCampo(w);
+        QStringList captions;
+        for (QAction *a : w.PopCampo->actions())
+            captions << a->text();
+        return captions;
+    }
+
     static TFieldMetric *field(TFormMetric *fm, DataSet *ds, const char *name, const char *caption,
                                TFieldControl kind, TDataVisible visible)
     {
@@ -404,13 +416,7 @@ TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
     tr.CommitRetaining();
     cli.Open();
     TFrmGrid w;
-    w.FDataCase = &dc;
-    w.FFormMetric = cliFm;
-    vxgridcommands::UpdateMenuItemsCampo(w);
-    QStringList captions;
-    for (QAction *a : w.PopCampo->actions())
-        captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Nome", "Observação", "Cidade", "", "Cancelar"}));
+    EXPECT_EQ(campoMenu(w), (QStringList{"Nome", "Observação", "Cidade", "", "Cancelar"}));
 
     ui::ModalAnswers answers;
     answers.add(QStringLiteral("Erro"), message(1));
@@ -429,13 +435,7 @@ TEST_F(CommandsTest, MassChangeOfManyFieldsGroupsThemByLetterInAlphabeticalOrder
         field(cliFm, &cli, "CLI_OBS", display, fcEdit, {dtCad});
     cli.Open();
     TFrmGrid w;
-    w.FDataCase = &dc;
-    w.FFormMetric = cliFm;
-    vxgridcommands::UpdateMenuItemsCampo(w);
-    QStringList letters;
-    for (QAction *a : w.PopCampo->actions())
-        letters << a->text();
-    EXPECT_EQ(letters, (QStringList{"A", "Á", "B", "C", "E", "F", "N", "O", "Ó", "Ô", "Z", "", "Cancelar"}));
+    EXPECT_EQ(campoMenu(w), (QStringList{"A", "Á", "B", "C", "E", "F", "N", "O", "Ó", "Ô", "Z", "", "Cancelar"}));
 }
 
 TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
