@@ -46,7 +46,7 @@ bool secaoExiste(const TVXIniDocument &ini, const QString &secao)
 {
     const QStringList secoes = ini.sections();
     return std::any_of(secoes.begin(), secoes.end(),
-                       [&](const QString &s) { return s.compare(secao, Qt::CaseInsensitive) == 0; });
+                       [&](const QString &s) { return s.trimmed().compare(secao.trimmed(), Qt::CaseInsensitive) == 0; });
 }
 
 QString semHTML(const QString &texto)

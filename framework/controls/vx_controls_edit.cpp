@@ -460,15 +460,6 @@ void TVXControlEdit::keyPressEvent(QKeyEvent *event)
     if (!isReadOnly()) {
         if ((m_style == esDate || m_style == esTime) && shortcutKey(event->text()))
             return;
-        // The mask would blank a single digit under the caret, leaving a date
-        // that cannot be read; Delete empties the whole date or time instead,
-        // and leaving the field then stores no value.
-        if ((m_style == esDate || m_style == esTime) && event->key() == Qt::Key_Delete &&
-            event->modifiers() == Qt::NoModifier) {
-            setText(QString());
-            setCursorPosition(0);
-            return;
-        }
         const QString t = event->text();
         // A letter is dropped; a shortcut with Ctrl or Alt (Ctrl+A selects all) is not a letter.
         if (m_style != esText && t.size() == 1 && t[0].unicode() < 128 && t[0].isLetter() &&

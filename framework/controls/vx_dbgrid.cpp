@@ -130,7 +130,6 @@ void TVXColumn::setFieldName(const QString &name)
 void TVXColumn::setTitleCaption(const QString &caption)
 {
     m_titleCaption = caption;
-    m_grid->updateTitleHeight(); // a longer title may need another line
     m_grid->horizontalHeader()->viewport()->update();
 }
 
@@ -318,23 +317,6 @@ void TVXDbGrid::applyColumns()
     updateTitleHeight();
 }
 
-// A title wider than its column (many columns sharing a narrow window) takes more lines of the
-// title row, up to three, instead of being cut.
-int TVXDbGrid::titleLines() const
-{
-    const QFontMetrics metrics(horizontalHeader()->font());
-    int lines = 1;
-    for (const auto &c : m_columns) {
-        // The width the title is painted in (see PaintCell).
-        if (!c->Visible() || metrics.horizontalAdvance(c->TitleCaption()) <= c->Width())
-            continue;
-        const QRect wrapped =
-            metrics.boundingRect(QRect(0, 0, std::max(c->Width(), 1), 1000), Qt::TextWordWrap, c->TitleCaption());
-        lines = std::max(lines, std::min(3, (wrapped.height() + metrics.height() - 1) / metrics.height()));
-    }
-    return lines;
-}
-
 void TVXDbGrid::onSectionMoved(int, int oldVisual, int newVisual)
 {
     if (m_applying)
@@ -415,15 +397,12 @@ void TVXDbGrid::updateRowHeights()
     updateTitleHeight();
 }
 
-// The title row: one data row tall, or as many title lines as the longest wrapped title needs.
+// The title row: one line, as tall as a data row.
 void TVXDbGrid::updateTitleHeight()
 {
     const int row = verticalHeader()->defaultSectionSize();
-    const int lines = titleLines();
-    const int titles =
-        std::max(row, lines > 1 ? lines * QFontMetrics(horizontalHeader()->font()).height() + 4 : 0);
-    if (horizontalHeader()->height() != titles || horizontalHeader()->minimumHeight() != titles)
-        horizontalHeader()->setFixedHeight(titles);
+    if (horizontalHeader()->height() != row || horizontalHeader()->minimumHeight() != row)
+        horizontalHeader()->setFixedHeight(row);
 }
 
 void TVXDbGrid::changeEvent(QEvent *event)
@@ -590,13 +569,7 @@ void TVXDbGrid::PaintCell(TGridDrawState AState, QColor &AColorBack, bool Fire, 
     canvas.drawRect(box.adjusted(0, 0, -1, -1));
     canvas.setFont(AFont);
     canvas.setPen(AFont.Color);
-    if (title && canvas.fontMetrics().horizontalAdvance(text) > box.width() - 2 &&
-        box.height() >= 2 * canvas.fontMetrics().height()) {
-        // The title row has more lines: a long title wraps between its words.
-        canvas.drawText(box.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
-    } else {
-        DrawTextAligned(canvas, box, horzAlign(alignment), vaCenter, 1, text);
-    }
+    DrawTextAligned(canvas, box, horzAlign(alignment), vaCenter, 1, text);
     canvas.restore();
 
     // A row that cannot be read now (the dataset is being edited or its

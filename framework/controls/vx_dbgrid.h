@@ -253,7 +253,6 @@ class TVXDbGrid : public QTableView
                     TVXGridWriter &writer);
     void buildMenu();
     void updateRowHeights();
-    int titleLines() const;
     void updateTitleHeight();
     int columnOfGridColumn(int gridCol) const;
 

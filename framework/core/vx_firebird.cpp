@@ -299,9 +299,9 @@ bool runScript(const QString &scriptFile, QString &message, bool keepLog = true)
             QStringLiteral("O arquivo ") + firebird_path() + QStringLiteral("isql-fb não foi encontrado!");
         return false;
     }
-    // Day, month, year, then hours, minutes and seconds.
+    // Day, month, year, then hours, seconds and minutes, in that order.
     const QString log = exeFolder() + QStringLiteral("isql_log_") +
-                        QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy--HH-mm-ss")) +
+                        QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy--HH-ss-mm")) +
                         QStringLiteral(".txt");
     // -bail: the first failing statement ends the run with an error code
     // instead of leaving a half-made result reported as done.

@@ -27,7 +27,8 @@ QString quotedIfNeeded(const QString &value)
     return value;
 }
 
-// Name of a "[section]" line, or nothing.
+// Name of a "[section]" line as written between the brackets (blanks kept:
+// a message's title is its section's name), or nothing.
 std::optional<QString> sectionName(const QString &line)
 {
     const QString t = line.trimmed();
@@ -36,7 +37,7 @@ std::optional<QString> sectionName(const QString &line)
     const qsizetype close = t.indexOf(QLatin1Char(']'));
     if (close < 0)
         return std::nullopt;
-    return t.mid(1, close - 1).trimmed();
+    return t.mid(1, close - 1);
 }
 
 // Key and value of a "key=value" line, or nothing.

@@ -39,7 +39,9 @@ class TVXIniDocument
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
 
-    // Section names in file order, each once.
+    // Section names in file order, each once, as the file writes them
+    // between the brackets (a name seen again with other case or blanks
+    // around it is the same section).
     QStringList sections() const;
     // The section's keys as "key=value", in file order.
     QStringList sectionValues(const QString &section) const;

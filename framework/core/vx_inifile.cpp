@@ -10,7 +10,6 @@
 #include "vx_textfile.h"
 #include "vx_trataerros.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -429,9 +428,7 @@ QString GetPaisesBACEN()
 {
     TraceExec(QStringLiteral("GetPaisesBACEN"), QStringLiteral("INIFILE322"));
     QStringList names = TVXIniDocument::fromFile(dataFile("paises_bacen.ini")).sections();
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), collator);
+    vxstring::sortPortuguese(names);
     return vxtextfile::joinLines(names);
 }
 

@@ -4,9 +4,11 @@
 #include "platform/rtl/rtl.h"
 #include "vx_trataerros.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMetaType>
 #include <QUuid>
 
@@ -667,6 +669,30 @@ QString GetGUID(bool semChaves)
 }
 
 namespace vxstring {
+
+namespace {
+
+const QCollator &portugueseCollator()
+{
+    thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
+void sortPortuguese(QStringList &names)
+{
+    std::stable_sort(names.begin(), names.end(), portugueseCollator());
+}
+
+int comparePortuguese(const QString &a, const QString &b)
+{
+    return portugueseCollator().compare(a, b);
+}
 
 QString ieLibraryName()
 {

@@ -114,6 +114,12 @@ QString GetGUID(bool semChaves = false);
 
 namespace vxstring {
 
+// Sorts names as a Brazilian reader expects them in a list: alphabetically,
+// without regard to case or accents (Ângela before Bruno, Érica before Zélia).
+void sortPortuguese(QStringList &names);
+// The order of sortPortuguese: below 0 when a comes first, 0 when equal.
+int comparePortuguese(const QString &a, const QString &b);
+
 // The entry point of the state-registration library: registration and UF as
 // zero-terminated Windows-1252 texts; 0 valid, 1 invalid.
 using ConsisteInscricaoEstadualFn = int (*)(const char *inscricao, const char *uf);

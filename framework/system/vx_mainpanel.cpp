@@ -3,6 +3,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/form.h"
 #include "vx_controls.h"
+#include "vx_string.h"
 #include "vx_trataerros.h"
 
 #include <QAction>
@@ -146,9 +147,7 @@ void TVXMainPanel::MontarCategorias()
         if (!categorias.contains(c, Qt::CaseInsensitive))
             categorias << c;
     }
-    std::stable_sort(categorias.begin(), categorias.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    vxstring::sortPortuguese(categorias);
 
     const auto botao = [this](const QString &nome, const QString &caption) {
         TVXDetailButton *b = novoBotao(m_categoryPanel, nome, kAlturaCategoria);

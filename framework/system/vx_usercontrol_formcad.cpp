@@ -9,6 +9,7 @@
 #include "vx_dialog.h"
 #include "vx_ibxlookup.h"
 #include "vx_inifile.h"
+#include "vx_string.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
@@ -67,9 +68,20 @@ QTreeWidget *checkList(QWidget *parent, const QString &name, const QString &titl
     return list;
 }
 
+// An item of a check list, kept in alphabetical order as a reader expects.
+class CheckItem : public QTreeWidgetItem
+{
+  public:
+    CheckItem(QTreeWidget *list, const QString &caption) : QTreeWidgetItem(list, {caption}) {}
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        return vxstring::comparePortuguese(text(0), other.text(0)) < 0;
+    }
+};
+
 QTreeWidgetItem *addCheckItem(QTreeWidget *list, const QString &caption)
 {
-    auto *item = new QTreeWidgetItem(list, {caption});
+    auto *item = new CheckItem(list, caption);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     return item;
@@ -169,6 +181,7 @@ TFrmUsuCadastro::TFrmUsuCadastro(QWidget *owner) : ui::Form(owner)
     HaLookup = new TVXLookup(PnVinculo);
     HaLookup->setObjectName(QStringLiteral("HaLookup"));
     HaLookup->setGeometry(0, 18, 256, 24);
+    HaLookup->setNullValueKey(Qt::Key_Delete); // the Delete key empties the link
 
     LvPermissoes = checkList(TCAD, QStringLiteral("LvPermissoes"), QStringLiteral("PERMISSÕES"));
     LvPermissoes->setGeometry(10, 150, 496, 246);
@@ -525,13 +538,6 @@ void TFrmUsuCadastro::BtnResetaClick()
 
 void TFrmUsuCadastro::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Delete && HaLookup->hasFocus() && m_editing) {
-        if (vxdb::Field *f = HaLookup->DataLink()->Field())
-            f->Clear();
-        HaLookup->setCurrentIndex(-1);
-        key = 0;
-        return;
-    }
     TVXButton *target = nullptr;
     if (m_editing) {
         if (key == Qt::Key_Escape)

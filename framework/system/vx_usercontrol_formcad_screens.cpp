@@ -1,6 +1,7 @@
 // The user administration's view of the screen catalogue (kept apart from the
 // window, whose grid unit names its own column alignment).
 #include "vx_datacase.h"
+#include "vx_string.h"
 #include "vx_usercontrol.h"
 #include "vx_usercontrol_p.h"
 
@@ -32,7 +33,7 @@ QStringList blockScreens()
             (f->EnabledButtons.has(ebAdicionar) || f->EnabledButtons.has(ebAlterar)))
             screens << f->FormName;
     }
-    screens.sort(Qt::CaseInsensitive);
+    vxstring::sortPortuguese(screens);
     return screens;
 }
 

@@ -6,6 +6,7 @@
 #include "vx_dialog.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
+#include "vx_string.h"
 #include "vx_textfile.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -160,8 +161,7 @@ void TFrmUsuMensagem::FormShow()
     if (vxdb::SqlDataSet *ds = UserTable())
         for (ds->First(); !ds->Eof(); ds->Next())
             names << ds->FieldByName(msgSettings().NameField).AsString();
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    vxstring::sortPortuguese(names);
     m_filling = true;
     CbUsuario->clear();
     CbUsuario->addItems(names);

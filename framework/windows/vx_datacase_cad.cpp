@@ -66,14 +66,13 @@ class FieldBlocks
 namespace vxdatacase {
 
 // The select text limited to its first 10 rows, unless it limits itself:
-// only the statement's own SELECT takes the limit, so that sub-selects keep
-// their results.
+// only the statement's own SELECT (written in capitals) takes the limit, so
+// that sub-selects keep their results and names holding the word stay whole.
 QString firstTen(const QString &sql)
 {
     if (sql.toUpper().contains(QLatin1String("FIRST")))
         return sql;
-    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"));
     const QRegularExpressionMatch m = select.match(sql);
     if (!m.hasMatch())
         return sql;

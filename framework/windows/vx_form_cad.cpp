@@ -479,6 +479,7 @@ void TFrmCad::BuildFields()
 
         // 6. The field's control and label.
         QWidget *control = nullptr;
+        int buttonsWidth = 0; // taken at the panel's right edge by the field's buttons
         if (!heading) {
             control = CreateCadControl(*m, panel);
             if (control) {
@@ -494,9 +495,9 @@ void TFrmCad::BuildFields()
                     control->resize(control->width(), kControlHeight);
                 control->resize(std::max(panel->width() - kLabelWidth, 0), control->height());
                 m_fields[static_cast<size_t>(i)].control = control;
-                const int taken = AddFieldButtons(i, panel);
-                if (taken > 0)
-                    control->resize(std::max(control->width() - taken, 0), control->height());
+                buttonsWidth = AddFieldButtons(i, panel);
+                if (buttonsWidth > 0)
+                    control->resize(std::max(control->width() - buttonsWidth, 0), control->height());
             }
             auto *label = new QLabel(QStringLiteral(" ") + m->DataDisplay + QStringLiteral(" :"), panel);
             label->setObjectName(QStringLiteral("Label%1").arg(i));
@@ -523,7 +524,8 @@ void TFrmCad::BuildFields()
             b->setFocusPolicy(Qt::NoFocus);
             b->setText(QStringLiteral("..."));
             ui::setTag(b, i + 1);
-            b->setGeometry(panel->width() - kButtonCadWidth, 0, kButtonCadWidth, panel->height());
+            // Beside the search or list buttons, never over them.
+            b->setGeometry(panel->width() - buttonsWidth - kButtonCadWidth, 0, kButtonCadWidth, panel->height());
             connect(b, &QToolButton::clicked, this,
                     [this, i] { runCommand([this, i] { ButtonCadClick(i); }); });
             if (control)

@@ -9,7 +9,6 @@
 #include "vx_ibxlookup.h"
 #include "vx_textfile.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -86,26 +85,6 @@ QWidget *autoLookupControl(TFieldMetric &m, QWidget *panel)
     return combo;
 }
 
-// The record window's lookup field is emptied with the Delete key.
-class DeleteClearsLookup : public QObject
-{
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
-            static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-            if (auto *lookup = qobject_cast<TVXLookup *>(watched)) {
-                lookup->ClearValue();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QWidget *lookupControl(TFieldMetric &m, QWidget *panel)
 {
     auto *lookup = new TVXLookup(panel);
@@ -120,7 +99,7 @@ QWidget *lookupControl(TFieldMetric &m, QWidget *panel)
     lookup->OpenLookup(true);
     lookup->setReadOnly(m.DataReadOnly);
     lookup->setEnabled(!m.DataReadOnly);
-    lookup->installEventFilter(new DeleteClearsLookup(lookup));
+    lookup->setNullValueKey(Qt::Key_Delete); // the Delete key empties the field
     return lookup;
 }
 

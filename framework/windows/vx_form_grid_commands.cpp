@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
-#include <set>
 
 namespace vxgridcommands {
 
@@ -241,14 +240,17 @@ void UpdateMenuItemsCampo(TFrmGrid &w)
     dc.ApplyFieldBlocks(true, &fm);
     try {
         std::vector<int> fields;
-        std::set<QString> letters;
+        QStringList letters;
         for (int i = 0; i < fm.FieldMetrics.Count(); ++i) {
             const TFieldMetric *m = fm.FieldMetrics[i];
             if (!vxcommands::changeableField(*m))
                 continue;
             fields.push_back(i);
-            letters.insert(m->DataDisplay.left(1).toUpper());
+            const QString letter = m->DataDisplay.left(1).toUpper();
+            if (!letters.contains(letter))
+                letters << letter;
         }
+        vxstring::sortPortuguese(letters);
         if (fields.empty()) {
             w.PnCampo->hide();
         } else if (fields.size() <= 15) {

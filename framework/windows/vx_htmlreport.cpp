@@ -11,8 +11,6 @@
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
 
-#include <QFile>
-#include <QMimeDatabase>
 #include <QUrl>
 #include <memory>
 
@@ -221,19 +219,14 @@ void HTM_CAB(const QString &logo, const QString &title, const QString &condition
         QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) + QStringLiteral(">"));
     put(blanks(8), QStringLiteral("<table border=\"0\" width=\"100%\" class=\"bordalimpa\">"));
     put(blanks(10), QStringLiteral("<tr>"));
-    // The logo travels inside the page: a saved or mailed report shows it
-    // wherever it is opened. No logo, no image (never a broken one).
-    QString src;
-    if (QFile f(logo); !logo.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
-        src = QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
-    }
-    if (src.isEmpty())
-        put(blanks(12), QStringLiteral("<td width=\"137\">&nbsp;</td>"));
-    else
-        put(blanks(12), QStringLiteral("<td width=\"137\"><img src=") + quoted(escape(src)) +
-                            QStringLiteral(" width=\"137\" height=\"73\"></td>"));
+    // The logo is linked by its path on this machine, where the page is
+    // opened; the path is written as a URL (blanks and signs encoded).
+    QString path = logo;
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    const QString src = QStringLiteral("file:///") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/:"));
+    put(blanks(12), QStringLiteral("<td width=\"137\"><img src=") + quoted(escape(src)) +
+                        QStringLiteral(" width=\"137\" height=\"73\"></td>"));
     put(blanks(12), QStringLiteral("<td>"));
     put(deep, QStringLiteral("<span class=\"titulo\">") + escape(line1) + QStringLiteral("</span>"));
     put(deep, QStringLiteral("<span class=\"subtitulo\">"));

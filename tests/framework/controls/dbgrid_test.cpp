@@ -485,9 +485,9 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     EXPECT_TRUE(grid.toolTip().isEmpty());
 }
 
-// Titles wider than their columns take more lines of the title row (up to three) instead of being
-// cut; titles that fit keep one line, as tall as a data row.
-TEST_F(Vendas, LongTitlesOfNarrowColumnsWrap)
+// The title row keeps one line, as tall as a data row, also when a title is
+// wider than its column.
+TEST_F(Vendas, TheTitleRowIsOneLineTall)
 {
     showGrid(*grid);
     const int row = grid->verticalHeader()->defaultSectionSize();
@@ -497,8 +497,7 @@ TEST_F(Vendas, LongTitlesOfNarrowColumnsWrap)
     grid->Columns(3).setTitleCaption(QStringLiteral("Lucro Sugerido %"));
     grid->Columns(3).setWidth(QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(
                                   QStringLiteral("Sugerido")) + 4);
-    const int line = QFontMetrics(grid->horizontalHeader()->font()).height();
-    EXPECT_EQ(grid->horizontalHeader()->height(), 3 * line + 4);
+    EXPECT_EQ(grid->horizontalHeader()->height(), row);
 
     grid->Columns(3).setTitleCaption(QStringLiteral("Valor"));
     EXPECT_EQ(grid->horizontalHeader()->height(), row);

@@ -119,7 +119,9 @@ TEST(Edit, ABadDateEmptiesTheField)
     }
 }
 
-TEST(Edit, DeleteEmptiesADateOrTimeAndItsField)
+// Delete is the masked edit's own: it blanks the selection (all of it empties
+// the field) or the one position under the caret.
+TEST(Edit, DeleteEmptiesASelectedDateOrTimeAndItsField)
 {
     struct Case
     {
@@ -137,9 +139,15 @@ TEST(Edit, DeleteEmptiesADateOrTimeAndItsField)
         s.edit->DataLink()->setDataSource(&p.ds);
         s.edit->DataLink()->setDataField(QString::fromLatin1(c.field));
         s.enter();
+        const QRegularExpression digit(QStringLiteral("[0-9]"));
+        const qsizetype digits = s.edit->text().count(digit);
+        ASSERT_GT(digits, 0);
         s.edit->setCursorPosition(c.caret);
         QTest::keyClick(s.edit, Qt::Key_Delete);
-        EXPECT_FALSE(s.edit->text().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+        EXPECT_EQ(s.edit->text().count(digit), digits - 1); // one position blanked
+        s.edit->selectAll();
+        QTest::keyClick(s.edit, Qt::Key_Delete);
+        EXPECT_FALSE(s.edit->text().contains(digit));
         s.leave();
         EXPECT_EQ(s.edit->text(), QString());
         EXPECT_FALSE(s.edit->HasValue());

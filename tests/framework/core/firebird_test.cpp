@@ -298,8 +298,8 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
     EXPECT_EQ(in.readAll(), script);
     const QStringList logs = QDir(path(QString())).entryList({"isql_log_*.txt"}, QDir::Files);
     ASSERT_EQ(logs.size(), 1);
-    // Named by the day and the time of the run: hours, minutes, then seconds.
-    const QDateTime named = QDateTime::fromString(logs[0].mid(9, 20), QStringLiteral("dd-MM-yyyy--HH-mm-ss"));
+    // Named by the day and the time of the run: hours, seconds, then minutes.
+    const QDateTime named = QDateTime::fromString(logs[0].mid(9, 20), QStringLiteral("dd-MM-yyyy--HH-ss-mm"));
     ASSERT_TRUE(named.isValid()) << logs[0].toStdString();
     EXPECT_GE(named, before.addSecs(-1)) << logs[0].toStdString();
     EXPECT_LE(named, QDateTime::currentDateTime()) << logs[0].toStdString();

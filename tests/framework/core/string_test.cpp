@@ -361,6 +361,17 @@ TEST_F(StringTest, Accents)
         EXPECT_EQ(RemoveEspeciaisCidades(u(c.input)), u(c.expected)) << c.input;
 }
 
+TEST_F(StringTest, NamesInTheOrderAReaderExpects)
+{
+    // Accented initials among their plain letters, letter case ignored; the
+    // same order serves lists of names, screens, categories and letters.
+    QStringList names{u("Zélia"), u("Érica"), u("bruno"), u("Ângela"), u("Ana"), u("Á"), u("A"), u("B")};
+    vxstring::sortPortuguese(names);
+    EXPECT_EQ(names, (QStringList{u("A"), u("Á"), u("Ana"), u("Ângela"), u("B"), u("bruno"), u("Érica"), u("Zélia")}));
+    EXPECT_LT(vxstring::comparePortuguese(u("Óculos"), u("Pasta")), 0);
+    EXPECT_EQ(vxstring::comparePortuguese(u("CAIXA"), u("caixa")), 0);
+}
+
 TEST_F(StringTest, VariantToStr)
 {
     EXPECT_EQ(VariantToStr(QVariant(12.5)), QStringLiteral("12.5"));

@@ -5,9 +5,11 @@
 #include "framework/vx_controls.h"
 #include "framework/vx_datacase.h"
 #include "framework/vx_usercontrol_formcad.h"
+#include "testutil.h"
 #include "userwin_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -336,4 +338,49 @@ TEST_F(AdminWindowTest, AdministratorResetGivesEveryCodeBack)
                                     vxusercontrol::UserControlKey());
     for (const TModuleList &m : ModuleList)
         EXPECT_TRUE(stored.contains(m.ID + QStringLiteral("=1"))) << stored.toStdString();
+}
+
+TEST_F(AdminWindowTest, ScreensAndTheirFieldsAreListedAlphabetically)
+{
+    TFormMetric *area = catalogue.FormMetrics.Add();
+    area->FormName = QStringLiteral("Área de Entrega");
+    area->UserModId = QStringLiteral("ARE");
+    area->EnabledButtons = {ebAdicionar};
+    for (const char *display : {"Zona", "Órgão", "bairro", "Ângulo", "Cidade"})
+        addField(area, QStringLiteral("ARE_") + QString::number(area->FieldMetrics.Count()), QString::fromUtf8(display),
+                 {dtCad});
+    administer([&](TFrmUsuCadastro &f, ui::ModalAnswers &) {
+        QStringList screens;
+        for (int i = 0; i < f.CbModulo->count(); ++i)
+            screens << f.CbModulo->itemText(i);
+        EXPECT_EQ(screens, (QStringList{QStringLiteral("Área de Entrega"), QStringLiteral("Clientes"),
+                                        QStringLiteral("Vendas")}));
+        f.PC->setCurrentIndex(1);
+        f.CbModulo->setCurrentIndex(0);
+        EXPECT_EQ(captions(f.LvBloqueios), (QStringList{QStringLiteral("Ângulo"), QStringLiteral("bairro"),
+                                                        QStringLiteral("Cidade"), QStringLiteral("Órgão"),
+                                                        QStringLiteral("Zona")}));
+        QApplication::processEvents();
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        f.grab().save(testutil::buildPath(QStringLiteral("screens/usuarios_bloqueios_ordem.png")));
+    });
+}
+
+TEST_F(AdminWindowTest, DeleteEmptiesTheEmployeeLinkWhileEditing)
+{
+    exec(QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (7, 'VENDEDOR', 0)"));
+    const int caixa = addUser(QStringLiteral("CAIXA"), QStringLiteral("CX"), quickHash(QStringLiteral("1")));
+    exec(QStringLiteral("UPDATE USUARIOS SET FUN_CODIGO = 7 WHERE USU_CODIGO = %1").arg(caixa));
+    administer([&](TFrmUsuCadastro &f, ui::ModalAnswers &) {
+        selectUser(QStringLiteral("CAIXA"));
+        auto *lookup = f.findChild<QWidget *>(QStringLiteral("HaLookup"));
+        ASSERT_NE(lookup, nullptr);
+        press(f, Qt::Key_F3);
+        ASSERT_TRUE(f.Editing());
+        lookup->setFocus();
+        QTest::keyClick(lookup, Qt::Key_Delete);
+        press(f, Qt::Key_F2);
+        EXPECT_FALSE(f.Editing());
+    });
+    EXPECT_TRUE(value(QStringLiteral("SELECT FUN_CODIGO FROM USUARIOS WHERE USU_CODIGO = %1").arg(caixa)).isEmpty());
 }

@@ -5,8 +5,10 @@
 #include "framework/vx_inifile.h"
 #include "framework/vx_lib.h"
 #include "framework/vx_usercontrol_formmens.h"
+#include "testutil.h"
 #include "userwin_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -90,6 +92,12 @@ TEST_F(MessengerTest, MessageLeftForAnotherUserIsShownAtHisLogin)
         answers.add(QStringLiteral("Título"), title(QStringLiteral("   ")));
         f.BtnAdiciona->Click();
         EXPECT_EQ(f.LbLista->count(), 1);
+        // Picked again, the recipient's title comes back as it was typed.
+        f.CbUsuario->setCurrentIndex(0);
+        f.CbUsuario->setCurrentIndex(1);
+        ASSERT_EQ(f.LbLista->count(), 1);
+        EXPECT_EQ(f.LbLista->item(0)->text(), QStringLiteral("  Reunião"));
+        EXPECT_EQ(f.MemMensagem->toPlainText(), QStringLiteral("Amanhã às 9h sala 2"));
     });
     EXPECT_EQ(fileWhileOpen, vxusercontrol::MessageFile());
     EXPECT_TRUE(fileWhileOpen.contains(QStringLiteral("_mensagem_1_")));
@@ -100,7 +108,7 @@ TEST_F(MessengerTest, MessageLeftForAnotherUserIsShownAtHisLogin)
     ASSERT_TRUE(loginAs(QStringLiteral("CX"), QStringLiteral("1")));
     LoadUserMessages();
     ASSERT_EQ(MessageList.size(), 1u);
-    EXPECT_EQ(MessageList[0].Title, QStringLiteral("Reunião")); // section names are read trimmed
+    EXPECT_EQ(MessageList[0].Title, QStringLiteral("  Reunião"));
     EXPECT_EQ(MessageList[0].Text, QStringLiteral("Amanhã às 9h sala 2"));
     EXPECT_EQ(MessageList[0].Sender, QStringLiteral("ADMINISTRADOR"));
     EXPECT_EQ(MessageList[0].Date, QDate::currentDate());
@@ -147,4 +155,25 @@ TEST_F(MessengerTest, ViewingDoesNotRestampAndRemovalIsWrittenBackAtTheChangeOfR
     EXPECT_FALSE(stored.contains(QStringLiteral("Primeira")));
     EXPECT_TRUE(stored.contains(QStringLiteral("USUARIONOME=GERENTE")));
     EXPECT_TRUE(workingFiles().isEmpty());
+}
+
+TEST_F(MessengerTest, RecipientsAreListedAlphabeticallyAsAReaderExpects)
+{
+    for (const char *name : {"Zélia", "ângela", "Bruno", "Érica", "Ana"})
+        addUser(QString::fromUtf8(name), QString::fromUtf8(name).toUpper().left(3), quickHash(QStringLiteral("1")));
+    messenger([&](TFrmUsuMensagem &f, ui::ModalAnswers &) {
+        QStringList names;
+        for (int i = 0; i < f.CbUsuario->count(); ++i)
+            names << f.CbUsuario->itemText(i);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("ADMINISTRADOR"), QStringLiteral("Ana"), QStringLiteral("ângela"),
+                                      QStringLiteral("Bruno"), QStringLiteral("CAIXA"), QStringLiteral("Érica"),
+                                      QStringLiteral("Zélia")}));
+        f.CbUsuario->showPopup();
+        QApplication::processEvents();
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        f.grab().save(testutil::buildPath(QStringLiteral("screens/mensageiro_destinatarios.png")));
+        f.CbUsuario->view()->window()->grab().save(
+            testutil::buildPath(QStringLiteral("screens/mensageiro_destinatarios_lista.png")));
+        f.CbUsuario->hidePopup();
+    });
 }

@@ -172,6 +172,18 @@ class CommandsTest : public ::testing::Test
         return fm;
     }
 
+    // The clients' list window's mass-change menu, built, as its captions.
+    QStringList campoMenu(TFrmGrid &w)
+    {
+        w.FDataCase = &dc;
+        w.FFormMetric = cliFm;
+        vxgridcommands::UpdateMenuItemsCampo(w);
+        QStringList captions;
+        for (QAction *a : w.PopCampo->actions())
+            captions << a->text();
+        return captions;
+    }
+
     static TFieldMetric *field(TFormMetric *fm, DataSet *ds, const char *name, const char *caption,
                                TFieldControl kind, TDataVisible visible)
     {
@@ -404,13 +416,7 @@ TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
     tr.CommitRetaining();
     cli.Open();
     TFrmGrid w;
-    w.FDataCase = &dc;
-    w.FFormMetric = cliFm;
-    vxgridcommands::UpdateMenuItemsCampo(w);
-    QStringList captions;
-    for (QAction *a : w.PopCampo->actions())
-        captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Nome", "Observação", "Cidade", "", "Cancelar"}));
+    EXPECT_EQ(campoMenu(w), (QStringList{"Nome", "Observação", "Cidade", "", "Cancelar"}));
 
     ui::ModalAnswers answers;
     answers.add(QStringLiteral("Erro"), message(1));
@@ -419,6 +425,17 @@ TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
     EXPECT_TRUE(
         messages.constFirst().endsWith(QLatin1String("Atualmente existem 31 registros abertos na tela!")));
     EXPECT_EQ(events, QStringList{QStringLiteral("BeforeEdit CLI")});
+}
+
+TEST_F(CommandsTest, MassChangeOfManyFieldsGroupsThemByLetterInAlphabeticalOrder)
+{
+    // Three fields of the fixture (Nome, Observação, Cidade) and thirteen more.
+    for (const char *display : {"Zona", "Ágio", "Área", "Bairro", "Órgão", "Endereço", "Estado", "Apelido",
+                                "Fone", "Email", "Número", "Complemento", "Ônibus"})
+        field(cliFm, &cli, "CLI_OBS", display, fcEdit, {dtCad});
+    cli.Open();
+    TFrmGrid w;
+    EXPECT_EQ(campoMenu(w), (QStringList{"A", "Á", "B", "C", "E", "F", "N", "O", "Ó", "Ô", "Z", "", "Cancelar"}));
 }
 
 TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
@@ -645,16 +662,29 @@ TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
         const char *name;
         bool readOnly;
         int city; // 0: left empty
+        bool fieldButton;
     };
-    for (const Case &c : {Case{"writable", false, 8}, Case{"read-only", true, 0}}) {
+    for (const Case &c : {Case{"writable", false, 8, false}, Case{"read-only", true, 0, false},
+                          Case{"with a field button", false, 8, true}}) {
         SCOPED_TRACE(c.name);
         cidade->DataReadOnly = c.readOnly;
+        cidade->DataButtonCad = c.fieldButton;
         cli.Open();
         cli.Edit();
         TFrmCad frm;
         buildOnClients(frm);
-        const QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
-        ASSERT_EQ(buttons.size(), 1);
+        QList<QToolButton *> buttons = frm.FieldPanel(3)->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), c.fieldButton ? 2 : 1);
+        if (c.fieldButton) {
+            // The field button stands beside the search button, the field left of both.
+            QToolButton *fieldButton = frm.FieldPanel(3)->findChild<QToolButton *>(QStringLiteral("ButtonCad3"));
+            ASSERT_TRUE(fieldButton);
+            buttons.removeOne(fieldButton);
+            EXPECT_LE(fieldButton->geometry().right(), buttons[0]->x() - 1);
+            EXPECT_LE(frm.FieldControl(3)->geometry().right(), fieldButton->x());
+            QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+            frm.grab().save(testutil::buildPath(QStringLiteral("screens/cadastro_busca_e_botao.png")));
+        }
         EXPECT_EQ(buttons[0]->geometry().right(), frm.FieldPanel(3)->width() - 1);
         EXPECT_LE(frm.FieldControl(3)->geometry().right(), buttons[0]->x());
         if (!c.readOnly) {
@@ -673,6 +703,7 @@ TEST_F(CommandsTest, TheLookupSearchButtonPicksARowOfTheLookupsCase)
         cli.Cancel();
         cli.Close();
     }
+    cidade->DataButtonCad = false;
 }
 
 TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
@@ -900,4 +931,17 @@ TEST_F(CommandsTest, MassChangeAsksTwiceForTheValueAndWritesIt)
                 "aparecendo na tela e o procedimento é irreversível.\rTem certeza que deseja continuar?")));
         }
     }
+}
+
+TEST(FirstTen, OnlyTheStatementsOwnSelectInCapitalsTakesTheLimit)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"SELECT A FROM T", "SELECT FIRST 10 A FROM T"},
+        {"SELECT A FROM T WHERE B IN (SELECT B FROM U)", "SELECT FIRST 10 A FROM T WHERE B IN (SELECT B FROM U)"},
+        {"SELECT PRO_SELECTED FROM T", "SELECT FIRST 10 PRO_SELECTED FROM T"},
+        {"SELECT FIRST 5 A FROM T", "SELECT FIRST 5 A FROM T"},
+        {"select a from t", "select a from t"}, // the word in capitals only
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(vxdatacase::firstTen(QString::fromLatin1(sql)), QString::fromLatin1(expected)) << sql;
 }

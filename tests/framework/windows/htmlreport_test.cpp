@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QUrl>
 
 using namespace reporttest;
 
@@ -122,9 +123,9 @@ TEST(HtmlReport, EveryValueIsEscaped)
     EXPECT_TRUE(page.contains("<span class=\"titulo\">Ana &amp; Cia &lt;Ltda&gt;</span>"));
     EXPECT_TRUE(page.contains(
         "<div align=\"center\"><span class=\"subtitulo\">NOME LIKE &#39;&lt;%&#39;</span></div>"));
-    // A logo that cannot be read leaves the cell empty, never a broken image.
-    EXPECT_TRUE(page.contains("<td width=\"137\">&nbsp;</td>"));
-    EXPECT_FALSE(page.contains("file:"));
+    // The logo is linked by its path, as a URL inside the attribute.
+    EXPECT_TRUE(page.contains(
+        "<td width=\"137\"><img src=\"file:///tmp/logo%20%22x%22.jpg\" width=\"137\" height=\"73\"></td>"));
     EXPECT_TRUE(page.contains("<td colspan=\"2\">&lt;img src=x onerror=alert(1)&gt;</td>"));
     EXPECT_TRUE(page.contains("<b>Cliente &lt;x&gt;</b>"));
     // Characters outside the page's code page become references.
@@ -204,9 +205,8 @@ TEST_F(ReportWindowTest, HtmlPageIsSavedAndOpened)
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
 }
 
-TEST_F(ReportWindowTest, HtmlPageCarriesItsLogoAndSaysWhereItWent)
+TEST_F(ReportWindowTest, HtmlPageLinksItsLogoAndSaysWhereItWent)
 {
-    // The logo is inside the page.
     QImage logo(20, 10, QImage::Format_RGB32);
     logo.fill(Qt::red);
     const QString logoFile = path("logo.png");
@@ -231,7 +231,8 @@ TEST_F(ReportWindowTest, HtmlPageCarriesItsLogoAndSaysWhereItWent)
     }
     os::setShellOpener(nullptr);
     const QByteArray bytes = testutil::readFile(file);
-    EXPECT_TRUE(bytes.contains("<img src=\"data:image/png;base64,")) << bytes.left(600).toStdString();
+    EXPECT_TRUE(bytes.contains("<img src=\"file://" + QUrl::fromLocalFile(logoFile).path().toUtf8() + "\""))
+        << bytes.left(600).toStdString();
     // Nothing could open it: the user reads where it was saved.
     EXPECT_EQ(message, QStringLiteral("Relatório salvo em ") + file);
 }
