@@ -18,12 +18,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Generators that do not number a table's key: invoice, lot and document
-# numbers, boleto numbers, the SAT devices' session numbers, and the old
+# numbers, boleto numbers, the SAT devices' session numbers, the day of the
+# last recount of the index statistics, and the old
 # integer keys of the order-pad tables that the start-up migration drops once
 # it has moved them to UUID keys.
 EXTRA_GENERATORS = [
     "GEN_CAIXA_BOLETO",
     "GEN_CAIXA_BOLETOREM",
+    # the day (Julian) the index statistics were last recounted
+    "GEN_ESTATISTICAS",
     "GEN_FATURA",
     "GEN_MDFE_LOTE",
     "GEN_MDFE_NUMERO",
