@@ -501,10 +501,15 @@ int main(int argc, char **argv)
     // The statements the program ran for the slow paths on the old store, and their plans there.
     const QString antiga = pastas[1]->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
     const QString ontem = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
-    g_sql["closing: discounts of the shift's items"] =
-        QStringLiteral("SELECT COALESCE(SUM(I.VEI_QTDE * I.VEI_DESCONTO), 0) FROM VENDAS V JOIN VENDASITENS I ON "
-                       "I.VEN_CODIGO = V.VEN_CODIGO WHERE V.PDV_CODIGO = %1 AND V.VEN_PAGO = 0")
-            .arg(kAntiga.dias);
+    // The closing's procedure, as its statement reads the shift's items: left to the
+    // engine, and with the plan the procedure names.
+    const QString itens = QStringLiteral("SELECT COALESCE(SUM(I.VEI_QTDE * I.VEI_DESCONTO), 0) FROM VENDAS V JOIN "
+                                         "VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.PDV_CODIGO = %1 AND "
+                                         "V.VEN_PAGO = 0")
+                              .arg(kAntiga.dias);
+    g_sql["closing: discounts of the shift's items, left to the engine"] = itens;
+    g_sql["closing: discounts of the shift's items, with the procedure's plan"] =
+        itens + QStringLiteral(" PLAN JOIN (V INDEX (IX_VEN_PDV_CODIGO), I INDEX (IX_VEI_VEN_CODIGO))");
     g_sql["alert counts: quotes of 7 days"] =
         sql("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
             "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1");

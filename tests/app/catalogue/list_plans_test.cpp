@@ -1,12 +1,11 @@
 // The lists and counts a store runs all day keep their rows and orders on a
 // store of years, read along their indexes whatever the index statistics say
-// (the store below has those of the empty tables its schema made): the cash
-// book opens on its newest rows without sorting the book, its order still
-// open entries first and then the paid ones, newest first; the quotes alert
-// counts through its date's index; and the stock position gives the rows of
-// the ledger summed by product. (The sales list joins two tables by inner
-// joins: the engine reads it along its descending index once the sales
-// outnumber the employees, which this small store does not show.)
+// (the store below has those of the empty tables its schema made): the sales
+// list and the cash book open on their newest rows without sorting them, the
+// sales list still without the sales whose customer or employee is gone, the
+// cash book's order still open entries first and then the paid ones, newest
+// first; the quotes alert counts through its date's index; and the stock
+// position gives the rows of the ledger summed by product.
 #include "appfixture.h"
 
 #include "platform/db/vxdb.h"
@@ -82,6 +81,7 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAlertReadAlongTheirIndexes)
         QString sql;
         const char *index;
     } cases[] = {
+        {listSql(QStringLiteral("VEN")), "V ORDER IX_VEN_DATA_HORA"},
         {listSql(QStringLiteral("CAI")), "CAIXA ORDER IX_CAI_ORDEM"},
         {listSql(QStringLiteral("CAIREC")), "CAIXA ORDER IX_CAI_ORDEM"},
         {QStringLiteral("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
@@ -93,6 +93,32 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAlertReadAlongTheirIndexes)
         EXPECT_TRUE(plan.contains(QLatin1String(c.index))) << plan.toStdString() << "\n" << c.sql.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << plan.toStdString();
     }
+}
+
+TEST_F(ListPlansTest, TheSalesListLeavesOutSalesOfCustomersOrEmployeesGone)
+{
+    vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+    q.setSQL(QStringLiteral("SELECT V.VEN_CODIGO FROM VENDAS V INNER JOIN CONTATOS C ON (C.CON_CODIGO = "
+                            "V.CON_CODIGO) INNER JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO) ORDER BY "
+                            "VEN_DATA DESC, VEN_HORA DESC, V.VEN_CODIGO"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9001, CURRENT_DATE, '10:00', 999999, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9002, CURRENT_DATE, '10:00', 1, 999999, 1)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9003, CURRENT_DATE, '10:00', 1, 1, 1)"));
+    q.Open();
+    const QStringList esperadas = column(q, QStringLiteral("VEN_CODIGO"));
+    q.Close();
+    ASSERT_TRUE(esperadas.contains(QStringLiteral("9003")));
+    ASSERT_FALSE(esperadas.contains(QStringLiteral("9001")));
+    dc().OpenDataSetSQL(QStringLiteral("VEN"), QString(), 0);
+    QStringList lista = column(*dc().GetFormMetric(QStringLiteral("VEN"))->DataSource, QStringLiteral("VEN_CODIGO"));
+    EXPECT_EQ(lista.size(), esperadas.size());
+    lista.sort();
+    QStringList ordenadas = esperadas;
+    ordenadas.sort();
+    EXPECT_EQ(lista, ordenadas);
 }
 
 // Open entries first, by due date (none last), then the paid ones by payment
