@@ -18,12 +18,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Generators that do not number a table's key: invoice, lot and document
-# numbers, boleto numbers, the SAT devices' session numbers, and the old
+# numbers, boleto numbers, the SAT devices' session numbers, the day of the
+# last recount of the index statistics, and the old
 # integer keys of the order-pad tables that the start-up migration drops once
 # it has moved them to UUID keys.
 EXTRA_GENERATORS = [
     "GEN_CAIXA_BOLETO",
     "GEN_CAIXA_BOLETOREM",
+    # the day (Julian) the index statistics were last recounted
+    "GEN_ESTATISTICAS",
     "GEN_FATURA",
     "GEN_MDFE_LOTE",
     "GEN_MDFE_NUMERO",
@@ -81,6 +84,9 @@ SEARCH_INDEXES = [
     ("PRODUTOS", "PRO_VALIDADEMENOR"), ("PRODUTOS", "PRO_ESTOQUEMIN"),
     ("CONTATOS", "CON_CPF"), ("FUNCIONARIOS", "FUN_NOME"), ("PRODUTOS", "PRO_NOME"),
     ("PRODUTOS", "PRO_CATEGORIA"), ("PRODUTOS", "PRO_TIPO"), ("VENDAS", "VEN_DATA"),
+    # The alert "ORÇAMENTOS 7 DIAS" counts the quotes due within a week at
+    # every start and refresh of the alerts.
+    ("VENDAS", "VEN_DATAVALIDORCAM"),
     ("COMPRAS", "COP_DATA"), ("ORDEMSERV", "OSE_DATA"), ("LOCACAO", "LOC_DATA"),
     ("COMANDAS", "COM_NUMERO"), ("FIADO", "FIA_ID"), ("CONTATOSCREDITO", "CCR_ID"),
     ("PONTOS", "PON_ID"), ("ESTOQUE", "EST_DATA"), ("NOTASFISCAIS", "NTF_NUMERO"),
@@ -98,10 +104,28 @@ SEARCH_INDEXES = [
 # of the list sorts the whole table.
 PTBR_ORDER_INDEXES = [("PRODUTOS", "PRO_NOME"), ("CONTATOS", "CON_NOME")]
 
-# Indexes over several columns. The fiscal archive finds the best copy of a
-# document by operation and id on every print, save and move; a store with
-# years of notes must still answer at once.
-COMPOUND_INDEXES = [("XMLS", ("XML_OPERA", "XML_ID"))]
+# Indexes over several columns, ascending unless marked. The fiscal archive
+# finds the best copy of a document by operation and id on every print, save
+# and move; a store with years of notes must still answer at once. The sales
+# list opens on its newest sales (VEN_DATA DESC, VEN_HORA DESC): read along a
+# descending index, its first screen costs the same with a million sales as
+# with a hundred, where a sort would order them all first.
+COMPOUND_INDEXES = [
+    ("XMLS", ("XML_OPERA", "XML_ID"), False),
+    ("VENDAS", ("VEN_DATA", "VEN_HORA"), True),
+]
+
+# Indexes over an expression: (name, table, expression, descending). The cash
+# book opens on its open entries, then the paid ones, newest first
+# (CAI_PAGAMENTO DESC NULLS FIRST, CAI_VENCIMENTO DESC). The engine reads no
+# index in DESC NULLS FIRST order, so the list orders by one number that
+# sorts the same way (CAIXA_ORDEM in the catalogue): the payment day, a
+# missing one counting as the last day there is, times ten million, plus the
+# due day, a missing one counting as below every day. Its text here and in the
+# catalogue must stay the same, or the engine will not use the index.
+CAIXA_ORDEM = ("DATEDIFF(DAY, DATE '0001-01-01', COALESCE(CAI_PAGAMENTO, DATE '9999-12-31')) * 10000000 + "
+               "COALESCE(DATEDIFF(DAY, DATE '0001-01-01', CAI_VENCIMENTO) + 1, 0)")
+EXPRESSION_INDEXES = [("IX_CAI_ORDEM", "CAIXA", CAIXA_ORDEM, True)]
 
 NAME_LIMIT = 31
 
@@ -263,12 +287,18 @@ def generate(tables, views_sql, procedures_sql):
         indexed.add((table, column))
         name = checked("IX_%s_%s" % (by_name[table].prefix, column))
         out.append("CREATE INDEX %s ON %s (%s);" % (name, table, column))
-    for table, columns in COMPOUND_INDEXES:
+    for table, columns, descending in COMPOUND_INDEXES:
         for column in columns:
             if column not in by_name[table].column_names():
                 sys.exit("index on unknown column %s.%s" % (table, column))
         name = checked("IX_%s_%s" % (by_name[table].prefix, "_".join(c.split("_", 1)[1] for c in columns)))
-        out.append("CREATE INDEX %s ON %s (%s);" % (name, table, ", ".join(columns)))
+        out.append("CREATE %sINDEX %s ON %s (%s);" % ("DESCENDING " if descending else "", name, table,
+                                                     ", ".join(columns)))
+    for name, table, expression, descending in EXPRESSION_INDEXES:
+        if table not in by_name:
+            sys.exit("index on unknown table %s" % table)
+        out.append("CREATE %sINDEX %s ON %s COMPUTED BY (%s);" % ("DESCENDING " if descending else "",
+                                                                 checked(name), table, expression))
     for table, column in PTBR_ORDER_INDEXES:
         if column not in by_name[table].column_names():
             sys.exit("index on unknown column %s.%s" % (table, column))

@@ -116,9 +116,15 @@ constexpr TDMDataSetDef kDataSets[] = {
      "SELECT V.*, FUN_NOME, PRO_NOME FROM VENDACONSIGNADA V INNER JOIN PRODUTOS P ON (P.PRO_CODIGO = "
      "V.PRO_CODIGO) INNER JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO)",
      true},
+    // The sales whose customer and employee exist, as inner joins would give
+    // them, but written as left joins kept to the matched rows: the engine
+    // then reads the sales first, so the list's first screen comes along the
+    // descending index of its order (VEN_DATA DESC, VEN_HORA DESC) instead of
+    // after a sort of every sale, whatever the index statistics say.
     {"VEN", "VENDAS", "VEN_CODIGO", "GEN_VENDAS_ID", "DVEN",
-     "SELECT V.*, CON_NOME, FUN_NOME FROM VENDAS V INNER JOIN CONTATOS C ON (C.CON_CODIGO = V.CON_CODIGO) "
-     "INNER JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO)",
+     "SELECT V.*, CON_NOME, FUN_NOME FROM VENDAS V LEFT JOIN CONTATOS C ON (C.CON_CODIGO = V.CON_CODIGO) "
+     "LEFT JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO) WHERE C.CON_CODIGO IS NOT NULL AND "
+     "F.FUN_CODIGO IS NOT NULL",
      true},
     {"VEI", "VENDASITENS", "VEI_CODIGO", "GEN_VENDASITENS_ID", "DVEI",
      "SELECT V.*, PRO_NOME, PRO_UNIDADE, PRO_CODBARRAS, PRO_TIPO, PRO_CALCULO, PRO_GARANTIA, FUN_NOME FROM "

@@ -173,18 +173,25 @@ constexpr TDMQueryDef kQueries[] = {
     {"QESTCTB", "", "SELECT * FROM SP_ESTATCONTABIL('1-JAN-2014', '20-APR-2014')",
      "PRODUTO, ESTOQUE_ANTERIOR, COMPRAS_QTDE, COMPRAS_VALOR, VENDAS_QTDE, VENDAS_VALOR, VENDAS_CUSTO, "
      "VENDAS_LUCRO, COMPRAS_LUCRO, ESTOQUE_OUTROS, ESTOQUE_ATUAL"},
+    // The ledger is summed by product first, joined to the product's row
+    // for the type and the conditions (a search puts them before the first
+    // GROUP BY, so they filter the ledger rows as before); the product's
+    // columns are joined to the sums after, so the grouping sorts the ledger
+    // by one code rather than twelve columns. The inner plan reads both
+    // tables once and hashes the products, whatever the index statistics say.
     {"QPOSEST", "POSEST",
-     "SELECT PRODUTOS.PRO_CODIGO, PRO_CODBARRAS, PRO_NOME, PRO_NCM, PRO_EXTIPI, PRO_NFE_CEST, PRO_UNIDADE, "
-     "PRO_CUSTO,\n"
-     "PRO_CATEGORIA, PRO_SETOR, PRO_FABRICANTE, PRO_TIPO, SUM(ESC_QTDE) AS ESTOQUE,\n"
+     "SELECT P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_NOME, P.PRO_NCM, P.PRO_EXTIPI, P.PRO_NFE_CEST, "
+     "P.PRO_UNIDADE, P.PRO_CUSTO,\n"
+     "P.PRO_CATEGORIA, P.PRO_SETOR, P.PRO_FABRICANTE, P.PRO_TIPO, E.ESTOQUE, E.CUSTO_TOTAL\n"
+     "FROM (SELECT ESTOQUECONTA.PRO_CODIGO, SUM(ESC_QTDE) AS ESTOQUE,\n"
      // Two NUMERIC(18,6) multiply into twelve decimals, which overflow past
      // 9.2 million: the product of the cost is taken in floating point.
      "CAST(SUM(ESC_QTDE * CAST(PRO_CUSTO AS DOUBLE PRECISION)) AS NUMERIC(18,4)) AS CUSTO_TOTAL\n"
      "FROM ESTOQUECONTA JOIN PRODUTOS USING (PRO_CODIGO)\n"
      "WHERE PRO_TIPO IN (1,2,3,4)\n"
-     "GROUP BY PRODUTOS.PRO_CODIGO, PRO_CODBARRAS, PRO_NOME, PRO_NCM, PRO_EXTIPI, PRO_NFE_CEST, PRO_UNIDADE, "
-     "PRO_CUSTO,\n"
-     "PRO_CATEGORIA, PRO_SETOR, PRO_FABRICANTE, PRO_TIPO",
+     "GROUP BY ESTOQUECONTA.PRO_CODIGO\n"
+     "PLAN SORT (HASH (ESTOQUECONTA NATURAL, PRODUTOS NATURAL))) E\n"
+     "JOIN PRODUTOS P ON (P.PRO_CODIGO = E.PRO_CODIGO)",
      "PRO_CODBARRAS, PRO_NOME, PRO_NCM, PRO_UNIDADE, PRO_CUSTO, ESTOQUE, CUSTO_TOTAL, PRO_CATEGORIA, "
      "PRO_SETOR, PRO_FABRICANTE, PRO_TIPO, PRO_CODIGO, PRO_EXTIPI, PRO_NFE_CEST"},
     {"QINT", "", "SELECT * FROM SP_INTEGRIDADE", "CODIGO, SUBCODIGO, TIPO, DATA, DETALHES, ID, NIVEL"},

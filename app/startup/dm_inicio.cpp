@@ -7,6 +7,7 @@
 #include "dm.h"
 #include "dm_margens.h"
 #include "dmquery.h"
+#include "estatisticas.h"
 #include "inicio.h"
 #include "manutencao.h"
 #include "modulos.h"
@@ -678,6 +679,8 @@ int TDM::DataModuleCreate()
     });
     // 33
     passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
+    // The weekly recount of the index statistics, when due, in the background.
+    passoAposLogin([this] { estatisticas::iniciar(BaseDados, BaseDados.DatabaseName(), BaseDados.Params()); });
     // 34
     QObject::disconnect(&TmConexao, nullptr, nullptr, nullptr);
     QObject::connect(&TmConexao, &QTimer::timeout, [this] {
@@ -700,6 +703,7 @@ void TDM::DataModuleDestroy()
     for (const vxdb::SqlCursor *c : BaseDados.DataSets())
         vxfieldtext::RemoveHandlers(c);
     bibalertas::descartarContagens(); // alerts counted for a main window that never showed them
+    estatisticas::encerrar();
     BaseDados.CloseDataSets();
     BaseDados.Close();
     if (UserDataCase == &DataCase)

@@ -54,19 +54,45 @@ QString aggregateName(TDataAgreg a)
     return QString();
 }
 
-// The select cut at its FROM, without its grouping and order.
+// Where the keyword first stands as words of the statement itself, outside
+// parentheses (a derived table or a sub-select) and literals; -1 when nowhere.
+qsizetype topLevelKeyword(const QString &sql, QLatin1String keyword)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (i == 0 || !isWordChar(sql[i - 1])) &&
+                   QStringView(sql).mid(i, keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0 &&
+                   (i + keyword.size() >= sql.size() || !isWordChar(sql[i + keyword.size()]))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The select cut at its FROM, without its grouping and order: the statement's
+// own, not those of a derived table it reads from.
 QString fromPart(const QString &datasetSql)
 {
     QString sql = datasetSql;
-    int p = TVXDBManager::PosUpper(QStringLiteral("GROUP BY"), sql);
-    if (p > 0)
-        sql = sql.left(p - 1);
-    p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), sql);
-    if (p > 0)
-        sql = sql.left(p - 1);
-    p = TVXDBManager::PosUpper(QStringLiteral("FROM"), sql);
-    if (p > 0)
-        sql = sql.mid(p - 1);
+    for (const char *k : {"GROUP BY", "ORDER BY"}) {
+        const qsizetype p = topLevelKeyword(sql, QLatin1String(k));
+        if (p >= 0)
+            sql = sql.left(p);
+    }
+    const qsizetype p = topLevelKeyword(sql, QLatin1String("FROM"));
+    if (p >= 0)
+        sql = sql.mid(p);
     return sql.trimmed();
 }
 

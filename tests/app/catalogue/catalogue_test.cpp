@@ -8,6 +8,7 @@
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_datacase.h"
+#include "vx_form_grid.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
 
@@ -281,12 +282,11 @@ TEST_F(CatalogueTest, StatementsRowsAndSearchConditionsPrepare)
                 // The totals line sums in the database: a calculated field needs its expression.
                 const QString expr = m.DataAgregExpr.isEmpty() ? m.DataField : m.DataAgregExpr;
                 EXPECT_TRUE(!calculated.contains(m.DataField.toUpper()) || !m.DataAgregExpr.isEmpty());
-                // Over the rows under a grouped statement, as the totals line sums them.
-                QString from = withCondition(fm->SqlStored, QString());
-                from = from.left(from.indexOf(QLatin1String("GROUP BY"), 0, Qt::CaseInsensitive));
-                from = from.mid(from.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive));
-                const QString e =
-                    prepareError(QStringLiteral("SELECT SUM(") + expr + QStringLiteral(") AS TOTAL ") + from);
+                // Over the rows under a grouped statement, in the statement the totals line runs.
+                const QString e = prepareError(TotalsStatement(withCondition(fm->SqlStored, QString()),
+                                                               QStringLiteral("SUM(") + expr +
+                                                                   QStringLiteral(") AS TOTAL"),
+                                                               {}));
                 EXPECT_TRUE(e.isEmpty()) << e.toStdString();
             }
             if (m.DataEditPassword) {

@@ -276,7 +276,9 @@ TEST_F(StoreTest, TheWriteTextsNameTheTableColumnsOnlyAndFollowTheSchema)
     EXPECT_FALSE(dm->VEN.ModifySQL().contains(QStringLiteral("FUN_NOME")));
     EXPECT_TRUE(dm->VEN.ModifySQL().endsWith(QStringLiteral("WHERE VEN_CODIGO = :OLD_VEN_CODIGO")));
     EXPECT_EQ(dm->VEN.DeleteSQL(), QStringLiteral("DELETE FROM VENDAS WHERE VEN_CODIGO = :OLD_VEN_CODIGO"));
-    EXPECT_TRUE(dm->VEN.RefreshSQL().endsWith(QStringLiteral(" WHERE V.VEN_CODIGO = :VEN_CODIGO")));
+    EXPECT_TRUE(dm->VEN.RefreshSQL().endsWith(
+        QStringLiteral(" WHERE C.CON_CODIGO IS NOT NULL AND F.FUN_CODIGO IS NOT NULL AND V.VEN_CODIGO = :VEN_CODIGO")))
+        << dm->VEN.RefreshSQL().toStdString();
     // An ORDER BY has no place in the one-row reading.
     EXPECT_EQ(dm->TAE.RefreshSQL(),
               QStringLiteral("SELECT * FROM TAXAENTREGA WHERE TAXAENTREGA.TAE_CODIGO = :TAE_CODIGO"));

@@ -287,8 +287,12 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
         db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
         db.execute(QStringLiteral("ALTER TABLE CAIXA DROP CAI_REMESSAGERADA"));
         db.execute(QStringLiteral("DROP TABLE TABCATEGORIAS"));
-        // The fiscal archive before it was searched by operation and id.
-        db.execute(QStringLiteral("DROP INDEX IX_XML_OPERA_ID"));
+        // The fiscal archive before it was searched by operation and id, and
+        // the sales, the cash book and the quotes before their lists and
+        // alert read along an index; no day of a statistics recount.
+        for (const char *indice : {"IX_XML_OPERA_ID", "IX_VEN_DATA_HORA", "IX_CAI_ORDEM", "IX_VEN_VEN_DATAVALIDORCAM"})
+            db.execute(QStringLiteral("DROP INDEX ") + QLatin1String(indice));
+        db.execute(QStringLiteral("DROP SEQUENCE GEN_ESTATISTICAS"));
         db.execute(
             QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
                            "VALUES (7, CURRENT_DATE, 'SALDO ANTERIOR', 250, 0)"));
@@ -315,6 +319,13 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
                                    "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IX_XML_OPERA_ID' ORDER BY "
                                    "RDB$FIELD_POSITION)")),
               QStringLiteral("XML_OPERA,XML_ID"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(TRIM(RDB$INDEX_NAME) || ':' || COALESCE(RDB$INDEX_TYPE, 0), ',') "
+                                   "FROM (SELECT RDB$INDEX_NAME, RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME "
+                                   "IN ('IX_CAI_ORDEM', 'IX_VEN_DATA_HORA', 'IX_VEN_VEN_DATAVALIDORCAM') ORDER BY 1)")),
+              QStringLiteral("IX_CAI_ORDEM:1,IX_VEN_DATA_HORA:1,IX_VEN_VEN_DATAVALIDORCAM:0"));
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_ESTATISTICAS'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)

@@ -722,6 +722,15 @@ TEST(TotalsStatementTest, LeavesOutOnlyTheLookupsNothingUses)
         EXPECT_EQ(TotalsStatement(base + QString::fromUtf8(c.joins), aggregates, info), QString::fromUtf8(c.expected))
             << c.joins;
     }
+    // A statement that groups in a derived table and joins the groups to
+    // their rows: its totals read the groups, and the derived table stays whole.
+    EXPECT_EQ(TotalsStatement(QStringLiteral("SELECT P.PED_DATA, E.TOTAL FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS "
+                                             "TOTAL FROM ITENS WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P "
+                                             "ON (P.PED_CODIGO = E.PED_CODIGO) ORDER BY P.PED_DATA"),
+                              QStringLiteral("SUM(TOTAL) AS TOTAL0"), info),
+              QStringLiteral("SELECT SUM(TOTAL) AS TOTAL0 FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS TOTAL FROM ITENS "
+                             "WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P ON (P.PED_CODIGO = "
+                             "E.PED_CODIGO)"));
     // Without the reader of the tables every join stays.
     EXPECT_EQ(TotalsStatement(base + QStringLiteral("LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO)"), sum, {}),
               QStringLiteral("SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = "

@@ -1,0 +1,524 @@
+// A store five years old beside an empty one, through the program's own code:
+// the start up to the main window, the alert counts, the first screen of the
+// sales, cash-book, products and customers lists, the quick search of the
+// sales by a customer's name, a sale of 50 items completed, the counter
+// closing of one day and the month's SPED Fiscal (blocks 0, H and K).
+//
+// The old store holds 100,000 products, 50,000 customers, 1,000,000 sales of
+// two items over five years (one register shift a day), 300,000 cash-book
+// entries and 2,000,000 stock-ledger rows. Its history is written in bulk,
+// with the ledger and stock triggers off, as years of sales would have left
+// it; its index statistics are those of a store grown in use: taken when the
+// schema made the empty tables, and never again.
+//
+// Each round starts the program on a store, runs every path once in it and
+// ends it; the rounds alternate between the stores. The table gives the
+// median and the worst round of each path on both stores and the ratio of the
+// medians. The plans of the statements behind the slow paths on the old store
+// are printed after it (isql-fb, SET PLANONLY).
+//
+// Build and run: cmake --build build --target bench_app_loja_antiga &&
+//                QT_QPA_PLATFORM=offscreen build/bin/bench_app_loja_antiga [rounds]
+// The stores are made in the temporary folder (TMPDIR): the old one takes
+// about 1 GB while the bench runs.
+#include "app_install.h"
+#include "benchstore.h"
+#include "inicioloja.h"
+
+#include "bibalertas.h"
+#include "bibglobal.h"
+#include "dm.h"
+#include "dmquery.h"
+#include "dmtemp.h"
+#include "entrypoints.h"
+#include "formauxsped.h"
+#include "formmovcaixa.h"
+#include "frmprincipal.h"
+#include "platform/db/vxdb.h"
+#include "platform/ui/modal.h"
+#include "vx_comparedatabase_form.h"
+#include "vx_controls.h"
+#include "vx_datacase.h"
+#include "vx_database.h"
+#include "vx_form_grid.h"
+#include "vx_inifile.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+#include "vx_usercontrol_formlogin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How big a store is.
+struct Tamanho
+{
+    const char *nome;
+    int produtos, clientes, caixa, vendas, dias;
+};
+constexpr Tamanho kVazia{"empty", 50, 20, 100, 100, 5};
+constexpr Tamanho kAntiga{"five years", 100000, 50000, 300000, 1000000, 1825};
+// Purchases: one entry per product at the store's first day.
+constexpr int kItensVenda = 50;
+
+QString sql(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The history of the store: sales of two items, one register shift a day (all
+// closed but today's), the ledger rows of the closed sales and one purchase
+// per product on the first day. Every twentieth sale is a quote valid ten days.
+QString escreverHistorico(const QString &banco, const Tamanho &t)
+{
+    const QString gatilhos[] = {QStringLiteral("VENDAS_MOVIMENTO"), QStringLiteral("VENDASITENS_ESTOQUE"),
+                                QStringLiteral("VENDASITENS_CUSTO"), QStringLiteral("ESTOQUECONTA_SALDO")};
+    QStringList desligar, ligar;
+    for (const QString &g : gatilhos) {
+        desligar << QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(g);
+        ligar << QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(g);
+    }
+    const QString inicio = QStringLiteral("DATEADD(%1 DAY TO CURRENT_DATE)").arg(-(t.dias - 1));
+    QStringList passos = desligar;
+    passos << QStringLiteral(
+                  "UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
+                  "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
+                  "VALUES (1, 'LOJA ANTIGA', 'LOJA ANTIGA LTDA', '11.222.333/0001-81', '9044016688', "
+                  "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
+                  "'(41) 3333-4444', 'fiscal@lojaantiga.com.br') MATCHING (REG_CODIGO)")
+           << QStringLiteral("UPDATE PRODUTOS SET PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
+                             "LPAD(MOD(PRO_CODIGO, 89), 2, '0')")
+           << QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER = 0; BEGIN WHILE (D < %1) DO BEGIN "
+                             "INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, PDV_HORAABRE, "
+                             "PDV_DATAFECHA, PDV_HORAFECHA, PDV_VALORABRE, PDV_NUMTABELA) VALUES (:D + 1, 1, 1, "
+                             "DATEADD(:D DAY TO %2), TIME '07:50:00', IIF(:D = %1 - 1, NULL, DATEADD(:D DAY TO %2)), "
+                             "IIF(:D = %1 - 1, NULL, TIME '18:10:00'), 100, 0); D = D + 1; END END")
+                  .arg(t.dias)
+                  .arg(inicio)
+           << QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_HORA, ESC_TIPO, ESC_ID, "
+                             "ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) SELECT PRO_CODIGO, PRO_CODIGO, "
+                             "%1, TIME '07:00:00', 1, 'ENT' || PRO_CODIGO, PRO_CODIGO, 'COMPRA', 50, PRO_CUSTO, 0 "
+                             "FROM PRODUTOS")
+                  .arg(inicio)
+           << QStringLiteral(
+                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE DIA DATE; DECLARE HORA TIME; "
+                  "DECLARE PAGO INTEGER; DECLARE K INTEGER; DECLARE P INTEGER; DECLARE ITEM INTEGER; "
+                  "BEGIN WHILE (I < %1) DO BEGIN "
+                  "D = I * %2 / %1; DIA = DATEADD(D DAY TO %3); "
+                  "HORA = DATEADD(MOD(I, 600) MINUTE TO TIME '08:00:00'); PAGO = IIF(MOD(I, 20) = 0, 1, 0); "
+                  "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, VEN_PAGO, "
+                  "VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO, VEN_FIADO, VEN_TROCO, VEN_FRETE, VEN_ABATIMENTO, "
+                  "PDV_CODIGO) VALUES (:I + 1, :DIA, :HORA, 1 + MOD(:I * 7, %4), 1, 'CONCLUÍDA', :PAGO, "
+                  "IIF(:PAGO = 1, DATEADD(10 DAY TO :DIA), NULL), 49, IIF(:PAGO = 1, 0, 49), 0, 0, 0, 0, :D + 1); "
+                  "K = 0; WHILE (K < 2) DO BEGIN "
+                  "ITEM = 2 * I + K + 1; P = 1 + MOD(IIF(K = 0, I * 7, I * 13 + 5), %5); "
+                  "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+                  "VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) VALUES (:ITEM, :I + 1, :P, 1, "
+                  "1, 25, IIF(MOD(:I, 4) = 0, 0.5, 0), 0, 10, 0, 0); "
+                  "IF (PAGO = 0) THEN INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_HORA, "
+                  "ESC_TIPO, ESC_ID, ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) VALUES (%5 + :ITEM, "
+                  ":P, :DIA, :HORA, 3, 'VEN' || (:I + 1), :ITEM, 'VENDA N. ' || LPAD(:I + 1, 6, '0'), -1, 10, 0); "
+                  "K = K + 1; END I = I + 1; END END")
+                  .arg(t.vendas)
+                  .arg(t.dias)
+                  .arg(inicio)
+                  .arg(t.clientes)
+                  .arg(t.produtos)
+           << QStringLiteral("SET GENERATOR GEN_VENDAS_ID TO %1").arg(t.vendas)
+           << QStringLiteral("SET GENERATOR GEN_VENDASITENS_ID TO %1").arg(2 * t.vendas)
+           << QStringLiteral("SET GENERATOR GEN_ESTOQUECONTA_ID TO %1").arg(t.produtos + 2 * t.vendas)
+           << QStringLiteral("SET GENERATOR GEN_PDV_ID TO %1").arg(t.dias)
+           << ligar;
+    try {
+        benchstore::Run(banco, passos);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+QString fazerLoja(const QString &banco, const Tamanho &t)
+{
+    benchstore::Sizes s;
+    s.products = t.produtos;
+    s.customers = t.clientes;
+    s.cashEntries = t.caixa;
+    const QString erro = benchstore::Make(banco, s);
+    return erro.isEmpty() ? escreverHistorico(banco, t) : erro;
+}
+
+// The program's modules, made and started as its entry does, and ended.
+struct Programa
+{
+    std::unique_ptr<TFrmPrincipal> janela;
+    std::unique_ptr<TDMQuery> query;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDMTemp> temp;
+
+    bool iniciar()
+    {
+        janela = std::make_unique<TFrmPrincipal>();
+        query = std::make_unique<TDMQuery>();
+        dm = std::make_unique<TDM>();
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("Login"), [](QDialog &d) {
+            auto &f = dynamic_cast<TFrmUsuLogin &>(d);
+            f.EdtUsuario->setText(QStringLiteral("ZUV"));
+            f.EdtSenha->setText(QStringLiteral("ZUV"));
+            f.EdtSenha->setFocus();
+            return ui::answerKey(Qt::Key_Return)(d);
+        });
+        if (dm->DataModuleCreate() != 0)
+            return false;
+        temp = std::make_unique<TDMTemp>();
+        temp->DataModuleCreate();
+        janela->resize(1280, 800);
+        janela->show();
+        QApplication::processEvents();
+        return true;
+    }
+    void encerrar()
+    {
+        janela->hide();
+        temp.reset();
+        dm->DataModuleDestroy();
+        dm.reset();
+        query.reset();
+        janela.reset();
+        trataerros_end();
+        QApplication::processEvents();
+    }
+};
+
+int g_erros = 0;
+// The text of the statements behind the slow paths, as the program ran them.
+std::map<std::string, QString> g_sql;
+
+QString textoDe(TVXDataCase &dc, const QString &caso)
+{
+    TFormMetric *fm = dc.GetFormMetric(caso);
+    return fm && fm->DataSource ? TVXDBManager::GetDataSetSQL(fm->DataSource) : QString();
+}
+
+void executar(TDM &dm, const QString &texto)
+{
+    vxdb::UnitOfWork work(dm.DBTrans);
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(texto);
+    q.ExecSQL();
+    work.CommitRetaining();
+}
+
+// A list opened as the menu opens it, up to its window shown and painted with
+// its first screen; with a text, the quick search of the window is run on it
+// and timed alone, up to its rows painted. Answers the milliseconds.
+double lista(TDM &dm, const QString &caso, const QString &pesquisa = QString())
+{
+    TVXDataCase &dc = dm.DataCase;
+    QElapsedTimer relogio;
+    double ms = -1;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+        QCoreApplication::processEvents();
+        d.grab();
+        if (pesquisa.isEmpty()) {
+            ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+            g_sql["list " + caso.toStdString()] = textoDe(dc, caso);
+        } else {
+            auto &g = static_cast<TFrmGrid &>(d);
+            relogio.restart();
+            g.EdtPesquisa->setText(pesquisa);
+            g.BtnOKClick();
+            QCoreApplication::processEvents();
+            d.grab();
+            ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+            g_sql["quick search of " + caso.toStdString()] = textoDe(dc, caso);
+        }
+        return ui::mrCancel;
+    });
+    relogio.start();
+    try {
+        dc.OpenDataSetSQL(caso, QString(), 0);
+        dc.ExecuteGrid(caso);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caso), e.what());
+        ++g_erros;
+    }
+    return ms;
+}
+
+// A quote of 50 items, as the record window leaves it before the closing
+// save, completed as a sale paid in cash: from the head's post to the commit.
+int g_venda = 0;
+double concluirVenda(TDM &dm, int produtos)
+{
+    const int numero = ++g_venda;
+    executar(dm, QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
+                                "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
+                                "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
+                     .arg(numero));
+    {
+        vxdb::UnitOfWork work(dm.DBTrans);
+        vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+        q.setSQL(QStringLiteral(
+            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+            "VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
+            "(GEN_ID(GEN_VENDASITENS_ID, 1), :VENDA, :PRODUTO, 1, :QTDE, :VALOR, 0, 0, 1, 1, 0)"));
+        for (int i = 1; i <= kItensVenda; ++i) {
+            q.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+            q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(1 + (i * 1999 + numero) % produtos);
+            q.ParamByName(QStringLiteral("QTDE")).setAsInteger(1 + i % 3);
+            q.ParamByName(QStringLiteral("VALOR")).setAsInteger(20 + i % 50);
+            q.ExecSQL();
+        }
+        work.CommitRetaining();
+    }
+    executar(dm, QStringLiteral("EXECUTE PROCEDURE SP_SETTOTALVENDA(%1)").arg(numero));
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
+                               QVariantMap{{QStringLiteral("CODIGO"), numero}});
+    vxdb::DataSet &ven = dm.VEN;
+    const rtl::Currency total = ven.FieldByName(QStringLiteral("VEN_TOTAL")).AsCurrency();
+    QElapsedTimer relogio;
+    relogio.start();
+    ven.Edit();
+    ven.FieldByName(QStringLiteral("VEN_PAGO")).setAsInteger(0);
+    ven.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(total);
+    VXDBManager()->PostDataSet(&ven);
+    return static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+}
+
+// Today's register shift closed with "Fechamento" (its question answered),
+// after it is opened again outside the timing.
+double fecharCaixa(TDM &dm, int turno)
+{
+    executar(dm, QStringLiteral("UPDATE PDV SET PDV_DATAFECHA = NULL, PDV_HORAFECHA = NULL WHERE PDV_CODIGO = %1")
+                     .arg(turno));
+    dm.PDV.Close();
+    dm.PDV.setSelectSQL(VXDBManager()->GetMemorySQL(QStringLiteral("PDV")) +
+                        QStringLiteral(" WHERE PDV.PDV_CODIGO = %1").arg(turno));
+    dm.PDV.Open();
+    TFrmMovCaixa f;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("Fechar Caixa"), ui::mrOk);
+    QElapsedTimer relogio;
+    relogio.start();
+    if (!f.FechaCaixa(true)) {
+        std::fprintf(stderr, "the register was not closed\n");
+        ++g_erros;
+    }
+    return static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+}
+
+// The SPED Fiscal of last month with blocks 0, H and K, from the click to the
+// written file.
+double sped(const QString &pasta)
+{
+    const QDate hoje = QDate::currentDate();
+    const QDate inicio = QDate(hoje.year(), hoje.month(), 1).addMonths(-1);
+    TFrmAuxSped f;
+    f.EdtInicio->setValue(inicio);
+    f.EdtFim->setValue(inicio.addMonths(1).addDays(-1));
+    f.CkBloco0->setChecked(true);
+    f.CkBlocoH->setChecked(true);
+    f.CkBlocoK->setChecked(true);
+    QElapsedTimer relogio;
+    double ms = -1;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("QFileDialog"), [&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        fd.setDirectory(pasta);
+        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nome->setText(QStringLiteral("efd.txt"));
+        relogio.start();
+        return int(QDialog::Accepted);
+    });
+    const auto fim = [&](QDialog &) {
+        if (ms < 0)
+            ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+        return ui::mrOk;
+    };
+    respostas.add(QStringLiteral("SPED Fiscal"), fim);
+    respostas.add(QStringLiteral("Concluído"), fim);
+    f.BtnGerarClick();
+    g_sql["stock position of block H"] = textoDe(DM->DataCase, QStringLiteral("POSEST"));
+    return ms;
+}
+
+const char *const kCaminhos[] = {
+    "start to the main window", "alert counts",          "sales list, first screen",
+    "cash book, first screen",  "products list, first screen", "customers list, first screen",
+    "quick search of the sales by a customer's name",    "a sale's completion (50 items)",
+    "counter closing of one day", "month's SPED Fiscal (blocks 0, H, K)",
+};
+
+using Medidas = std::map<std::string, std::vector<double>>;
+
+// One round on a store: the program started, every path once, the program ended.
+void rodada(const QString &pasta, const Tamanho &t, Medidas &m)
+{
+    vxinifile::setProgramPath(pasta + QStringLiteral("/tervalo"));
+    VXDBManager()->IniFile.clear();
+    QElapsedTimer relogio;
+    relogio.start();
+    Programa p;
+    if (!p.iniciar()) {
+        std::fprintf(stderr, "the start-up failed\n");
+        ++g_erros;
+        return;
+    }
+    m[kCaminhos[0]].push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
+    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(message));
+        ++g_erros;
+    });
+    for (TModuleList &mod : ModuleList)
+        mod.Allowed = true;
+    CurrentEmployeeCode = 1;
+    TDM &dm = *p.dm;
+
+    relogio.restart();
+    RefreshAlertas();
+    QApplication::processEvents();
+    m[kCaminhos[1]].push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
+
+    m[kCaminhos[2]].push_back(lista(dm, QStringLiteral("VEN")));
+    m[kCaminhos[3]].push_back(lista(dm, QStringLiteral("CAI")));
+    m[kCaminhos[4]].push_back(lista(dm, QStringLiteral("PRO")));
+    m[kCaminhos[5]].push_back(lista(dm, QStringLiteral("CON")));
+    // A customer of the store by full name: "ANA SOUZA 9" names one of them.
+    m[kCaminhos[6]].push_back(lista(dm, QStringLiteral("VEN"), QStringLiteral("ANA SOUZA 9")));
+    m[kCaminhos[7]].push_back(concluirVenda(dm, t.produtos));
+    m[kCaminhos[8]].push_back(fecharCaixa(dm, t.dias));
+    m[kCaminhos[9]].push_back(sped(pasta));
+    p.encerrar();
+}
+
+double mediana(const std::vector<double> &v)
+{
+    return inicioloja::Mediana(v);
+}
+
+double pior(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+QString planOf(const QString &banco, const QString &texto)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                           QStringLiteral("-ch"), QStringLiteral("WIN1252"), banco});
+    if (!isql.waitForStarted())
+        return QStringLiteral("(isql-fb not found)");
+    isql.write(("SET PLANONLY ON;\n" + texto + ";\n").toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    return QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    IdentificarPrograma();
+    vxusercontrol::InstallUserWindows();
+    compare_installprogresswindow();
+    InstallAppEntryPoints();
+    const int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // The prints and the other areas reached by a completion or a closing do
+    // nothing here: without their routines they would stop at a placeholder's dialog.
+    for (const char *impressao :
+         {"ImprimirVenda", "ImprimirVendaProd", "ImprimirVendaProdEtiq", "ImprimirVendaFiado", "ImprimirVendaTicket",
+          "ImprimirParcelamento", "ImprimirVendaCupomProdutos", "ImprimirFechamentoPDV"})
+        entrypoints::RegisterPrint(QString::fromLatin1(impressao), [](const QVariantList &) {});
+    entrypoints::RegisterCall(QStringLiteral("TFrmAuxNFEPendencias"), [](QVariantMap &) {});
+    entrypoints::RegisterCall(QStringLiteral("ProgramaSATFiscal"), [](QVariantMap &) {});
+
+    const Tamanho *lojas[] = {&kVazia, &kAntiga};
+    std::vector<std::unique_ptr<QTemporaryDir>> pastas;
+    for (const Tamanho *t : lojas) {
+        auto pasta = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(pasta->filePath(QStringLiteral("Dados")));
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/municipios_ibge.ini"),
+                    pasta->filePath(QStringLiteral("municipios_ibge.ini")));
+        QElapsedTimer carga;
+        carga.start();
+        const QString erro = fazerLoja(pasta->filePath(QStringLiteral("Dados/DBEMPRESA.FDB")), *t);
+        if (!erro.isEmpty()) {
+            std::fprintf(stderr, "the %s store was not made: %s\n", t->nome, qPrintable(erro));
+            return 1;
+        }
+        std::printf("%s store: %d products, %d customers, %d sales of 2 items over %d days, %d cash-book entries, "
+                    "made in %.1f s\n",
+                    t->nome, t->produtos, t->clientes, t->vendas, t->dias, t->caixa,
+                    static_cast<double>(carga.elapsed()) / 1000.0);
+        std::fflush(stdout);
+        pastas.push_back(std::move(pasta));
+    }
+    // Quotes and sales of the bench go above the stores' own sales.
+    g_venda = kAntiga.vendas + 1000;
+
+    Medidas medidas[2];
+    // A first start on each store makes its first user and warms the engine's cache.
+    for (int i = 0; i < 2; ++i)
+        rodada(pastas[static_cast<size_t>(i)]->path(), *lojas[i], medidas[i]);
+    for (Medidas &m : medidas)
+        m.clear();
+    for (int r = 1; r <= rodadas; ++r) {
+        for (int i = 0; i < 2; ++i)
+            rodada(pastas[static_cast<size_t>(i)]->path(), *lojas[i], medidas[i]);
+        std::printf("round %d of %d done\n", r, rodadas);
+        std::fflush(stdout);
+    }
+
+    std::printf("\n%d rounds; milliseconds, median (worst)\n", rodadas);
+    std::printf("| path | empty | five years | ratio |\n|---|---|---|---|\n");
+    for (const char *c : kCaminhos) {
+        const std::vector<double> &a = medidas[0][c];
+        const std::vector<double> &b = medidas[1][c];
+        const double ma = mediana(a), mb = mediana(b);
+        std::printf("| %s | %.0f (%.0f) | %.0f (%.0f) | %.2f |\n", c, ma, pior(a), mb, pior(b), ma > 0 ? mb / ma : 0.0);
+    }
+
+    // The statements the program ran for the slow paths on the old store, and their plans there.
+    const QString antiga = pastas[1]->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
+    const QString ontem = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    // The closing's procedure, as its statement reads the shift's items: left to the
+    // engine, and with the plan the procedure names.
+    const QString itens = QStringLiteral("SELECT COALESCE(SUM(I.VEI_QTDE * I.VEI_DESCONTO), 0) FROM VENDAS V JOIN "
+                                         "VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.PDV_CODIGO = %1 AND "
+                                         "V.VEN_PAGO = 0")
+                              .arg(kAntiga.dias);
+    g_sql["closing: discounts of the shift's items, left to the engine"] = itens;
+    g_sql["closing: discounts of the shift's items, with the procedure's plan"] =
+        itens + QStringLiteral(" PLAN JOIN (V INDEX (IX_VEN_PDV_CODIGO), I INDEX (IX_VEI_VEN_CODIGO))");
+    g_sql["alert counts: quotes of 7 days"] =
+        sql("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
+            "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1");
+    for (const auto &[nome, texto] : g_sql) {
+        QString t = texto;
+        t.replace(QStringLiteral(":FIM"), QStringLiteral("DATE '%1'").arg(ontem));
+        std::printf("\n%s:\n%s\n%s\n", nome.c_str(), qPrintable(t.simplified()), qPrintable(planOf(antiga, t)));
+    }
+    std::printf("\n%d errors\n", g_erros);
+    vxinifile::setProgramPath(QString());
+    return g_erros == 0 ? 0 : 1;
+}

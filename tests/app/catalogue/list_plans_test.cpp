@@ -1,0 +1,199 @@
+// The lists and counts a store runs all day keep their rows and orders on a
+// store of years, read along their indexes whatever the index statistics say
+// (the store below has those of the empty tables its schema made): the sales
+// list and the cash book open on their newest rows without sorting them, the
+// sales list still without the sales whose customer or employee is gone, the
+// cash book's order still open entries first and then the paid ones, newest
+// first; the quotes alert counts through its date's index; and the stock
+// position gives the rows of the ledger summed by product.
+#include "appfixture.h"
+
+#include "platform/db/vxdb.h"
+#include "vx_datacase.h"
+#include "vx_database.h"
+
+#include <firebird/Interface.h>
+
+#include <QStringList>
+
+#include <map>
+#include <tuple>
+
+using apptest::StoreTest;
+
+namespace {
+
+class ListPlansTest : public StoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        attachQueryModule();
+    }
+
+    TVXDataCase &dc() { return dm->DataCase; }
+
+    // The plan the engine makes for the statement on the module's connection.
+    QString planOf(const QString &sql)
+    {
+        using namespace Firebird;
+        IMaster *master = fb_get_master_interface();
+        ThrowStatusWrapper st(master->getStatus());
+        if (!dm->DBTrans.InTransaction())
+            dm->DBTrans.StartTransaction();
+        QString plan;
+        try {
+            const QByteArray texto = sql.toUtf8();
+            IStatement *stmt = dm->BaseDados.handle()->prepare(&st, dm->DBTrans.handle(), 0, texto.constData(), 3,
+                                                               IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
+            plan = QString::fromUtf8(stmt->getPlan(&st, false)).simplified();
+            stmt->free(&st);
+        } catch (const FbException &e) {
+            char erro[512];
+            master->getUtilInterface()->formatStatus(erro, sizeof erro, e.getStatus());
+            plan = QString::fromUtf8(erro);
+        }
+        st.dispose();
+        return plan;
+    }
+
+    // The statement of a case as the menu opens it.
+    QString listSql(const QString &caso)
+    {
+        dc().OpenDataSetSQL(caso, QString(), 0);
+        return TVXDBManager::GetDataSetSQL(dc().GetFormMetric(caso)->DataSource);
+    }
+
+    QStringList column(vxdb::DataSet &ds, const QString &name)
+    {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << ds.FieldByName(name).AsString();
+        return out;
+    }
+};
+
+TEST_F(ListPlansTest, TheBigListsAndTheQuotesAlertReadAlongTheirIndexes)
+{
+    const struct
+    {
+        QString sql;
+        const char *index;
+    } cases[] = {
+        {listSql(QStringLiteral("VEN")), "V ORDER IX_VEN_DATA_HORA"},
+        {listSql(QStringLiteral("CAI")), "CAIXA ORDER IX_CAI_ORDEM"},
+        {listSql(QStringLiteral("CAIREC")), "CAIXA ORDER IX_CAI_ORDEM"},
+        {QStringLiteral("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
+                        "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1"),
+         "INDEX (IX_VEN_VEN_DATAVALIDORCAM)"},
+    };
+    for (const auto &c : cases) {
+        const QString plan = planOf(c.sql);
+        EXPECT_TRUE(plan.contains(QLatin1String(c.index))) << plan.toStdString() << "\n" << c.sql.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << plan.toStdString();
+    }
+}
+
+TEST_F(ListPlansTest, TheSalesListLeavesOutSalesOfCustomersOrEmployeesGone)
+{
+    vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+    q.setSQL(QStringLiteral("SELECT V.VEN_CODIGO FROM VENDAS V INNER JOIN CONTATOS C ON (C.CON_CODIGO = "
+                            "V.CON_CODIGO) INNER JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO) ORDER BY "
+                            "VEN_DATA DESC, VEN_HORA DESC, V.VEN_CODIGO"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9001, CURRENT_DATE, '10:00', 999999, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9002, CURRENT_DATE, '10:00', 1, 999999, 1)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                        "VALUES (9003, CURRENT_DATE, '10:00', 1, 1, 1)"));
+    q.Open();
+    const QStringList esperadas = column(q, QStringLiteral("VEN_CODIGO"));
+    q.Close();
+    ASSERT_TRUE(esperadas.contains(QStringLiteral("9003")));
+    ASSERT_FALSE(esperadas.contains(QStringLiteral("9001")));
+    dc().OpenDataSetSQL(QStringLiteral("VEN"), QString(), 0);
+    QStringList lista = column(*dc().GetFormMetric(QStringLiteral("VEN"))->DataSource, QStringLiteral("VEN_CODIGO"));
+    EXPECT_EQ(lista.size(), esperadas.size());
+    lista.sort();
+    QStringList ordenadas = esperadas;
+    ordenadas.sort();
+    EXPECT_EQ(lista, ordenadas);
+}
+
+// Open entries first, by due date (none last), then the paid ones by payment
+// date, each day by due date: the order the cash book always had.
+TEST_F(ListPlansTest, TheCashBookKeepsItsOrder)
+{
+    exec(QStringLiteral("DELETE FROM CAIXA"));
+    const char *const linhas[] = {
+        "1, NULL, DATE '2024-03-10'",         "2, NULL, NULL",
+        "3, NULL, DATE '2025-01-01'",         "4, DATE '2024-05-01', DATE '2024-04-01'",
+        "5, DATE '2024-05-01', DATE '2024-06-01'", "6, DATE '2024-05-01', NULL",
+        "7, DATE '2023-12-31', DATE '2024-01-15'", "8, DATE '2025-02-02', DATE '0001-01-01'",
+        "9, DATE '9999-12-30', DATE '9999-12-31'",
+    };
+    for (const char *l : linhas)
+        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_PAGAMENTO, CAI_VENCIMENTO, CAI_HISTORICO, "
+                            "CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, %2, %3, 'X', 1, 0)")
+                 .arg(QString::fromLatin1(l).section(QLatin1Char(','), 0, 0),
+                      QString::fromLatin1(l).section(QLatin1Char(','), 1, 1),
+                      QString::fromLatin1(l).section(QLatin1Char(','), 2, 2)));
+    dc().OpenDataSetSQL(QStringLiteral("CAI"), QString(), 0);
+    EXPECT_EQ(column(*dc().GetFormMetric(QStringLiteral("CAI"))->DataSource, QStringLiteral("CAI_CODIGO")),
+              QStringList({"3", "1", "2", "9", "8", "5", "4", "6", "7"}));
+    vxdb::Query antes(&dm->BaseDados, &dm->DBTrans);
+    antes.setSQL(QStringLiteral(
+        "SELECT CAI_CODIGO FROM CAIXA ORDER BY CAI_PAGAMENTO DESC NULLS FIRST, CAI_VENCIMENTO DESC"));
+    antes.Open();
+    EXPECT_EQ(column(antes, QStringLiteral("CAI_CODIGO")),
+              QStringList({"3", "1", "2", "9", "8", "5", "4", "6", "7"}));
+}
+
+// The stock position as block H reads it (up to a date) and as a search
+// narrows it: the rows of the ledger summed by product, products of types
+// 1 to 4 with a ledger row only, as the statement that grouped every column gave.
+TEST_F(ListPlansTest, TheStockPositionSumsTheLedgerAsBefore)
+{
+    exec(QStringLiteral("DELETE FROM ESTOQUECONTA"));
+    // Thirty products of the six types, and 400 ledger rows over them and three months.
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 30) DO BEGIN "
+        "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_ATIVO, PRO_CUSTO, PRO_UNIDADE) VALUES (1000 + :I, "
+        "IIF(MOD(:I, 2) = 0, 'CABO ', 'MOUSE ') || :I, 1 + MOD(:I, 6), 0, 1.5 + :I / 7.0, 'UN'); "
+        "I = I + 1; END END"));
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 400) DO BEGIN "
+        "INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_TIPO, ESC_ID, ESC_ID2, ESC_QTDE, "
+        "ESC_ACERTAR) VALUES (:I, 1001 + MOD(:I * 7, 30), DATE '2024-01-01' + MOD(:I * 11, 90), 3, 'VEN' || :I, :I, "
+        "IIF(MOD(:I, 3) = 0, 5.25, -1), 0); I = I + 1; END END"));
+    const QString antigo = QStringLiteral(
+        "SELECT PRODUTOS.PRO_CODIGO, PRO_NOME, PRO_TIPO, SUM(ESC_QTDE) AS ESTOQUE, "
+        "CAST(SUM(ESC_QTDE * CAST(PRO_CUSTO AS DOUBLE PRECISION)) AS NUMERIC(18,4)) AS CUSTO_TOTAL "
+        "FROM ESTOQUECONTA JOIN PRODUTOS USING (PRO_CODIGO) WHERE PRO_TIPO IN (1,2,3,4) AND (%1) "
+        "GROUP BY PRODUTOS.PRO_CODIGO, PRO_NOME, PRO_TIPO");
+    using Linha = std::tuple<QString, QString, QString, QString>;
+    const auto linhas = [&](vxdb::DataSet &ds) {
+        std::map<int, Linha> r;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r[ds.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger()] =
+                Linha{ds.FieldByName(QStringLiteral("PRO_NOME")).AsString(),
+                      ds.FieldByName(QStringLiteral("PRO_TIPO")).AsString(),
+                      ds.FieldByName(QStringLiteral("ESTOQUE")).AsString(),
+                      ds.FieldByName(QStringLiteral("CUSTO_TOTAL")).AsString()};
+        return r;
+    };
+    const char *const condicoes[] = {"ESC_DATA <= DATE '2024-02-15'", "UPPER(PRO_NOME) LIKE '%CABO%' OR ESC_ID = 'VEN7'"};
+    for (const char *c : condicoes) {
+        SCOPED_TRACE(c);
+        vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+        q.setSQL(antigo.arg(QLatin1String(c)));
+        q.Open();
+        const auto esperadas = linhas(q);
+        ASSERT_GE(esperadas.size(), 10u);
+        dc().OpenDataSetSQL(QStringLiteral("POSEST"), QStringLiteral("WHERE ") + QLatin1String(c), 0);
+        EXPECT_EQ(linhas(*dc().GetFormMetric(QStringLiteral("POSEST"))->DataSource), esperadas);
+    }
+}
+
+} // namespace
