@@ -58,13 +58,20 @@ TEST_F(Consulta, ListsMatchesAndReturnsTheChosenRow)
         // "mar" in any case and any position; typed text shows upper-cased.
         search(f, QStringLiteral("mar"));
         EXPECT_EQ(f.EdtBusca->text(), QStringLiteral("MAR"));
-        EXPECT_EQ(names(f), QStringList({QStringLiteral("MARIA SILVA"), QStringLiteral("Mariana Souza"),
-                                         QStringLiteral("PEDRO D'AMARO")}));
+        // The dialog gives no order: the rows come as the table keeps them,
+        // which rows deleted and inserted before (another test's) change.
+        QStringList found = names(f);
+        found.sort();
+        EXPECT_EQ(found, QStringList({QStringLiteral("MARIA SILVA"), QStringLiteral("Mariana Souza"),
+                                      QStringLiteral("PEDRO D'AMARO")}));
         EXPECT_EQ(f.focusWidget(), f.DBG);
         QApplication::processEvents();
         f.grab().save(testutil::buildPath(QStringLiteral("lookup_dialog.png")));
-        // The second row, chosen with Enter in the grid.
-        f.FQuery->Next();
+        // Mariana's row, chosen with Enter in the grid.
+        for (f.FQuery->First(); !f.FQuery->Eof(); f.FQuery->Next())
+            if (f.FQuery->Fields(1).AsString() == QStringLiteral("Mariana Souza"))
+                break;
+        EXPECT_FALSE(f.FQuery->Eof());
         QTest::keyClick(f.DBG, Qt::Key_Return);
         return f.result();
     });
