@@ -79,11 +79,16 @@ void disponibilidadeNFSe()
         codigo = 0;
     const QString provedor = CodCidadeToProvedor(codigo);
     const QString titulo = QStringLiteral("Disponibilidade da NFS-e");
+    const QString dados = QStringLiteral("CÓDIGO: ") + QString::number(codigo) + QStringLiteral("\rCIDADE: ") +
+                          cidade + QStringLiteral("/") + uf + QStringLiteral("\rPROVEDOR: ") + provedor +
+                          QStringLiteral("\r\r");
     if (provedor.trimmed().toUpper() == QLatin1String("NENHUM"))
-        MsgAviso(titulo, QStringLiteral("NFS-e não disponível para a sua cidade!\rCidade: ") + cidade +
-                             QStringLiteral(" - ") + uf);
+        MsgAviso(titulo, dados + QStringLiteral("Não foi identificado um provedor para envio de NFS-e para sua "
+                                                "cidade. Provavelmente ela não é suportada por nosso sistema, mas "
+                                                "pode tentar emitir uma nota de teste para confirmar."));
     else
-        MsgInfo(titulo, QStringLiteral("NFS-e disponível para a sua cidade!\rProvedor: ") + provedor);
+        MsgInfo(titulo, dados + QStringLiteral("Sua cidade é suportada por nosso sistema, mas recomendamos "
+                                               "tentar o envio de uma nota de teste para confirmar."));
 }
 
 } // namespace

@@ -138,8 +138,11 @@ TEST_F(NfseTest, DisponibilidadeParaACidadeDaEmpresa)
     mudar(u("UPDATE REGISTRO SET REG_CIDADE = 'SAO PAULO', REG_UF = 'SP' WHERE REG_CODIGO = 1"));
     entrypoints::RunCommand(u("ConsultardisponibilidadedeNFSeparaminhacidade1Click"), QString(), nullptr);
     EXPECT_EQ(dialogos,
-              (QStringList{u("INFO Disponibilidade da NFS-e: NFS-e disponível para a sua cidade!\r"
-                             "Provedor: WebISSv2"),
-                           u("AVISO Disponibilidade da NFS-e: NFS-e não disponível para a sua cidade!\r"
-                             "Cidade: SAO PAULO - SP")}));
+              (QStringList{u("INFO Disponibilidade da NFS-e: CÓDIGO: 4106902\rCIDADE: CURITIBA/PR\r"
+                             "PROVEDOR: WebISSv2\r\rSua cidade é suportada por nosso sistema, mas recomendamos "
+                             "tentar o envio de uma nota de teste para confirmar."),
+                           u("AVISO Disponibilidade da NFS-e: CÓDIGO: 3550308\rCIDADE: SAO PAULO/SP\r"
+                             "PROVEDOR: NENHUM\r\rNão foi identificado um provedor para envio de NFS-e para "
+                             "sua cidade. Provavelmente ela não é suportada por nosso sistema, mas pode tentar "
+                             "emitir uma nota de teste para confirmar.")}));
 }
