@@ -1143,7 +1143,8 @@ void TfrlDANFeRLPaisagem::Cabecalho()
     rlbCodigoBarras->caption = chave;
     rlbCodigoBarras->width = rlbCodigoBarras->codeWidth(chave);
     const QString numero = QStringLiteral("Nº ") + FormatarNumeroDocumentoFiscal(QString::number(n.Ide.nNF));
-    const QString serie = QStringLiteral("SÉRIE ") + danferl::SerieFormatada(n.Ide.serie);
+    // This layout prints the series as it is, without leading zeros.
+    const QString serie = QStringLiteral("SÉRIE ") + QString::number(n.Ide.serie);
     L(QStringLiteral("rllNumNF0"))->caption = numero;
     L(QStringLiteral("rllNumNF1"))->caption = numero;
     L(QStringLiteral("rllSERIE0"))->caption = serie;

@@ -32,48 +32,30 @@ QString simplValor(rtl::Currency v)
     return dfeutil::FormatarFloatBR(v.toDouble());
 }
 
-// Street, number (left out when it is "0"), complement, district, town/ UF;
-// a part that is empty leaves no separator behind.
+// Street, number (left out when it is "0"), complement and district when
+// present, then town/ UF.
 QString simplEndereco(const TenderEmit &e)
 {
-    QStringList partes;
-    auto acrescentar = [&partes](const QString &parte) {
-        if (!parte.trimmed().isEmpty())
-            partes << parte.trimmed();
-    };
-    acrescentar(e.xLgr);
+    QString endereco = e.xLgr;
     if (e.nro.trimmed() != QLatin1String("0"))
-        acrescentar(e.nro);
-    acrescentar(e.xCpl);
-    acrescentar(e.xBairro);
-    QStringList cidade;
-    for (const QString &parte : {e.xMun.trimmed(), e.UF.trimmed()})
-        if (!parte.isEmpty())
-            cidade << parte;
-    acrescentar(cidade.join(QStringLiteral("/ ")));
-    return partes.join(QStringLiteral(", "));
+        endereco += QStringLiteral(", ") + e.nro;
+    if (!e.xCpl.trimmed().isEmpty())
+        endereco += QStringLiteral(", ") + e.xCpl;
+    if (!e.xBairro.trimmed().isEmpty())
+        endereco += QStringLiteral(", ") + e.xBairro;
+    return endereco + QStringLiteral(", ") + e.xMun + QStringLiteral("/ ") + e.UF;
 }
 
-// "CNPJ: ..." (or the caption given) and " IE: ...", each only when there is
-// a number to print.
+// "CNPJ: ..." (or the caption given) and " IE: ...".
 QString simplDocumentos(const QString &rotulo, const QString &documento, const QString &IE)
 {
-    QStringList partes;
-    if (!documento.trimmed().isEmpty())
-        partes << rotulo + danferl::DocumentoFormatado(documento.trimmed());
-    if (!IE.trimmed().isEmpty())
-        partes << QStringLiteral("IE: ") + IE.trimmed();
-    return partes.join(QLatin1Char(' '));
+    return rotulo + danferl::DocumentoFormatado(documento.trimmed()) + QStringLiteral(" IE: ") + IE;
 }
 
-// The lines of a party's memo that have something to print.
+// A party's memo: name, address and documents, one line each.
 QString simplLinhas(const QStringList &linhas)
 {
-    QStringList cheias;
-    for (const QString &l : linhas)
-        if (!l.trimmed().isEmpty())
-            cheias << l;
-    return cheias.join(QLatin1Char('\n'));
+    return linhas.join(QLatin1Char('\n'));
 }
 
 // The note's own emission type, as the other layouts tell it by their

@@ -383,10 +383,6 @@ QString TextoTributosAproximados(const QString &Anterior)
         parcelas += TextoParcelaTributo(QStringLiteral("estaduais"), e.Estadual);
     if (e.Municipal != 0)
         parcelas += TextoParcelaTributo(QStringLiteral("municipais"), e.Municipal);
-    // No rate found (no token, services only): no sentence at all, and
-    // none left over from an earlier fill.
-    if (parcelas.isEmpty())
-        return RemoverLinhasIBPT(Anterior);
     QString linha = QStringLiteral("Você pagou aproximadamente: ") + parcelas;
     linha = linha.trimmed().replace(QStringLiteral("     "), QStringLiteral(", ")) + QStringLiteral(", ") +
             e.Fonte;

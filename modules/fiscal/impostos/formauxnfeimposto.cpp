@@ -379,7 +379,8 @@ void TFrmAuxNFEImposto::BtnExcluirClick()
         const char *mensagem;
     };
     // SAT sales not yet sent would be left pointing at no table: their CF-e
-    // would go without CFOP and tax situations.
+    // would go without CFOP and tax situations. A sale already sent has its
+    // CF-e and keeps nothing from the table.
     static const TUso kUsos[] = {
         {"SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE NFA_CODIGO = :CODIGO",
          "Esta tabela está selecionada no cadastro de alguns produtos (NF-e Interna), impossível remover!"},
@@ -389,8 +390,9 @@ void TFrmAuxNFEImposto::BtnExcluirClick()
          "Esta tabela está selecionada no cadastro de alguns produtos (NFC-e / SAT), impossível remover!"},
         {"SELECT COUNT(NTI_CODIGO) AS TOTAL FROM NOTASITENS WHERE NFA_CODIGO = :CODIGO",
          "Esta tabela está selecionada em algumas notas emitidas, impossível remover!"},
-        {"SELECT COUNT(*) AS TOTAL FROM SATPRODUTOS WHERE NFA_CODIGO = :CODIGO",
-         "Esta tabela está selecionada em algumas vendas do SAT, impossível remover!"},
+        {"SELECT COUNT(*) AS TOTAL FROM SATPRODUTOS P JOIN SAT S ON S.SAT_CODIGO = P.SAT_CODIGO "
+         "WHERE P.NFA_CODIGO = :CODIGO AND COALESCE(TRIM(S.SAT_INTER_CHAVE), '') = ''",
+         "Esta tabela está selecionada em algumas vendas do SAT ainda não transmitidas, impossível remover!"},
         {"SELECT COUNT(*) AS TOTAL FROM CONFIGURA WHERE NFA_CODIGO = :CODIGO",
          "Esta tabela está selecionada como padrão nas configurações do sistema, impossível remover!"},
     };

@@ -239,6 +239,7 @@ TEST_F(CatalogueRulesTest, ColumnsShowTheCaptionsOfTheirRulesAndStartOnTheirDefa
         {"LOP", "LOP_MULTI", "Multiplicar por", "1"},
         {"VEN", "VEN_ABATIMENTO", "Abatimento Troca", nullptr},
         {"CAI", "CAI_REMESSAGERADA", "Arq. Remessa Gerado", nullptr},
+        {"SAT", "SAT_INTER_CANCELADA", "CF-e Camcelado", nullptr},
     };
     for (const Case &c : casos) {
         SCOPED_TRACE(c.field);
@@ -257,4 +258,32 @@ TEST_F(CatalogueRulesTest, ColumnsShowTheCaptionsOfTheirRulesAndStartOnTheirDefa
         fm->DataSource->Cancel();
         fm->DataSource->Close();
     }
+}
+
+TEST_F(CatalogueRulesTest, TheIbptRatesShowTheirCaptionsAndTheRatesInTheCurrencyFormat)
+{
+    const TFormMetric *fm = dc().GetFormMetric(QStringLiteral("IBPT"));
+    ASSERT_NE(fm, nullptr);
+    QStringList captions;
+    for (int i = 0; i < fm->FieldMetrics.Count(); ++i)
+        captions << fm->FieldMetrics[i]->DataDisplay;
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("ID"), QStringLiteral("NCM"), QStringLiteral("EX da TIPI"),
+                                     QStringLiteral("UF"), QStringLiteral("Descrição"),
+                                     QStringLiteral("Federal Nacional"), QStringLiteral("Federal Importado"),
+                                     QStringLiteral("Estadual"), QStringLiteral("Municipal"),
+                                     QStringLiteral("Início Vigência"), QStringLiteral("Fim Vigência"),
+                                     QStringLiteral("Chave"), QStringLiteral("Versão"), QStringLiteral("Fonte")}));
+    for (const char *taxa : {"IBP_NACIONALFEDERAL", "IBP_IMPORTADOSFEDERAL", "IBP_ESTADUAL", "IBP_MUNICIPAL"}) {
+        const TFieldMetric *m = dc().GetFieldMetric(QStringLiteral("IBPT"), QString::fromLatin1(taxa));
+        ASSERT_NE(m, nullptr) << taxa;
+        EXPECT_EQ(m->DataControl(), fcCurrency) << taxa;
+    }
+}
+
+TEST_F(CatalogueRulesTest, TheApproximateTaxSwitchOfANoteSaysHowToTurnItOff)
+{
+    const TFieldMetric *m = dc().GetFieldMetric(QStringLiteral("NTF"), QStringLiteral("NTF_CACULATRIBUTOSAPROX"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->DataHint, QStringLiteral("Desmarque este campo caso deseje desabilitar o cálculo e exibição dos "
+                                          "tributos aproximados da nota."));
 }

@@ -108,7 +108,7 @@ struct Paisagem
 
 } // namespace
 
-TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieDeTresDigitosEChaveLegivel)
+TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieSemZerosEChaveLegivel)
 {
     if (!paisagemTem("pdftotext") || !paisagemTem("pdfinfo"))
         GTEST_SKIP() << "poppler tools not installed";
@@ -130,11 +130,11 @@ TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieDeTresDigitosEChaveLegiv
     for (const char *t :
          {"DESTINATÁRIO", "/ REMETENTE", "CÁLCULO", "DO IMPOSTO", "TRANSPORTADOR", "VOL. TRANSP.", "DADOS",
           "ADICIONAIS", "RECEBEMOS DE LOJA DE INFORMATICA TESTE LTDA OS PRODUTOS",
-          "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", "DATA DE RECEBIMENTO", "Nº 000.001.234", "SÉRIE 001",
+          "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", "DATA DE RECEBIMENTO", "Nº 000.001.234", "SÉRIE 1\n",
           "FL. 1/1", "MOUSE OPTICO USB", "529.982.247-25",
           "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
-    EXPECT_FALSE(texto.contains(u("SÉRIE 1\n")));
+    EXPECT_FALSE(texto.contains(u("SÉRIE 001")));
     EXPECT_FALSE(texto.contains(u("52.9.9.82")));
     // A note of layout 4.00 without an invoice number prints no invoice box.
     EXPECT_FALSE(texto.contains(u("DADOS DA FATURA")));

@@ -353,7 +353,7 @@ TEST(DANFeRLSimplificado, ProtocoloEMensagemPelaSituacaoDaNota)
             EXPECT_EQ(foraDeOrdem(mensagem, {u("DESTINATÁRIO"), u(c.mensagem), u("Item")}), QString())
                 << rotulo.toStdString() << texto.toStdString();
         } else {
-            EXPECT_EQ(foraDeOrdem(mensagem, {u("123.456.789-09 Item")}), QString()) << rotulo.toStdString();
+            EXPECT_EQ(foraDeOrdem(mensagem, {u("123.456.789-09 IE: Item")}), QString()) << rotulo.toStdString();
         }
         EXPECT_FALSE(texto.contains(u(c.naoTem))) << rotulo.toStdString() << texto.toStdString();
         if (c.emissao == teFSDA) {
@@ -384,7 +384,8 @@ TEST(DANFeRLSimplificado, EnderecoSemNumeroZeroEColunaDoSimplesNacional)
 }
 
 // The note's own emission type, the customer's CPF as issuing stores it
-// (formatted), and a note without a customer: no separators left behind.
+// (formatted), and a note without a customer: its three lines keep their
+// captions and separators.
 TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
 {
     const struct
@@ -416,9 +417,8 @@ TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
     guardarTela(pdf, u("danfe_simplificado_sem_cliente.pdf"));
     const QString texto = textoPDF(pdf);
     const QString destinatario = texto.mid(texto.indexOf(u("DESTINATÁRIO")));
-    EXPECT_FALSE(destinatario.contains(u(", /"))) << texto.toStdString();
-    EXPECT_FALSE(destinatario.contains(u("CPF/CNPJ:"))) << texto.toStdString();
-    EXPECT_FALSE(destinatario.contains(u("IE:"))) << texto.toStdString();
+    EXPECT_TRUE(destinatario.contains(u(", , /"))) << texto.toStdString();
+    EXPECT_TRUE(destinatario.simplified().contains(u("CPF/CNPJ: IE:"))) << texto.toStdString();
 }
 
 TEST(DANFeRLSimplificado, BandaDaFaturaPelaVersaoEPelaFormaDePagamento)

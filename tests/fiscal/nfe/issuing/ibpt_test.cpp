@@ -242,11 +242,11 @@ TEST_F(IBPTTest, TextoDosTributosAproximados)
     zerar();
     calcular(u("84713012"), 20, u("rj"));
     EXPECT_TRUE(texto().endsWith(u(", Fonte: IBPT/FECOMERCIO RJ 22.1.RJ"))) << texto().toStdString();
-    // No rate found: no sentence, and an earlier one does not stay behind.
+    // No rate found: the opening words and the (empty) source, in place of an earlier sentence.
     zerar();
-    EXPECT_EQ(texto(), QString());
+    EXPECT_EQ(texto(), u("\r\nVocê pagou aproximadamente:, "));
     EXPECT_EQ(texto(u("Pedido 55\r\nVocê pagou aproximadamente: R$ 9,99 de tributos federais, Fonte: IBPT 1")),
-              u("Pedido 55"));
+              u("Pedido 55\r\nVocê pagou aproximadamente:, "));
     // A previous block gives way to the new line.
     zerar();
     calcular(u("84713012"), 20);

@@ -492,7 +492,7 @@ TEST_F(ImpostosTest, CloneCopiesWithoutPostingAndCutsTheName)
 
 TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
 {
-    // Each use refuses; the SAT items too, so no unsent sale loses its table.
+    // Each use refuses; the items of an unsent SAT sale too, so it keeps its table.
     struct
     {
         const char *uso;
@@ -511,7 +511,7 @@ TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
          "Esta tabela está selecionada em algumas notas emitidas, impossível remover!"},
         {"INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO) VALUES (900, 900, 10, 1)",
          "DELETE FROM SATPRODUTOS WHERE SAP_CODIGO = 900",
-         "Esta tabela está selecionada em algumas vendas do SAT, impossível remover!"},
+         "Esta tabela está selecionada em algumas vendas do SAT ainda não transmitidas, impossível remover!"},
         {"UPDATE CONFIGURA SET NFA_CODIGO = 1", "UPDATE CONFIGURA SET NFA_CODIGO = NULL",
          "Esta tabela está selecionada como padrão nas configurações do sistema, impossível remover!"},
     };
@@ -527,6 +527,11 @@ TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
         exec(QString::fromLatin1(c.desfaz));
     }
     EXPECT_EQ(tabelas(), 3);
+
+    // An item of a sale already sent holds nothing back.
+    exec(QStringLiteral("INSERT INTO SAT (SAT_CODIGO, SAT_INTER_CHAVE) VALUES "
+                        "(901, 'CFe35261200000000000191599000000010000012345')"));
+    exec(QStringLiteral("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO) VALUES (901, 901, 10, 1)"));
 
     // Free: the question, and the row goes only on yes.
     for (int resposta : {ui::mrCancel, ui::mrOk}) {

@@ -265,9 +265,9 @@ TEST_F(SatExtrato, consumidor_e_tributos)
     SetUpFerramentas();
     perfil(80);
     vender();
-    // This store has no rates: the sale kept no sentence. One kept from rates
-    // is what the switch prints.
-    EXPECT_TRUE(coluna(910, u("SAT_INTER_IMPOSTONOTA")).trimmed().isEmpty());
+    // This store has no rates: the sale kept the opening words alone. One kept
+    // from rates is what the switch prints.
+    EXPECT_EQ(coluna(910, u("SAT_INTER_IMPOSTONOTA")).trimmed(), u("Você pagou aproximadamente:,"));
     {
         vxdb::UnitOfWork trabalho(BibFiscalDM().DBTrans);
         vxdb::Query q(&BibFiscalDM().BaseDados, &BibFiscalDM().DBTrans);
