@@ -244,9 +244,9 @@ QString TRADuDFe::ExtrairVersaoNomeSchema(const QString &NomeArquivo)
     if (sep < 0)
         return {};
     const qsizetype inicio = sep + SeparadorVersao.size();
-    qsizetype fim = NomeArquivo.indexOf(QStringLiteral(".xsd"), inicio, Qt::CaseInsensitive);
+    const qsizetype fim = NomeArquivo.indexOf(QStringLiteral(".xsd"), inicio, Qt::CaseInsensitive);
     if (fim < 0)
-        fim = NomeArquivo.size();
+        return {};
     return NomeArquivo.mid(inicio, fim - inicio);
 }
 

@@ -310,10 +310,7 @@ void TDFeWebService::EnviarDados()
         !envelope.isEmpty() && !XmlEstaAssinado(envelope))
         envelope = comDeclaracaoUTF8WS(envelope);
 
-    // A handler that asks for another attempt is obeyed a bounded number of
-    // times, so one that always asks cannot hold the call forever.
-    const int limite = Configuracoes().WebServices().Tentativas();
-    int novasTentativas = 0;
+    // The error handler decides how often the call is tried again.
     while (true) {
         RetWS.clear();
         RetornoWS.clear();
@@ -328,10 +325,8 @@ void TDFeWebService::EnviarDados()
             bool retentar = false;
             bool tratado = false;
             m_owner->OnTransmitError(httpCode, internalCode, URL, envelope, SoapAction, retentar, tratado);
-            if (retentar && novasTentativas < limite) {
-                ++novasTentativas;
+            if (retentar)
                 continue;
-            }
             if (tratado)
                 return;
             throw;

@@ -1,5 +1,6 @@
 // XML side of the security facade: signing and schema validation through the
 // chosen signer, and the text services the signers share.
+#include "dfeutil.h"
 #include "radudfeexception.h"
 #include "radudfessl.h"
 #include "radudfeutil.h"
@@ -21,13 +22,6 @@ QString declaracaoXml(const QString &xml)
     return xml.mid(inicio, fim + 2 - inicio);
 }
 
-bool declaraUTF8(const QString &xml)
-{
-    const QString inicio = xml.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(QLatin1String("encoding"));
-    return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) >= 0;
-}
-
 } // namespace
 
 // ---- Facade -----------------------------------------------------------------
@@ -40,7 +34,7 @@ QString TDFeSSL::Assinar(const QString &ConteudoXML, const QString &docElement, 
     // A UTF-8 declaration of the caller's comes back as given. Any other is
     // left out, as the signers leave it: the signed text is UTF-8, and saving
     // it puts the UTF-8 declaration in front.
-    const QString declaracao = declaraUTF8(ConteudoXML) ? declaracaoXml(ConteudoXML) : QString();
+    const QString declaracao = dfeutil::DeclaraUTF8(ConteudoXML) ? declaracaoXml(ConteudoXML) : QString();
 
     if (AntesDeAssinar) {
         QString copia = ConteudoXML;
@@ -95,7 +89,7 @@ QString TDFeSSLXmlSignClass::InserirTemplateAssinatura(const QString &ConteudoXM
 QString TDFeSSLXmlSignClass::AjustarXMLAssinado(const QString &ConteudoXML, const QString &X509DERBase64)
 {
     QString xml = ConteudoXML;
-    if (!declaraUTF8(xml)) {
+    if (!dfeutil::DeclaraUTF8(xml)) {
         const QString decl = declaracaoXml(xml);
         if (!decl.isEmpty())
             xml.remove(xml.indexOf(decl), decl.size());

@@ -453,7 +453,7 @@ std::shared_ptr<SchemaLido> obterSchema(const QString &arquivo, FalhaSchema &fal
     coletarArquivos(chave, arquivos);
     xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewDocParserCtxt(lido->doc);
     if (!pctxt) {
-        falha = FalhaSchema::Contexto;
+        falha = FalhaSchema::ContextoLeitura;
         return nullptr;
     }
     xmlSchemaSetParserStructuredErrors(pctxt, coletarErro, &erro);
@@ -627,6 +627,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString &ConteudoXML, const QString &A
     case FalhaSchema::Leitura:
     case FalhaSchema::Invalido:
         MsgErro = erro.Completar(QStringLiteral("Erro: Schema inválido"));
+        break;
+    case FalhaSchema::ContextoLeitura:
+        MsgErro = erro.Completar(
+            QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
         break;
     case FalhaSchema::Contexto:
         MsgErro = erro.Completar(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));

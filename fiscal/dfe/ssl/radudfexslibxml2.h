@@ -73,7 +73,9 @@ void ConferirDigestAssinatura(TSSLDgst digest);
 bool VerificarCadeia(const QByteArray &der, const QString &pasta, QString &MsgErro);
 
 // Schema validation with schemas kept parsed per path and file time.
-enum class FalhaSchema { Nenhuma, Leitura, Invalido, Contexto, Documento };
+// ContextoLeitura: no parser context for the schema; Contexto: no validation
+// context.
+enum class FalhaSchema { Nenhuma, Leitura, Invalido, ContextoLeitura, Contexto, Documento };
 bool ValidarComSchema(const QString &ConteudoXML, const QString &ArqSchema, FalhaSchema &falha,
                       ErroXml &erro);
 

@@ -222,6 +222,9 @@ bool TDFeSSLXmlSignXmlSec::Validar(const QString &ConteudoXML, const QString &Ar
     case FalhaSchema::Invalido:
         MsgErro = QStringLiteral("Error: the schema itself is not valid");
         break;
+    case FalhaSchema::ContextoLeitura:
+        MsgErro = QStringLiteral("Erro: unable to create a parser context for the schema");
+        break;
     case FalhaSchema::Contexto:
         MsgErro = QStringLiteral("Error: unable to create a validation context for the schema");
         break;

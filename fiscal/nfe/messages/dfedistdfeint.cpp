@@ -10,21 +10,15 @@
 namespace {
 
 const QString kDeclaracaoDistDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-const QString kMsgInvalidoDistDFe = QStringLiteral("Conteúdo inválido");
 
-// An NSU as fifteen digits. It is a number of up to fifteen digits; any other
-// text is written as given with an alert, so the request is not sent: read
-// as 0 it would ask for everything from the start again.
+// An NSU as fifteen digits. It is a number of up to fifteen digits (the
+// service's NSUs pass 32 bits); any other text counts as 0.
 void wNSUDistDFe(TGerador &g, const QString &id, const QString &tag, const QString &valor,
                  const QString &descricao)
 {
     const QString t = valor.trimmed();
-    if (!t.isEmpty() && (!dfeutil::SoDigitos(t) || t.size() > 15)) {
-        g.wCampo(tcStr, id, tag, 1, 15, 1, t, descricao);
-        g.wAlerta(id, tag, descricao, kMsgInvalidoDistDFe);
-        return;
-    }
-    g.wCampo(tcStr, id, tag, 1, 15, 1, IntToStrZero(t.toLongLong(), 15), descricao);
+    const qint64 numero = dfeutil::SoDigitos(t) && t.size() <= 15 ? t.toLongLong() : 0;
+    g.wCampo(tcStr, id, tag, 1, 15, 1, IntToStrZero(numero, 15), descricao);
 }
 
 QString comDeclaracaoDistDFe(const QString &elemento)

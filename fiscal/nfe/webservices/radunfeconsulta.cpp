@@ -376,13 +376,6 @@ QString TNFeConsulta::GerarMsgLog()
            m_protNFe->digVal + QStringLiteral(" \r\n");
 }
 
-QString TNFeConsulta::GerarMsgErro(const std::exception &E)
-{
-    if (dynamic_cast<const ERADuNFeException *>(&E))
-        return QStringLiteral("WebService Consulta Protocolo:");
-    return QStringLiteral("WebService Consulta Protocolo:\r\n- Inativo ou Inoperante tente novamente.");
-}
-
 QString TNFeConsulta::GerarPrefixoArquivo()
 {
     return m_nfeChave.trimmed();

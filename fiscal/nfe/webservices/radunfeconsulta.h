@@ -58,7 +58,6 @@ class TNFeConsulta : public TNFeWebService, public TDFeRetornoWS
     QString GerarUFSoap() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:

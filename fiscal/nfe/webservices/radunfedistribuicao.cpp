@@ -90,11 +90,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
     dist.NSU = NSU.trimmed();
     dist.chDFe = chNFe.trimmed();
     AjustarOpcoes(dist.Gerador.Opcoes);
-    // A request the writer found fault with is not sent: an NSU read as 0
-    // would bring every document from the start again.
-    if (!dist.GerarXML())
-        GerarException(QStringLiteral("Pedido de distribuição de DFe inválido:\r\n") +
-                       dist.Gerador.ListaDeAlertas.join(QStringLiteral("\r\n")));
+    dist.GerarXML();
     DadosMsg = dist.Gerador.ArquivoFormatoXML;
 }
 

@@ -15,18 +15,6 @@
 
 namespace {
 
-const QString kTextoInoperanteRecepcao = QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
-
-// The operation's error text: a failure of the service (transport, answer)
-// says the service is down; a refusal of the answer's content (digest) says
-// only which service raised it, the cause follows.
-QString msgErroRecepcao(const QString &servico, const std::exception &E)
-{
-    if (dynamic_cast<const ERADuNFeException *>(&E))
-        return servico;
-    return servico + kTextoInoperanteRecepcao;
-}
-
 QString dataHoraLogRecepcao(const QDateTime &dh)
 {
     return dh.isValid() ? dh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
@@ -434,11 +422,6 @@ QString TNFeRecepcao::GerarMsgLog()
            QStringLiteral(" \r\nTempo Médio: ") + QString::number(r.InfREC.tMed) + QStringLiteral(" \r\n");
 }
 
-QString TNFeRecepcao::GerarMsgErro(const std::exception &E)
-{
-    return msgErroRecepcao(QStringLiteral("WebService Autorização de NF-e:"), E);
-}
-
 QString TNFeRecepcao::GerarPrefixoArquivo()
 {
     if (!Sincrono)
@@ -650,11 +633,6 @@ QString TNFeRetRecepcao::GerarMsgLog()
     return MsgLogRecibo(true);
 }
 
-QString TNFeRetRecepcao::GerarMsgErro(const std::exception &E)
-{
-    return msgErroRecepcao(QStringLiteral("WebService Retorno de Autorização:"), E);
-}
-
 QString TNFeRetRecepcao::GerarPrefixoArquivo()
 {
     return Recibo();
@@ -686,9 +664,4 @@ bool TNFeRecibo::TratarResposta()
 QString TNFeRecibo::GerarMsgLog()
 {
     return MsgLogRecibo(false);
-}
-
-QString TNFeRecibo::GerarMsgErro(const std::exception &E)
-{
-    return msgErroRecepcao(QStringLiteral("WebService Consulta Recibo:"), E);
 }

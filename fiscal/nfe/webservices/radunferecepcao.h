@@ -60,7 +60,6 @@ class TNFeRecepcao : public TNFeWebService, public TDFeRetornoRecebimentoWS
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:
@@ -140,7 +139,6 @@ class TNFeRetRecepcao : public TNFeConsultaRecibo
     // Puts back SSL type and header element; the status stays for the wait.
     void FinalizarServico() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 };
 
@@ -158,7 +156,6 @@ class TNFeRecibo : public TNFeConsultaRecibo
   protected:
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
 };
 
 namespace radunferecepcao {

@@ -216,6 +216,7 @@ TEST(DFeComponente, LocalizarArquivoSchema)
 
     EXPECT_EQ(dfe.ExtrairVersaoNomeSchema("nfe_v4.00.xsd"), "4.00");
     EXPECT_EQ(dfe.ExtrairVersaoNomeSchema("nfe.xsd"), "");
+    EXPECT_EQ(dfe.ExtrairVersaoNomeSchema("nfe_v4.00"), ""); // no ".xsd" after the version
     EXPECT_EQ(dfe.VersaoSchemaFloatToStr(4), "4.00");
     EXPECT_EQ(dfe.VersaoSchemaFloatToStr(0), "");
     EXPECT_DOUBLE_EQ(dfe.VersaoSchemaStrToFloat("3,10"), 3.10);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 using fiscalteste::Requisicao;
 using fiscalteste::Roteiro;
@@ -275,10 +276,13 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
         EXPECT_TRUE(msg.contains(u("O servidor não respondeu a tempo."))) << msg.toStdString();
     }
 
-    // In a thread: given up at the deadline; the component goes at once.
-    {
+    // In a thread: given up at the deadline, in whole seconds of the
+    // time-out (under a second, the time-out itself); the component goes at
+    // once.
+    for (const auto &[timeOut, minimo, maximo] :
+         {std::tuple{1500, 950, 1450}, std::tuple{600, 550, 1300}}) {
         auto ssl = fachada(amb().a1);
-        ssl->TimeOut = 1500;
+        ssl->TimeOut = timeOut;
         ssl->TimeOutPorThread = true;
         QString xml = QStringLiteral("<a/>");
         QElapsedTimer relogio;
@@ -286,9 +290,9 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
         const QString msg =
             mensagemDe([&] { ssl->Enviar(xml, s.url(QStringLiteral("/lento")), QStringLiteral("x")); });
         const qint64 decorrido = relogio.elapsed();
-        EXPECT_EQ(msg, u("Timeout - Não foi possível obter a resposta do servidor"));
-        EXPECT_GE(decorrido, 1450);
-        EXPECT_LT(decorrido, 2300);
+        EXPECT_EQ(msg, u("Timeout - Não foi possível obter a resposta do servidor")) << timeOut;
+        EXPECT_GE(decorrido, minimo) << timeOut;
+        EXPECT_LT(decorrido, maximo) << timeOut;
         relogio.restart();
         ssl.reset();
         EXPECT_LT(relogio.elapsed(), 1000);

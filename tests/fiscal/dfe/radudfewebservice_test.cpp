@@ -1,7 +1,7 @@
 // The SOAP call template: the steps in order, the envelope, the checks of
 // URL, service and action, the saved files, the certificate's expiry, the
 // three ways of sending (OnTransmit, the fiscal integrator, HTTPS to the
-// fake tax service), OnTransmitError and its bound, the log and its display,
+// fake tax service), OnTransmitError's retries, the log and its display,
 // signing; the tag extraction and the DOM reader of the answers.
 #include "certificados_teste.h"
 #include "dfedatahora.h"
@@ -405,7 +405,7 @@ TEST_F(DFeWebService, OnTransmitEmLugarDoHttp)
     EXPECT_FALSE(ws.Executar());
 }
 
-TEST_F(DFeWebService, OnTransmitErrorPedeDeNovoComLimite)
+TEST_F(DFeWebService, OnTransmitErrorPedeDeNovo)
 {
     ServicoFalso &s = *ambWS().servico;
     Roteiro erro500;
@@ -443,17 +443,15 @@ TEST_F(DFeWebService, OnTransmitErrorPedeDeNovoComLimite)
     EXPECT_EQ(codigos, QList<int>({500, 500}));
     EXPECT_EQ(enviosEm("/ws/erro500.asmx"), 2);
 
-    // A handler that always asks is obeyed Tentativas times, then the error goes on.
+    // The handler alone decides how often: asked seven times, past the
+    // configured attempts, the call is sent eight times.
     c.dfe.Configuracoes().WebServices().setTentativas(3);
     chamadas = 0;
     c.dfe.OnTransmitError = [&](int32_t, int32_t, const QString &, const QString &, const QString &,
-                                bool &retentar, bool &) {
-        ++chamadas;
-        retentar = true;
-    };
+                                bool &retentar, bool &) { retentar = ++chamadas <= 7; };
     EXPECT_TRUE(erroDe([&] { ws.Executar(); }).contains(u("Erro Interno: ")));
-    EXPECT_EQ(chamadas, 4);
-    EXPECT_EQ(enviosEm("/ws/erro500.asmx"), 2 + 4);
+    EXPECT_EQ(chamadas, 8);
+    EXPECT_EQ(enviosEm("/ws/erro500.asmx"), 2 + 8);
 
     // A treated error ends the send without error: the empty answer is then
     // no answer, raised without a second line.

@@ -139,10 +139,11 @@ TEST(DistDFeInt, ConsultaEscolhidaENSUEmQuinzeDigitos)
         {"NSU de quinze dígitos", "", "999999999999999", "", true,
          "<consNSU><NSU>999999999999999</NSU></consNSU>", ""},
         {"ultNSU com espaços", " 42 ", "", "", true, "<ultNSU>000000000000042</ultNSU>", ""},
-        {"NSU com letra", "", "12a", "", false, "<NSU>12a</NSU>", "NSU(NSU específico) - Conteúdo inválido"},
-        {"ultNSU negativo", "-1", "", "", false, "<ultNSU>-1</ultNSU>", "ultNSU"},
-        {"NSU de dezesseis dígitos", "", "1234567890123456", "", false, "<NSU>1234567890123456</NSU>",
-         "Conteúdo inválido"},
+        // A text that is no NSU counts as 0.
+        {"NSU com letra", "", "12a", "", true, "<consNSU><NSU>000000000000000</NSU></consNSU>", ""},
+        {"ultNSU negativo", "-1", "", "", true, "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>", ""},
+        {"NSU de dezesseis dígitos", "", "1234567890123456", "", true,
+         "<consNSU><NSU>000000000000000</NSU></consNSU>", ""},
         {"chave de 43 dígitos", "", "", "K-", false, "<consChNFe>", "Chave do DFe inválida"},
     };
     for (const Caso &c : casos) {
@@ -393,12 +394,15 @@ TEST_F(NFeDistribuicao, NadaEncontradoNSUInvalidoEFalhaDoServico)
     EXPECT_TRUE(QString::fromUtf8(requisicoesDist(u("NFeDistribuicaoDFe")).last().corpo)
                     .contains(u("<consNSU><NSU>000002147483648</NSU></consNSU>")));
 
-    // A bad NSU never leaves.
-    const int antes = requisicoesDist(u("NFeDistribuicaoDFe")).size();
-    const QString erro = erroDe([&] { c.nfe.DistribuicaoDFePorNSU(35, u("11222333000181"), u("12a")); });
-    EXPECT_TRUE(erro.startsWith(u("Pedido de distribuição de DFe inválido:"))) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(u("Conteúdo inválido")));
-    EXPECT_EQ(requisicoesDist(u("NFeDistribuicaoDFe")).size(), antes);
+    // An NSU that is no number asks for NSU 0; a key the writer finds
+    // fault with is sent too, for the service to answer.
+    EXPECT_TRUE(c.nfe.DistribuicaoDFePorNSU(35, u("11222333000181"), u("12a")));
+    EXPECT_TRUE(QString::fromUtf8(requisicoesDist(u("NFeDistribuicaoDFe")).last().corpo)
+                    .contains(u("<consNSU><NSU>000000000000000</NSU></consNSU>")));
+    const QString chaveRuim = kChaveResumo.left(43) + u("0");
+    EXPECT_TRUE(c.nfe.DistribuicaoDFePorChaveNFe(35, u("11222333000181"), chaveRuim));
+    EXPECT_TRUE(QString::fromUtf8(requisicoesDist(u("NFeDistribuicaoDFe")).last().corpo)
+                    .contains(u("<chNFe>") + chaveRuim + u("</chNFe>")));
     EXPECT_EQ(c.nfe.Status(), stIdle);
 
     // A rejection is the operation's failure with the service's reason.

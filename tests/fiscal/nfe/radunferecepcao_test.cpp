@@ -381,7 +381,7 @@ TEST_F(NFeRecepcao, DigestDoProtocoloComparadoExatamente)
         TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
         envio.setLote(u("1"));
         EXPECT_EQ(erroDe([&] { envio.Executar(); }),
-                  u("WebService Autorização de NF-e:\r\nDigestValue do documento ") + nota.NumID() +
+                  u("\r\nDigestValue do documento ") + nota.NumID() +
                       u(" não confere."));
         EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
         EXPECT_EQ(nota.XMLOriginal(), antes);
@@ -390,7 +390,9 @@ TEST_F(NFeRecepcao, DigestDoProtocoloComparadoExatamente)
 
 TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
 {
-    const QString kInoperante = u("\r\n- Inativo ou Inoperante tente novamente.\r\n");
+    // The operations name no error text of their own: the cause follows a
+    // line break.
+    const QString kInicio = u("\r\n");
     struct Caso
     {
         const char *nome;
@@ -445,7 +447,7 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
         QString erro;
         if (u(caso.servico) == u("NfeAutorizacao")) {
             erro = erroDe([&] { envio.Executar(); });
-            EXPECT_TRUE(erro.startsWith(u("WebService Autorização de NF-e:") + kInoperante + u(caso.causa)))
+            EXPECT_TRUE(erro.startsWith(kInicio + u(caso.causa)))
                 << caso.nome << ": " << erro.toStdString();
         } else {
             ASSERT_TRUE(envio.Executar()) << caso.nome;
@@ -455,7 +457,7 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
             retorno.setRecibo(envio.Recibo());
             erro = erroDe([&] { retorno.Executar(); });
             EXPECT_TRUE(
-                erro.startsWith(u("WebService Retorno de Autorização:") + kInoperante + u(caso.causa)))
+                erro.startsWith(kInicio + u(caso.causa)))
                 << caso.nome << ": " << erro.toStdString();
         }
         EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0) << caso.nome;

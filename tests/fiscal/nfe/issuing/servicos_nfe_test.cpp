@@ -230,16 +230,15 @@ TEST_F(ServicosNFeTest, DownloadsDocumentsByNSUIntoTheArchive)
     EXPECT_EQ(dialogos.size(), 2) << validacaotest::txt(dialogos);
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS")).toInt(), antes + 3);
 
-    // An NSU that is no number: the library refuses it before sending, and
-    // the refusal is the error dialog.
+    // An NSU that is no number asks for NSU 0.
     const int pedidos = servico->requisicoes().size();
     dialogos.clear();
     textos = {u("12A")};
-    distribuir(false, d);
-    ASSERT_EQ(dialogos.size(), 3) << validacaotest::txt(dialogos);
-    EXPECT_TRUE(dialogos[2].startsWith(u("Erro: "))) << dialogos[2].toStdString();
-    EXPECT_TRUE(dialogos[2].contains(u("NÃO FOI ENCONTRADO NENHUM DOCUMENTO PARA ESTA NSU!")));
-    EXPECT_EQ(servico->requisicoes().size(), pedidos);
+    distribuir(false, nenhum);
+    EXPECT_EQ(dialogos.size(), 2) << validacaotest::txt(dialogos);
+    ASSERT_EQ(servico->requisicoes().size(), pedidos + 1);
+    EXPECT_TRUE(QString::fromUtf8(servico->requisicoes().last().corpo)
+                    .contains(u("<consNSU><NSU>000000000000000</NSU></consNSU>")));
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS")).toInt(), antes + 3);
 
     // A blank NSU or a no ends before anything.
