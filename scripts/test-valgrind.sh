@@ -40,7 +40,7 @@ for p in "${PROGRAMS[@]}"; do
   (cd "$BUILD_DIR" && valgrind --error-exitcode=99 --num-callers=30 --suppressions="$ROOT/scripts/valgrind.supp" \
     "bin/$p" $(filter "$p") >"$log" 2>&1) || rc=$?
   tests=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran.*/\1/p' "$log" | tail -n 1)
-  failed=$(grep -E '^\[  FAILED  \] [A-Za-z].* \([0-9]+ ms\)$' "$log" | sort -u | wc -l)
+  failed=$({ grep -E '^\[  FAILED  \] [A-Za-z].* \([0-9]+ ms\)$' "$log" || true; } | sort -u | wc -l)
   errors=$(sed -n 's/^==[0-9]*== ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | awk '{s+=$1} END {print s+0}')
   SUMMARY+=("$(printf '%-22s %5s tests  %3s failed  %5s memcheck errors  (exit %s)' "$p" "${tests:-?}" "$failed" "$errors" "$rc")")
   [ "$rc" -eq 0 ] || STATUS=1
