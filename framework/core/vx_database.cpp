@@ -10,12 +10,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QThread>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -186,6 +189,7 @@ TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)
 
 TVXDBManager::~TVXDBManager()
 {
+    m_pending.reset();
     delete ConnectionInfo;
 }
 
@@ -382,6 +386,10 @@ bool TVXDBManager::ConnectDatabase(bool ShowDialog)
 void TVXDBManager::CloseDatabase()
 {
     checkComponents();
+    // A check still waiting goes with the connection.
+    m_pending.reset();
+    if (m_checkTimer)
+        m_checkTimer->stop();
     Database->CloseDataSets();
     Database->Close();
 }
@@ -477,6 +485,9 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     if (!dynamic_cast<vxdb::SqlDataSet *>(dataSet))
         return; // in-memory datasets have nothing to write
     checkComponents();
+    // A save whose outcome is not known yet is checked first: none is made twice.
+    if (m_pending && !CheckLostSave())
+        throw vxdb::EDatabaseError(PendingCheckText());
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
     bool confirmando = false;
@@ -552,6 +563,16 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                     m_connectionLost = false;
                     continue;
                 }
+                // The server took the commit and gave no answer: whether
+                // it went through is found out once the server answers
+                // again; the clerk is told so now, not when it answers.
+                if (semResposta) {
+                    const auto check = m_saveChecks.find(dataSet);
+                    if (check != m_saveChecks.end()) {
+                        waitForAnswer(dataSet, check->second, registro, aposConfirmar);
+                        throw vxdb::EDatabaseError(AnswerLostText(ServerWait));
+                    }
+                }
                 lostCommit(dataSet, voltar, aposConfirmar);
                 return;
             }
@@ -578,16 +599,25 @@ void TVXDBManager::SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Tab
     m_saveChecks[DataSet] = SaveCheck{Table, KeyField, Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)};
 }
 
-bool TVXDBManager::storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check)
+TVXDBManager::Posted TVXDBManager::postedOf(vxdb::DataSet *dataSet, const SaveCheck &check)
+{
+    Posted p;
+    p.key = sqlLiteral(dataSet->FieldByName(check.key));
+    for (const QString &f : check.fields)
+        p.values.push_back(dataSet->FieldByName(f).value());
+    return p;
+}
+
+bool TVXDBManager::storedAsPosted(const SaveCheck &check, const Posted &posted)
 {
     const QString sql = QStringLiteral("SELECT ") + check.fields.join(QStringLiteral(", ")) +
                         QStringLiteral(" FROM ") + check.table + QStringLiteral(" WHERE ") + check.key +
-                        QStringLiteral(" = ") + sqlLiteral(dataSet->FieldByName(check.key));
+                        QStringLiteral(" = ") + posted.key;
     auto igual = [&](vxdb::Query &q) {
         if (q.IsEmpty())
             return false;
-        for (const QString &f : check.fields)
-            if (q.FieldByName(f).value() != dataSet->FieldByName(f).value())
+        for (qsizetype i = 0; i < check.fields.size(); ++i)
+            if (q.FieldByName(check.fields[i]).value() != posted.values[static_cast<size_t>(i)])
                 return false;
         return true;
     };
@@ -619,7 +649,7 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
             throw vxdb::EDatabaseError(QString());
         Database->Reattach();
         m_connectionLost = false;
-        gravado = storedAsPosted(dataSet, check->second);
+        gravado = storedAsPosted(check->second, postedOf(dataSet, check->second));
     } catch (const std::exception &) {
         // The record stays as posted: what the server holds is read again
         // when the connection is back.
@@ -643,6 +673,151 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
     // Stored: what follows a commit follows this one too.
     for (const auto &w : afterCommit)
         w();
+}
+
+// ---- a commit without answer ----------------------------------------------------
+
+// What a save whose commit got no answer leaves for its check, and the
+// connection tried from a thread of its own until the server answers (a
+// connection to a stopped server waits there, not on the clerk's thread).
+struct TVXDBManager::PendingSave
+{
+    vxdb::DataSet *dataSet = nullptr;
+    SaveCheck check;
+    Posted posted;
+    vxdb::Value keyValue;
+    vxdb::DataSet::EditSnapshot record;
+    std::vector<std::function<void()>> afterCommit;
+
+    QString name;
+    QStringList params;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> answered{false};
+    std::thread probe;
+
+    ~PendingSave() { endProbe(); }
+    void endProbe()
+    {
+        stop = true;
+        if (probe.joinable())
+            probe.join();
+    }
+    void startProbe()
+    {
+        endProbe();
+        stop = false;
+        answered = false;
+        probe = std::thread([this] {
+            while (!stop) {
+                try {
+                    vxdb::Database db;
+                    db.setDatabaseName(name);
+                    db.Params() = params;
+                    db.Open();
+                    db.Close();
+                    answered = true;
+                    return;
+                } catch (const std::exception &) {
+                    // Not answering yet (the attach waits its time-out), or refused.
+                }
+                for (int i = 0; i < 5 && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+};
+
+void TVXDBManager::waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check,
+                                 const vxdb::DataSet::EditSnapshot &record,
+                                 const std::vector<std::function<void()>> &afterCommit)
+{
+    auto p = std::make_unique<PendingSave>();
+    p->dataSet = dataSet;
+    p->check = check;
+    p->posted = postedOf(dataSet, check);
+    p->keyValue = dataSet->FieldByName(check.key).value();
+    p->record = record;
+    p->afterCommit = afterCommit;
+    p->name = Database->DatabaseName();
+    p->params = Database->Params();
+    p->startProbe();
+    m_pending = std::move(p);
+    if (!m_checkTimer) {
+        m_checkTimer = std::make_unique<QTimer>();
+        m_checkTimer->setInterval(100);
+        QObject::connect(m_checkTimer.get(), &QTimer::timeout, [this] {
+            if (m_pending && m_pending->answered)
+                CheckLostSave();
+        });
+    }
+    m_checkTimer->start();
+}
+
+bool TVXDBManager::CheckLostSave()
+{
+    if (!m_pending)
+        return true;
+    if (!m_pending->answered)
+        return false;
+    PendingSave &p = *m_pending;
+    bool gravado = false;
+    try {
+        if (m_connectionLost) {
+            if (!Database->Connected() || Database->handle() == m_lostConnection)
+                Database->Reattach();
+            m_connectionLost = false;
+        }
+        gravado = storedAsPosted(p.check, p.posted);
+    } catch (const std::exception &) {
+        // It stopped answering again: asked again until it answers.
+        p.startProbe();
+        return false;
+    }
+    const std::unique_ptr<PendingSave> feito = std::move(m_pending);
+    m_checkTimer->stop();
+    const QString inicio = QStringLiteral(
+        "O servidor do banco de dados não respondeu enquanto a gravação era confirmada e voltou a responder.");
+    if (gravado) {
+        tell(inicio + QStringLiteral(" Conferido: a gravação FOI concluída. Não é preciso salvar outra vez."));
+        // Stored: what follows a commit follows this one too, once.
+        for (const auto &w : feito->afterCommit)
+            w();
+        return true;
+    }
+    // Not stored: the record back in edit as typed, when it is still open
+    // as it was posted.
+    vxdb::DataSet *ds = feito->dataSet;
+    const auto &abertos = Database->DataSets();
+    const bool aberto = std::any_of(abertos.begin(), abertos.end(), [ds](const vxdb::SqlCursor *c) {
+        return dynamic_cast<const vxdb::DataSet *>(c) == ds;
+    });
+    if (aberto && ds->Active() && ds->State() == vxdb::DataSetState::Browse &&
+        ds->FieldByName(feito->check.key).value() == feito->keyValue)
+        ds->RestoreEditState(feito->record);
+    tell(inicio + QStringLiteral(" Conferido: a gravação NÃO foi concluída. Salve novamente."));
+    return true;
+}
+
+void TVXDBManager::tell(const QString &text)
+{
+    if (ReportSaved)
+        ReportSaved(text);
+    else
+        vxtrataerros::showError(QStringLiteral("Aviso"), text);
+}
+
+QString TVXDBManager::AnswerLostText(int seconds)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos enquanto a gravação era "
+                          "confirmada. O programa vai conferir se ela foi concluída assim que o servidor voltar a "
+                          "responder e avisará o resultado: não salve outra vez antes do aviso.")
+        .arg(seconds);
+}
+
+QString TVXDBManager::PendingCheckText()
+{
+    return QStringLiteral("A gravação anterior ainda não foi conferida: o servidor do banco de dados não voltou a "
+                          "responder. Aguarde o aviso do resultado antes de salvar de novo.");
 }
 
 QString TVXDBManager::NoAnswerText(int seconds)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 // Key under which user and password of the connection are scrambled in the
 // settings file (shared with the connection dialog).
 QString VXDBSettingsKey();
@@ -185,14 +187,31 @@ class TVXDBManager
     // server cannot be reached, the error says the outcome is unknown and the
     // record is left as posted, to be read again when the connection is back.
     // A save on a lost connection opens it again first.
+    // When the server gives no answer to the commit within ServerWait, the
+    // save ends at once with AnswerLostText(): nothing is tried again, the
+    // record stays as posted, and the check runs as soon as the server
+    // answers again (a connection tried from a thread of its own, the check
+    // on this thread): the outcome goes to ReportSaved, the work the save
+    // left for after its commit runs only when it was saved, and a record
+    // found not saved is back in edit as typed when it is still as posted.
+    // Until then every save is refused with PendingCheckText(), so none is
+    // made twice.
     static constexpr int SaveAttempts = 5;
     int ServerWait = VXDBDefaultServerWait;
     static QString NoAnswerText(int seconds);
+    static QString AnswerLostText(int seconds);
+    static QString PendingCheckText();
+    // Whether a save whose commit lost its answer waits for its check.
+    bool LostSavePending() const { return m_pending != nullptr; }
+    // Runs the waiting check when the server answers again; true when it ran
+    // (or none waits). The program's connection watch calls it too.
+    bool CheckLostSave();
     // The record's check: Fields (";"-separated) of Table read by KeyField.
     void SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
                       const QString &Fields);
-    // Tells the clerk a save found saved after its commit lost its answer;
-    // without one the text goes to the error handler's dialog under "Aviso".
+    // Tells the clerk a save found saved after its commit lost its answer,
+    // and the outcome of a check run after the save ended; without one the
+    // text goes to the error handler's dialog under "Aviso".
     std::function<void(const QString &)> ReportSaved;
     // The try the current save is at: 1 on the first, more on a save run
     // again after a conflict; 0 outside a save. A rule that asks the user
@@ -259,9 +278,24 @@ class TVXDBManager
     std::map<const vxdb::DataSet *, SaveCheck> m_saveChecks;
     bool m_connectionLost = false;
     const void *m_lostConnection = nullptr; // the attachment that was lost
-    // Whether the stored record has the dataset's values; raises when it
+    // The posted values a check compares: the key as an SQL literal, the
+    // checked fields' values.
+    struct Posted
+    {
+        QString key;
+        std::vector<vxdb::Value> values;
+    };
+    static Posted postedOf(vxdb::DataSet *dataSet, const SaveCheck &check);
+    // Whether the stored record has the posted values; raises when it
     // cannot be read.
-    bool storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check);
+    bool storedAsPosted(const SaveCheck &check, const Posted &posted);
+    // A save whose commit got no answer, waiting for the server to answer.
+    struct PendingSave;
+    std::unique_ptr<PendingSave> m_pending;
+    std::unique_ptr<QTimer> m_checkTimer;
+    void waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check, const vxdb::DataSet::EditSnapshot &record,
+                       const std::vector<std::function<void()>> &afterCommit);
+    void tell(const QString &text);
     // A save whose commit lost its answer: found saved (told, then the work
     // the save left for after its commit, `afterCommit`, runs), not saved
     // (restored to edit, raised), or unknown (raised).
