@@ -120,6 +120,16 @@ QString linhaDoErro(vxdb::Failure falha, bool conectando)
         if (conectando)
             break;
         return QStringLiteral("A operação no banco de dados foi interrompida antes de terminar.");
+    case vxdb::Failure::TooLong:
+        return QStringLiteral("Um texto é maior do que o campo do banco de dados comporta. Encurte o que foi "
+                              "digitado e tente novamente.");
+    case vxdb::Failure::DiskFull:
+        return QStringLiteral("O banco de dados não conseguiu gravar no disco: o disco do servidor pode estar "
+                              "cheio. Libere espaço no disco e tente novamente.");
+    case vxdb::Failure::Refused:
+        if (conectando)
+            break;
+        return QStringLiteral("O banco de dados recusou a operação.");
     case vxdb::Failure::Other:
         break;
     }
