@@ -9,6 +9,7 @@
 #include "vx_trataerros.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QRandomGenerator>
@@ -544,13 +545,16 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         m_recordStates = estados;
         RecordState = estado;
     };
-    // The tries share the lock wait.
+    // The tries share the lock wait: a conflict met within it is tried
+    // again inside what is left of it, however many tries that takes.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
-    std::chrono::milliseconds gasto{0};
+    QElapsedTimer desde;
+    desde.start();
+    auto resta = [&] { return espera - std::chrono::milliseconds(desde.elapsed()); };
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
         std::optional<vxdb::CallWatch> vigia;
-        vigia.emplace(*Database, espera - gasto, std::chrono::seconds(ServerWait));
+        vigia.emplace(*Database, std::max(resta(), std::chrono::milliseconds(1)), std::chrono::seconds(ServerWait));
         try {
             escrever(&*vigia);
             return;
@@ -590,16 +594,19 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             if (!vxdb::IsLockConflict(e) && !cortada)
                 throw;
             voltar();
-            gasto += vigia->Spent();
-            if (tentativa >= SaveAttempts || vigia->BudgetSpent() || gasto >= espera)
+            // A short pause, longer at each try (up to a fifth of a second)
+            // and never the same on two workstations, so the two do not meet
+            // again at once; none that would end past the lock wait.
+            const int base = 20 * std::min(tentativa, 10);
+            const auto pausa =
+                std::chrono::milliseconds(base / 2 + QRandomGenerator::global()->bounded(base));
+            if (vigia->BudgetSpent() || resta() <= pausa)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
+            vigia.reset();
+            QThread::msleep(static_cast<unsigned long>(pausa.count()));
         }
-        // A short pause, longer at each try and never the same on two
-        // workstations, so the two do not meet again at once.
-        const int base = 20 * tentativa;
-        QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
     }
 }
 

@@ -166,10 +166,10 @@ class TVXDBManager
     // Post and delete run as one unit of work with a commit (retaining). When
     // no outer unit is open and the server reports that another workstation
     // holds or changed the same rows, the unit is rolled back and the save
-    // runs again from the record as it was (up to SaveAttempts times, after a
-    // short pause). The tries share the transaction's lock wait: a wait that
+    // runs again from the record as it was, after a short pause, as long as
+    // the transaction's lock wait lasts: the tries share it, a wait that
     // would pass what is left of it is cut, so the clerk waits at most the
-    // lock wait plus the pauses. Then the error is "Outro terminal está
+    // lock wait. Then the error is "Outro terminal está
     // alterando os mesmos registros. Tente salvar novamente." with the record
     // still in edit. Inside an outer unit the error goes on to it.
     // A server that gives no answer for ServerWait seconds has the
