@@ -9,7 +9,6 @@
 #include "vx_trataerros.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QRandomGenerator>
@@ -545,16 +544,16 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         m_recordStates = estados;
         RecordState = estado;
     };
-    // The tries share the lock wait: a conflict met within it is tried
-    // again inside what is left of it, however many tries that takes.
+    // The tries share the lock wait (the waits for rows and the pauses
+    // between tries): a conflict met within it is tried again inside what
+    // is left of it, however many tries that takes.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
-    QElapsedTimer desde;
-    desde.start();
-    auto resta = [&] { return espera - std::chrono::milliseconds(desde.elapsed()); };
+    std::chrono::milliseconds gasto{0};
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
         std::optional<vxdb::CallWatch> vigia;
-        vigia.emplace(*Database, std::max(resta(), std::chrono::milliseconds(1)), std::chrono::seconds(ServerWait));
+        vigia.emplace(*Database, std::max(espera - gasto, std::chrono::milliseconds(1)),
+                      std::chrono::seconds(ServerWait));
         try {
             escrever(&*vigia);
             return;
@@ -594,16 +593,18 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             if (!vxdb::IsLockConflict(e) && !cortada)
                 throw;
             voltar();
+            gasto += vigia->Spent();
             // A short pause, longer at each try (up to a fifth of a second)
             // and never the same on two workstations, so the two do not meet
             // again at once; none that would end past the lock wait.
             const int base = 20 * std::min(tentativa, 10);
             const auto pausa =
                 std::chrono::milliseconds(base / 2 + QRandomGenerator::global()->bounded(base));
-            if (vigia->BudgetSpent() || resta() <= pausa)
+            if (vigia->BudgetSpent() || gasto + pausa >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
+            gasto += pausa;
             vigia.reset();
             QThread::msleep(static_cast<unsigned long>(pausa.count()));
         }
