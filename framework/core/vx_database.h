@@ -178,8 +178,7 @@ class TVXDBManager
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
     // When the connection is lost while the save's commit is on its way
-    // (the server went away, or gave no answer), the save may have been
-    // committed or not. The connection is opened again (Database::Reattach)
+    // (the server went away), the save may have been committed or not. The connection is opened again (Database::Reattach)
     // and the record's check, when it has one, reads whether the stored
     // values are the ones posted: saved, the clerk is told so once
     // (ReportSaved) and the save ends well; not saved, the record is back in
