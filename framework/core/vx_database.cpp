@@ -9,6 +9,7 @@
 #include "vx_trataerros.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QRandomGenerator>
@@ -490,11 +491,65 @@ std::unique_ptr<vxdb::Query> TVXDBManager::OpenQuery(const QString &SQL, bool Op
     return q;
 }
 
+// What a save whose commit got no answer leaves for its check, and the
+// connection tried from a thread of its own until the server answers (a
+// connection to a stopped server waits there, not on the clerk's thread).
+struct TVXDBManager::PendingSave
+{
+    vxdb::Database *db = nullptr;
+    vxdb::DataSet *dataSet = nullptr;
+    SaveCheck check;
+    Posted posted;
+    vxdb::Value keyValue;
+    vxdb::DataSet::EditSnapshot record;
+    std::vector<std::function<void()>> afterCommit;
+
+    QString name;
+    QStringList params;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> answered{false};
+    std::thread probe;
+
+    ~PendingSave() { endProbe(); }
+    void endProbe()
+    {
+        stop = true;
+        if (probe.joinable())
+            probe.join();
+    }
+    void startProbe()
+    {
+        endProbe();
+        stop = false;
+        answered = false;
+        probe = std::thread([this] {
+            while (!stop) {
+                try {
+                    vxdb::Database db;
+                    db.setDatabaseName(name);
+                    db.Params() = params;
+                    db.Open();
+                    db.Close();
+                    answered = true;
+                    return;
+                } catch (const std::exception &) {
+                    // Not answering yet (the attach waits its time-out), or refused.
+                }
+                for (int i = 0; i < 5 && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+};
+
 void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
 {
     if (!dynamic_cast<vxdb::SqlDataSet *>(dataSet))
         return; // in-memory datasets have nothing to write
     checkComponents();
+    // A check left on a connection that is gone has nothing to read.
+    if (m_pending && m_pending->db != Database)
+        m_pending.reset();
     // A save whose outcome is not known yet is checked first: none is made twice.
     if (m_pending && !CheckLostSave())
         throw vxdb::EDatabaseError(PendingCheckText());
@@ -583,6 +638,15 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                     const auto check = m_saveChecks.find(dataSet);
                     if (check != m_saveChecks.end()) {
                         waitForAnswer(dataSet, check->second, registro, aposConfirmar);
+                        // A server that answers at once (the connection
+                        // alone was lost) is asked now: the save ends with
+                        // its outcome, as a lost connection's does.
+                        QElapsedTimer pronto;
+                        pronto.start();
+                        while (!m_pending->answered && pronto.elapsed() < kCheckAtOnce)
+                            QThread::msleep(20);
+                        if (checkPending(true))
+                            return;
                         throw vxdb::EDatabaseError(AnswerLostText(ServerWait));
                     }
                 }
@@ -695,61 +759,12 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
 
 // ---- a commit without answer ----------------------------------------------------
 
-// What a save whose commit got no answer leaves for its check, and the
-// connection tried from a thread of its own until the server answers (a
-// connection to a stopped server waits there, not on the clerk's thread).
-struct TVXDBManager::PendingSave
-{
-    vxdb::DataSet *dataSet = nullptr;
-    SaveCheck check;
-    Posted posted;
-    vxdb::Value keyValue;
-    vxdb::DataSet::EditSnapshot record;
-    std::vector<std::function<void()>> afterCommit;
-
-    QString name;
-    QStringList params;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> answered{false};
-    std::thread probe;
-
-    ~PendingSave() { endProbe(); }
-    void endProbe()
-    {
-        stop = true;
-        if (probe.joinable())
-            probe.join();
-    }
-    void startProbe()
-    {
-        endProbe();
-        stop = false;
-        answered = false;
-        probe = std::thread([this] {
-            while (!stop) {
-                try {
-                    vxdb::Database db;
-                    db.setDatabaseName(name);
-                    db.Params() = params;
-                    db.Open();
-                    db.Close();
-                    answered = true;
-                    return;
-                } catch (const std::exception &) {
-                    // Not answering yet (the attach waits its time-out), or refused.
-                }
-                for (int i = 0; i < 5 && !stop; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
-    }
-};
-
 void TVXDBManager::waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check,
                                  const vxdb::DataSet::EditSnapshot &record,
                                  const std::vector<std::function<void()>> &afterCommit)
 {
     auto p = std::make_unique<PendingSave>();
+    p->db = Database;
     p->dataSet = dataSet;
     p->check = check;
     p->posted = postedOf(dataSet, check);
@@ -772,6 +787,11 @@ void TVXDBManager::waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check,
 }
 
 bool TVXDBManager::CheckLostSave()
+{
+    return checkPending(false);
+}
+
+bool TVXDBManager::checkPending(bool duringSave)
 {
     if (!m_pending)
         return true;
@@ -812,7 +832,10 @@ bool TVXDBManager::CheckLostSave()
     if (aberto && ds->Active() && ds->State() == vxdb::DataSetState::Browse &&
         ds->FieldByName(feito->check.key).value() == feito->keyValue)
         ds->RestoreEditState(feito->record);
-    tell(inicio + QStringLiteral(" Conferido: a gravação NÃO foi concluída. Salve novamente."));
+    const QString nao = inicio + QStringLiteral(" Conferido: a gravação NÃO foi concluída. Salve novamente.");
+    if (duringSave)
+        throw vxdb::EDatabaseError(nao);
+    tell(nao);
     return true;
 }
 

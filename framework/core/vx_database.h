@@ -186,8 +186,10 @@ class TVXDBManager
     // server cannot be reached, the error says the outcome is unknown and the
     // record is left as posted, to be read again when the connection is back.
     // A save on a lost connection opens it again first.
-    // When the server gives no answer to the commit within ServerWait, the
-    // save ends at once with AnswerLostText(): nothing is tried again, the
+    // When the server gives no answer to the commit within ServerWait and
+    // does not answer a new connection at once either, the save ends with
+    // AnswerLostText() (a server that answers at once gets the check of a
+    // lost connection): nothing is tried again, the
     // record stays as posted, and the check runs as soon as the server
     // answers again (a connection tried from a thread of its own, the check
     // on this thread): the outcome goes to ReportSaved, the work the save
@@ -199,6 +201,9 @@ class TVXDBManager
     int ServerWait = VXDBDefaultServerWait;
     static QString NoAnswerText(int seconds);
     static QString AnswerLostText(int seconds);
+    // How long a save whose commit got no answer waits for the server to
+    // answer a new connection before it ends with AnswerLostText(), in ms.
+    static constexpr int kCheckAtOnce = 1000;
     static QString PendingCheckText();
     // Whether a save whose commit lost its answer waits for its check.
     bool LostSavePending() const { return m_pending != nullptr; }
@@ -292,6 +297,9 @@ class TVXDBManager
     struct PendingSave;
     std::unique_ptr<PendingSave> m_pending;
     std::unique_ptr<QTimer> m_checkTimer;
+    // The waiting check: run when the server answers (true when it ran); a
+    // record found not saved raises during a save and is told otherwise.
+    bool checkPending(bool duringSave);
     void waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check, const vxdb::DataSet::EditSnapshot &record,
                        const std::vector<std::function<void()>> &afterCommit);
     void tell(const QString &text);

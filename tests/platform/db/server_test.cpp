@@ -232,10 +232,11 @@ TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheS
         falha = e.message();
     }
     const qint64 aviso = relogio.elapsed();
-    // Told at the bound, not when the server comes back.
+    // Told at the bound and the short look for a server that answers at
+    // once, not when the server comes back.
     EXPECT_EQ(falha, TVXDBManager::AnswerLostText(kLimite));
     EXPECT_GE(aviso, kLimite * 1000 - 100);
-    EXPECT_LT(aviso, kLimite * 1000 + 1000);
+    EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
     EXPECT_TRUE(gerente.LostSavePending());
     EXPECT_EQ(recibos, 0);
 
