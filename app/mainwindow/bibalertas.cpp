@@ -458,7 +458,7 @@ void RefreshAlertas()
         painel->setVisible(!botoesAlerta().isEmpty());
     } catch (const std::exception &e) {
         // The buttons made so far stay; the panel shows again at the next refresh.
-        MsgErro(QStringLiteral("Erro"), ui::errorMessage(e));
+        MsgErro(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
     }
 }
 

@@ -737,8 +737,9 @@ void TDM::TmConexaoTimer()
     }
     if (vivo)
         return;
-    // An edit in progress is never thrown away: the next tick tries again.
-    if (datasetEditando(BaseDados))
+    // An edit in progress is never thrown away, nor a save whose commit got
+    // no answer (its check waits for the server): the next tick tries again.
+    if (datasetEditando(BaseDados) || VXDBManager()->LostSavePending())
         return;
     // 3
     TmConexao.stop();

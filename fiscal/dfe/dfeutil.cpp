@@ -512,4 +512,20 @@ bool DeclaraUTF8(const QString &xml)
     return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
 }
 
+const QString RespostaComDTD =
+    QStringLiteral("A resposta do webservice foi recusada: ela traz uma declaração de tipo de documento "
+                   "(<!DOCTYPE> ou <!ENTITY>), que as respostas dos webservices não trazem. Nada dela foi lido.");
+
+bool TemDTD(const QString &xml)
+{
+    return xml.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) ||
+           xml.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive);
+}
+
+void RecusarRespostaComDTD(const QString &resposta)
+{
+    if (TemDTD(resposta))
+        throw ERADuException(RespostaComDTD);
+}
+
 } // namespace dfeutil

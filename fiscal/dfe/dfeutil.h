@@ -97,4 +97,13 @@ int CompararVersoes(const QString &a, const QString &b);
 // UTF-8 ("encoding" before "utf-8", case ignored).
 bool DeclaraUTF8(const QString &xml);
 
+// Whether a text holds a document type declaration or an entity declaration
+// ("<!DOCTYPE", "<!ENTITY", letter case ignored) anywhere: what a text reader
+// would otherwise read as elements of the answer.
+bool TemDTD(const QString &xml);
+// The answers of the tax services and the providers carry no DTD: raises
+// ERADuException with the text RespostaComDTD when the answer has one.
+void RecusarRespostaComDTD(const QString &resposta);
+extern const QString RespostaComDTD;
+
 } // namespace dfeutil

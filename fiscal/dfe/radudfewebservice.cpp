@@ -318,7 +318,6 @@ void TDFeWebService::EnviarDados()
         int32_t internalCode = 0;
         try {
             RetornoWS = Transmitir(envelope, httpCode, internalCode);
-            return;
         } catch (const std::exception &) {
             if (!m_owner->OnTransmitError)
                 throw;
@@ -331,6 +330,10 @@ void TDFeWebService::EnviarDados()
                 return;
             throw;
         }
+        // Refused before any reader of the service sees it: a text reader
+        // would take the declarations' texts for the answer's elements.
+        dfeutil::RecusarRespostaComDTD(RetornoWS);
+        return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "raduxmldocument.h"
 
+#include "dfeutil.h"
 #include "exceptions.h"
 #include "radudfeexception.h"
 
@@ -143,6 +144,8 @@ void TRADuXmlDocument::LoadFromXml(const QString &xml)
 {
     iniciarLibXmlDoc();
     m_doc.reset();
+    // The documents read here, the services' answers, carry no DTD.
+    dfeutil::RecusarRespostaComDTD(xml);
     const QByteArray bytes = xml.toUtf8();
     // No network, no DTD loading, no entity substitution; the parser's own
     // messages are kept from the console and the first one is raised.

@@ -63,8 +63,9 @@ class TRADuXmlDocument
     TRADuXmlDocument &operator=(const TRADuXmlDocument &) = delete;
 
     // Parses the text (as UTF-8, whatever its declaration says). A text that
-    // is not well-formed XML raises ERADuException with the parser's message;
-    // the previous document is dropped either way.
+    // is not well-formed XML raises ERADuException with the parser's message,
+    // one with a DTD (the services' answers carry none) the text
+    // dfeutil::RespostaComDTD; the previous document is dropped either way.
     void LoadFromXml(const QString &xml);
     // The root element; null before a successful load.
     TRADuXmlNode Root() const;

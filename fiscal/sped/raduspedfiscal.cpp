@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace {
@@ -177,6 +180,7 @@ void TRADuSPEDFiscal::IniciaGeracao()
     m_txt.Linhas().clear();
     // The blocks write into a file of their own beside the chosen one; it
     // takes the chosen name only when the file is complete.
+    removerRascunhosAbandonados();
     QTemporaryFile temporario(m_path + QLatin1Char('.') + m_arquivo + QStringLiteral(".XXXXXX"));
     temporario.setAutoRemove(false);
     if (!temporario.open())
@@ -185,6 +189,10 @@ void TRADuSPEDFiscal::IniciaGeracao()
     temporario.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                               QFileDevice::ReadOther);
     m_temporario = temporario.fileName();
+    soltarTrava();
+    m_trava = ::open(QFile::encodeName(m_temporario).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_trava >= 0)
+        ::flock(m_trava, LOCK_EX | LOCK_NB);
     temporario.close();
 
     paraCadaBloco([&](TRADuSPED &b) {
@@ -462,6 +470,7 @@ void TRADuSPEDFiscal::GravarBloco_9()
         throw ERADuSPEDFiscalException(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                            .arg(m_txt.NomeArquivo(), QString::fromLocal8Bit(erro.message())));
     }
+    soltarTrava();
     m_temporario.clear();
 }
 
@@ -512,5 +521,32 @@ void TRADuSPEDFiscal::descartarTemporario()
 {
     if (!m_temporario.isEmpty())
         QFile::remove(m_temporario);
+    soltarTrava();
     m_temporario.clear();
+}
+
+void TRADuSPEDFiscal::soltarTrava()
+{
+    if (m_trava >= 0)
+        ::close(m_trava);
+    m_trava = -1;
+}
+
+void TRADuSPEDFiscal::removerRascunhosAbandonados() const
+{
+    // The drafts of this file are ".<name>.XXXXXX"; one that another run
+    // (here or on another workstation) is writing holds its lock.
+    const QString prefixo = QLatin1Char('.') + m_arquivo + QLatin1Char('.');
+    const QDir pasta(m_path);
+    for (const QString &nome : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!nome.startsWith(prefixo) || nome.size() != prefixo.size() + 6)
+            continue;
+        const QString caminho = pasta.filePath(nome);
+        const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QFile::remove(caminho);
+        ::close(fd);
+    }
 }

@@ -142,8 +142,13 @@ class TRADuSPEDFiscal : public TRADuComponent
     TErrorEvent m_onError;
     QDate m_dtIni;
     QDate m_dtFin;
-    // The file being written, under its temporary name.
+    // The file being written, under its temporary name, and a descriptor
+    // holding a lock on it while it is written: a draft nobody holds is one
+    // an earlier run left behind (killed while writing) and is removed.
     QString m_temporario;
+    int m_trava = -1;
+    void removerRascunhosAbandonados() const;
+    void soltarTrava();
 
     std::unique_ptr<TBloco_0> m_bloco0;
     std::unique_ptr<TBloco_1> m_bloco1;

@@ -9,13 +9,17 @@
 #include "vx_trataerros.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QThread>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -117,6 +121,16 @@ QString linhaDoErro(vxdb::Failure falha, bool conectando)
         if (conectando)
             break;
         return QStringLiteral("A operação no banco de dados foi interrompida antes de terminar.");
+    case vxdb::Failure::TooLong:
+        return QStringLiteral("Um texto é maior do que o campo do banco de dados comporta. Encurte o que foi "
+                              "digitado e tente novamente.");
+    case vxdb::Failure::DiskFull:
+        return QStringLiteral("O banco de dados não conseguiu gravar no disco: o disco do servidor pode estar "
+                              "cheio. Libere espaço no disco e tente novamente.");
+    case vxdb::Failure::Refused:
+        if (conectando)
+            break;
+        return QStringLiteral("O banco de dados recusou a operação.");
     case vxdb::Failure::Other:
         break;
     }
@@ -186,6 +200,7 @@ TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)
 
 TVXDBManager::~TVXDBManager()
 {
+    m_pending.reset();
     delete ConnectionInfo;
 }
 
@@ -382,6 +397,10 @@ bool TVXDBManager::ConnectDatabase(bool ShowDialog)
 void TVXDBManager::CloseDatabase()
 {
     checkComponents();
+    // A check still waiting goes with the connection.
+    m_pending.reset();
+    if (m_checkTimer)
+        m_checkTimer->stop();
     Database->CloseDataSets();
     Database->Close();
 }
@@ -472,11 +491,68 @@ std::unique_ptr<vxdb::Query> TVXDBManager::OpenQuery(const QString &SQL, bool Op
     return q;
 }
 
+// What a save whose commit got no answer leaves for its check, and the
+// connection tried from a thread of its own until the server answers (a
+// connection to a stopped server waits there, not on the clerk's thread).
+struct TVXDBManager::PendingSave
+{
+    vxdb::Database *db = nullptr;
+    vxdb::DataSet *dataSet = nullptr;
+    SaveCheck check;
+    Posted posted;
+    vxdb::Value keyValue;
+    vxdb::DataSet::EditSnapshot record;
+    std::vector<std::function<void()>> afterCommit;
+
+    QString name;
+    QStringList params;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> answered{false};
+    std::thread probe;
+
+    ~PendingSave() { endProbe(); }
+    void endProbe()
+    {
+        stop = true;
+        if (probe.joinable())
+            probe.join();
+    }
+    void startProbe()
+    {
+        endProbe();
+        stop = false;
+        answered = false;
+        probe = std::thread([this] {
+            while (!stop) {
+                try {
+                    vxdb::Database db;
+                    db.setDatabaseName(name);
+                    db.Params() = params;
+                    db.Open();
+                    db.Close();
+                    answered = true;
+                    return;
+                } catch (const std::exception &) {
+                    // Not answering yet (the attach waits its time-out), or refused.
+                }
+                for (int i = 0; i < 5 && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+};
+
 void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
 {
     if (!dynamic_cast<vxdb::SqlDataSet *>(dataSet))
         return; // in-memory datasets have nothing to write
     checkComponents();
+    // A check left on a connection that is gone has nothing to read.
+    if (m_pending && m_pending->db != Database)
+        m_pending.reset();
+    // A save whose outcome is not known yet is checked first: none is made twice.
+    if (m_pending && !CheckLostSave())
+        throw vxdb::EDatabaseError(PendingCheckText());
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
     bool confirmando = false;
@@ -523,13 +599,16 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
         m_recordStates = estados;
         RecordState = estado;
     };
-    // The tries share the lock wait.
+    // The tries share the lock wait (the waits for rows and the pauses
+    // between tries): a conflict met within it is tried again inside what
+    // is left of it, however many tries that takes.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
     std::chrono::milliseconds gasto{0};
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
         std::optional<vxdb::CallWatch> vigia;
-        vigia.emplace(*Database, espera - gasto, std::chrono::seconds(ServerWait));
+        vigia.emplace(*Database, std::max(espera - gasto, std::chrono::milliseconds(1)),
+                      std::chrono::seconds(ServerWait));
         try {
             escrever(&*vigia);
             return;
@@ -552,6 +631,25 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                     m_connectionLost = false;
                     continue;
                 }
+                // The server took the commit and gave no answer: whether
+                // it went through is found out once the server answers
+                // again; the clerk is told so now, not when it answers.
+                if (semResposta) {
+                    const auto check = m_saveChecks.find(dataSet);
+                    if (check != m_saveChecks.end()) {
+                        waitForAnswer(dataSet, check->second, registro, aposConfirmar);
+                        // A server that answers at once (the connection
+                        // alone was lost) is asked now: the save ends with
+                        // its outcome, as a lost connection's does.
+                        QElapsedTimer pronto;
+                        pronto.start();
+                        while (!m_pending->answered && pronto.elapsed() < kCheckAtOnce)
+                            QThread::msleep(20);
+                        if (checkPending(true))
+                            return;
+                        throw vxdb::EDatabaseError(AnswerLostText(ServerWait));
+                    }
+                }
                 lostCommit(dataSet, voltar, aposConfirmar);
                 return;
             }
@@ -560,15 +658,20 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                 throw;
             voltar();
             gasto += vigia->Spent();
-            if (tentativa >= SaveAttempts || vigia->BudgetSpent() || gasto >= espera)
+            // A short pause, longer at each try (up to a fifth of a second)
+            // and never the same on two workstations, so the two do not meet
+            // again at once; none that would end past the lock wait.
+            const int base = 20 * std::min(tentativa, 10);
+            const auto pausa =
+                std::chrono::milliseconds(base / 2 + QRandomGenerator::global()->bounded(base));
+            if (vigia->BudgetSpent() || gasto + pausa >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
                     e.gdsCodes());
+            gasto += pausa;
+            vigia.reset();
+            QThread::msleep(static_cast<unsigned long>(pausa.count()));
         }
-        // A short pause, longer at each try and never the same on two
-        // workstations, so the two do not meet again at once.
-        const int base = 20 * tentativa;
-        QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
     }
 }
 
@@ -578,16 +681,25 @@ void TVXDBManager::SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Tab
     m_saveChecks[DataSet] = SaveCheck{Table, KeyField, Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)};
 }
 
-bool TVXDBManager::storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check)
+TVXDBManager::Posted TVXDBManager::postedOf(vxdb::DataSet *dataSet, const SaveCheck &check)
+{
+    Posted p;
+    p.key = sqlLiteral(dataSet->FieldByName(check.key));
+    for (const QString &f : check.fields)
+        p.values.push_back(dataSet->FieldByName(f).value());
+    return p;
+}
+
+bool TVXDBManager::storedAsPosted(const SaveCheck &check, const Posted &posted)
 {
     const QString sql = QStringLiteral("SELECT ") + check.fields.join(QStringLiteral(", ")) +
                         QStringLiteral(" FROM ") + check.table + QStringLiteral(" WHERE ") + check.key +
-                        QStringLiteral(" = ") + sqlLiteral(dataSet->FieldByName(check.key));
+                        QStringLiteral(" = ") + posted.key;
     auto igual = [&](vxdb::Query &q) {
         if (q.IsEmpty())
             return false;
-        for (const QString &f : check.fields)
-            if (q.FieldByName(f).value() != dataSet->FieldByName(f).value())
+        for (qsizetype i = 0; i < check.fields.size(); ++i)
+            if (q.FieldByName(check.fields[i]).value() != posted.values[static_cast<size_t>(i)])
                 return false;
         return true;
     };
@@ -619,7 +731,7 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
             throw vxdb::EDatabaseError(QString());
         Database->Reattach();
         m_connectionLost = false;
-        gravado = storedAsPosted(dataSet, check->second);
+        gravado = storedAsPosted(check->second, postedOf(dataSet, check->second));
     } catch (const std::exception &) {
         // The record stays as posted: what the server holds is read again
         // when the connection is back.
@@ -643,6 +755,110 @@ void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()
     // Stored: what follows a commit follows this one too.
     for (const auto &w : afterCommit)
         w();
+}
+
+// ---- a commit without answer ----------------------------------------------------
+
+void TVXDBManager::waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check,
+                                 const vxdb::DataSet::EditSnapshot &record,
+                                 const std::vector<std::function<void()>> &afterCommit)
+{
+    auto p = std::make_unique<PendingSave>();
+    p->db = Database;
+    p->dataSet = dataSet;
+    p->check = check;
+    p->posted = postedOf(dataSet, check);
+    p->keyValue = dataSet->FieldByName(check.key).value();
+    p->record = record;
+    p->afterCommit = afterCommit;
+    p->name = Database->DatabaseName();
+    p->params = Database->Params();
+    p->startProbe();
+    m_pending = std::move(p);
+    if (!m_checkTimer) {
+        m_checkTimer = std::make_unique<QTimer>();
+        m_checkTimer->setInterval(100);
+        QObject::connect(m_checkTimer.get(), &QTimer::timeout, [this] {
+            if (m_pending && m_pending->answered)
+                CheckLostSave();
+        });
+    }
+    m_checkTimer->start();
+}
+
+bool TVXDBManager::CheckLostSave()
+{
+    return checkPending(false);
+}
+
+bool TVXDBManager::checkPending(bool duringSave)
+{
+    if (!m_pending)
+        return true;
+    if (!m_pending->answered)
+        return false;
+    PendingSave &p = *m_pending;
+    bool gravado = false;
+    try {
+        if (m_connectionLost) {
+            if (!Database->Connected() || Database->handle() == m_lostConnection)
+                Database->Reattach();
+            m_connectionLost = false;
+        }
+        gravado = storedAsPosted(p.check, p.posted);
+    } catch (const std::exception &) {
+        // It stopped answering again: asked again until it answers.
+        p.startProbe();
+        return false;
+    }
+    const std::unique_ptr<PendingSave> feito = std::move(m_pending);
+    m_checkTimer->stop();
+    const QString inicio = QStringLiteral(
+        "O servidor do banco de dados não respondeu enquanto a gravação era confirmada e voltou a responder.");
+    if (gravado) {
+        tell(inicio + QStringLiteral(" Conferido: a gravação FOI concluída. Não é preciso salvar outra vez."));
+        // Stored: what follows a commit follows this one too, once.
+        for (const auto &w : feito->afterCommit)
+            w();
+        return true;
+    }
+    // Not stored: the record back in edit as typed, when it is still open
+    // as it was posted.
+    vxdb::DataSet *ds = feito->dataSet;
+    const auto &abertos = Database->DataSets();
+    const bool aberto = std::any_of(abertos.begin(), abertos.end(), [ds](const vxdb::SqlCursor *c) {
+        return dynamic_cast<const vxdb::DataSet *>(c) == ds;
+    });
+    if (aberto && ds->Active() && ds->State() == vxdb::DataSetState::Browse &&
+        ds->FieldByName(feito->check.key).value() == feito->keyValue)
+        ds->RestoreEditState(feito->record);
+    const QString nao = inicio + QStringLiteral(" Conferido: a gravação NÃO foi concluída. Salve novamente.");
+    if (duringSave)
+        throw vxdb::EDatabaseError(nao);
+    tell(nao);
+    return true;
+}
+
+void TVXDBManager::tell(const QString &text)
+{
+    if (ReportSaved)
+        ReportSaved(text);
+    else
+        vxtrataerros::showError(QStringLiteral("Aviso"), text);
+}
+
+QString TVXDBManager::AnswerLostText(int seconds)
+{
+    return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos enquanto a gravação era "
+                          "confirmada. O programa vai conferir se ela foi concluída assim que o servidor voltar a "
+                          "responder e avisará o resultado: não salve outra vez antes do aviso.")
+        .arg(seconds);
+}
+
+QString TVXDBManager::PendingCheckText()
+{
+    return QStringLiteral("A gravação anterior ainda não foi conferida: o servidor do banco de dados não voltou a "
+                          "responder. Aguarde o aviso do resultado antes de salvar de novo.");
 }
 
 QString TVXDBManager::NoAnswerText(int seconds)

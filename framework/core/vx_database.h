@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 // Key under which user and password of the connection are scrambled in the
 // settings file (shared with the connection dialog).
 QString VXDBSettingsKey();
@@ -164,10 +166,10 @@ class TVXDBManager
     // Post and delete run as one unit of work with a commit (retaining). When
     // no outer unit is open and the server reports that another workstation
     // holds or changed the same rows, the unit is rolled back and the save
-    // runs again from the record as it was (up to SaveAttempts times, after a
-    // short pause). The tries share the transaction's lock wait: a wait that
+    // runs again from the record as it was, after a short pause, as long as
+    // the transaction's lock wait lasts: the tries share it, a wait that
     // would pass what is left of it is cut, so the clerk waits at most the
-    // lock wait plus the pauses. Then the error is "Outro terminal está
+    // lock wait. Then the error is "Outro terminal está
     // alterando os mesmos registros. Tente salvar novamente." with the record
     // still in edit. Inside an outer unit the error goes on to it.
     // A server that gives no answer for ServerWait seconds has the
@@ -176,8 +178,7 @@ class TVXDBManager
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
     // When the connection is lost while the save's commit is on its way
-    // (the server went away, or gave no answer), the save may have been
-    // committed or not. The connection is opened again (Database::Reattach)
+    // (the server went away), the save may have been committed or not. The connection is opened again (Database::Reattach)
     // and the record's check, when it has one, reads whether the stored
     // values are the ones posted: saved, the clerk is told so once
     // (ReportSaved) and the save ends well; not saved, the record is back in
@@ -185,14 +186,36 @@ class TVXDBManager
     // server cannot be reached, the error says the outcome is unknown and the
     // record is left as posted, to be read again when the connection is back.
     // A save on a lost connection opens it again first.
+    // When the server gives no answer to the commit within ServerWait and
+    // does not answer a new connection at once either, the save ends with
+    // AnswerLostText() (a server that answers at once gets the check of a
+    // lost connection): nothing is tried again, the
+    // record stays as posted, and the check runs as soon as the server
+    // answers again (a connection tried from a thread of its own, the check
+    // on this thread): the outcome goes to ReportSaved, the work the save
+    // left for after its commit runs only when it was saved, and a record
+    // found not saved is back in edit as typed when it is still as posted.
+    // Until then every save is refused with PendingCheckText(), so none is
+    // made twice.
     static constexpr int SaveAttempts = 5;
     int ServerWait = VXDBDefaultServerWait;
     static QString NoAnswerText(int seconds);
+    static QString AnswerLostText(int seconds);
+    // How long a save whose commit got no answer waits for the server to
+    // answer a new connection before it ends with AnswerLostText(), in ms.
+    static constexpr int kCheckAtOnce = 1000;
+    static QString PendingCheckText();
+    // Whether a save whose commit lost its answer waits for its check.
+    bool LostSavePending() const { return m_pending != nullptr; }
+    // Runs the waiting check when the server answers again; true when it ran
+    // (or none waits). The program's connection watch calls it too.
+    bool CheckLostSave();
     // The record's check: Fields (";"-separated) of Table read by KeyField.
     void SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
                       const QString &Fields);
-    // Tells the clerk a save found saved after its commit lost its answer;
-    // without one the text goes to the error handler's dialog under "Aviso".
+    // Tells the clerk a save found saved after its commit lost its answer,
+    // and the outcome of a check run after the save ended; without one the
+    // text goes to the error handler's dialog under "Aviso".
     std::function<void(const QString &)> ReportSaved;
     // The try the current save is at: 1 on the first, more on a save run
     // again after a conflict; 0 outside a save. A rule that asks the user
@@ -259,9 +282,27 @@ class TVXDBManager
     std::map<const vxdb::DataSet *, SaveCheck> m_saveChecks;
     bool m_connectionLost = false;
     const void *m_lostConnection = nullptr; // the attachment that was lost
-    // Whether the stored record has the dataset's values; raises when it
+    // The posted values a check compares: the key as an SQL literal, the
+    // checked fields' values.
+    struct Posted
+    {
+        QString key;
+        std::vector<vxdb::Value> values;
+    };
+    static Posted postedOf(vxdb::DataSet *dataSet, const SaveCheck &check);
+    // Whether the stored record has the posted values; raises when it
     // cannot be read.
-    bool storedAsPosted(vxdb::DataSet *dataSet, const SaveCheck &check);
+    bool storedAsPosted(const SaveCheck &check, const Posted &posted);
+    // A save whose commit got no answer, waiting for the server to answer.
+    struct PendingSave;
+    std::unique_ptr<PendingSave> m_pending;
+    std::unique_ptr<QTimer> m_checkTimer;
+    // The waiting check: run when the server answers (true when it ran); a
+    // record found not saved raises during a save and is told otherwise.
+    bool checkPending(bool duringSave);
+    void waitForAnswer(vxdb::DataSet *dataSet, const SaveCheck &check, const vxdb::DataSet::EditSnapshot &record,
+                       const std::vector<std::function<void()>> &afterCommit);
+    void tell(const QString &text);
     // A save whose commit lost its answer: found saved (told, then the work
     // the save left for after its commit, `afterCommit`, runs), not saved
     // (restored to edit, raised), or unknown (raised).

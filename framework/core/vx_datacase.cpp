@@ -3,6 +3,7 @@
 #include "platform/db/vxdb.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
+#include "vx_usercontrol.h"
 
 #include <QFileInfo>
 
@@ -246,4 +247,10 @@ void TVXDataCase::GetCadValueList(const QString &FormID, int FromIndex, QString 
 QDateTime TVXDataCase::GetWorkDate() const
 {
     return WorkDate.isValid() ? WorkDate : QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+bool TVXDataCase::CaseAllowed(const TFormMetric &fm)
+{
+    const QString module = fm.UserModId.trimmed();
+    return module.isEmpty() || ModuleAllowed(module);
 }

@@ -152,12 +152,17 @@ class TVXDataCase
     TFieldMetric *FindFieldMetric(const QString &FormID, const QString &FieldName);
     QString GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder);
 
+    // Whether the logged user may open the case's windows (record, list,
+    // picker, search): a case bound to a module needs that module's permission.
+    static bool CaseAllowed(const TFormMetric &fm);
+
     // ---- record window commands ----
     // Theme given to every window the data case builds; none gives the plain look.
     TVXTheme *Theme = nullptr;
     // Shows the record window on the dataset's current record (a new one when
     // the dataset is closed); CadSaved tells whether it was saved, and the key
-    // value is the case's KeyField after a save.
+    // value is the case's KeyField after a save. Nothing is shown to a user
+    // the case is not allowed for (CaseAllowed).
     void ExecuteCad(const QString &FormID, QVariant &KeyValue);
     // Adds one record through the record window, without the list.
     void ExecuteGridAdic(const QString &FormID);

@@ -125,8 +125,15 @@ QString searchClause(const QString &dataField, const vxdb::Field &f, const QStri
 
 } // namespace
 
-QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &text) const
+QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &typed) const
 {
+    // What no column can hold (a NUL, which would end the statement, other
+    // control characters, characters Windows-1252 lacks) is left out.
+    QString text;
+    text.reserve(typed.size());
+    for (QChar c : typed)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && rtl::cp1252Code(c) >= 0)
+            text += c;
     vxdb::DataSet *ds = fm->DataSource;
     if (!ds)
         return QString();

@@ -1,5 +1,6 @@
 #include "vx_firebird.h"
 
+#include "platform/os/childprocess.h"
 #include "platform/rtl/strutils.h"
 #include "vx_inifile.h"
 #include "vx_string.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -91,6 +93,9 @@ bool runTool(const QString &program, const QStringList &args, QString *output)
         env.insert(QStringLiteral("ISC_PASSWORD"), FirebirdPassword);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // A tool on the database ends with the program: left running, it would
+    // hold the database for the program's next start.
+    os::EndWithThisProgram(p);
     p.start(program, args);
     if (!p.waitForStarted(-1)) {
         if (output)
@@ -309,7 +314,13 @@ bool runScript(const QString &scriptFile, QString &message, bool keepLog = true)
     if (keepLog)
         args << QStringLiteral("-output") << log;
     QString out;
-    if (runTool(isql, args, &out))
+    const bool feito = runTool(isql, args, &out);
+    // A log with nothing in it says nothing: not left beside the program.
+    auto semLogVazio = qScopeGuard([&] {
+        if (keepLog && QFileInfo(log).exists() && QFileInfo(log).size() == 0)
+            QFile::remove(log);
+    });
+    if (feito)
         return true;
     QFile f(log);
     if (f.open(QIODevice::ReadOnly))

@@ -17,12 +17,6 @@
 namespace {
 
 // The user may use the case (no module, or a module he holds).
-bool permitted(const TFormMetric *fm)
-{
-    const QString module = fm->UserModId.trimmed();
-    return module.isEmpty() || ModuleAllowed(module);
-}
-
 // What a command changes in the data case is put back however it ends: the
 // running case and the field blocks.
 class CommandScope
@@ -125,6 +119,8 @@ void TVXDataCase::ExecuteCad(const QString &FormID, QVariant &KeyValue)
     TFormMetric *fm = GetFormMetric(FormID);
     CadSaved = false;
     LoadFieldOverrides(fm);
+    if (!CaseAllowed(*fm))
+        return;
     // The blocks are lifted before the after event, which still sees this
     // case as the current one; the scope restores the previous case last.
     std::optional<FieldBlocks> blocks(std::in_place, *this, fm);
@@ -179,7 +175,7 @@ void TVXDataCase::ExecuteGridAdic(const QString &FormID)
 {
     TraceExec(QStringLiteral("TVXDataCase.ExecuteGridAdic"), QStringLiteral("DATACASE512"));
     TFormMetric *fm = GetFormMetric(FormID);
-    if (!permitted(fm))
+    if (!CaseAllowed(*fm))
         return;
     if (fm->SqlStored.isEmpty())
         GetSQL(FormID);

@@ -18,12 +18,6 @@
 namespace {
 
 // The case's module, when it names one, must be held by the current user.
-bool caseAllowed(const TFormMetric &fm)
-{
-    const QString module = fm.UserModId.trimmed();
-    return module.isEmpty() || ModuleAllowed(module);
-}
-
 bool savedSearchOn()
 {
     return LoadConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), false)
@@ -61,7 +55,7 @@ TFormMetric *enterListWindow(TVXDataCase &dc, const QString &FormID)
 {
     TFormMetric *fm = dc.GetFormMetric(FormID);
     dc.LoadFieldOverrides(fm);
-    if (!caseAllowed(*fm))
+    if (!TVXDataCase::CaseAllowed(*fm))
         return nullptr;
     if (fm->SqlStored.isEmpty())
         dc.GetSQL(FormID);
@@ -116,7 +110,7 @@ void TVXDataCase::ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, Q
     TraceExec(QStringLiteral("TVXDataCase.ExecuteSearch"), QStringLiteral("DATACASE683"));
     TFormMetric *fm = GetFormMetric(FormID);
     LoadFieldOverrides(fm);
-    if (!caseAllowed(*fm))
+    if (!TVXDataCase::CaseAllowed(*fm))
         return;
     PreviousFormID = CurrentFormID;
     CurrentFormID = FormID;

@@ -329,8 +329,9 @@ constexpr TConfigItem kItens[] = {
     // ---- D. NOTAS FISCAIS / SISTEMA ----
     {D, "CONFIGURA", "CFG_NFE_TOKENID", "DBEdit24", "Identificador do CSC (código de segurança do contribuinte):", Edt,
      Txt, nullptr, kNotas, "SISTEMA"},
-    {D, "CONFIGURA", "CFG_NFE_TOKEN", "DBEdit26", "CSC (Código de Segurança do Contribuinte):", Edt, Txt, nullptr,
-     kNotas, "SISTEMA"},
+    // Not data-aware: the column holds the scrambled text.
+    {D, "CONFIGURA", "CFG_NFE_TOKEN", "DBEdit26", "CSC (Código de Segurança do Contribuinte):", Edt, Emb, nullptr,
+     kNotas, "SISTEMA", "", "", "", TCondicao::Sempre, TChaveEmb::Csc, 0, false, true},
     {D, "CONFIGURA", "CFG_NFE_VERSAO", "DBComboBox3", "Versão da NF-e/NFC-e:", LstL, Val, "4.00", kNotas, "SISTEMA", "",
      "4.00", "4.00"},
     {D, "CONFIGURA", "CFG_NFE_MODELOPDV", "VXComboRadioBox2", "Qual modelo de nota emitir no PDV:", Lst, Val, "65",

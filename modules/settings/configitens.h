@@ -78,7 +78,7 @@ enum class TCondicao : std::uint8_t {
 };
 
 // The key a scrambled text is kept under.
-enum class TChaveEmb : std::uint8_t { Nenhuma, Sat, Proxy, Certificado, Nfse };
+enum class TChaveEmb : std::uint8_t { Nenhuma, Sat, Proxy, Certificado, Nfse, Csc };
 
 // The printer profiles that carry a profile key.
 enum TPerfis : std::uint8_t {
@@ -114,6 +114,10 @@ struct TConfigItem
     TChaveEmb embaralha = TChaveEmb::Nenhuma;
     std::uint8_t perfis = 0;
     bool desabilitado = false;
+    // A scrambled setting that earlier versions kept as typed: a stored text
+    // that is no scrambled form is that clear text, shown as it is and
+    // scrambled at the next save.
+    bool claroAntes = false;
 };
 
 // One setting as the window has it: a table row, with a profile row applied

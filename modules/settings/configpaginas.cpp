@@ -62,6 +62,8 @@ TChaveConfig chaveDe(vxconfig::TChaveEmb c)
         return TChaveConfig::Certificado;
     case vxconfig::TChaveEmb::Nfse:
         return TChaveConfig::Nfse;
+    case vxconfig::TChaveEmb::Csc:
+        return TChaveConfig::Csc;
     default:
         return TChaveConfig::Sat;
     }
@@ -599,7 +601,8 @@ void TConfigPaginas::mostrarValor(const TConfiguracao &c, const QVariant &v)
             break;
         case TRegra::Embaralhado:
             try {
-                texto = Decripta(v.toString(), chaveEmbaralhamento(c));
+                texto = c.item->claroAntes ? SegredoLido(v.toString(), chaveDe(c.item->embaralha))
+                                           : Decripta(v.toString(), chaveEmbaralhamento(c));
             } catch (const std::exception &) {
                 // Not a text this program scrambled: kept as it is, unless
                 // the user types a new one.
@@ -785,7 +788,9 @@ void TConfigPaginas::SalvarSenhaNFSe()
             } catch (const std::exception &) {
                 atual = f->AsString();
             }
-            if (atual == ed->text() || (ed->text().isEmpty() && m_mantidos.contains(c.controle)))
+            const bool emClaro =
+                c.item->claroAntes && !f->IsNull() && SegredoEmClaro(f->AsString(), chaveDe(c.item->embaralha));
+            if (!emClaro && (atual == ed->text() || (ed->text().isEmpty() && m_mantidos.contains(c.controle))))
                 continue;
             if (m_cfg->State() == vxdb::DataSetState::Browse)
                 m_cfg->Edit();

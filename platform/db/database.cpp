@@ -41,11 +41,21 @@ Failure FailureOf(const EDatabaseError &e)
         return Failure::Unreachable;
     if (e.hasGdsCode(isc_login))
         return Failure::Login;
+    // A write that failed on an open database: the disk is full (or gone).
+    if (e.hasGdsCode(isc_io_write_err) ||
+        e.message().contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+        return Failure::DiskFull;
     if (e.hasGdsCode(isc_io_error) || e.hasGdsCode(isc_io_open_err) || e.hasGdsCode(isc_io_access_err) ||
         e.hasGdsCode(isc_bad_db_format))
         return Failure::File;
     if (e.hasGdsCode(isc_cancelled))
         return Failure::Cancelled;
+    if (e.hasGdsCode(isc_string_truncation))
+        return Failure::TooLong;
+    // Any other error of the server's (a statement it refused, a rule of the
+    // database): codes of its own. Errors the program raises carry none.
+    if (!e.gdsCodes().empty())
+        return Failure::Refused;
     return Failure::Other;
 }
 

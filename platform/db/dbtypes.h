@@ -104,8 +104,10 @@ bool IsLockTimeout(const EDatabaseError &e);
 // of an answer), the database file could not be opened, the user name and
 // password were refused, the database is in use (locked by another process
 // or shut down), another transaction holds or changed the same rows (see
-// IsLockConflict), or the operation was cancelled.
-enum class Failure { Unreachable, Lost, File, Login, InUse, Conflict, Cancelled, Other };
+// IsLockConflict), the operation was cancelled, a text was longer than its
+// column holds, the server could not write the database (a full disk,
+// mostly), or the server refused the operation for another reason.
+enum class Failure { Unreachable, Lost, File, Login, InUse, Conflict, Cancelled, TooLong, DiskFull, Refused, Other };
 Failure FailureOf(const EDatabaseError &e);
 
 } // namespace vxdb

@@ -6,6 +6,7 @@
 #include "formatting.h"
 #include "nfsecodigos.h"
 #include "nfselimpeza.h"
+#include "radudfeexception.h"
 #include "strutils.h"
 #include "vx_string.h"
 
@@ -73,6 +74,14 @@ QString nfseretorno::CodigoDoMotivoInfisc(const QString &mot)
 
 void TRespostaNFSe::LimparArquivo()
 {
+    // An answer with a DTD is refused before anything of it is read.
+    if (dfeutil::TemDTD(Leitor.Arquivo)) {
+        Leitor.Arquivo.clear();
+        for (QString &nivel : Leitor.Niveis)
+            nivel.clear();
+        Leitor.Grupo.clear();
+        throw ERADuException(dfeutil::RespostaComDTD);
+    }
     QString texto = Leitor.Arquivo;
     if (!nfseretorno::MantemPrefixos(Provedor)) {
         texto = RetirarPrefixosNFSe(texto, Provedor);

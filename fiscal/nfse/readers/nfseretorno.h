@@ -67,7 +67,8 @@ class TRespostaNFSe
   protected:
     // The answer cleaned of namespace prefixes, xml:lang and namespace
     // declarations (a provider whose prefixes are part of its answer keeps
-    // them), every level emptied and Grupo the whole text.
+    // them), every level emptied and Grupo the whole text. An answer with a
+    // DTD (dfeutil::TemDTD) is emptied and refused with ERADuException.
     void LimparArquivo();
 
     // Every text of the messages cut to what a dialog, a log line or a

@@ -217,7 +217,7 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
     geral.CamposFatObrigatorios = BibFiscalInteiro(dm.CFG, "CFG_NFE_CAMPOSFATOBRIGATORIOS") == 0;
     geral.VersaoQRCode = veqr200;
     geral.setIdCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKENID"));
-    geral.setCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKEN"));
+    geral.setCSC(SegredoLido(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKEN"), TChaveConfig::Csc));
     geral.ForcarGerarTagRejeicao938 =
         BibFiscalInteiro(dm.CFG, "CFG_NFE_REJEICAO938") == 1 ? fgtNunca : fgtSempre;
 

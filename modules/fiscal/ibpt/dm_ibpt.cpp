@@ -1,7 +1,9 @@
 #include "dm_ibpt.h"
 
 #include "bibfiscal_dm.h"
+#include "chavesconfig.h"
 #include "dm.h"
+#include "vx_cripto.h"
 #include "raduibptax.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
@@ -73,7 +75,13 @@ TIBPTEstado &IBPTEstado()
 
 QString IBPTToken()
 {
-    return LoadConfig(QStringLiteral("IBPT"), QStringLiteral("TOKEN"), QString()).toString().trimmed();
+    const QString secao = QStringLiteral("IBPT"), chave = QStringLiteral("TOKEN");
+    const QString guardado = LoadConfig(secao, chave, QString()).toString().trimmed();
+    // A token typed in clear (as earlier versions kept it) is scrambled the
+    // first time it is read.
+    if (SegredoEmClaro(guardado, TChaveConfig::Ibpt))
+        SaveConfig(secao, chave, Encripta(guardado, ChaveConfig(TChaveConfig::Ibpt)));
+    return SegredoLido(guardado, TChaveConfig::Ibpt).trimmed();
 }
 
 QString IBPTCNPJ()

@@ -210,6 +210,52 @@ TEST_F(VendaConcorrente, AConflictIsTriedAgainAndTheSaleIsSavedOnce)
     EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVendaCupomProdutos")), 1);
 }
 
+TEST_F(VendaConcorrente, ConflictsMetWithinTheLockWaitAreTriedAgainHoweverManyTheyAre)
+{
+    // Many workstations on the same rows: each try meets another sale that
+    // commits the row a moment later, more tries in a row than a fixed
+    // count of them would allow, all well inside the lock wait.
+    constexpr int kEspera = 3;
+    constexpr int kConflitos = 2 * TVXDBManager::SaveAttempts;
+    esperaBloqueio(kEspera);
+    abrir();
+    outroSegura(kOutroNaVenda);
+    outraTr.Commit();
+    std::thread confirma;
+    auto antes = dm->VEN.BeforePost;
+    dm->VEN.BeforePost = [&](vxdb::DataSet &d) {
+        antes(d);
+        if (confirma.joinable())
+            confirma.join();
+        if (dm->Concluindo || tentativas > kConflitos)
+            return;
+        outraTr.StartTransaction();
+        vxdb::Query q(outro.get(), &outraTr);
+        q.setSQL(kOutroNaVenda);
+        q.ExecSQL();
+        confirma = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            outraTr.Commit();
+        });
+    };
+    auto fim = qScopeGuard([&] {
+        if (confirma.joinable())
+            confirma.join();
+    });
+    fechar();
+    QElapsedTimer tempo;
+    tempo.start();
+    VXDBManager()->PostDataSet(&dm->VEN);
+    const qint64 decorrido = tempo.elapsed();
+    std::printf("[ figures  ] %d conflicts in a row, lock wait %d s: saved at try %d after %lld ms\n", kConflitos,
+                kEspera, tentativas, static_cast<long long>(decorrido));
+    EXPECT_EQ(tentativas, kConflitos + 1);
+    EXPECT_LT(decorrido, kEspera * 1000);
+    EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Browse);
+    EXPECT_EQ(caixa(), (QStringList{QStringLiteral("PIX|30.00"), QStringLiteral("DINHEIRO|70.00")}));
+    EXPECT_EQ(razao(), (QStringList{QStringLiteral("10|-2.000000"), QStringLiteral("14|-1.000000")}));
+}
+
 TEST_F(VendaConcorrente, AProductAnotherWorkstationMovesIsWaitedForAndTheSaleSavedAtTheFirstTry)
 {
     abrir();

@@ -51,9 +51,8 @@ class Locacoes : public apptest::StoreTest
         vxcaixa::ExigirFinalizar = false;
         vxcaixa::ExigirValorIgual = false;
         config(QStringLiteral("CFG_PDV_BLOQESTOQUEZERO = 0, CFG_FORMASVENDABLOQ = 1"));
-        ClearModules();
-        for (const char *modulo : {"LOCEQU", "LOCDEV", "LOCRES"})
-            AddModule(QLatin1String(modulo), QLatin1String(modulo), true);
+        // The clerk may open the cases' windows (the rental's record window too).
+        liberarModulos({QStringLiteral("LOCEQU"), QStringLiteral("LOCDEV"), QStringLiteral("LOCRES")});
         // Price tables: 2 adjusts table 2 (+10 %, -5 %, x2), 3 is table 1 as it is.
         exec(QStringLiteral(
             "INSERT INTO LOCAPRECO (LOP_CODIGO, LOP_NOME, LOP_DIAS, LOP_TABELA, LOP_ACRESCIMO, "

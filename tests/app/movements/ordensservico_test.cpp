@@ -71,8 +71,8 @@ class OrdensServico : public apptest::StoreTest
         vxinifile::setProgramPath(pasta.filePath(QStringLiteral("tervalo")));
         vxcaixa::ExigirFinalizar = false;
         vxcaixa::ExigirValorIgual = false;
-        ClearModules();
-        AddModule(QStringLiteral("VENDES"), QStringLiteral("VENDES"), true);
+        // The clerk may open the cases' windows (the order's record window too).
+        liberarModulos({QStringLiteral("VENDES")});
         for (const char *nome : kImpressoesOS)
             entrypoints::RegisterPrint(QLatin1String(nome), [this, nome](const QVariantList &args) {
                 QStringList a;

@@ -195,6 +195,7 @@ TEST_F(RegrasCadastros, TheRefusedFieldTakesTheFocusInTheRecordWindow)
         return ui::mrCancel;
     });
     dm->CON.Edit();
+    liberarModulos(); // the clerk may open the contacts' record window
     QVariant chave;
     dm->DataCase.ExecuteCad(QStringLiteral("CON"), chave);
     EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: CPF/CNPJ Inválido !")})

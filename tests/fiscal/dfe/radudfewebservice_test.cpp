@@ -668,10 +668,44 @@ TEST(DFeXmlDocument, LeituraPorNomeEConversoes)
     segredo.close();
     const QString xxe = u("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file://") +
                         segredo.fileName() + u("\"><!ENTITY i \"interna\">]><r><a>&e;</a><b>&i;</b></r>");
+    // An answer carries no DTD: refused with its message, the old document gone.
+    doc.LoadFromXml(u("<r><a>1</a></r>"));
     try {
         doc.LoadFromXml(xxe);
-        EXPECT_FALSE(doc.Root().Texto(u("a")).contains(u("SEGREDO")));
-    } catch (const ERADuException &) {
-        // Refusing the document is as good.
+        ADD_FAILURE() << "a DTD was read";
+    } catch (const ERADuException &e) {
+        EXPECT_EQ(e.message(), dfeutil::RespostaComDTD);
     }
+    EXPECT_FALSE(doc.Root());
+}
+
+// The readers of the services' answers read by tag texts: an entity text of a
+// DTD would be read as the answer's own element. Every answer with one is
+// refused before a reader sees it, whatever the service and the transport.
+TEST_F(DFeWebService, RespostaComDTDRecusadaAntesDeSerLida)
+{
+    const char *respostas[] = {
+        // The protocol of the answer forged in an entity text.
+        "<?xml version=\"1.0\"?><!DOCTYPE retTeste [<!ENTITY p \"<cStat>100</cStat><nProt>FALSO-123</nProt>\">]>"
+        "<retTeste><cStat>217</cStat><xMotivo>Rejeicao</xMotivo></retTeste>",
+        // Letter case does not hide it, nor does a SOAP envelope around it.
+        "<soap:Envelope><soap:Body><!doctype retTeste SYSTEM \"file:///etc/passwd\"><retTeste><cStat>100</cStat>"
+        "</retTeste></soap:Body></soap:Envelope>",
+        // An entity declaration alone.
+        "<retTeste><!ENTITY x \"<cStat>100</cStat>\"><cStat>217</cStat></retTeste>",
+    };
+    for (const char *resposta : respostas) {
+        ComponenteWS c;
+        ServicoTeste ws(&c.dfe);
+        c.transmitir(u(resposta));
+        EXPECT_EQ(erroDe([&] { ws.Executar(); }), u("WebService Teste:\r\n- Falhou.\r\n") + dfeutil::RespostaComDTD)
+            << resposta;
+        EXPECT_FALSE(ws.passos.contains(u("TratarResposta"))) << resposta;
+        EXPECT_TRUE(ws.RetWS.isEmpty()) << resposta;
+    }
+    // Without it the same service reads its answer.
+    ComponenteWS c;
+    ServicoTeste ws(&c.dfe);
+    c.transmitir(kResposta);
+    EXPECT_TRUE(ws.Executar());
 }

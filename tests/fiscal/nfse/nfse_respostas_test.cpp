@@ -6,6 +6,7 @@
 // library's error.
 #include "dateutils.h"
 #include "exceptions.h"
+#include "dfeutil.h"
 #include "nfseabrirsessaoresposta.h"
 #include "nfsecancnfseresposta.h"
 #include "nfsecodigos.h"
@@ -13,6 +14,7 @@
 #include "nfseconsurlresposta.h"
 #include "nfseenvloterpsresposta.h"
 #include "nfselerlistanfse.h"
+#include "radudfeexception.h"
 #include "radudfexslibxml2.h"
 #include "respostas_fixturas.h"
 #include "respostas_lista.h"
@@ -1046,3 +1048,45 @@ TEST(NFSeRespostas, RespostasQuebradasNaoDerrubamOLeitor)
 }
 
 } // namespace
+
+// An answer carries no DTD: a text reader would take an entity text for the
+// answer's element. Each reader refuses one before reading anything of it.
+TEST(NFSeRespostas, RespostaComDTDRecusadaPorTodosOsLeitores)
+{
+    const QString resposta = QStringLiteral(
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY p \"<Protocolo>FALSO-123</Protocolo>"
+        "<UrlVisualizacao>http://falso</UrlVisualizacao><Situacao>4</Situacao><return>FALSO</return>\">]>"
+        "<EnviarLoteRpsResposta><NumeroLote>1</NumeroLote></EnviarLoteRpsResposta>");
+    auto recusa = [&](auto &leitor, const char *nome) {
+        leitor.Leitor.Arquivo = resposta;
+        bool lido = true;
+        try {
+            lido = leitor.LerXml();
+        } catch (const ERADuException &e) {
+            lido = false;
+            EXPECT_EQ(e.message(), dfeutil::RespostaComDTD) << nome;
+        }
+        EXPECT_FALSE(lido) << nome;
+        EXPECT_TRUE(leitor.Leitor.Arquivo.isEmpty()) << nome;
+    };
+    TretEnvLote envio;
+    recusa(envio, "envio");
+    EXPECT_TRUE(envio.InfRec.Protocolo.isEmpty());
+    TretSitLote situacao;
+    recusa(situacao, "situacao");
+    EXPECT_TRUE(situacao.InfSit.Situacao.isEmpty());
+    TretURL url;
+    recusa(url, "url");
+    EXPECT_TRUE(url.InfURL.UrlVisualizacao.isEmpty());
+    TretAbrirSessao sessao;
+    sessao.Provedor = proEL;
+    recusa(sessao, "sessao");
+    EXPECT_TRUE(sessao.InfAbrirSessao.HashIdentificador.isEmpty());
+    TretCancNFSe cancelamento;
+    recusa(cancelamento, "cancelamento");
+    EXPECT_TRUE(cancelamento.InfCanc.Protocolo.isEmpty());
+    TRetornoNFSe lista;
+    recusa(lista, "lista");
+    EXPECT_NE(lista.Protocolo, QStringLiteral("FALSO-123"));
+    EXPECT_EQ(lista.ListaNFSe.CompNfse.Count(), 0);
+}

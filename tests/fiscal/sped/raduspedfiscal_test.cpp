@@ -13,6 +13,10 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using efdteste::conferirTotais;
@@ -365,3 +369,28 @@ TEST(TRADuSPEDFiscal, LargeBlockIsFlushedEveryThousandLines)
 }
 
 } // namespace
+
+TEST(TRADuSPEDFiscal, DraftsLeftByAnEarlierRunAreRemovedAndOneBeingWrittenIsKept)
+{
+    Gerador g;
+    // A run killed while writing left its draft; another workstation is
+    // writing the same file into the same folder now (it holds its draft).
+    auto rascunho = [&](const char *nome) {
+        const QString caminho = g.pasta->filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("|0000|pela metade");
+        return caminho;
+    };
+    rascunho(".efd.txt.Ab12Cd");
+    const QString emUso = rascunho(".efd.txt.Zz98Yy");
+    rascunho(".outro.txt.Ab12Cd"); // a draft of another file
+    const int trava = ::open(QFile::encodeName(emUso).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(trava, 0);
+    ASSERT_EQ(::flock(trava, LOCK_EX | LOCK_NB), 0);
+    g.efd.GerarArquivoTXT();
+    ::close(trava);
+    EXPECT_EQ(arquivosDaPasta(g.pasta->path()),
+              (QStringList{".efd.txt.Zz98Yy", ".outro.txt.Ab12Cd", "efd.txt"}));
+    conferirTotais(g.ler());
+}

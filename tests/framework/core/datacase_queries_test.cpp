@@ -196,6 +196,14 @@ TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
                          QStringLiteral("ORDER BY CLI_CODIGO"), QString());
         EXPECT_EQ(codes(cli, "CLI_CODIGO"), c.rows) << c.text << ": " << flat(cli.SelectSQL()).toStdString();
     }
+    // Characters no column holds (a NUL, other control characters, what
+    // Windows-1252 lacks) are left out of the search instead of breaking it.
+    for (const QString &text : {QStringLiteral("o'br") + QChar(0) + QStringLiteral("ien"),
+                                QStringLiteral("\to'brien\x1b"), QStringLiteral("o'b") + QChar(0x4E2D) +
+                                                                    QStringLiteral("rien")}) {
+        dc.SuperPesquisa(QStringLiteral("CLI"), text, QStringLiteral("ORDER BY CLI_CODIGO"), QString());
+        EXPECT_EQ(codes(cli, "CLI_CODIGO"), std::vector<int>{1}) << flat(cli.SelectSQL()).toStdString();
+    }
 
     // A boolean search field filters the quick search on its pre-selected value.
     dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_ATIVO"))->DataBoolSearchStyle = bssChecked;

@@ -275,7 +275,8 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
                               "CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
                               "SET TERM ; ^\n"
                               "INSERT INTO T VALUES (1, 'a;b');\n"
-                              "COMMIT;\n";
+                              "COMMIT;\n"
+                              "SELECT COUNT(*) FROM T;\n";
     writeBytes(QStringLiteral("DBEMPRESA.sql"), script);
     const QString ref = path(QStringLiteral("Dados/REFERENCIA.FDB"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -292,7 +293,8 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
         QStringList{"WIN1252"});
     EXPECT_EQ(dump(QStringLiteral("SELECT NOME, (SELECT X FROM P) FROM T"), ref), QStringList{"a;b|1"});
     EXPECT_EQ(dump(QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE"), ref), QStringList{"16384"});
-    // The delivered script is left as it was; the isql log lies beside the program.
+    // The delivered script is left as it was; the isql log, which holds what
+    // the script printed, lies beside the program.
     QFile in(path(QStringLiteral("DBEMPRESA.sql")));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), script);
@@ -324,6 +326,8 @@ TEST_F(FirebirdTest, ReferenceDatabaseFromTheDeliveredScript)
                    ref),
               QStringList{"4"});
     EXPECT_EQ(testutil::readFile(path(QStringLiteral("DBEMPRESA.sql"))), script);
+    // The delivered script prints nothing: no empty log is left beside the program.
+    EXPECT_TRUE(QDir(path(QString())).entryList({"isql_log_*.txt"}, QDir::Files).isEmpty());
 }
 
 TEST_F(FirebirdTest, FailingScriptReportsAndLeavesNoDatabase)

@@ -445,15 +445,19 @@ TEST(ConnectErrorText, PortugueseLineFirstThenTheLibrarysText)
 }
 
 // Every database error a clerk reads, by the server's error codes: what
-// happened in Portuguese, then the library's text; errors without a line of
-// their own keep the library's text alone, and a text that already starts
-// with its line is not given it twice.
+// happened in Portuguese, then the library's text (any error of the server
+// has a line), and a text that already starts with its line is not given it
+// twice.
 TEST(DatabaseErrorText, PortugueseLinePerErrorCode)
 {
     const QString perdida = QStringLiteral("A conexão com o servidor do banco de dados foi perdida.");
     const QString semServidor = QStringLiteral("Não foi possível comunicar com o servidor do banco de dados.");
     const QString emUso = QStringLiteral("O banco de dados está em uso ou bloqueado por outro programa.");
     const QString outro = QStringLiteral("Outro terminal está alterando os mesmos registros.");
+    const QString recusou = QStringLiteral("O banco de dados recusou a operação.");
+    const QString longo = QStringLiteral("Um texto é maior do que o campo do banco de dados comporta.");
+    const QString cheio = QStringLiteral("O banco de dados não conseguiu gravar no disco: o disco do servidor pode "
+                                         "estar cheio.");
     struct Caso
     {
         std::vector<int> codigos;
@@ -486,8 +490,24 @@ TEST(DatabaseErrorText, PortugueseLinePerErrorCode)
         {{335544794}, QStringLiteral("operation was cancelled"),
          QStringLiteral("A operação no banco de dados foi interrompida antes de terminar."),
          QStringLiteral("Não foi possível conectar ao banco de dados.")},
-        {{335544569}, QStringLiteral("Dynamic SQL Error"), QString(),
+        // A statement the server refused (a search cut by a character no
+        // column holds): the general line.
+        {{335544569, 335544436, 335544634},
+         QStringLiteral("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 40"), recusou,
          QStringLiteral("Não foi possível conectar ao banco de dados.")},
+        {{335544569}, QStringLiteral("Dynamic SQL Error"), recusou,
+         QStringLiteral("Não foi possível conectar ao banco de dados.")},
+        // 10,000 characters typed into a 50-character field.
+        {{335544321, 335544914},
+         QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n-string right truncation\n"
+                        "-expected length 50, actual 10000"),
+         longo, longo},
+        // The disk full while selling.
+        {{335544344, 335544737},
+         QStringLiteral("I/O error during \"write\" operation for file \"/x.FDB\"\n-Error while trying to write "
+                        "to file\n-No space left on device"),
+         cheio, cheio},
+        {{335544344}, QStringLiteral("I/O error during \"write\" operation\n-No space left on device"), cheio, cheio},
     };
     for (const Caso &c : casos) {
         const vxdb::EDatabaseError erro(c.biblioteca, c.codigos);

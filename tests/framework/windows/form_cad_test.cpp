@@ -363,6 +363,36 @@ TEST_F(CadWindowTest, AddsOneRecordWithoutTheList)
     EXPECT_TRUE(dc.CurrentFormID.isEmpty());
 }
 
+TEST_F(CadWindowTest, AUserWithoutTheCasesModuleGetsNoWindowOfIt)
+{
+    TFormMetric *fm = dc.GetFormMetric(QStringLiteral("CLI"));
+    fm->UserModId = QStringLiteral("CLIENTES");
+    ClearModules();
+    AddModule(QStringLiteral("CLIENTES"), QStringLiteral("CADASTROS - Clientes"), true);
+    ModuleList.front().Allowed = false;
+    ui::ModalAnswers answers;
+    QVariant keyValue;
+    // Every way in to the case's windows asks the same.
+    dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
+    dc.ExecuteGridAdic(QStringLiteral("CLI"));
+    dc.ExecuteGrid(QStringLiteral("CLI"));
+    EXPECT_TRUE(answers.opened().isEmpty()) << answers.opened().front().className.toStdString();
+    EXPECT_FALSE(dc.CadSaved);
+    EXPECT_TRUE(events.isEmpty()) << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(dc.CurrentFormID.isEmpty());
+
+    // Allowed, the record window opens.
+    ModuleList.front().Allowed = true;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        key(d, Qt::Key_Escape);
+        return d.result();
+    });
+    dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
+    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(answers.opened().front().className, QStringLiteral("TFrmCad"));
+    ClearModules();
+}
+
 TEST_F(CadWindowTest, FieldsAreLaidOutInRowsFromTheirShares)
 {
     // Three fields of shares 30, 30 and 0, each 100 wide, with the photo.

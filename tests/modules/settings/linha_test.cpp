@@ -92,7 +92,7 @@ TEST_F(ConfigLinha, CadaColunaVaiDaLinhaAoControleEVoltaSemMudar)
             atribuicoes << c.chave + QStringLiteral(" = ") + literal(c);
             nulos << c.chave + QStringLiteral(" = NULL");
         }
-    EXPECT_EQ(colunas.size(), 126u);
+    EXPECT_EQ(colunas.size(), 125u);
     exec(QStringLiteral("UPDATE CONFIGURA SET ") + atribuicoes.join(QStringLiteral(", ")));
     releia();
     montar();
@@ -209,6 +209,38 @@ TEST_F(ConfigLinha, SenhaWebDaNFSeFicaEmbaralhadaNaColuna)
     releia();
     montar();
     EXPECT_EQ(ctl<QLineEdit>(QStringLiteral("EdtNFSESenha"))->text(), QStringLiteral("web-senha-1"));
+}
+
+TEST_F(ConfigLinha, CSCGuardadoEmClaroELidoUmaVezEEmbaralhadoAoSalvar)
+{
+    // As earlier versions stored it: in clear.
+    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_NFE_TOKEN = '0123456789ABCDEF0123456789ABCDEF'"));
+    releia();
+    montar();
+    auto *csc = ctl<QLineEdit>(QStringLiteral("DBEdit26"));
+    EXPECT_EQ(csc->text(), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    // Saved untouched, it is scrambled all the same.
+    dm->CFG.Edit();
+    paginas->SalvarSenhaNFSe();
+    VXDBManager()->PostDataSet(&dm->CFG);
+    QString guardado = value(QStringLiteral("SELECT CFG_NFE_TOKEN FROM CONFIGURA"));
+    EXPECT_FALSE(guardado.contains(QStringLiteral("0123456789")));
+    EXPECT_EQ(Decripta(guardado, ChaveConfig(TChaveConfig::Csc)), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    // A CSC of the longest kind typed anew fits its column scrambled.
+    const QString novo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    releia();
+    montar();
+    csc = ctl<QLineEdit>(QStringLiteral("DBEdit26"));
+    EXPECT_EQ(csc->text(), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    csc->setText(novo);
+    dm->CFG.Edit();
+    paginas->SalvarSenhaNFSe();
+    VXDBManager()->PostDataSet(&dm->CFG);
+    guardado = value(QStringLiteral("SELECT CFG_NFE_TOKEN FROM CONFIGURA"));
+    EXPECT_EQ(Decripta(guardado, ChaveConfig(TChaveConfig::Csc)), novo);
+    releia();
+    montar();
+    EXPECT_EQ(ctl<QLineEdit>(QStringLiteral("DBEdit26"))->text(), novo);
 }
 
 TEST_F(ConfigLinha, ProdutosSaoApagadosComDelOsOutrosNao)

@@ -6,9 +6,11 @@
 #include "privateserver.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -201,53 +203,90 @@ TEST_F(EstacaoNoServidor, AServerThatStopsAnsweringEndsTheSaveAtTheBoundAndTheSa
     EXPECT_TRUE(avisos.isEmpty());
 }
 
-TEST_F(EstacaoNoServidor, ASaleWhoseCommitAnswerIsLostIsReportedAsTheServerHoldsIt)
+TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheServerAnswers)
 {
     gerente.SetSaveCheck(venda.get(), QStringLiteral("VENDAS"), QStringLiteral("VEN_CODIGO"),
                          QStringLiteral("VEN_PAGO;VEN_TOTAL"));
-    // The server stops as the commit is sent: it gets it, but its answer
-    // never comes; it goes on once the workstation has given the wait up.
+    // The server stops as the commit is sent, for longer than the bound: it
+    // takes the commit, and answers nothing until it goes on.
+    constexpr int kCongelado = kLimite * 1000 + 2000;
+    QElapsedTimer relogio;
+    std::atomic<qint64> retomado{-1};
     std::thread retoma;
+    int recibos = 0; // the work the sale leaves for after its commit
     venda->AfterPost = [&](DataSet &) {
+        tr.RunAfterCommit([&] { ++recibos; });
         server.freeze();
+        relogio.start();
         retoma = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLimite * 1000 + 2500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kCongelado));
             server.resume();
+            retomado = relogio.elapsed();
         });
     };
     fechar();
-    QElapsedTimer tempo;
-    tempo.start();
     QString falha;
     try {
         gerente.PostDataSet(venda.get());
-    } catch (const std::exception &e) {
-        falha = QString::fromUtf8(e.what());
+    } catch (const EDatabaseError &e) {
+        falha = e.message();
     }
-    const qint64 decorrido = tempo.elapsed();
+    const qint64 aviso = relogio.elapsed();
+    // Told at the bound and the short look for a server that answers at
+    // once, not when the server comes back.
+    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(kLimite));
+    EXPECT_GE(aviso, kLimite * 1000 - 100);
+    EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
+    EXPECT_TRUE(gerente.LostSavePending());
+    EXPECT_EQ(recibos, 0);
+
+    // Saved again before the check, it is refused at once: nothing twice.
+    QElapsedTimer tentativa;
+    tentativa.start();
+    try {
+        gerente.PostDataSet(venda.get());
+        ADD_FAILURE() << "a save went through before the check";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.message(), TVXDBManager::PendingCheckText());
+    }
+    const qint64 recusa = tentativa.elapsed();
+    EXPECT_LT(recusa, 1000);
+
+    // The outcome comes by itself once the server answers again.
+    const qint64 limite = kCongelado + 10000;
+    while (avisos.isEmpty() && relogio.elapsed() < limite)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const qint64 desfecho = relogio.elapsed();
     retoma.join();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+    EXPECT_FALSE(gerente.LostSavePending());
+    EXPECT_LT(desfecho - retomado, 2000);
     const QString naBase = guardada();
-    std::printf("[ figures  ] commit answer lost, bound %d s: %s after %lld ms\n", kLimite,
-                falha.isEmpty() ? "found saved and told" : "found not saved", static_cast<long long>(decorrido));
-    // What the clerk is told is what the server holds.
-    if (falha.isEmpty()) {
-        ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
-        EXPECT_TRUE(avisos[0].contains(QStringLiteral("FOI concluída"))) << avisos[0].toStdString();
-        EXPECT_EQ(venda->State(), DataSetState::Browse);
+    const bool concluida = avisos[0].contains(QStringLiteral("FOI concluída"));
+    std::printf("[ figures  ] commit without answer, bound %d s, server stopped %d ms: message after %lld ms, "
+                "save refused meanwhile after %lld ms, outcome (%s) %lld ms after the server came back\n",
+                kLimite, kCongelado, static_cast<long long>(aviso), static_cast<long long>(recusa),
+                concluida ? "saved" : "not saved", static_cast<long long>(desfecho - retomado));
+    // What the clerk is told is what the server holds; the sale's receipt
+    // follows a stored sale once, and never a lost one.
+    if (concluida) {
         EXPECT_EQ(naBase, QStringLiteral("0|120"));
+        EXPECT_EQ(venda->State(), DataSetState::Browse);
+        EXPECT_EQ(recibos, 1);
     } else {
-        EXPECT_TRUE(avisos.isEmpty());
-        EXPECT_TRUE(falha.contains(QStringLiteral("NÃO foi concluída"))) << falha.toStdString();
-        EXPECT_EQ(venda->State(), DataSetState::Edit);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("NÃO foi concluída"))) << avisos[0].toStdString();
         EXPECT_EQ(naBase, QStringLiteral("1|100"));
+        EXPECT_EQ(venda->State(), DataSetState::Edit);
+        EXPECT_EQ(venda->FieldByName(QStringLiteral("VEN_TOTAL")).AsFloat(), 120);
+        EXPECT_EQ(recibos, 0);
     }
     // The connection is back: the next save goes through without a word.
     venda->AfterPost = nullptr;
     if (venda->State() == DataSetState::Browse)
         venda->Edit();
     venda->FieldByName(QStringLiteral("VEN_TOTAL")).setAsFloat(130);
-    const int avisados = avisos.size();
     gerente.PostDataSet(venda.get());
     EXPECT_EQ(guardada(), QStringLiteral("0|130"));
-    EXPECT_EQ(avisos.size(), avisados);
+    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_LE(recibos, 1);
 }

@@ -198,8 +198,13 @@ TEST_F(ConfigNFeTest, ConnectionEnvironmentAndProxyFromTheIni)
     EXPECT_EQ(ws.ProxyPort(), QStringLiteral("3128"));
     EXPECT_EQ(ws.ProxyUser(), QStringLiteral("caixa"));
     EXPECT_EQ(ws.ProxyPass(), senha);
+    // A CSC still in clear (as earlier versions stored it) is read as it is;
+    // a scrambled one under the CSC key.
     EXPECT_EQ(conf().Geral().CSC(), csc);
     EXPECT_EQ(conf().Geral().IdCSC(), QStringLiteral("000002"));
+    cfg(QStringLiteral("CFG_NFE_TOKEN = '%1'").arg(Encripta(csc, ChaveConfig(TChaveConfig::Csc))));
+    configurar();
+    EXPECT_EQ(conf().Geral().CSC(), csc);
 
     // A setting that is not a number is the conversion error, and says which.
     ini("NFE_CONEXAO", "TIMEOUT", QStringLiteral("trinta"));

@@ -4,8 +4,11 @@
 // rows and the products' NCM mark; and the approximate-tax text.
 #include "ibpt_suporte.h"
 
+#include "chavesconfig.h"
 #include "entrypoints.h"
 #include "raduibptax.h"
+#include "vx_cripto.h"
+#include "vx_inifile.h"
 
 #include "platform/rtl/dateutils.h"
 #include "testutil.h"
@@ -50,6 +53,13 @@ TEST_F(IBPTTest, UmaConsultaPorCodigoEEstado)
     EXPECT_EQ(ibpt->consultas(), 2);
     EXPECT_EQ(linhasIBPT(), (QStringList{u("84713012//PR 22.1.B"), u("84713012//SP 22.1.B")}));
     EXPECT_DOUBLE_EQ(IBPTEstado().Base, 40);
+    // The token, typed in clear into the settings, went out as typed and is
+    // kept scrambled since its first reading; the query after it sends it too.
+    const QString guardado = LoadConfig(u("IBPT"), u("TOKEN"), QString()).toString();
+    EXPECT_FALSE(guardado.contains(fiscaltest::tokenTesteIBPT()));
+    EXPECT_EQ(Decripta(guardado, ChaveConfig(TChaveConfig::Ibpt)), fiscaltest::tokenTesteIBPT());
+    for (const auto &r : ibpt->requisicoes())
+        EXPECT_TRUE(r.caminho.contains("token=" + fiscaltest::tokenTesteIBPT().toLatin1())) << r.caminho.constData();
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
 }
 
