@@ -1,6 +1,7 @@
 #include "dia_fixture.h"
 
 #include "dm.h"
+#include "platform/ui/form.h"
 #include "dm_boletocentral.h"
 #include "entrypoints.h"
 #include "tests/db/fbtestdb.h"
@@ -25,6 +26,11 @@
 #include <QTimer>
 
 namespace diatest {
+
+int resultado(ui::Form &f)
+{
+    return f.ModalResult() != ui::mrNone ? f.ModalResult() : int(ui::mrCancel);
+}
 
 QWidget *controle(TFrmCad &f, const QString &campo)
 {

@@ -16,6 +16,9 @@
 
 class QWidget;
 class TFrmCad;
+namespace ui {
+class Form;
+}
 class TFrmGrid;
 
 namespace diatest {
@@ -24,6 +27,9 @@ namespace diatest {
 using AcaoCadastro = std::function<int(TFrmCad &)>;
 using AcaoLista = std::function<int(TFrmGrid &)>;
 
+// What a window answers to the code that opened it: its modal result, or
+// "cancelled" when none was set.
+int resultado(ui::Form &f);
 // The control of a field of a record window; null when it has none.
 QWidget *controle(TFrmCad &f, const QString &campo);
 // Types the text into the field's control as a clerk does: an edit is

@@ -32,11 +32,6 @@ using namespace diatest;
 
 namespace {
 
-int resultado(ui::Form &f)
-{
-    return f.ModalResult() != ui::mrNone ? f.ModalResult() : int(ui::mrCancel);
-}
-
 class DiaLoja : public DiaTest
 {
   protected:

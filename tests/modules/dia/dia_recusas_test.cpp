@@ -21,11 +21,6 @@ using namespace diatest;
 
 namespace {
 
-int retorno(ui::Form &f)
-{
-    return f.ModalResult() != ui::mrNone ? f.ModalResult() : int(ui::mrCancel);
-}
-
 class DiaRecusas : public DiaTest
 {
   protected:
@@ -95,7 +90,7 @@ TEST_F(DiaRecusas, ATabSaleOverTheLimitIsRefusedAndCanBeGivenUp)
             digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
             digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("1"));
             tecla(i, Qt::Key_F2);
-            return retorno(i);
+            return resultado(i);
         });
         depoisDoItem = linhas();
         clicar(f.BtnT1);
@@ -107,7 +102,7 @@ TEST_F(DiaRecusas, ATabSaleOverTheLimitIsRefusedAndCanBeGivenUp)
         EXPECT_EQ(f.ModalResult(), int(ui::mrNone)) << "the window stays open";
         cancelarAtivo = f.BtnCancelar->isEnabled();
         tecla(f, Qt::Key_Escape);
-        return retorno(f);
+        return resultado(f);
     });
     naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
         tecla(g, Qt::Key_F3);
@@ -147,7 +142,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
             // The item window is left with Esc: the head alone is stored.
             cabecalho(f, [](TFrmCad &i) {
                 tecla(i, Qt::Key_Escape);
-                return retorno(i);
+                return resultado(i);
             });
             EXPECT_EQ(linhas(), QStringLiteral("1 vendas|0 itens|estoque 10|0 fiado|0 caixa"));
             if (c.porEsc) {
@@ -156,7 +151,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
                 f.close();
                 QApplication::processEvents();
             }
-            return retorno(f);
+            return resultado(f);
         });
         naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
             tecla(g, Qt::Key_F3);
@@ -177,7 +172,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
             digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
             digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("2"));
             tecla(i, Qt::Key_F2);
-            return retorno(i);
+            return resultado(i);
         });
         respostaPergunta = 0;
         tecla(f, Qt::Key_Escape);
@@ -186,7 +181,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
         // Saved as it stands, it is an ordinary closed sale.
         respostaPergunta = 1;
         tecla(f, Qt::Key_F2);
-        return retorno(f);
+        return resultado(f);
     });
     naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
         tecla(g, Qt::Key_F3);
@@ -221,7 +216,7 @@ TEST_F(DiaRecusas, ACategoryIsAddedFromTheProductForm)
         digitar(f, QStringLiteral("PRO_CATEGORIA"), QStringLiteral("PERIFERICOS"));
         tela = apptest::saveScreen(&f, QStringLiteral("dia_categoria_adicionada"));
         tecla(f, Qt::Key_F2);
-        return retorno(f);
+        return resultado(f);
     });
     naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
         tecla(g, Qt::Key_F3);
@@ -266,7 +261,7 @@ TEST_F(DiaRecusas, PricesChangeOnlyWhenTypedAndTakeOnlyNumbers)
         EXPECT_EQ(f.ModalResult(), int(ui::mrNone));
         digitar(f, QStringLiteral("PRO_VALOR4"), QStringLiteral("15"));
         tecla(f, Qt::Key_F2);
-        return retorno(f);
+        return resultado(f);
     });
     naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
         tecla(g, Qt::Key_F3);
@@ -303,7 +298,7 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
             digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
             digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("1"));
             tecla(i, Qt::Key_F2);
-            return retorno(i);
+            return resultado(i);
         });
         clicar(f.BtnT1);
         f.activateWindow();
@@ -331,7 +326,7 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         EXPECT_EQ(QApplication::focusWidget(), dinheiro);
         digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100,00"));
         tecla(f, Qt::Key_F2);
-        return retorno(f);
+        return resultado(f);
     });
     naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
         tecla(g, Qt::Key_F3);
