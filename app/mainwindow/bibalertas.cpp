@@ -175,8 +175,9 @@ QString textoAlerta(const char *s)
 // count reads 0); a statement that failed is absent.
 using Contagens = QHash<QString, double>;
 std::vector<std::future<Contagens>> g_antecipadas;
-// The counts made ahead run on this many connections at once.
-constexpr int kLinhasContagem = 3;
+// The counts made ahead run on this many connections at once: the cash
+// book's, the products' and the customers' counts, the longest, each on one.
+constexpr int kLinhasContagem = 4;
 
 Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
 {
@@ -433,6 +434,10 @@ void RefreshAlertas()
     if (!g_glifoAlerta)
         g_glifoAlerta = GetImgAlerta24();
     try {
+        // Counted on connections of their own, several at once: the panel
+        // waits for the longest count, not for all of them one after another.
+        if (vxdb::Database *db = VXDBManager()->Database; g_antecipadas.empty() && db && db->Connected())
+            bibalertas::anteciparContagens(db->DatabaseName(), db->Params());
         const Contagens antecipadas = tomarAntecipadas();
         painel->hide();
         limparPainelAlertas();
