@@ -173,51 +173,16 @@ QString textoAlerta(const char *s)
 
 // Counts made ahead of the panel's next refresh, by count statement (a null
 // count reads 0); a statement that failed is absent.
-using Contagens = QHash<QString, double>;
+using Contagens = TVXDBCounts;
 std::vector<std::future<Contagens>> g_antecipadas;
 // The counts made ahead run on this many connections at once: the cash
 // book's, the products' and the customers' counts, the longest, each on one.
 constexpr int kLinhasContagem = 4;
 
-Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
-{
-    Contagens r;
-    try {
-        vxdb::Database db;
-        vxdb::Transaction tr;
-        db.setDatabaseName(banco);
-        db.Params() = parametros;
-        tr.setDefaultDatabase(&db);
-        db.setDefaultTransaction(&tr);
-        db.Open();
-        vxdb::Query q(&db, &tr);
-        for (const QString &sql : sqls) {
-            try {
-                q.setSQL(sql);
-                q.Open();
-                const vxdb::Field &f = q.FieldByName(QStringLiteral("TOTAL"));
-                r.insert(sql, q.Eof() || f.IsNull() ? 0.0 : f.AsFloat());
-                q.Close();
-            } catch (const std::exception &) {
-                q.Close();
-            }
-        }
-        tr.Commit();
-        db.Close();
-    } catch (const std::exception &) {
-        // What was counted before the connection failed stays.
-    }
-    return r;
-}
-
 // The counts made ahead, taken (waited for when still running); empty when none.
 Contagens tomarAntecipadas()
 {
-    Contagens r;
-    for (std::future<Contagens> &f : g_antecipadas)
-        r.insert(f.get());
-    g_antecipadas.clear();
-    return r;
+    return VXDBTakeCounts(g_antecipadas);
 }
 
 const TAlerta *alertaDaTag(int tag)
@@ -504,16 +469,11 @@ QString condicaoGrade(int tag)
 void anteciparContagens(const QString &banco, const QStringList &parametros)
 {
     tomarAntecipadas(); // those of an earlier confirmation are stale
-    std::vector<QStringList> linhas(kLinhasContagem);
-    int n = 0;
+    std::vector<TVXDBCount> contagens;
     for (const TAlerta &a : kAlertas)
         if (alertaFeito(a.Quando))
-            linhas[static_cast<size_t>(n++ % kLinhasContagem)] << textoAlerta(a.Contagem);
-    for (const QStringList &sqls : linhas)
-        if (!sqls.isEmpty())
-            g_antecipadas.push_back(std::async(std::launch::async, [banco, parametros, sqls] {
-                return contarAlertas(banco, parametros, sqls);
-            }));
+            contagens.push_back({textoAlerta(a.Contagem), QStringLiteral("TOTAL")});
+    g_antecipadas = VXDBStartCounts(banco, parametros, contagens, kLinhasContagem);
 }
 
 void descartarContagens()
