@@ -519,8 +519,8 @@ int main(int argc, char **argv)
     g_sql["alert counts: products"] =
         sql("SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
             "PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))");
-    g_sql["alert counts: customers"] =
-        sql("SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= CURRENT_DATE");
+    g_sql["alert counts: customers"] = sql("SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO "
+                                           "> 0 OR CON_VALIDADECARTAO <= CURRENT_DATE");
     for (const auto &[nome, texto] : g_sql) {
         QString t = texto;
         t.replace(QStringLiteral(":FIM"), QStringLiteral("DATE '%1'").arg(ontem));

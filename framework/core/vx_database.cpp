@@ -178,7 +178,8 @@ void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
 
 namespace {
 
-TVXDBCounts countLine(const QString &database, const QStringList &params, const std::vector<TVXDBCount> &counts)
+TVXDBCounts countLine(const QString &database, const QStringList &params,
+                      const std::vector<TVXDBCount> &counts)
 {
     TVXDBCounts r;
     try {

@@ -4,8 +4,8 @@
 // writes with their retaining commit and rollback, and the single-value reads.
 #include "platform/db/vxdb.h"
 
-#include <QVariant>
 #include <QHash>
+#include <QVariant>
 #include <functional>
 #include <future>
 #include <map>

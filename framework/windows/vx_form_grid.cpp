@@ -510,8 +510,9 @@ void TFrmGrid::UpdateAlertas()
         if (a->AlertHide)
             continue;
         const auto found = made.constFind(a->AlertSQLCount);
-        const double n = found != made.cend() ? *found
-                                              : VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
+        const double n = found != made.cend()
+                             ? *found
+                             : VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
         if (n <= 0)
             continue;
         auto *b = new TVXButton(PnAlertas);

@@ -400,7 +400,6 @@ void bindParams(vxdb::DataSet *ds, vxdb::Query &q)
             q.Params()[i].setValue(p->value());
 }
 
-
 // The totals statement's one row read: one value per aggregate, null ones
 // when the statement gives no row.
 std::vector<QVariant> readTotals(vxdb::Query &q)
@@ -460,8 +459,8 @@ struct TotalsJobsEnd
     ~TotalsJobsEnd() { EndTotals(); }
 } g_totalsJobsEnd;
 
-void runTotals(TotalsJob &job, const QString &name, const QStringList &connectParams, const QString &statement,
-               const TotalsParams &params)
+void runTotals(TotalsJob &job, const QString &name, const QStringList &connectParams,
+               const QString &statement, const TotalsParams &params)
 {
     vxdb::Database db;
     std::vector<QVariant> values;
@@ -611,10 +610,12 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         if (!guard)
             return;
         for (size_t k = 0; k < totals.size(); ++k) {
-            const QString caption = totalCaption(*totals[k].metric, k < values.size() ? values[k] : QVariant());
+            const QString caption =
+                totalCaption(*totals[k].metric, k < values.size() ? values[k] : QVariant());
             totals[k].cell->setText(caption);
-            totals[k].cell->setToolTip(aggregateName(totals[k].metric->DataAgreg) + QStringLiteral(" do campo ") +
-                                       totals[k].metric->DataDisplay + QStringLiteral(": ") + caption);
+            totals[k].cell->setToolTip(aggregateName(totals[k].metric->DataAgreg) +
+                                       QStringLiteral(" do campo ") + totals[k].metric->DataDisplay +
+                                       QStringLiteral(": ") + caption);
         }
         guard->show();
     };

@@ -206,14 +206,16 @@ TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
     dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
     withListWindow([&](TFrmGrid &w) {
         EXPECT_FALSE(ds->AllFetched());
-        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"),
+                                  10000);
         EXPECT_TRUE(w.PnAgreg->isVisible());
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("3005"));
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_DATA")), QStringLiteral("03/05/2024"));
         // the quick search's line, the same way
         w.EdtPesquisa->setText(QStringLiteral("CLIENTE 2"));
         w.BtnOKClick();
-        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"),
+                                  10000);
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("1100"));
     });
     // a window closed before its totals come leaves them unshown and stopped
