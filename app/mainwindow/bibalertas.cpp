@@ -173,16 +173,50 @@ QString textoAlerta(const char *s)
 
 // Counts made ahead of the panel's next refresh, by count statement (a null
 // count reads 0); a statement that failed is absent.
-using Contagens = TVXDBCounts;
+using Contagens = QHash<QString, double>;
 std::vector<std::future<Contagens>> g_antecipadas;
-// The counts made ahead run on this many connections at once: the cash
-// book's, the products' and the customers' counts, the longest, each on one.
-constexpr int kLinhasContagem = 4;
+// The counts made ahead run on this many connections at once.
+constexpr int kLinhasContagem = 3;
+
+Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
+{
+    Contagens r;
+    try {
+        vxdb::Database db;
+        vxdb::Transaction tr;
+        db.setDatabaseName(banco);
+        db.Params() = parametros;
+        tr.setDefaultDatabase(&db);
+        db.setDefaultTransaction(&tr);
+        db.Open();
+        vxdb::Query q(&db, &tr);
+        for (const QString &sql : sqls) {
+            try {
+                q.setSQL(sql);
+                q.Open();
+                const vxdb::Field &f = q.FieldByName(QStringLiteral("TOTAL"));
+                r.insert(sql, q.Eof() || f.IsNull() ? 0.0 : f.AsFloat());
+                q.Close();
+            } catch (const std::exception &) {
+                q.Close();
+            }
+        }
+        tr.Commit();
+        db.Close();
+    } catch (const std::exception &) {
+        // What was counted before the connection failed stays.
+    }
+    return r;
+}
 
 // The counts made ahead, taken (waited for when still running); empty when none.
 Contagens tomarAntecipadas()
 {
-    return VXDBTakeCounts(g_antecipadas);
+    Contagens r;
+    for (std::future<Contagens> &f : g_antecipadas)
+        r.insert(f.get());
+    g_antecipadas.clear();
+    return r;
 }
 
 const TAlerta *alertaDaTag(int tag)
@@ -399,10 +433,6 @@ void RefreshAlertas()
     if (!g_glifoAlerta)
         g_glifoAlerta = GetImgAlerta24();
     try {
-        // Counted on connections of their own, several at once: the panel
-        // waits for the longest count, not for all of them one after another.
-        if (vxdb::Database *db = VXDBManager()->Database; g_antecipadas.empty() && db && db->Connected())
-            bibalertas::anteciparContagens(db->DatabaseName(), db->Params());
         const Contagens antecipadas = tomarAntecipadas();
         painel->hide();
         limparPainelAlertas();
@@ -469,11 +499,16 @@ QString condicaoGrade(int tag)
 void anteciparContagens(const QString &banco, const QStringList &parametros)
 {
     tomarAntecipadas(); // those of an earlier confirmation are stale
-    std::vector<TVXDBCount> contagens;
+    std::vector<QStringList> linhas(kLinhasContagem);
+    int n = 0;
     for (const TAlerta &a : kAlertas)
         if (alertaFeito(a.Quando))
-            contagens.push_back({textoAlerta(a.Contagem), QStringLiteral("TOTAL")});
-    g_antecipadas = VXDBStartCounts(banco, parametros, contagens, kLinhasContagem);
+            linhas[static_cast<size_t>(n++ % kLinhasContagem)] << textoAlerta(a.Contagem);
+    for (const QStringList &sqls : linhas)
+        if (!sqls.isEmpty())
+            g_antecipadas.push_back(std::async(std::launch::async, [banco, parametros, sqls] {
+                return contarAlertas(banco, parametros, sqls);
+            }));
 }
 
 void descartarContagens()

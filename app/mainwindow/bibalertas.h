@@ -26,9 +26,7 @@ class TVXButtonAlert : public TVXDetailButton
     void executarAlerta();
 };
 
-// Rebuilds the panel of the main window (nothing without one), with the
-// counts made ahead or, when none were, counted at once on connections of
-// their own.
+// Rebuilds the panel of the main window (nothing without one).
 void RefreshAlertas();
 // Runs the count statement (column TOTAL) and makes the button when the
 // rounded count is not 0. Errors go to the caller.

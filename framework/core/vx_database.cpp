@@ -15,7 +15,6 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -174,66 +173,6 @@ void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
     // Without "wait" the transaction does not wait at all.
     if (params.contains(QStringLiteral("wait"), Qt::CaseInsensitive))
         params << QStringLiteral("lock_timeout=") + QString::number(seconds);
-}
-
-namespace {
-
-TVXDBCounts countLine(const QString &database, const QStringList &params,
-                      const std::vector<TVXDBCount> &counts)
-{
-    TVXDBCounts r;
-    try {
-        vxdb::Database db;
-        vxdb::Transaction tr;
-        db.setDatabaseName(database);
-        db.Params() = params;
-        tr.setDefaultDatabase(&db);
-        db.setDefaultTransaction(&tr);
-        db.Open();
-        vxdb::Query q(&db, &tr);
-        for (const TVXDBCount &c : counts) {
-            try {
-                q.setSQL(c.SQL);
-                q.Open();
-                const vxdb::Field &f = q.FieldByName(c.Field);
-                r.insert(c.SQL, q.Eof() || f.IsNull() ? 0.0 : f.AsFloat());
-                q.Close();
-            } catch (const std::exception &) {
-                q.Close();
-            }
-        }
-        tr.Commit();
-        db.Close();
-    } catch (const std::exception &) {
-        // What was counted before the connection failed stays.
-    }
-    return r;
-}
-
-} // namespace
-
-std::vector<std::future<TVXDBCounts>> VXDBStartCounts(const QString &database, const QStringList &params,
-                                                      const std::vector<TVXDBCount> &counts, int lines)
-{
-    std::vector<std::vector<TVXDBCount>> split(static_cast<size_t>(std::max(1, lines)));
-    for (size_t i = 0; i < counts.size(); ++i)
-        split[i % split.size()].push_back(counts[i]);
-    std::vector<std::future<TVXDBCounts>> r;
-    for (std::vector<TVXDBCount> &line : split)
-        if (!line.empty())
-            r.push_back(std::async(std::launch::async, [database, params, line = std::move(line)] {
-                return countLine(database, params, line);
-            }));
-    return r;
-}
-
-TVXDBCounts VXDBTakeCounts(std::vector<std::future<TVXDBCounts>> &lines)
-{
-    TVXDBCounts r;
-    for (std::future<TVXDBCounts> &f : lines)
-        r.insert(f.get());
-    lines.clear();
-    return r;
 }
 
 TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)

@@ -4,10 +4,8 @@
 // writes with their retaining commit and rollback, and the single-value reads.
 #include "platform/db/vxdb.h"
 
-#include <QHash>
 #include <QVariant>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,23 +23,6 @@ constexpr int VXDBDefaultLockTimeout = 5;
 void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds);
 // The lock wait a transaction's parameters hold; VXDBDefaultLockTimeout when none.
 int VXDBLockTimeout(const vxdb::Transaction &transaction);
-
-// Counts of one-row statements, by statement: the value of the statement's
-// field (a null one reads 0); a statement that failed is absent.
-using TVXDBCounts = QHash<QString, double>;
-// One statement and the field of its count.
-struct TVXDBCount
-{
-    QString SQL;
-    QString Field;
-};
-// Starts the counts on up to `lines` connections of their own to the database
-// (its file and connection parameters), each line counting its statements one
-// after another; the counts are taken with VXDBTakeCounts.
-std::vector<std::future<TVXDBCounts>> VXDBStartCounts(const QString &database, const QStringList &params,
-                                                      const std::vector<TVXDBCount> &counts, int lines);
-// The counts of the lines, waited for when still running; the lines end.
-TVXDBCounts VXDBTakeCounts(std::vector<std::future<TVXDBCounts>> &lines);
 // Seconds the program waits for an answer of the server (a save, the
 // connection test, an attach) before it gives the wait up and drops the
 // connection: the default, and what IBCONFIG/ESPERASERVIDOR of the settings

@@ -482,9 +482,6 @@ void TFrmGrid::UpdateCounters()
     MakeTotals(*FFormMetric, *GridView, PnAgreg);
 }
 
-// A list's alerts are counted on this many connections at once.
-constexpr int kAlertCountLines = 4;
-
 void TFrmGrid::UpdateAlertas()
 {
     TraceExec(QStringLiteral("TFrmGrid.UpdateAlertas"), QStringLiteral("FRMGRID320"));
@@ -494,25 +491,11 @@ void TFrmGrid::UpdateAlertas()
     auto *row = static_cast<QHBoxLayout *>(PnAlertas->layout());
     bool any = false;
     const int count = FFormMetric ? FFormMetric->AlertMetrics.Count() : 0;
-    // The counts run on connections of their own, several at once; one that
-    // failed there is counted here.
-    std::vector<TVXDBCount> counts;
-    for (int i = 0; i < count; ++i)
-        if (const TAlertMetric *a = FFormMetric->AlertMetrics[i]; !a->AlertHide)
-            counts.push_back({a->AlertSQLCount, a->AlertSQLFieldCount});
-    TVXDBCounts made;
-    if (vxdb::Database *db = VXDBManager()->Database; counts.size() > 1 && db && db->Connected()) {
-        auto lines = VXDBStartCounts(db->DatabaseName(), db->Params(), counts, kAlertCountLines);
-        made = VXDBTakeCounts(lines);
-    }
     for (int i = 0; i < count; ++i) {
         const TAlertMetric *a = FFormMetric->AlertMetrics[i];
         if (a->AlertHide)
             continue;
-        const auto found = made.constFind(a->AlertSQLCount);
-        const double n = found != made.cend()
-                             ? *found
-                             : VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
+        const double n = VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
         if (n <= 0)
             continue;
         auto *b = new TVXButton(PnAlertas);
