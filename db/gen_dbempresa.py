@@ -78,6 +78,9 @@ FOREIGN_KEYS = [
 # except in the single settings row of CONFIGURA).
 SEARCH_INDEXES = [
     ("CAIXA", "CAI_DATA"), ("CAIXA", "CAI_VENCIMENTO"), ("CAIXA", "CAI_PAGAMENTO"),
+    # The cash book's alert "RENEGOC. - 5 DIAS" counts the open entries
+    # renegotiated to the next days each time the list opens (few of them).
+    ("CAIXA", "CAI_RENEGOCIADO"),
     ("CAIXA", "CAI_ID"), ("CAIXAFUN", "CAI_ID"), ("CONTATOS", "CON_NOME"),
     # The product list's alerts count the products near their expiry date and
     # below their minimum stock every time the list opens.

@@ -24,6 +24,7 @@
 #include "vx_database.h"
 #include "vx_fieldtext.h"
 #include "vx_firebird.h"
+#include "vx_form_grid.h"
 #include "vx_formatos.h"
 #include "vx_inifile.h"
 #include "vx_log.h"
@@ -704,6 +705,7 @@ void TDM::DataModuleDestroy()
         vxfieldtext::RemoveHandlers(c);
     bibalertas::descartarContagens(); // alerts counted for a main window that never showed them
     estatisticas::encerrar();
+    EndTotals();
     BaseDados.CloseDataSets();
     BaseDados.Close();
     if (UserDataCase == &DataCase)

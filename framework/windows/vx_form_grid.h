@@ -26,7 +26,16 @@ class TFrmGrid;
 void MakeGridColumns(TFormMetric &formMetric, TVXDbGrid &grid);
 // Rebuilds the totals line under a list grid: one cell per shown column, the
 // aggregate of the column's field over the dataset's current query.
+// A list whose rows are not all fetched has its totals worked out on a
+// connection of their own, and the line shows them when they come: the first
+// screen does not wait for a pass over every row.
 void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
+// Stops the totals still being worked out and waits for their connections to
+// end; called before the program's database is closed.
+void EndTotals();
+// How long a line waits for such totals before the window shows without them
+// (60 ms; 0 in tests of the later line).
+void setTotalsWait(int ms);
 
 // What the totals line needs to know of a table joined in a list's select:
 // its columns and the columns that alone are a primary or unique key.

@@ -11,7 +11,15 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -392,6 +400,131 @@ void bindParams(vxdb::DataSet *ds, vxdb::Query &q)
             q.Params()[i].setValue(p->value());
 }
 
+// The totals statement's one row read: one value per aggregate, null ones
+// when the statement gives no row.
+std::vector<QVariant> readTotals(vxdb::Query &q)
+{
+    q.Open();
+    std::vector<QVariant> values;
+    for (int k = 0; k < q.FieldCount(); ++k)
+        values.push_back(q.IsEmpty() ? QVariant() : q.Fields(k).Value());
+    q.Close();
+    return values;
+}
+
+using TotalsParams = std::vector<std::pair<QString, vxdb::Value>>;
+
+void setParams(vxdb::Query &q, const TotalsParams &params)
+{
+    for (const auto &[name, value] : params)
+        if (vxdb::Param *p = q.Params().FindParam(name))
+            p->setValue(value);
+}
+
+// The totals of a list, worked out on a connection of their own in a thread.
+struct TotalsJob
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool failed = false;
+    bool cancelled = false;
+    std::vector<QVariant> values;
+    vxdb::Database *connection = nullptr; // while its statement may run
+    std::thread thread;
+
+    bool wait(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done; });
+    }
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = true;
+        if (connection)
+            connection->CancelOperation();
+    }
+};
+
+// A line waits this long for its totals before the window shows without them.
+int g_totalsWaitMs = 60;
+constexpr int kTotalsPollMs = 40;
+
+std::mutex g_totalsMutex;
+std::vector<std::shared_ptr<TotalsJob>> g_totalsJobs;
+// A program that ends without its data module's end still waits for them.
+struct TotalsJobsEnd
+{
+    ~TotalsJobsEnd() { EndTotals(); }
+} g_totalsJobsEnd;
+
+void runTotals(TotalsJob &job, const QString &name, const QStringList &connectParams,
+               const QString &statement, const TotalsParams &params)
+{
+    vxdb::Database db;
+    std::vector<QVariant> values;
+    bool ok = false;
+    try {
+        db.setDatabaseName(name);
+        db.Params() = connectParams;
+        db.Open();
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            if (!job.cancelled)
+                job.connection = &db;
+        }
+        if (job.connection) {
+            vxdb::Transaction tr;
+            tr.setDefaultDatabase(&db);
+            tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                        << QStringLiteral("nowait") << QStringLiteral("read");
+            vxdb::Query q(&db, &tr);
+            q.setSQL(statement);
+            setParams(q, params);
+            tr.StartTransaction();
+            values = readTotals(q);
+            tr.Commit();
+            ok = true;
+        }
+    } catch (const std::exception &) {
+        // worked out again on the window's own connection, unless stopped
+    }
+    {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.connection = nullptr;
+    }
+    try {
+        if (db.Connected())
+            db.Close();
+    } catch (const std::exception &) {
+    }
+    std::lock_guard<std::mutex> lock(job.mutex);
+    job.values = std::move(values);
+    job.failed = !ok;
+    job.done = true;
+    job.finished.notify_all();
+}
+
+std::shared_ptr<TotalsJob> startTotals(const vxdb::Database &db, const QString &statement,
+                                       const TotalsParams &params)
+{
+    auto job = std::make_shared<TotalsJob>();
+    std::lock_guard<std::mutex> lock(g_totalsMutex);
+    // The jobs that ended leave the list.
+    for (auto it = g_totalsJobs.begin(); it != g_totalsJobs.end();) {
+        if ((*it)->wait(0)) {
+            (*it)->thread.join();
+            it = g_totalsJobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    job->thread = std::thread(runTotals, std::ref(*job), db.DatabaseName(), db.Params(), statement, params);
+    g_totalsJobs.push_back(job);
+    return job;
+}
+
 } // namespace
 
 void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
@@ -402,6 +535,7 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         delete *it;
     // The watch on the grid's column widths, made anew with the cells.
     delete panel->findChild<QObject *>(QStringLiteral("AgregLayout"), Qt::FindDirectChildrenOnly);
+    delete panel->findChild<QObject *>(QStringLiteral("AgregTotais"), Qt::FindDirectChildrenOnly);
     vxdb::DataSet *ds = grid.DataSet();
     const QString datasetSql = ds ? TVXDBManager::GetDataSetSQL(ds) : QString();
     struct Total
@@ -471,16 +605,75 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
     };
     auto q = VXDBManager()->OpenQuery(TotalsStatement(datasetSql, list, info), false);
     bindParams(ds, *q);
-    q->Open();
-    for (size_t k = 0; k < totals.size(); ++k) {
-        const vxdb::Field &f = q->Fields(static_cast<int>(k));
-        const QVariant value = q->IsEmpty() ? QVariant() : f.Value();
-        const QString caption = totalCaption(*totals[k].metric, value);
-        totals[k].cell->setText(caption);
-        totals[k].cell->setToolTip(aggregateName(totals[k].metric->DataAgreg) + QStringLiteral(" do campo ") +
-                                   totals[k].metric->DataDisplay + QStringLiteral(": ") + caption);
+    const QPointer<QWidget> guard(panel);
+    const auto fill = [totals, guard](const std::vector<QVariant> &values) {
+        if (!guard)
+            return;
+        for (size_t k = 0; k < totals.size(); ++k) {
+            const QString caption =
+                totalCaption(*totals[k].metric, k < values.size() ? values[k] : QVariant());
+            totals[k].cell->setText(caption);
+            totals[k].cell->setToolTip(aggregateName(totals[k].metric->DataAgreg) +
+                                       QStringLiteral(" do campo ") + totals[k].metric->DataDisplay +
+                                       QStringLiteral(": ") + caption);
+        }
+        guard->show();
+    };
+    // Every row at hand: the pass over them is short, and it sees what this
+    // workstation's own transaction sees.
+    if (ds->AllFetched()) {
+        fill(readTotals(*q));
+        return;
     }
-    panel->show();
+    TotalsParams params;
+    for (int i = 0; i < q->Params().Count(); ++i)
+        params.emplace_back(q->Params()[i].Name(), q->Params()[i].value());
+    const std::shared_ptr<TotalsJob> job = startTotals(*VXDBManager()->Database, q->SQL(), params);
+    if (job->wait(g_totalsWaitMs)) {
+        if (job->failed)
+            fill(readTotals(*q));
+        else
+            fill(job->values);
+        return;
+    }
+    // The line is shown when its totals come; a new line or the window's end
+    // stops them.
+    auto *timer = new QTimer(panel);
+    timer->setObjectName(QStringLiteral("AgregTotais"));
+    QObject::connect(timer, &QObject::destroyed, [job] { job->cancel(); });
+    QObject::connect(timer, &QTimer::timeout, timer, [job, timer, fill, statement = q->SQL(), params] {
+        if (!job->wait(0))
+            return;
+        timer->stop();
+        if (!job->failed) {
+            fill(job->values);
+        } else if (!job->cancelled) {
+            auto again = VXDBManager()->OpenQuery(statement, false);
+            setParams(*again, params);
+            fill(readTotals(*again));
+        }
+        timer->deleteLater();
+    });
+    timer->start(kTotalsPollMs);
+}
+
+void setTotalsWait(int ms)
+{
+    g_totalsWaitMs = ms;
+}
+
+void EndTotals()
+{
+    std::vector<std::shared_ptr<TotalsJob>> jobs;
+    {
+        std::lock_guard<std::mutex> lock(g_totalsMutex);
+        jobs.swap(g_totalsJobs);
+    }
+    for (const auto &job : jobs)
+        job->cancel();
+    for (const auto &job : jobs)
+        if (job->thread.joinable())
+            job->thread.join();
 }
 
 QString TotalsStatement(const QString &datasetSql, const QString &aggregates, const TJoinedTableInfo &info)

@@ -286,6 +286,18 @@ void Database::Reattach()
     attach(false, QString(), 0);
 }
 
+void Database::CancelOperation()
+{
+    IAttachment *att = m_att;
+    if (!att)
+        return;
+    try {
+        fb::call([&](ThrowStatusWrapper *st) { att->cancelOperation(st, fb_cancel_raise); });
+    } catch (const EDatabaseError &) {
+        // nothing was running
+    }
+}
+
 void ShutdownEngine()
 {
     fb::shutdownProvider();

@@ -53,6 +53,9 @@ class Database
     // transactions start again at their next use. Raises when the server
     // cannot be reached; the connection is then closed.
     void Reattach();
+    // Stops the statement this connection is running, from another thread:
+    // its fetch raises EDatabaseError. Nothing when nothing runs.
+    void CancelOperation();
     // Creates the database file named by DatabaseName (page size 8192,
     // default character set WIN1252) and leaves it connected.
     void CreateDatabase(const QString &defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);

@@ -76,6 +76,8 @@ class DataSet
     bool IsEmpty() const;
     // Rows fetched so far (Last or FetchAll make it the total).
     int RecordCount() const;
+    // Whether every row of the source is fetched (RecordCount is the total).
+    bool AllFetched() const { return m_fetchedAll; }
     int RecNo() const; // 1-based, 0 when there is no current row
     void setRecNo(int recNo);
     void FetchAll();

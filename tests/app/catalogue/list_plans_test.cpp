@@ -65,6 +65,16 @@ class ListPlansTest : public StoreTest
         return TVXDBManager::GetDataSetSQL(dc().GetFormMetric(caso)->DataSource);
     }
 
+    // The count statement of a case's alert, as the list runs it.
+    QString alertSql(const QString &caso, const QString &alerta)
+    {
+        const TFormMetric *fm = dc().GetFormMetric(caso);
+        for (int i = 0; i < fm->AlertMetrics.Count(); ++i)
+            if (fm->AlertMetrics[i]->AlertName == alerta)
+                return fm->AlertMetrics[i]->AlertSQLCount;
+        return QString();
+    }
+
     QStringList column(vxdb::DataSet &ds, const QString &name)
     {
         QStringList out;
@@ -74,7 +84,7 @@ class ListPlansTest : public StoreTest
     }
 };
 
-TEST_F(ListPlansTest, TheBigListsAndTheQuotesAlertReadAlongTheirIndexes)
+TEST_F(ListPlansTest, TheBigListsAndTheQuotesAndRenegotiatedAlertsReadAlongTheirIndexes)
 {
     const struct
     {
@@ -87,6 +97,7 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAlertReadAlongTheirIndexes)
         {QStringLiteral("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
                         "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1"),
          "INDEX (IX_VEN_VEN_DATAVALIDORCAM)"},
+        {alertSql(QStringLiteral("CAI"), QStringLiteral("RENEGOC. - 5 DIAS")), "INDEX (IX_CAI_CAI_RENEGOCIADO)"},
     };
     for (const auto &c : cases) {
         const QString plan = planOf(c.sql);

@@ -181,6 +181,50 @@ TEST_F(FormGridTest, TotalsOfAListOpenedWithParametersCountItsRowsOnly)
     });
 }
 
+TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
+{
+    // Rows past the first screen: their totals are worked out on a connection
+    // of their own while the window shows, and the line is filled when they come.
+    {
+        Database &d = database();
+        vxdb::Query q(&d.db);
+        q.setSQL(QStringLiteral("INSERT INTO PEDIDO (PED_CODIGO, PED_CLIENTE, PED_DATA, PED_VALOR, PED_QTDE) "
+                                "VALUES (:C, :N, '2020-01-01', 1, 1)"));
+        for (int i = 100; i < 3100; ++i) {
+            q.ParamByName(QStringLiteral("C")).setAsInteger(i);
+            q.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("CLIENTE %1").arg(i));
+            q.ExecSQL();
+        }
+        d.tr.Commit();
+    }
+    const auto cleanup = qScopeGuard([] {
+        EndTotals();
+        setTotalsWait(60);
+        database().run({QStringLiteral("DELETE FROM PEDIDO WHERE PED_CODIGO >= 100")});
+    });
+    setTotalsWait(0);
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_FALSE(ds->AllFetched());
+        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"),
+                                  10000);
+        EXPECT_TRUE(w.PnAgreg->isVisible());
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("3005"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_DATA")), QStringLiteral("03/05/2024"));
+        // the quick search's line, the same way
+        w.EdtPesquisa->setText(QStringLiteral("CLIENTE 2"));
+        w.BtnOKClick();
+        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"),
+                                  10000);
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("1100"));
+    });
+    // a window closed before its totals come leaves them unshown and stopped
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.PnAgreg->isVisible()); });
+    EndTotals();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 TEST_F(FormGridTest, ClosedDatasetShowsTheNoticeAndNoTotals)
 {
     withListWindow([&](TFrmGrid &w) {

@@ -4,6 +4,12 @@
 #include "dbfixture.h"
 #include "platform/db/statementcount.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace vxdb;
 
 namespace {
@@ -841,4 +847,53 @@ TEST_F(VersaoDaEstrutura, WithoutAReadableVersionNothingIsKept)
     db.Open();
     EXPECT_EQ(gravar(12), QStringLiteral("GATILHO"));
     EXPECT_GE(db.PooledStatementCount(), 2);
+}
+
+namespace {
+class CancelOperation : public DbFixture
+{
+};
+} // namespace
+
+TEST_F(CancelOperation, StopsTheStatementAnotherThreadRunsAndKeepsTheConnection)
+{
+    vxdb::Database other;
+    other.setDatabaseName(db.DatabaseName());
+    other.Params() = db.Params();
+    other.Open();
+    vxdb::Transaction tr2(&other);
+    vxdb::Query q(&other, &tr2);
+    // Millions of rows to count: seconds of work, unless stopped.
+    q.setSQL(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"));
+    std::atomic<bool> started{false};
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread t([&] {
+        tr2.StartTransaction();
+        started = true;
+        try {
+            q.Open();
+        } catch (const vxdb::EDatabaseError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.CancelOperation();
+    t.join();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_LT(clock.elapsed(), 3000);
+    // the connection answers again
+    tr2.Rollback();
+    tr2.StartTransaction();
+    q.setSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+    q.Close();
+    tr2.Commit();
+    other.Close();
+    // nothing running: nothing to stop
+    db.CancelOperation();
 }
