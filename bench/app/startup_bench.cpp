@@ -13,6 +13,7 @@
 #include "app_install.h"
 #include "benchstore.h"
 #include "inicioloja.h"
+#include "programa.h"
 #include "leituraxml.h"
 
 #include "bibalertas.h"
@@ -73,48 +74,7 @@ void prepararLoja()
     }
 }
 
-// The program's modules, made and started as its entry does.
-struct Programa
-{
-    std::unique_ptr<TFrmPrincipal> janela;
-    std::unique_ptr<TDMQuery> query;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TDMTemp> temp;
-
-    bool iniciar()
-    {
-        janela = std::make_unique<TFrmPrincipal>();
-        query = std::make_unique<TDMQuery>();
-        dm = std::make_unique<TDM>();
-        ui::ModalAnswers respostas;
-        respostas.add(QStringLiteral("Login"), [](QDialog &d) {
-            auto &f = dynamic_cast<TFrmUsuLogin &>(d);
-            f.EdtUsuario->setText(QStringLiteral("ZUV"));
-            f.EdtSenha->setText(QStringLiteral("ZUV"));
-            f.EdtSenha->setFocus();
-            return ui::answerKey(Qt::Key_Return)(d);
-        });
-        if (dm->DataModuleCreate() != 0)
-            return false;
-        temp = std::make_unique<TDMTemp>();
-        temp->DataModuleCreate();
-        janela->resize(1280, 800);
-        janela->show();
-        QApplication::processEvents();
-        return true;
-    }
-    void encerrar()
-    {
-        janela->hide();
-        temp.reset();
-        dm->DataModuleDestroy();
-        dm.reset();
-        query.reset();
-        janela.reset();
-        trataerros_end();
-        QApplication::processEvents();
-    }
-};
+using benchprograma::Programa;
 
 // Mean of the ordinary start, the yardstick of the starts with the script.
 double g_msComum = 0;
