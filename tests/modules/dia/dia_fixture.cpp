@@ -219,6 +219,15 @@ void DiaTest::naLista(const QString &caso, AcaoLista acao)
     m_listas[caso].push_back(std::move(acao));
 }
 
+void DiaTest::novoPelaLista(const QString &caso)
+{
+    naLista(caso, [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(caso);
+}
+
 void DiaTest::abrirLista(const QString &caso)
 {
     dm->DataCase.OpenDataSetSQL(caso, QString(), 0);

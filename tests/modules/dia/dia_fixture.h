@@ -60,6 +60,10 @@ class DiaTest : public countertest::CounterTest
     void naLista(const QString &caso, AcaoLista acao);
     // Opens the case's list window as the main window's action does.
     void abrirLista(const QString &caso);
+    // Opens the case's list window and presses F3 there, as a clerk starts a
+    // new record: the record window gets what noCadastro queued; the list is
+    // closed after it.
+    void novoPelaLista(const QString &caso);
     // The answers of this test, shared by every window it opens.
     ui::ModalAnswers &respostas() { return *m_respostas; }
 

@@ -80,11 +80,7 @@ class DiaLoja : public DiaTest
             tecla(f, Qt::Key_F2);
             return resultado(f);
         });
-        naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
-            tecla(g, Qt::Key_F3);
-            return int(ui::mrCancel);
-        });
-        abrirLista(QStringLiteral("VEN"));
+        novoPelaLista(QStringLiteral("VEN"));
     }
 
     QString ultimaVenda() { return value("SELECT MAX(VEN_CODIGO) FROM VENDAS"); }
@@ -116,11 +112,7 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("CON"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("CON"));
+    novoPelaLista(QStringLiteral("CON"));
     ASSERT_EQ(value("SELECT COUNT(*) FROM CONTATOS WHERE CON_NOME = 'ANA COMPRADORA'"), QStringLiteral("1"))
         << mensagens.join('\n').toStdString() << janelasSemResposta.join('\n').toStdString();
 
@@ -130,11 +122,7 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("PRO"));
+    novoPelaLista(QStringLiteral("PRO"));
     const QString teclado = value("SELECT PRO_CODIGO FROM PRODUTOS WHERE PRO_NOME = 'TECLADO'");
     ASSERT_NE(teclado, QStringLiteral("<no row>")) << mensagens.join('\n').toStdString();
 
@@ -145,11 +133,7 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("EST"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("EST"));
+    novoPelaLista(QStringLiteral("EST"));
     EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = " + teclado),
               QStringLiteral("10"));
 
@@ -250,11 +234,7 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("COP"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("COP"));
+    novoPelaLista(QStringLiteral("COP"));
     const QString compra = value("SELECT MAX(COP_CODIGO) FROM COMPRAS");
     EXPECT_EQ(value("SELECT LIST(PRO_CODIGO || 'x' || CAST(COI_QTDE AS INTEGER) || '@' || COI_VALOR) FROM "
                     "COMPRASITENS WHERE COP_CODIGO = " + compra),
@@ -321,11 +301,7 @@ TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
             tecla(f, Qt::Key_F2);
             return resultado(f);
         });
-        naLista(caso, [](TFrmGrid &g) {
-            tecla(g, Qt::Key_F3);
-            return int(ui::mrCancel);
-        });
-        abrirLista(caso);
+        novoPelaLista(caso);
         EXPECT_FALSE(tela.isEmpty());
         EXPECT_EQ(value("SELECT FIRST 1 CON_CODIGO || '|' || CAI_CREDITO || '|' || IIF(CAI_PAGAMENTO IS NULL, 'ABERTO', "
                         "'PAGO') FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO' ORDER BY CAI_CODIGO DESC"),
@@ -506,11 +482,7 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("OSE"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("OSE"));
+    novoPelaLista(QStringLiteral("OSE"));
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
     const QString ordem = value("SELECT MAX(OSE_CODIGO) FROM ORDEMSERV");
     EXPECT_EQ(value("SELECT LIST(PRO_CODIGO || 'x' || CAST(OSI_QTDE AS INTEGER) || '|' || OSI_EQUIPAMENTO) FROM "

@@ -104,11 +104,7 @@ TEST_F(DiaRecusas, ATabSaleOverTheLimitIsRefusedAndCanBeGivenUp)
         tecla(f, Qt::Key_Escape);
         return resultado(f);
     });
-    naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("VEN"));
+    novoPelaLista(QStringLiteral("VEN"));
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
     EXPECT_EQ(depoisDoItem, QStringLiteral("1 vendas|1 itens|estoque 9|0 fiado|0 caixa"));
     EXPECT_EQ(depoisDaRecusa, depoisDoItem) << "the refused save wrote nothing";
@@ -153,11 +149,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
             }
             return resultado(f);
         });
-        naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
-            tecla(g, Qt::Key_F3);
-            return int(ui::mrCancel);
-        });
-        abrirLista(QStringLiteral("VEN"));
+        novoPelaLista(QStringLiteral("VEN"));
         EXPECT_EQ(linhas(), QStringLiteral("0 vendas|0 itens|estoque 10|0 fiado|0 caixa"));
         EXPECT_EQ(mensagens,
                   QStringList{QStringLiteral(
@@ -183,11 +175,7 @@ TEST_F(DiaRecusas, ASaleGivenUpBeforeItsFirstItemIsNotKept)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("VEN"));
+    novoPelaLista(QStringLiteral("VEN"));
     EXPECT_EQ(ultimaVenda().section('|', 1, 2), QStringLiteral("0|80.00"));
     EXPECT_EQ(linhas(), QStringLiteral("1 vendas|1 itens|estoque 8|0 fiado|1 caixa"));
 }
@@ -218,11 +206,7 @@ TEST_F(DiaRecusas, ACategoryIsAddedFromTheProductForm)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("PRO"));
+    novoPelaLista(QStringLiteral("PRO"));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído: Categoria inserido(a) com sucesso!")});
     EXPECT_TRUE(itens.contains(QStringLiteral("PERIFERICOS"))) << itens.join(',').toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM TABCATEGORIAS WHERE TCA_ID = 'PRO_CATEG' AND TCA_DESCRICAO = "
@@ -263,11 +247,7 @@ TEST_F(DiaRecusas, PricesChangeOnlyWhenTypedAndTakeOnlyNumbers)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("PRO"));
+    novoPelaLista(QStringLiteral("PRO"));
     const QString recusa =
         QStringLiteral("Erro: O valor \"12,3,4\" digitado no campo Preço 4 não é um número válido!");
     EXPECT_EQ(mensagens, (QStringList{recusa, recusa}));
@@ -328,11 +308,7 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
-    naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
-        tecla(g, Qt::Key_F3);
-        return int(ui::mrCancel);
-    });
-    abrirLista(QStringLiteral("VEN"));
+    novoPelaLista(QStringLiteral("VEN"));
     EXPECT_EQ(texto, QStringLiteral("100,0099,8"));
     EXPECT_EQ(mensagens.mid(1),
               (QStringList{
