@@ -28,6 +28,8 @@ PACKAGES=(
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev
+  # memcheck over the test programs (scripts/test-valgrind.sh)
+  valgrind
   # printers' ports and sharing through CUPS; the workstations the local
   # network announces
   libcups2-dev avahi-utils
