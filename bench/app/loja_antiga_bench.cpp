@@ -20,7 +20,9 @@
 // Build and run: cmake --build build --target bench_app_loja_antiga &&
 //                QT_QPA_PLATFORM=offscreen build/bin/bench_app_loja_antiga [rounds]
 // The stores are made in the temporary folder (TMPDIR): the old one takes
-// about 1 GB while the bench runs.
+// about 1 GB while the bench runs. With LOJA_ANTIGA_PASTA set, the old store
+// is kept in that folder and used again by the next runs (made there when it
+// holds none); the sales and closings of each run stay in it.
 #include "app_install.h"
 #include "benchstore.h"
 #include "inicioloja.h"
@@ -413,38 +415,52 @@ int main(int argc, char **argv)
     entrypoints::RegisterCall(QStringLiteral("ProgramaSATFiscal"), [](QVariantMap &) {});
 
     const Tamanho *lojas[] = {&kVazia, &kAntiga};
-    std::vector<std::unique_ptr<QTemporaryDir>> pastas;
+    std::vector<std::unique_ptr<QTemporaryDir>> temporarias;
+    std::vector<QString> pastas;
+    const QString guardada = qEnvironmentVariable("LOJA_ANTIGA_PASTA");
     for (const Tamanho *t : lojas) {
-        auto pasta = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(pasta->filePath(QStringLiteral("Dados")));
+        QString pasta = guardada;
+        if (t != &kAntiga || guardada.isEmpty()) {
+            temporarias.push_back(std::make_unique<QTemporaryDir>());
+            pasta = temporarias.back()->path();
+        }
+        QDir().mkpath(pasta + QStringLiteral("/Dados"));
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/municipios_ibge.ini"),
-                    pasta->filePath(QStringLiteral("municipios_ibge.ini")));
+                    pasta + QStringLiteral("/municipios_ibge.ini"));
+        const QString banco = pasta + QStringLiteral("/Dados/DBEMPRESA.FDB");
         QElapsedTimer carga;
         carga.start();
-        const QString erro = fazerLoja(pasta->filePath(QStringLiteral("Dados/DBEMPRESA.FDB")), *t);
+        const bool feita = QFile::exists(banco);
+        const QString erro = feita ? QString() : fazerLoja(banco, *t);
         if (!erro.isEmpty()) {
             std::fprintf(stderr, "the %s store was not made: %s\n", t->nome, qPrintable(erro));
             return 1;
         }
         std::printf("%s store: %d products, %d customers, %d sales of 2 items over %d days, %d cash-book entries, "
-                    "made in %.1f s\n",
-                    t->nome, t->produtos, t->clientes, t->vendas, t->dias, t->caixa,
+                    "%s in %.1f s\n",
+                    t->nome, t->produtos, t->clientes, t->vendas, t->dias, t->caixa, feita ? "kept, opened" : "made",
                     static_cast<double>(carga.elapsed()) / 1000.0);
         std::fflush(stdout);
-        pastas.push_back(std::move(pasta));
+        pastas.push_back(pasta);
     }
-    // Quotes and sales of the bench go above the stores' own sales.
+    // Quotes and sales of the bench go above the stores' own sales (and above
+    // those of the earlier runs on a kept store).
     g_venda = kAntiga.vendas + 1000;
+    if (!guardada.isEmpty()) {
+        const QString maior = planOf(pastas[1] + QStringLiteral("/Dados/DBEMPRESA.FDB"),
+                                     QStringLiteral("SET PLANONLY OFF;\nSET LIST ON;\nSELECT MAX(VEN_CODIGO) AS N FROM VENDAS"));
+        g_venda = std::max(g_venda, maior.section(QLatin1Char(' '), -1).toInt());
+    }
 
     Medidas medidas[2];
     // A first start on each store makes its first user and warms the engine's cache.
     for (int i = 0; i < 2; ++i)
-        rodada(pastas[static_cast<size_t>(i)]->path(), *lojas[i], medidas[i]);
+        rodada(pastas[static_cast<size_t>(i)], *lojas[i], medidas[i]);
     for (Medidas &m : medidas)
         m.clear();
     for (int r = 1; r <= rodadas; ++r) {
         for (int i = 0; i < 2; ++i)
-            rodada(pastas[static_cast<size_t>(i)]->path(), *lojas[i], medidas[i]);
+            rodada(pastas[static_cast<size_t>(i)], *lojas[i], medidas[i]);
         std::printf("round %d of %d done\n", r, rodadas);
         std::fflush(stdout);
     }
@@ -459,7 +475,7 @@ int main(int argc, char **argv)
     }
 
     // The statements the program ran for the slow paths on the old store, and their plans there.
-    const QString antiga = pastas[1]->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
+    const QString antiga = pastas[1] + QStringLiteral("/Dados/DBEMPRESA.FDB");
     const QString ontem = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     // The closing's procedure, as its statement reads the shift's items: left to the
     // engine, and with the plan the procedure names.
