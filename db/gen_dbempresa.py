@@ -128,7 +128,13 @@ COMPOUND_INDEXES = [
 # catalogue must stay the same, or the engine will not use the index.
 CAIXA_ORDEM = ("DATEDIFF(DAY, DATE '0001-01-01', COALESCE(CAI_PAGAMENTO, DATE '9999-12-31')) * 10000000 + "
                "COALESCE(DATEDIFF(DAY, DATE '0001-01-01', CAI_VENCIMENTO) + 1, 0)")
-EXPRESSION_INDEXES = [("IX_CAI_ORDEM", "CAIXA", CAIXA_ORDEM, True)]
+# The main window's products alert counts the active products at or below
+# their minimum stock; the comparison of two columns reads no index, so every
+# refresh would read the whole table. The alert's count asks for this
+# expression (its text the same as here) equal to 0.
+PRODUTOS_ESTOQUEBAIXO = "IIF(PRO_ESTOQUEMIN > 0 AND PRO_ESTOQUE <= PRO_ESTOQUEMIN, 0, 1)"
+EXPRESSION_INDEXES = [("IX_CAI_ORDEM", "CAIXA", CAIXA_ORDEM, True),
+                      ("IX_PRO_ESTOQUEBAIXO", "PRODUTOS", PRODUTOS_ESTOQUEBAIXO, False)]
 
 NAME_LIMIT = 31
 

@@ -68,10 +68,12 @@ constexpr std::array<TAlerta, 21> kAlertas{{
     {22, "ATUALIZAR IBPT", TQuandoAlerta::IBPT,
      "SELECT COUNT(IBP_UUID) AS TOTAL FROM IBPT WHERE IBP_FIM < CURRENT_DATE", TCliqueAlerta::IBPT, "", "",
      ""},
+    // Read along the open entries: the dates' indexes would walk the whole
+    // history of a store of years for each of them.
     {1, "FINANCEIRO", TQuandoAlerta::Sempre,
      "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
      "(CAI_RENEGOCIADO < "
-     "CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL",
+     "CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL PLAN (CAIXA INDEX (IX_CAI_CAI_PAGAMENTO))",
      TCliqueAlerta::Acao, "act_fin_caixa", "CAI",
      "WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR (CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS "
      "NULL"},
@@ -81,10 +83,13 @@ constexpr std::array<TAlerta, 21> kAlertas{{
      "<= CURRENT_DATE+7 AND VEN_PAGO = 1",
      TCliqueAlerta::Acao, "act_mov_vendas", "VEN",
      "WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1"},
+    // The stock at or below its minimum counted through the index of that
+    // condition (IX_PRO_ESTOQUEBAIXO, the same text): the same products as
+    // the list's condition, without reading every product.
     {3, "PRODUTOS", TQuandoAlerta::Sempre,
-     "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
-     "PRO_ESTOQUEMIN AND "
-     "PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))",
+     "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((IIF(PRO_ESTOQUEMIN > 0 AND "
+     "PRO_ESTOQUE <= PRO_ESTOQUEMIN, 0, 1) = 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45)) "
+     "PLAN (PRODUTOS INDEX (IX_PRO_ESTOQUEBAIXO, IX_PRO_PRO_VALIDADEMENOR))",
      TCliqueAlerta::Acao, "act_pro_controle", "PRO",
      "WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR "
      "(PRO_VALIDADEMENOR<=CURRENT_DATE+45))"},

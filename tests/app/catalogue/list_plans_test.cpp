@@ -8,6 +8,8 @@
 // position gives the rows of the ledger summed by product.
 #include "appfixture.h"
 
+#include "bibalertas.h"
+
 #include "platform/db/vxdb.h"
 #include "vx_datacase.h"
 #include "vx_database.h"
@@ -98,6 +100,8 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAndRenegotiatedAlertsReadAlongTheir
                         "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1"),
          "INDEX (IX_VEN_VEN_DATAVALIDORCAM)"},
         {alertSql(QStringLiteral("CAI"), QStringLiteral("RENEGOC. - 5 DIAS")), "INDEX (IX_CAI_CAI_RENEGOCIADO)"},
+        {bibalertas::sqlContagem(1), "INDEX (IX_CAI_CAI_PAGAMENTO)"},
+        {bibalertas::sqlContagem(3), "INDEX (IX_PRO_ESTOQUEBAIXO, IX_PRO_PRO_VALIDADEMENOR)"},
     };
     for (const auto &c : cases) {
         const QString plan = planOf(c.sql);
@@ -130,6 +134,35 @@ TEST_F(ListPlansTest, TheSalesListLeavesOutSalesOfCustomersOrEmployeesGone)
     QStringList ordenadas = esperadas;
     ordenadas.sort();
     EXPECT_EQ(lista, ordenadas);
+}
+
+// The main window's products alert counts, through the index of the low
+// stock, the products its button lists: active ones at or below a minimum
+// above zero, or with a validity within 45 days; no stock or no minimum is
+// not low.
+TEST_F(ListPlansTest, TheProductsAlertCountsTheProductsItsListShows)
+{
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUEMIN = 0, PRO_VALIDADEMENOR = NULL"));
+    // code, active, stock, minimum, validity
+    const char *const linhas[] = {
+        "9001, 0, 3, 5, NULL",   "9002, 0, 5, 5, NULL",  "9003, 0, 6, 5, NULL",
+        "9004, 0, NULL, 5, NULL", "9005, 0, 3, NULL, NULL", "9006, 0, -1, 0, NULL",
+        "9007, 0, 10, 5, CURRENT_DATE + 10", "9008, 1, 3, 5, NULL", "9009, 0, NULL, NULL, CURRENT_DATE + 45",
+        "9010, 0, NULL, NULL, CURRENT_DATE + 46", "9011, 1, NULL, NULL, CURRENT_DATE", "9012, 0, -2, -1, NULL",
+    };
+    for (const char *l : linhas)
+        exec(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_ATIVO, PRO_ESTOQUE, PRO_ESTOQUEMIN, "
+                            "PRO_VALIDADEMENOR, PRO_NOME, PRO_UNIDADE) VALUES (%1, 'P', 'UN')")
+                 .arg(QString::fromLatin1(l)));
+    const auto contar = [&](const QString &sql) {
+        vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+        q.setSQL(sql);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    const QString lista = QStringLiteral("SELECT COUNT(*) FROM PRODUTOS ") + bibalertas::condicaoGrade(3);
+    EXPECT_EQ(contar(lista), 4);
+    EXPECT_EQ(contar(bibalertas::sqlContagem(3)), contar(lista));
 }
 
 // Open entries first, by due date (none last), then the paid ones by payment

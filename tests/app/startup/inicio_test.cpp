@@ -290,7 +290,8 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
         // The fiscal archive before it was searched by operation and id, and
         // the sales, the cash book and the quotes before their lists and
         // alert read along an index; no day of a statistics recount.
-        for (const char *indice : {"IX_XML_OPERA_ID", "IX_VEN_DATA_HORA", "IX_CAI_ORDEM", "IX_VEN_VEN_DATAVALIDORCAM"})
+        for (const char *indice : {"IX_XML_OPERA_ID", "IX_VEN_DATA_HORA", "IX_CAI_ORDEM", "IX_VEN_VEN_DATAVALIDORCAM",
+                                   "IX_PRO_ESTOQUEBAIXO"})
             db.execute(QStringLiteral("DROP INDEX ") + QLatin1String(indice));
         db.execute(QStringLiteral("DROP SEQUENCE GEN_ESTATISTICAS"));
         db.execute(
@@ -321,8 +322,9 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
               QStringLiteral("XML_OPERA,XML_ID"));
     EXPECT_EQ(valor(QStringLiteral("SELECT LIST(TRIM(RDB$INDEX_NAME) || ':' || COALESCE(RDB$INDEX_TYPE, 0), ',') "
                                    "FROM (SELECT RDB$INDEX_NAME, RDB$INDEX_TYPE FROM RDB$INDICES WHERE RDB$INDEX_NAME "
-                                   "IN ('IX_CAI_ORDEM', 'IX_VEN_DATA_HORA', 'IX_VEN_VEN_DATAVALIDORCAM') ORDER BY 1)")),
-              QStringLiteral("IX_CAI_ORDEM:1,IX_VEN_DATA_HORA:1,IX_VEN_VEN_DATAVALIDORCAM:0"));
+                                   "IN ('IX_CAI_ORDEM', 'IX_PRO_ESTOQUEBAIXO', 'IX_VEN_DATA_HORA', 'IX_VEN_VEN_DATAVALIDORCAM') "
+                                   "ORDER BY 1)")),
+              QStringLiteral("IX_CAI_ORDEM:1,IX_PRO_ESTOQUEBAIXO:0,IX_VEN_DATA_HORA:1,IX_VEN_VEN_DATAVALIDORCAM:0"));
     EXPECT_EQ(valor(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_ESTATISTICAS'")),
               QStringLiteral("1"));
