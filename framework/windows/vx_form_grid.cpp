@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -354,8 +355,11 @@ void TFrmGrid::showEvent(QShowEvent *event)
     ui::Form::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        m_showing = true;
         formShow();
         formActivate();
+        m_showing = false;
+        finishAlertas();
         // the activation that follows the first showing has just been handled
         m_activatedOnShow = true;
     }
@@ -485,17 +489,95 @@ void TFrmGrid::UpdateCounters()
 void TFrmGrid::UpdateAlertas()
 {
     TraceExec(QStringLiteral("TFrmGrid.UpdateAlertas"), QStringLiteral("FRMGRID320"));
+    delete m_alertsTimer; // an earlier row's counts stop
+    m_alertsTake = nullptr;
     const QList<QWidget *> old = PnAlertas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *w : old)
         delete w;
+    std::vector<int> alerts;
+    const int count = FFormMetric ? FFormMetric->AlertMetrics.Count() : 0;
+    for (int i = 0; i < count; ++i)
+        if (!FFormMetric->AlertMetrics[i]->AlertHide)
+            alerts.push_back(i);
+    const auto countOf = [this](int i) {
+        const TAlertMetric *a = FFormMetric->AlertMetrics[i];
+        return VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
+    };
+    // A list whose rows are all at hand counts on its own connection: its
+    // table is short. A long list's counts pass over a long table, and are
+    // read on a connection of their own while the window shows.
+    vxdb::DataSet *ds = GridView->DataSet();
+    if (alerts.empty() || !ds || !ds->Active() || ds->AllFetched() || !VXDBManager()->Database) {
+        std::vector<double> counts;
+        for (int i : alerts)
+            counts.push_back(countOf(i));
+        makeAlertButtons(alerts, counts);
+        return;
+    }
+    std::vector<vxbackground::Statement> statements;
+    for (int i : alerts)
+        statements.push_back({FFormMetric->AlertMetrics[i]->AlertSQLCount, {}});
+    vxbackground::Job job = vxbackground::start(*VXDBManager()->Database, std::move(statements));
+    const QPointer<TFrmGrid> self(this);
+    m_alertsJob = job;
+    m_alertsTake = [self, job, alerts, countOf] {
+        if (!self || (job.failed() && job.cancelled()))
+            return; // stopped
+        std::vector<double> counts;
+        for (size_t k = 0; k < alerts.size(); ++k) {
+            double n = 0;
+            const TAlertMetric *a = self->FFormMetric->AlertMetrics[alerts[k]];
+            // one that failed there is counted here, where its error shows
+            if (job.failed() || job.rows()[k].failed || !job.rows()[k].number(a->AlertSQLFieldCount, &n))
+                n = countOf(alerts[k]);
+            counts.push_back(n);
+        }
+        self->makeAlertButtons(alerts, counts);
+    };
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("AlertasContagens"));
+    QObject::connect(timer, &QObject::destroyed, [job]() mutable { job.cancel(); });
+    QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (!m_alertsJob.wait(0))
+            return;
+        timer->stop();
+        const std::function<void()> take = std::move(m_alertsTake);
+        m_alertsTake = nullptr;
+        if (take)
+            take();
+        timer->deleteLater();
+    });
+    m_alertsTimer = timer;
+    m_alertsDeadline = QDeadlineTimer(TotalsWait());
+    PnAlertas->hide();
+    if (!m_showing)
+        finishAlertas();
+}
+
+void TFrmGrid::finishAlertas()
+{
+    if (!m_alertsTimer || m_alertsTimer->isActive())
+        return;
+    if (m_alertsJob.wait(static_cast<int>(m_alertsDeadline.remainingTime()))) {
+        const std::function<void()> take = std::move(m_alertsTake);
+        m_alertsTake = nullptr;
+        QTimer *timer = m_alertsTimer;
+        if (take)
+            take();
+        delete timer;
+        return;
+    }
+    m_alertsTimer->start(40);
+}
+
+void TFrmGrid::makeAlertButtons(const std::vector<int> &alerts, const std::vector<double> &counts)
+{
     auto *row = static_cast<QHBoxLayout *>(PnAlertas->layout());
     bool any = false;
-    const int count = FFormMetric ? FFormMetric->AlertMetrics.Count() : 0;
-    for (int i = 0; i < count; ++i) {
+    for (size_t k = 0; k < alerts.size(); ++k) {
+        const int i = alerts[k];
         const TAlertMetric *a = FFormMetric->AlertMetrics[i];
-        if (a->AlertHide)
-            continue;
-        const double n = VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
+        const double n = counts[k];
         if (n <= 0)
             continue;
         auto *b = new TVXButton(PnAlertas);

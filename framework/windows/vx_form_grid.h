@@ -5,8 +5,12 @@
 // row of command buttons "Pesquisar F2" to "Gráfico F8". Everything is built
 // from the case's metrics; business rules stay with the data case's events.
 #include "platform/ui/form.h"
+#include "vx_background_read.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
 
 #include <QString>
 #include <QVariant>
@@ -16,6 +20,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QLineEdit;
 class TVXButton;
 class TVXPanel;
@@ -34,8 +39,10 @@ void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
 // end; called before the program's database is closed.
 void EndTotals();
 // How long a line waits for such totals before the window shows without them
-// (60 ms; 0 in tests of the later line).
+// (60 ms; 0 in tests of the later line). A long list's alert counts are read
+// the same way, and the window waits as long for both together.
 void setTotalsWait(int ms);
+int TotalsWait();
 
 // What the totals line needs to know of a table joined in a list's select:
 // its columns and the columns that alone are a primary or unique key.
@@ -168,6 +175,10 @@ class TFrmGrid : public ui::Form
   private:
     void formShow();
     void formActivate();
+    // The alert buttons of counts read in the background, when they come
+    // before the window's wait ends, else when they come.
+    void finishAlertas();
+    void makeAlertButtons(const std::vector<int> &alerts, const std::vector<double> &counts);
     void formClose();
     void openQuickSearch(const QString &typed);
     void runCommand(const std::function<void(TFrmGrid &)> &command);
@@ -177,6 +188,12 @@ class TFrmGrid : public ui::Form
     TVXTheme *m_theme = nullptr;
     bool m_shown = false;
     bool m_activatedOnShow = false;
+    bool m_showing = false;
+    // Counts of a long list's alerts still being read.
+    vxbackground::Job m_alertsJob;
+    std::function<void()> m_alertsTake;
+    QPointer<QTimer> m_alertsTimer;
+    QDeadlineTimer m_alertsDeadline;
     bool m_closed = false;
     bool m_updatingColors = false;
     QString m_infoText;

@@ -2,6 +2,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
+#include "vx_background_read.h"
 #include "vx_database.h"
 #include "vx_form_grid.h"
 
@@ -15,11 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -412,118 +409,9 @@ std::vector<QVariant> readTotals(vxdb::Query &q)
     return values;
 }
 
-using TotalsParams = std::vector<std::pair<QString, vxdb::Value>>;
-
-void setParams(vxdb::Query &q, const TotalsParams &params)
-{
-    for (const auto &[name, value] : params)
-        if (vxdb::Param *p = q.Params().FindParam(name))
-            p->setValue(value);
-}
-
-// The totals of a list, worked out on a connection of their own in a thread.
-struct TotalsJob
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool failed = false;
-    bool cancelled = false;
-    std::vector<QVariant> values;
-    vxdb::Database *connection = nullptr; // while its statement may run
-    std::thread thread;
-
-    bool wait(int ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return finished.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done; });
-    }
-    void cancel()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        cancelled = true;
-        if (connection)
-            connection->CancelOperation();
-    }
-};
-
 // A line waits this long for its totals before the window shows without them.
 int g_totalsWaitMs = 60;
 constexpr int kTotalsPollMs = 40;
-
-std::mutex g_totalsMutex;
-std::vector<std::shared_ptr<TotalsJob>> g_totalsJobs;
-// A program that ends without its data module's end still waits for them.
-struct TotalsJobsEnd
-{
-    ~TotalsJobsEnd() { EndTotals(); }
-} g_totalsJobsEnd;
-
-void runTotals(TotalsJob &job, const QString &name, const QStringList &connectParams,
-               const QString &statement, const TotalsParams &params)
-{
-    vxdb::Database db;
-    std::vector<QVariant> values;
-    bool ok = false;
-    try {
-        db.setDatabaseName(name);
-        db.Params() = connectParams;
-        db.Open();
-        {
-            std::lock_guard<std::mutex> lock(job.mutex);
-            if (!job.cancelled)
-                job.connection = &db;
-        }
-        if (job.connection) {
-            vxdb::Transaction tr;
-            tr.setDefaultDatabase(&db);
-            tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                        << QStringLiteral("nowait") << QStringLiteral("read");
-            vxdb::Query q(&db, &tr);
-            q.setSQL(statement);
-            setParams(q, params);
-            tr.StartTransaction();
-            values = readTotals(q);
-            tr.Commit();
-            ok = true;
-        }
-    } catch (const std::exception &) {
-        // worked out again on the window's own connection, unless stopped
-    }
-    {
-        std::lock_guard<std::mutex> lock(job.mutex);
-        job.connection = nullptr;
-    }
-    try {
-        if (db.Connected())
-            db.Close();
-    } catch (const std::exception &) {
-    }
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.values = std::move(values);
-    job.failed = !ok;
-    job.done = true;
-    job.finished.notify_all();
-}
-
-std::shared_ptr<TotalsJob> startTotals(const vxdb::Database &db, const QString &statement,
-                                       const TotalsParams &params)
-{
-    auto job = std::make_shared<TotalsJob>();
-    std::lock_guard<std::mutex> lock(g_totalsMutex);
-    // The jobs that ended leave the list.
-    for (auto it = g_totalsJobs.begin(); it != g_totalsJobs.end();) {
-        if ((*it)->wait(0)) {
-            (*it)->thread.join();
-            it = g_totalsJobs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    job->thread = std::thread(runTotals, std::ref(*job), db.DatabaseName(), db.Params(), statement, params);
-    g_totalsJobs.push_back(job);
-    return job;
-}
 
 } // namespace
 
@@ -625,33 +513,31 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         fill(readTotals(*q));
         return;
     }
-    TotalsParams params;
-    for (int i = 0; i < q->Params().Count(); ++i)
-        params.emplace_back(q->Params()[i].Name(), q->Params()[i].value());
-    const std::shared_ptr<TotalsJob> job = startTotals(*VXDBManager()->Database, q->SQL(), params);
-    if (job->wait(g_totalsWaitMs)) {
-        if (job->failed)
-            fill(readTotals(*q));
-        else
-            fill(job->values);
+    const vxbackground::Params params = vxbackground::paramsOf(*q);
+    vxbackground::Job job = vxbackground::start(*VXDBManager()->Database, {{q->SQL(), params}});
+    const auto take = [job, fill, statement = q->SQL(), params] {
+        if (!job.failed() && !job.rows().front().failed) {
+            fill(job.rows().front().values);
+        } else if (!job.cancelled()) {
+            auto again = VXDBManager()->OpenQuery(statement, false);
+            vxbackground::setParams(*again, params);
+            fill(readTotals(*again));
+        }
+    };
+    if (job.wait(g_totalsWaitMs)) {
+        take();
         return;
     }
     // The line is shown when its totals come; a new line or the window's end
     // stops them.
     auto *timer = new QTimer(panel);
     timer->setObjectName(QStringLiteral("AgregTotais"));
-    QObject::connect(timer, &QObject::destroyed, [job] { job->cancel(); });
-    QObject::connect(timer, &QTimer::timeout, timer, [job, timer, fill, statement = q->SQL(), params] {
-        if (!job->wait(0))
+    QObject::connect(timer, &QObject::destroyed, [job]() mutable { job.cancel(); });
+    QObject::connect(timer, &QTimer::timeout, timer, [job, timer, take]() mutable {
+        if (!job.wait(0))
             return;
         timer->stop();
-        if (!job->failed) {
-            fill(job->values);
-        } else if (!job->cancelled) {
-            auto again = VXDBManager()->OpenQuery(statement, false);
-            setParams(*again, params);
-            fill(readTotals(*again));
-        }
+        take();
         timer->deleteLater();
     });
     timer->start(kTotalsPollMs);
@@ -664,16 +550,12 @@ void setTotalsWait(int ms)
 
 void EndTotals()
 {
-    std::vector<std::shared_ptr<TotalsJob>> jobs;
-    {
-        std::lock_guard<std::mutex> lock(g_totalsMutex);
-        jobs.swap(g_totalsJobs);
-    }
-    for (const auto &job : jobs)
-        job->cancel();
-    for (const auto &job : jobs)
-        if (job->thread.joinable())
-            job->thread.join();
+    vxbackground::endAll();
+}
+
+int TotalsWait()
+{
+    return g_totalsWaitMs;
 }
 
 QString TotalsStatement(const QString &datasetSql, const QString &aggregates, const TJoinedTableInfo &info)

@@ -70,14 +70,16 @@ class FormGridTest : public ListWindowTest
     {
         return [this, save](QDialog &d) {
             auto &s = static_cast<TFrmSearch &>(d);
-            qobject_cast<QLineEdit *>(searchControl(d, QStringLiteral("PED_CLIENTE"), 1, fm))->setText(QStringLiteral("an"));
+            qobject_cast<QLineEdit *>(searchControl(d, QStringLiteral("PED_CLIENTE"), 1, fm))
+                ->setText(QStringLiteral("an"));
             qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_DATA"), 1, fm))
                 ->setCurrentIndex(vxsearch::kPeriodOther);
             qobject_cast<TVXControlEdit *>(searchControl(d, QStringLiteral("PED_DATA"), 2, fm))
                 ->setValue(QDate(2024, 3, 1));
             qobject_cast<TVXControlEdit *>(searchControl(d, QStringLiteral("PED_DATA"), 3, fm))
                 ->setValue(QDate(2024, 4, 30));
-            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))->setCurrentIndex(0);
+            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))
+                ->setCurrentIndex(0);
             s.CkSalvar->setChecked(save);
             s.BtnPesquisar->Click();
             return s.ModalResult();
@@ -90,7 +92,8 @@ class FormGridTest : public ListWindowTest
     }
     static bool savedSearchOn()
     {
-        return LoadConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), false).toBool();
+        return LoadConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), false)
+            .toBool();
     }
 };
 
@@ -124,8 +127,10 @@ TEST_F(FormGridTest, ListShowsTheRowsWithTotalsAndTheButtons)
                   QStringLiteral("Soma do campo Valor: R$ 1.392,75"));
         // the yes/no and list columns show their texts
         ds->First();
-        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_STATUS"))), QStringLiteral("SIM"));
-        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_TIPO"))), QStringLiteral("Balcão"));
+        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_STATUS"))),
+                  QStringLiteral("SIM"));
+        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_TIPO"))),
+                  QStringLiteral("Balcão"));
         EXPECT_TRUE(w.BtnExcluir->isVisible());
         EXPECT_FALSE(w.BtnAcao->isVisible());
         EXPECT_FALSE(w.BtnGrafico->isVisible());
@@ -182,41 +187,57 @@ TEST_F(FormGridTest, TotalsOfAListOpenedWithParametersCountItsRowsOnly)
     });
 }
 
-TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
+namespace {
+
+// 3,000 more orders, past the list's first screen; taken away at the end
+// of the test, with the wait for background reads set back.
+void addLongList()
 {
-    // Rows past the first screen: their totals are worked out on a connection
-    // of their own while the window shows, and the line is filled when they come.
-    {
-        Database &d = database();
-        vxdb::Query q(&d.db);
-        q.setSQL(QStringLiteral("INSERT INTO PEDIDO (PED_CODIGO, PED_CLIENTE, PED_DATA, PED_VALOR, PED_QTDE) "
-                                "VALUES (:C, :N, '2020-01-01', 1, 1)"));
-        for (int i = 100; i < 3100; ++i) {
-            q.ParamByName(QStringLiteral("C")).setAsInteger(i);
-            q.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("CLIENTE %1").arg(i));
-            q.ExecSQL();
-        }
-        d.tr.Commit();
+    Database &d = database();
+    vxdb::Query q(&d.db);
+    q.setSQL(QStringLiteral("INSERT INTO PEDIDO (PED_CODIGO, PED_CLIENTE, PED_DATA, PED_VALOR, PED_QTDE) "
+                            "VALUES (:C, :N, '2020-01-01', 1, 1)"));
+    for (int i = 100; i < 3100; ++i) {
+        q.ParamByName(QStringLiteral("C")).setAsInteger(i);
+        q.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("CLIENTE %1").arg(i));
+        q.ExecSQL();
     }
-    const auto cleanup = qScopeGuard([] {
+    d.tr.Commit();
+}
+
+auto removeLongList()
+{
+    return qScopeGuard([] {
         EndTotals();
         setTotalsWait(60);
         database().run({QStringLiteral("DELETE FROM PEDIDO WHERE PED_CODIGO >= 100")});
     });
+}
+
+} // namespace
+
+TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
+{
+    // Rows past the first screen: their totals are worked out on a connection
+    // of their own while the window shows, and the line is filled when they come.
+    addLongList();
+    const auto cleanup = removeLongList();
     setTotalsWait(0);
     dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
     withListWindow([&](TFrmGrid &w) {
         EXPECT_FALSE(ds->AllFetched());
-        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"),
-                                  10000);
+        QTest::qWaitFor(
+            [&] { return totalOf(w, QStringLiteral("PED_VALOR")) == QStringLiteral("R$ 4.392,75"); }, 10000);
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"));
         EXPECT_TRUE(w.PnAgreg->isVisible());
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("3005"));
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_DATA")), QStringLiteral("03/05/2024"));
         // the quick search's line, the same way
         w.EdtPesquisa->setText(QStringLiteral("CLIENTE 2"));
         w.BtnOKClick();
-        QTRY_COMPARE_WITH_TIMEOUT(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"),
-                                  10000);
+        QTest::qWaitFor(
+            [&] { return totalOf(w, QStringLiteral("PED_VALOR")) == QStringLiteral("R$ 1.100,00"); }, 10000);
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"));
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("1100"));
     });
     // a window closed before its totals come leaves them unshown and stopped
@@ -239,8 +260,8 @@ TEST_F(FormGridTest, ClosedDatasetShowsTheNoticeAndNoTotals)
         EXPECT_FALSE(w.PnAgreg->isVisible());
         EXPECT_TRUE(w.PnInfo->isVisible());
         EXPECT_FALSE(w.PnDados->isVisible());
-        EXPECT_TRUE(w.LblInfo->text().startsWith(
-            QStringLiteral("Nenhuma informação para exibir. Clique em Pesquisar para visualizar Pedidos, ou pressione")));
+        EXPECT_TRUE(w.LblInfo->text().startsWith(QStringLiteral(
+            "Nenhuma informação para exibir. Clique em Pesquisar para visualizar Pedidos, ou pressione")));
         EXPECT_TRUE(w.FRapidSearch);
     });
 }
@@ -259,7 +280,8 @@ TEST_F(FormGridTest, QuickSearchFiltersTheRowsAndShowsTheText)
         QTest::keyClick(w.EdtPesquisa, Qt::Key_Return);
         EXPECT_FALSE(w.PnPesquisa->isVisible());
         EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
-        EXPECT_EQ(w.LblVersao->text(), TFrmGrid::ProductName() + QStringLiteral("\npesquisa rápida por maria"));
+        EXPECT_EQ(w.LblVersao->text(),
+                  TFrmGrid::ProductName() + QStringLiteral("\npesquisa rápida por maria"));
         EXPECT_EQ(fm->VisualSql, QStringLiteral("pesquisa rápida por maria"));
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,50"));
 
@@ -295,9 +317,9 @@ TEST_F(FormGridTest, FullSearchWithSeveralConditions)
     EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
     EXPECT_EQ(text, QStringLiteral("Cliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024"));
     EXPECT_EQ(fm->VisualSql, text);
-    EXPECT_TRUE(ds->SelectSQL().contains(
-        QStringLiteral("WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND PED_DATA <= "
-                       "'2024-04-30'")));
+    EXPECT_TRUE(ds->SelectSQL().contains(QStringLiteral(
+        "WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND PED_DATA <= "
+        "'2024-04-30'")));
     EXPECT_FALSE(savedSearchOn());
     EXPECT_TRUE(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")).isEmpty());
 }
@@ -315,7 +337,8 @@ TEST_F(FormGridTest, SearchFromTheListWindowRaisesItsEvents)
         EXPECT_EQ(w.GridView->model()->rowCount(), 2);
         EXPECT_TRUE(w.PnAgreg->isVisible());
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,50"));
-        EXPECT_TRUE(w.LblVersao->text().endsWith(QStringLiteral("\nCliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024")));
+        EXPECT_TRUE(w.LblVersao->text().endsWith(
+            QStringLiteral("\nCliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024")));
         EXPECT_TRUE(w.PnDados->isVisible());
         EXPECT_FALSE(w.PnInfo->isVisible());
         return ui::mrCancel;
@@ -389,8 +412,9 @@ TEST_F(FormGridTest, SearchRequiredRefusesAnEmptySearch)
     });
     dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.at(0), QStringLiteral("Erro: Esta consulta pode conter muitos registros e, por isso, requer que "
-                                           "algum parâmetro seja informado !"));
+    EXPECT_EQ(errors.at(0),
+              QStringLiteral("Erro: Esta consulta pode conter muitos registros e, por isso, requer que "
+                             "algum parâmetro seja informado !"));
     EXPECT_EQ(ds->SelectSQL(), before);
     EXPECT_EQ(codes(), std::vector<int>{2});
     EXPECT_EQ(text, QStringLiteral("unchanged"));
@@ -400,7 +424,8 @@ TEST_F(FormGridTest, ParameterFieldsGoIntoTheQueryText)
 {
     fm->SqlStored = QStringLiteral("SELECT * FROM PEDIDO WHERE COALESCE(:TIPO, PED_TIPO) = PED_TIPO");
     fm->IncludeWhere = false;
-    fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_TIPO"))]->DataParamReplace = QStringLiteral(":TIPO");
+    fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_TIPO"))]->DataParamReplace =
+        QStringLiteral(":TIPO");
     struct Case
     {
         int item;
@@ -413,7 +438,8 @@ TEST_F(FormGridTest, ParameterFieldsGoIntoTheQueryText)
         QString text;
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
-            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))->setCurrentIndex(c.item);
+            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))
+                ->setCurrentIndex(c.item);
             static_cast<TFrmSearch &>(d).BtnPesquisar->Click();
             return static_cast<TFrmSearch &>(d).ModalResult();
         });
@@ -541,11 +567,10 @@ TEST_F(FormGridTest, ButtonRowFollowsTheEnabledButtons)
         TEnabledButtons buttons;
         int visible;
     };
-    const Case cases[] = {{TEnabledButtons{}, 1},
-                          {TEnabledButtons{ebPesquisar, ebRelatorio}, 3},
-                          {TEnabledButtons{ebPesquisar, ebAdicionar, ebAlterar, ebExcluir, ebRelatorio, ebAcao,
-                                           ebGrafico},
-                           8}};
+    const Case cases[] = {
+        {TEnabledButtons{}, 1},
+        {TEnabledButtons{ebPesquisar, ebRelatorio}, 3},
+        {TEnabledButtons{ebPesquisar, ebAdicionar, ebAlterar, ebExcluir, ebRelatorio, ebAcao, ebGrafico}, 8}};
     for (const Case &c : cases) {
         fm->EnabledButtons = c.buttons;
         withListWindow([&](TFrmGrid &w) {
@@ -578,8 +603,9 @@ TEST_F(FormGridTest, CommandButtonsReachTheirHooks)
         QTest::mouseDClick(w.GridView->viewport(), Qt::LeftButton, {}, cell);
     });
     // action and chart are not enabled for the case
-    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
-                                         QStringLiteral("report"), QStringLiteral("edit")}));
+    EXPECT_EQ(ran,
+              (std::vector<QString>{QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
+                                    QStringLiteral("report"), QStringLiteral("edit")}));
 }
 
 TEST_F(FormGridTest, TheCaseColoursOverdueRowsThroughItsCellEvent)
@@ -590,8 +616,8 @@ TEST_F(FormGridTest, TheCaseColoursOverdueRowsThroughItsCellEvent)
     dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
     QSet<QString> seen;
     std::map<int, bool> overdueByRow;
-    dc.OnGridDrawCellEx = [&](TGridDrawState, QColor &back, QColor &, TFont &font, int row, int, const QRect &,
-                              const QString &id, const QString &name) {
+    dc.OnGridDrawCellEx = [&](TGridDrawState, QColor &back, QColor &, TFont &font, int row, int,
+                              const QRect &, const QString &id, const QString &name) {
         seen.insert(id + QLatin1Char('/') + name);
         const QDate data = ds->FieldByName(QStringLiteral("PED_DATA")).AsDate();
         const bool overdue = data.isValid() && data < QDate(2024, 4, 1);
@@ -609,7 +635,8 @@ TEST_F(FormGridTest, TheCaseColoursOverdueRowsThroughItsCellEvent)
         int coloured = 0;
         for (const auto &[row, overdue] : overdueByRow) {
             const QRect cell = w.GridView->visualRect(w.GridView->model()->index(row - 1, 1));
-            const QPoint p = w.GridView->viewport()->mapTo(w.GridView, QPoint(cell.right() - 3, cell.top() + 3));
+            const QPoint p =
+                w.GridView->viewport()->mapTo(w.GridView, QPoint(cell.right() - 3, cell.top() + 3));
             EXPECT_EQ(img.pixelColor(p) == atrasado, overdue) << "row " << row;
             coloured += overdue ? 1 : 0;
         }
@@ -646,7 +673,8 @@ TEST_F(FormGridTest, DetailsListTheSubRecordsOfTheCurrentRecord)
     ite->FormName = QStringLiteral("Itens");
     ite->DataSource = &itens;
     ite->OrderBy = QStringLiteral("ITE_CODIGO");
-    for (const auto &[name, caption] : {std::pair{"ITE_DESCR", "Produto"}, std::pair{"ITE_QTDE", "Quantidade"}}) {
+    for (const auto &[name, caption] :
+         {std::pair{"ITE_DESCR", "Produto"}, std::pair{"ITE_QTDE", "Quantidade"}}) {
         TFieldMetric *m = ite->FieldMetrics.Add();
         m->DataField = QLatin1String(name);
         m->DataDisplay = QLatin1String(caption);
@@ -671,7 +699,8 @@ TEST_F(FormGridTest, DetailsListTheSubRecordsOfTheCurrentRecord)
                                "Quantidade          : 2"}));
         const qsizetype second = lines.indexOf(QStringLiteral("Itens - registro 2"));
         ASSERT_GT(second, first);
-        EXPECT_EQ(lines.mid(second + 2), (QStringList{"Produto             : MOUSE", "Quantidade          : 1"}));
+        EXPECT_EQ(lines.mid(second + 2),
+                  (QStringList{"Produto             : MOUSE", "Quantidade          : 1"}));
         EXPECT_TRUE(lines.contains(QStringLiteral("Cliente             : MARIANA")));
         EXPECT_FALSE(w.MDet->toPlainText().contains(QStringLiteral("MONITOR")));
         w.resize(1000, 600);
@@ -705,20 +734,71 @@ TEST_F(FormGridTest, AlertsShowTheirCountsAndFilterTheList)
     withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.PnAlertas->isVisible()); });
 }
 
+// A long list's alerts are counted on a connection of their own: the window
+// shows first and the buttons come with the counts, in the alerts' order,
+// the count's column found by name as on a short list.
+TEST_F(FormGridTest, AlertsOfALongListComeWithTheirCountsAfterItsFirstScreen)
+{
+    addLongList();
+    const auto cleanup = removeLongList();
+    const struct
+    {
+        const char *name, *count, *field;
+    } alerts[] = {
+        {"Antigos", "SELECT COUNT(*) AS N FROM PEDIDO WHERE PED_DATA < '2021-01-01'", "N"},
+        {"Nada", "SELECT COUNT(*) AS N FROM PEDIDO WHERE PED_CODIGO < 0", "N"},
+        {"Entregas", "SELECT COUNT(*) AS TOTAL FROM PEDIDO WHERE PED_TIPO = 'ENTREGA'", "total"},
+        {"Total", "SELECT SUM(PED_QTDE) AS N FROM PEDIDO", "N"},
+    };
+    for (const auto &a : alerts) {
+        TAlertMetric *m = fm->AlertMetrics.Add();
+        m->AlertName = QString::fromLatin1(a.name);
+        m->AlertSQLCount = QString::fromLatin1(a.count);
+        m->AlertSQLFieldCount = QString::fromLatin1(a.field);
+    }
+    const auto captions = [](TFrmGrid &w) {
+        QStringList r;
+        for (const TVXButton *b : w.PnAlertas->findChildren<TVXButton *>())
+            r << b->Caption();
+        return r;
+    };
+    const QStringList esperadas = {"Antigos (3000)", "Entregas (2)", "Total (3021)"};
+    for (const int wait : {0, 60000}) {
+        SCOPED_TRACE(wait);
+        setTotalsWait(wait);
+        dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+        withListWindow([&](TFrmGrid &w) {
+            EXPECT_FALSE(ds->AllFetched());
+            if (wait > 0) {
+                // within the window's wait: there when it shows
+                EXPECT_EQ(captions(w), esperadas);
+            }
+            QTest::qWaitFor([&] { return captions(w) == esperadas; }, 10000);
+            EXPECT_EQ(captions(w), esperadas);
+            EXPECT_TRUE(w.PnAlertas->isVisible());
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The totals statement leaves out the LEFT JOINs that cannot change the rows
 // (joined on a single-column key of their table) and that nothing else uses.
 TEST(TotalsStatementTest, LeavesOutOnlyTheLookupsNothingUses)
 {
     const TJoinedTableInfo info = [](const QString &table) {
         if (table == QStringLiteral("ALIQ"))
-            return TJoinedTable{{QStringLiteral("ALQ_CODIGO"), QStringLiteral("ALQ_NOME")}, {QStringLiteral("ALQ_CODIGO")}};
+            return TJoinedTable{{QStringLiteral("ALQ_CODIGO"), QStringLiteral("ALQ_NOME")},
+                                {QStringLiteral("ALQ_CODIGO")}};
         if (table == QStringLiteral("CLIENTE"))
-            return TJoinedTable{{QStringLiteral("CLI_CODIGO"), QStringLiteral("CLI_NOME"), QStringLiteral("REG_CODIGO")},
-                                {QStringLiteral("CLI_CODIGO")}};
+            return TJoinedTable{
+                {QStringLiteral("CLI_CODIGO"), QStringLiteral("CLI_NOME"), QStringLiteral("REG_CODIGO")},
+                {QStringLiteral("CLI_CODIGO")}};
         if (table == QStringLiteral("REGIAO"))
-            return TJoinedTable{{QStringLiteral("REG_CODIGO"), QStringLiteral("REG_NOME")}, {QStringLiteral("REG_CODIGO")}};
+            return TJoinedTable{{QStringLiteral("REG_CODIGO"), QStringLiteral("REG_NOME")},
+                                {QStringLiteral("REG_CODIGO")}};
         // ITENS: keyed by two columns together, so a join on one repeats rows.
-        return TJoinedTable{{QStringLiteral("PED_CODIGO"), QStringLiteral("ITE_SEQ"), QStringLiteral("ITE_VALOR")}, {}};
+        return TJoinedTable{
+            {QStringLiteral("PED_CODIGO"), QStringLiteral("ITE_SEQ"), QStringLiteral("ITE_VALOR")}, {}};
     };
     const QString sum = QStringLiteral("SUM(PED_VALOR) AS TOTAL0");
     const QString base = QStringLiteral("SELECT PEDIDO.*, A.ALQ_NOME AS IMPOSTO, C.CLI_NOME FROM PEDIDO ");
@@ -735,26 +815,33 @@ TEST(TotalsStatementTest, LeavesOutOnlyTheLookupsNothingUses)
          nullptr, "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO WHERE PED_VALOR > 0"},
         // A search on the joined table keeps it, by alias or by a bare column.
         {"LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) WHERE A.ALQ_NOME LIKE 'X%'", nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) WHERE "
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) "
+         "WHERE "
          "A.ALQ_NOME LIKE 'X%'"},
         {"LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) WHERE (CLI_NOME = 'ANA')", nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) "
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = "
+         "PEDIDO.CLI_CODIGO) "
          "WHERE (CLI_NOME = 'ANA')"},
         // A word inside a literal is no reference.
         {"LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) WHERE PED_OBS = 'CLI_NOME'", nullptr,
          "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO WHERE PED_OBS = 'CLI_NOME'"},
         // An aggregate over the joined table keeps it.
         {"LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)", "SUM(I.ITE_VALOR) AS TOTAL0",
-         "SELECT SUM(I.ITE_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)"},
+         "SELECT SUM(I.ITE_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = "
+         "PEDIDO.PED_CODIGO)"},
         // Not on a key of its own: it may repeat rows.
         {"LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)", nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)"},
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = "
+         "PEDIDO.PED_CODIGO)"},
         // Inner joins, USING and other conditions stay.
-        {"JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT JOIN CLIENTE USING (CLI_CODIGO) LEFT JOIN REGIAO R "
+        {"JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT JOIN CLIENTE USING (CLI_CODIGO) LEFT JOIN "
+         "REGIAO R "
          "ON (R.REG_CODIGO = PEDIDO.REG_CODIGO AND R.REG_NOME <> '')",
          nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT JOIN "
-         "CLIENTE USING (CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = PEDIDO.REG_CODIGO AND R.REG_NOME <> '')"},
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT "
+         "JOIN "
+         "CLIENTE USING (CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = PEDIDO.REG_CODIGO AND R.REG_NOME "
+         "<> '')"},
         // A chain: the region goes first, then the customer it hung from.
         {"LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = "
          "C.REG_CODIGO) WHERE PED_DATA >= :INICIO",
@@ -763,28 +850,35 @@ TEST(TotalsStatementTest, LeavesOutOnlyTheLookupsNothingUses)
         {"LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = "
          "C.REG_CODIGO) WHERE R.REG_NOME = 'SUL'",
          nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT "
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = "
+         "PEDIDO.CLI_CODIGO) LEFT "
          "JOIN REGIAO R ON (R.REG_CODIGO = C.REG_CODIGO) WHERE R.REG_NOME = 'SUL'"},
         // A quoted name is beyond this reading: the statement is kept whole.
         {"LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.\"ALQ_CODIGO\")", nullptr,
-         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.\"ALQ_CODIGO\")"},
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = "
+         "PEDIDO.\"ALQ_CODIGO\")"},
     };
     for (const Case &c : cases) {
         const QString aggregates = c.aggregates ? QString::fromUtf8(c.aggregates) : sum;
-        EXPECT_EQ(TotalsStatement(base + QString::fromUtf8(c.joins), aggregates, info), QString::fromUtf8(c.expected))
+        EXPECT_EQ(TotalsStatement(base + QString::fromUtf8(c.joins), aggregates, info),
+                  QString::fromUtf8(c.expected))
             << c.joins;
     }
     // A statement that groups in a derived table and joins the groups to
     // their rows: its totals read the groups, and the derived table stays whole.
-    EXPECT_EQ(TotalsStatement(QStringLiteral("SELECT P.PED_DATA, E.TOTAL FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS "
-                                             "TOTAL FROM ITENS WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P "
-                                             "ON (P.PED_CODIGO = E.PED_CODIGO) ORDER BY P.PED_DATA"),
-                              QStringLiteral("SUM(TOTAL) AS TOTAL0"), info),
-              QStringLiteral("SELECT SUM(TOTAL) AS TOTAL0 FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS TOTAL FROM ITENS "
-                             "WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P ON (P.PED_CODIGO = "
-                             "E.PED_CODIGO)"));
+    EXPECT_EQ(TotalsStatement(
+                  QStringLiteral("SELECT P.PED_DATA, E.TOTAL FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS "
+                                 "TOTAL FROM ITENS WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P "
+                                 "ON (P.PED_CODIGO = E.PED_CODIGO) ORDER BY P.PED_DATA"),
+                  QStringLiteral("SUM(TOTAL) AS TOTAL0"), info),
+              QStringLiteral(
+                  "SELECT SUM(TOTAL) AS TOTAL0 FROM (SELECT PED_CODIGO, SUM(ITE_VALOR) AS TOTAL FROM ITENS "
+                  "WHERE ITE_SEQ > 0 GROUP BY PED_CODIGO) E JOIN PEDIDO P ON (P.PED_CODIGO = "
+                  "E.PED_CODIGO)"));
     // Without the reader of the tables every join stays.
-    EXPECT_EQ(TotalsStatement(base + QStringLiteral("LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO)"), sum, {}),
-              QStringLiteral("SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = "
-                             "PEDIDO.ALQ_CODIGO)"));
+    EXPECT_EQ(
+        TotalsStatement(base + QStringLiteral("LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO)"), sum,
+                        {}),
+        QStringLiteral("SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = "
+                       "PEDIDO.ALQ_CODIGO)"));
 }
