@@ -41,8 +41,8 @@
 #include "platform/ui/modal.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_controls.h"
-#include "vx_datacase.h"
 #include "vx_database.h"
+#include "vx_datacase.h"
 #include "vx_form_grid.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
@@ -104,38 +104,49 @@ QString escreverHistorico(const QString &banco, const Tamanho &t)
                   "VALUES (1, 'LOJA ANTIGA', 'LOJA ANTIGA LTDA', '11.222.333/0001-81', '9044016688', "
                   "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
                   "'(41) 3333-4444', 'fiscal@lojaantiga.com.br') MATCHING (REG_CODIGO)")
-           << QStringLiteral("UPDATE PRODUTOS SET PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
-                             "LPAD(MOD(PRO_CODIGO, 89), 2, '0')")
-           << QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER = 0; BEGIN WHILE (D < %1) DO BEGIN "
-                             "INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, PDV_HORAABRE, "
-                             "PDV_DATAFECHA, PDV_HORAFECHA, PDV_VALORABRE, PDV_NUMTABELA) VALUES (:D + 1, 1, 1, "
-                             "DATEADD(:D DAY TO %2), TIME '07:50:00', IIF(:D = %1 - 1, NULL, DATEADD(:D DAY TO %2)), "
-                             "IIF(:D = %1 - 1, NULL, TIME '18:10:00'), 100, 0); D = D + 1; END END")
+           << QStringLiteral(
+                  "UPDATE PRODUTOS SET PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
+                  "LPAD(MOD(PRO_CODIGO, 89), 2, '0')")
+           << QStringLiteral(
+                  "EXECUTE BLOCK AS DECLARE D INTEGER = 0; BEGIN WHILE (D < %1) DO BEGIN "
+                  "INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, PDV_HORAABRE, "
+                  "PDV_DATAFECHA, PDV_HORAFECHA, PDV_VALORABRE, PDV_NUMTABELA) VALUES (:D + 1, 1, 1, "
+                  "DATEADD(:D DAY TO %2), TIME '07:50:00', IIF(:D = %1 - 1, NULL, DATEADD(:D DAY TO %2)), "
+                  "IIF(:D = %1 - 1, NULL, TIME '18:10:00'), 100, 0); D = D + 1; END END")
                   .arg(t.dias)
                   .arg(inicio)
-           << QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_HORA, ESC_TIPO, ESC_ID, "
-                             "ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) SELECT PRO_CODIGO, PRO_CODIGO, "
-                             "%1, TIME '07:00:00', 1, 'ENT' || PRO_CODIGO, PRO_CODIGO, 'COMPRA', 50, PRO_CUSTO, 0 "
-                             "FROM PRODUTOS")
+           << QStringLiteral(
+                  "INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_HORA, ESC_TIPO, ESC_ID, "
+                  "ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) SELECT PRO_CODIGO, PRO_CODIGO, "
+                  "%1, TIME '07:00:00', 1, 'ENT' || PRO_CODIGO, PRO_CODIGO, 'COMPRA', 50, PRO_CUSTO, 0 "
+                  "FROM PRODUTOS")
                   .arg(inicio)
            << QStringLiteral(
-                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE DIA DATE; DECLARE HORA TIME; "
+                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE DIA DATE; DECLARE HORA "
+                  "TIME; "
                   "DECLARE PAGO INTEGER; DECLARE K INTEGER; DECLARE P INTEGER; DECLARE ITEM INTEGER; "
                   "BEGIN WHILE (I < %1) DO BEGIN "
                   "D = I * %2 / %1; DIA = DATEADD(D DAY TO %3); "
                   "HORA = DATEADD(MOD(I, 600) MINUTE TO TIME '08:00:00'); PAGO = IIF(MOD(I, 20) = 0, 1, 0); "
-                  "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, VEN_PAGO, "
-                  "VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO, VEN_FIADO, VEN_TROCO, VEN_FRETE, VEN_ABATIMENTO, "
+                  "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_STATUS, "
+                  "VEN_PAGO, "
+                  "VEN_DATAVALIDORCAM, VEN_TOTAL, VEN_DINHEIRO, VEN_FIADO, VEN_TROCO, VEN_FRETE, "
+                  "VEN_ABATIMENTO, "
                   "PDV_CODIGO) VALUES (:I + 1, :DIA, :HORA, 1 + MOD(:I * 7, %4), 1, 'CONCLUÍDA', :PAGO, "
-                  "IIF(:PAGO = 1, DATEADD(10 DAY TO :DIA), NULL), 49, IIF(:PAGO = 1, 0, 49), 0, 0, 0, 0, :D + 1); "
+                  "IIF(:PAGO = 1, DATEADD(10 DAY TO :DIA), NULL), 49, IIF(:PAGO = 1, 0, 49), 0, 0, 0, 0, :D "
+                  "+ 1); "
                   "K = 0; WHILE (K < 2) DO BEGIN "
                   "ITEM = 2 * I + K + 1; P = 1 + MOD(IIF(K = 0, I * 7, I * 13 + 5), %5); "
-                  "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
-                  "VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) VALUES (:ITEM, :I + 1, :P, 1, "
+                  "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                  "VEI_VALOR, "
+                  "VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) VALUES (:ITEM, :I + 1, "
+                  ":P, 1, "
                   "1, 25, IIF(MOD(:I, 4) = 0, 0.5, 0), 0, 10, 0, 0); "
                   "IF (PAGO = 0) THEN INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_HORA, "
-                  "ESC_TIPO, ESC_ID, ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) VALUES (%5 + :ITEM, "
-                  ":P, :DIA, :HORA, 3, 'VEN' || (:I + 1), :ITEM, 'VENDA N. ' || LPAD(:I + 1, 6, '0'), -1, 10, 0); "
+                  "ESC_TIPO, ESC_ID, ESC_ID2, ESC_DETALHES, ESC_QTDE, ESC_CUSTO, ESC_ACERTAR) VALUES (%5 + "
+                  ":ITEM, "
+                  ":P, :DIA, :HORA, 3, 'VEN' || (:I + 1), :ITEM, 'VENDA N. ' || LPAD(:I + 1, 6, '0'), -1, "
+                  "10, 0); "
                   "K = K + 1; END I = I + 1; END END")
                   .arg(t.vendas)
                   .arg(t.dias)
@@ -145,8 +156,7 @@ QString escreverHistorico(const QString &banco, const Tamanho &t)
            << QStringLiteral("SET GENERATOR GEN_VENDAS_ID TO %1").arg(t.vendas)
            << QStringLiteral("SET GENERATOR GEN_VENDASITENS_ID TO %1").arg(2 * t.vendas)
            << QStringLiteral("SET GENERATOR GEN_ESTOQUECONTA_ID TO %1").arg(t.produtos + 2 * t.vendas)
-           << QStringLiteral("SET GENERATOR GEN_PDV_ID TO %1").arg(t.dias)
-           << ligar;
+           << QStringLiteral("SET GENERATOR GEN_PDV_ID TO %1").arg(t.dias) << ligar;
     try {
         benchstore::Run(banco, passos);
     } catch (const std::exception &e) {
@@ -230,9 +240,10 @@ int g_venda = 0;
 double concluirVenda(TDM &dm, int produtos)
 {
     const int numero = ++g_venda;
-    executar(dm, QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
-                                "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
-                                "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
+    executar(dm, QStringLiteral(
+                     "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
+                     "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
+                     "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
                      .arg(numero));
     {
         vxdb::UnitOfWork work(dm.DBTrans);
@@ -268,8 +279,9 @@ double concluirVenda(TDM &dm, int produtos)
 // after it is opened again outside the timing.
 double fecharCaixa(TDM &dm, int turno)
 {
-    executar(dm, QStringLiteral("UPDATE PDV SET PDV_DATAFECHA = NULL, PDV_HORAFECHA = NULL WHERE PDV_CODIGO = %1")
-                     .arg(turno));
+    executar(dm,
+             QStringLiteral("UPDATE PDV SET PDV_DATAFECHA = NULL, PDV_HORAFECHA = NULL WHERE PDV_CODIGO = %1")
+                 .arg(turno));
     dm.PDV.Close();
     dm.PDV.setSelectSQL(VXDBManager()->GetMemorySQL(QStringLiteral("PDV")) +
                         QStringLiteral(" WHERE PDV.PDV_CODIGO = %1").arg(turno));
@@ -322,10 +334,16 @@ double sped(const QString &pasta)
 }
 
 const char *const kCaminhos[] = {
-    "start to the main window", "alert counts",          "sales list, first screen",
-    "cash book, first screen",  "products list, first screen", "customers list, first screen",
-    "quick search of the sales by a customer's name",    "a sale's completion (50 items)",
-    "counter closing of one day", "month's SPED Fiscal (blocks 0, H, K)",
+    "start to the main window",
+    "alert counts",
+    "sales list, first screen",
+    "cash book, first screen",
+    "products list, first screen",
+    "customers list, first screen",
+    "quick search of the sales by a customer's name",
+    "a sale's completion (50 items)",
+    "counter closing of one day",
+    "month's SPED Fiscal (blocks 0, H, K)",
 };
 
 using Medidas = std::map<std::string, std::vector<double>>;
@@ -383,8 +401,9 @@ double pior(const std::vector<double> &v)
 QString planOf(const QString &banco, const QString &texto)
 {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                           QStringLiteral("-ch"), QStringLiteral("WIN1252"), banco});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-ch"), QStringLiteral("WIN1252"), banco});
     if (!isql.waitForStarted())
         return QStringLiteral("(isql-fb not found)");
     isql.write(("SET PLANONLY ON;\n" + texto + ";\n").toUtf8());
@@ -407,9 +426,9 @@ int main(int argc, char **argv)
     const int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     // The prints and the other areas reached by a completion or a closing do
     // nothing here: without their routines they would stop at a placeholder's dialog.
-    for (const char *impressao :
-         {"ImprimirVenda", "ImprimirVendaProd", "ImprimirVendaProdEtiq", "ImprimirVendaFiado", "ImprimirVendaTicket",
-          "ImprimirParcelamento", "ImprimirVendaCupomProdutos", "ImprimirFechamentoPDV"})
+    for (const char *impressao : {"ImprimirVenda", "ImprimirVendaProd", "ImprimirVendaProdEtiq",
+                                  "ImprimirVendaFiado", "ImprimirVendaTicket", "ImprimirParcelamento",
+                                  "ImprimirVendaCupomProdutos", "ImprimirFechamentoPDV"})
         entrypoints::RegisterPrint(QString::fromLatin1(impressao), [](const QVariantList &) {});
     entrypoints::RegisterCall(QStringLiteral("TFrmAuxNFEPendencias"), [](QVariantMap &) {});
     entrypoints::RegisterCall(QStringLiteral("ProgramaSATFiscal"), [](QVariantMap &) {});
@@ -431,15 +450,23 @@ int main(int argc, char **argv)
         QElapsedTimer carga;
         carga.start();
         const bool feita = QFile::exists(banco);
+        // A kept store gets this build's schema at its first start, as a store
+        // updated to a new version does (in the round that is not measured).
+        if (feita) {
+            QFile::remove(pasta + QStringLiteral("/DBEMPRESA.sql"));
+            QFile::copy(benchstore::SourcePath(QStringLiteral("db/DBEMPRESA.sql")),
+                        pasta + QStringLiteral("/DBEMPRESA.sql"));
+        }
         const QString erro = feita ? QString() : fazerLoja(banco, *t);
         if (!erro.isEmpty()) {
             std::fprintf(stderr, "the %s store was not made: %s\n", t->nome, qPrintable(erro));
             return 1;
         }
-        std::printf("%s store: %d products, %d customers, %d sales of 2 items over %d days, %d cash-book entries, "
-                    "%s in %.1f s\n",
-                    t->nome, t->produtos, t->clientes, t->vendas, t->dias, t->caixa, feita ? "kept, opened" : "made",
-                    static_cast<double>(carga.elapsed()) / 1000.0);
+        std::printf(
+            "%s store: %d products, %d customers, %d sales of 2 items over %d days, %d cash-book entries, "
+            "%s in %.1f s\n",
+            t->nome, t->produtos, t->clientes, t->vendas, t->dias, t->caixa, feita ? "kept, opened" : "made",
+            static_cast<double>(carga.elapsed()) / 1000.0);
         std::fflush(stdout);
         pastas.push_back(pasta);
     }
@@ -447,8 +474,9 @@ int main(int argc, char **argv)
     // those of the earlier runs on a kept store).
     g_venda = kAntiga.vendas + 1000;
     if (!guardada.isEmpty()) {
-        const QString maior = planOf(pastas[1] + QStringLiteral("/Dados/DBEMPRESA.FDB"),
-                                     QStringLiteral("SET PLANONLY OFF;\nSET LIST ON;\nSELECT MAX(VEN_CODIGO) AS N FROM VENDAS"));
+        const QString maior = planOf(
+            pastas[1] + QStringLiteral("/Dados/DBEMPRESA.FDB"),
+            QStringLiteral("SET PLANONLY OFF;\nSET LIST ON;\nSELECT MAX(VEN_CODIGO) AS N FROM VENDAS"));
         g_venda = std::max(g_venda, maior.section(QLatin1Char(' '), -1).toInt());
     }
 
@@ -471,7 +499,8 @@ int main(int argc, char **argv)
         const std::vector<double> &a = medidas[0][c];
         const std::vector<double> &b = medidas[1][c];
         const double ma = mediana(a), mb = mediana(b);
-        std::printf("| %s | %.0f (%.0f) | %.0f (%.0f) | %.2f |\n", c, ma, pior(a), mb, pior(b), ma > 0 ? mb / ma : 0.0);
+        std::printf("| %s | %.0f (%.0f) | %.0f (%.0f) | %.2f |\n", c, ma, pior(a), mb, pior(b),
+                    ma > 0 ? mb / ma : 0.0);
     }
 
     // The statements the program ran for the slow paths on the old store, and their plans there.
@@ -479,10 +508,11 @@ int main(int argc, char **argv)
     const QString ontem = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     // The closing's procedure, as its statement reads the shift's items: left to the
     // engine, and with the plan the procedure names.
-    const QString itens = QStringLiteral("SELECT COALESCE(SUM(I.VEI_QTDE * I.VEI_DESCONTO), 0) FROM VENDAS V JOIN "
-                                         "VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.PDV_CODIGO = %1 AND "
-                                         "V.VEN_PAGO = 0")
-                              .arg(kAntiga.dias);
+    const QString itens =
+        QStringLiteral("SELECT COALESCE(SUM(I.VEI_QTDE * I.VEI_DESCONTO), 0) FROM VENDAS V JOIN "
+                       "VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.PDV_CODIGO = %1 AND "
+                       "V.VEN_PAGO = 0")
+            .arg(kAntiga.dias);
     g_sql["closing: discounts of the shift's items, left to the engine"] = itens;
     g_sql["closing: discounts of the shift's items, with the procedure's plan"] =
         itens + QStringLiteral(" PLAN JOIN (V INDEX (IX_VEN_PDV_CODIGO), I INDEX (IX_VEI_VEN_CODIGO))");
@@ -503,7 +533,8 @@ int main(int argc, char **argv)
     for (const auto &[nome, texto] : g_sql) {
         QString t = texto;
         t.replace(QStringLiteral(":FIM"), QStringLiteral("DATE '%1'").arg(ontem));
-        std::printf("\n%s:\n%s\n%s\n", nome.c_str(), qPrintable(t.simplified()), qPrintable(planOf(antiga, t)));
+        std::printf("\n%s:\n%s\n%s\n", nome.c_str(), qPrintable(t.simplified()),
+                    qPrintable(planOf(antiga, t)));
     }
     std::printf("\n%d errors\n", g_erros);
     vxinifile::setProgramPath(QString());
