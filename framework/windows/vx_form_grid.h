@@ -39,7 +39,7 @@ void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
 // end; called before the program's database is closed.
 void EndTotals();
 // How long a line waits for such totals before the window shows without them
-// (60 ms; 0 in tests of the later line). A long list's alert counts are read
+// (30 ms; 0 in tests of the later line). A long list's alert counts are read
 // the same way, and the window waits as long for both together.
 void setTotalsWait(int ms);
 int TotalsWait();

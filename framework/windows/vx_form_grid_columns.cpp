@@ -410,7 +410,7 @@ std::vector<QVariant> readTotals(vxdb::Query &q)
 }
 
 // A line waits this long for its totals before the window shows without them.
-int g_totalsWaitMs = 60;
+int g_totalsWaitMs = 30;
 constexpr int kTotalsPollMs = 40;
 
 } // namespace

@@ -207,9 +207,9 @@ void addLongList()
 
 auto removeLongList()
 {
-    return qScopeGuard([] {
+    return qScopeGuard([wait = TotalsWait()] {
         EndTotals();
-        setTotalsWait(60);
+        setTotalsWait(wait);
         database().run({QStringLiteral("DELETE FROM PEDIDO WHERE PED_CODIGO >= 100")});
     });
 }
