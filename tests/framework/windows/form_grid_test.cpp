@@ -226,7 +226,7 @@ TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
     dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
     withListWindow([&](TFrmGrid &w) {
         EXPECT_FALSE(ds->AllFetched());
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return totalOf(w, QStringLiteral("PED_VALOR")) == QStringLiteral("R$ 4.392,75"); }, 10000);
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 4.392,75"));
         EXPECT_TRUE(w.PnAgreg->isVisible());
@@ -235,7 +235,7 @@ TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
         // the quick search's line, the same way
         w.EdtPesquisa->setText(QStringLiteral("CLIENTE 2"));
         w.BtnOKClick();
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return totalOf(w, QStringLiteral("PED_VALOR")) == QStringLiteral("R$ 1.100,00"); }, 10000);
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,00"));
         EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("1100"));
@@ -773,7 +773,7 @@ TEST_F(FormGridTest, AlertsOfALongListComeWithTheirCountsAfterItsFirstScreen)
                 // within the window's wait: there when it shows
                 EXPECT_EQ(captions(w), esperadas);
             }
-            QTest::qWaitFor([&] { return captions(w) == esperadas; }, 10000);
+            (void)QTest::qWaitFor([&] { return captions(w) == esperadas; }, 10000);
             EXPECT_EQ(captions(w), esperadas);
             EXPECT_TRUE(w.PnAlertas->isVisible());
         });
