@@ -776,6 +776,7 @@ TEST_F(FormGridTest, AlertsOfALongListComeWithTheirCountsAfterItsFirstScreen)
             (void)QTest::qWaitFor([&] { return captions(w) == esperadas; }, 10000);
             EXPECT_EQ(captions(w), esperadas);
             EXPECT_TRUE(w.PnAlertas->isVisible());
+            w.grab().save(QStringLiteral("/tmp/gridwin_long_alerts.png"));
         });
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
