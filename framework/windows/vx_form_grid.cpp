@@ -599,6 +599,7 @@ void TFrmGrid::ClickAlerta(TVXButton *button)
 {
     TraceExec(QStringLiteral("TFrmGrid.ClickAlerta"), QStringLiteral("FRMGRID350"));
     const TAlertMetric *a = FFormMetric->AlertMetrics[ui::Tag(button)];
+    StopTotals(PnAgreg);
     FDataCase->OpenDataSetSQL(FFormMetric->ID(), a->AlertCondition, 0);
     UpdateCounters();
     UpdateRowPanels();
@@ -747,6 +748,7 @@ void TFrmGrid::BtnOKClick()
     const QString text = EdtPesquisa->text().trimmed();
     if (text.isEmpty())
         return;
+    StopTotals(PnAgreg);
     FDataCase->SuperPesquisa(FFormMetric->ID(), EdtPesquisa->text(), QString(), QString());
     UpdateRowPanels();
     const QString visual = QStringLiteral("pesquisa rápida por ") + EdtPesquisa->text();
@@ -800,6 +802,7 @@ void TFrmGrid::BtnAtualizarClick()
     vxdb::DataSet *ds = GridView->DataSet();
     if (!ds || !ds->Active())
         return;
+    StopTotals(PnAgreg);
     ds->Close();
     ds->Open();
     UpdateCounters();

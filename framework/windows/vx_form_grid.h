@@ -35,6 +35,9 @@ void MakeGridColumns(TFormMetric &formMetric, TVXDbGrid &grid);
 // connection of their own, and the line shows them when they come: the first
 // screen does not wait for a pass over every row.
 void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
+// Stops the totals a line still waits for: the rows they count are about to
+// change, and their pass would only slow the reading of the new ones.
+void StopTotals(QWidget *panel);
 // Stops the totals still being worked out and waits for their connections to
 // end; called before the program's database is closed.
 void EndTotals();

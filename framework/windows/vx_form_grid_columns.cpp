@@ -423,7 +423,7 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         delete *it;
     // The watch on the grid's column widths, made anew with the cells.
     delete panel->findChild<QObject *>(QStringLiteral("AgregLayout"), Qt::FindDirectChildrenOnly);
-    delete panel->findChild<QObject *>(QStringLiteral("AgregTotais"), Qt::FindDirectChildrenOnly);
+    StopTotals(panel);
     vxdb::DataSet *ds = grid.DataSet();
     const QString datasetSql = ds ? TVXDBManager::GetDataSetSQL(ds) : QString();
     struct Total
@@ -541,6 +541,11 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         timer->deleteLater();
     });
     timer->start(kTotalsPollMs);
+}
+
+void StopTotals(QWidget *panel)
+{
+    delete panel->findChild<QObject *>(QStringLiteral("AgregTotais"), Qt::FindDirectChildrenOnly);
 }
 
 void setTotalsWait(int ms)
