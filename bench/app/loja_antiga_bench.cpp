@@ -516,17 +516,11 @@ int main(int argc, char **argv)
     g_sql["closing: discounts of the shift's items, left to the engine"] = itens;
     g_sql["closing: discounts of the shift's items, with the procedure's plan"] =
         itens + QStringLiteral(" PLAN JOIN (V INDEX (IX_VEN_PDV_CODIGO), I INDEX (IX_VEI_VEN_CODIGO))");
-    g_sql["alert counts: quotes of 7 days"] =
-        sql("SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
-            "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1");
-    g_sql["alert counts: cash book"] =
-        sql("SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
-            "(CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL");
-    g_sql["alert counts: products"] =
-        sql("SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
-            "PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))");
-    g_sql["alert counts: customers"] = sql("SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO "
-                                           "> 0 OR CON_VALIDADECARTAO <= CURRENT_DATE");
+    // The main window's counts as the program runs them.
+    g_sql["alert counts: quotes of 7 days"] = bibalertas::sqlContagem(2);
+    g_sql["alert counts: cash book"] = bibalertas::sqlContagem(1);
+    g_sql["alert counts: products"] = bibalertas::sqlContagem(3);
+    g_sql["alert counts: customers"] = bibalertas::sqlContagem(4);
     g_sql["cash book's alert: renegotiated within 5 days"] =
         sql("SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE CAI_PAGAMENTO IS NULL AND CAI_RENEGOCIADO <= "
             "CURRENT_DATE+5 PLAN (CAIXA INDEX (IX_CAI_CAI_RENEGOCIADO))");
