@@ -142,7 +142,7 @@ TLinhaEFD &TLinhaEFD::Numero(double valor)
 TLinhaEFD &TLinhaEFD::Decimal(double valor)
 {
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Decimal))
-        m_linha += m_escritor.CampoDecimal(valor, c->decimais, c->nulo);
+        m_escritor.AcrescentarCampoDecimal(m_linha, valor, c->decimais, c->nulo);
     return *this;
 }
 

@@ -291,9 +291,17 @@ QString TRADuTXTClass::CampoNumero(double Value, int Size, int Decimal, bool Nul
 
 QString TRADuTXTClass::CampoDecimal(double Value, int Decimal, bool Nulo)
 {
+    QString campo;
+    AcrescentarCampoDecimal(campo, Value, Decimal, Nulo);
+    return campo;
+}
+
+void TRADuTXTClass::AcrescentarCampoDecimal(QString &linha, double Value, int Decimal, bool Nulo)
+{
+    linha += m_delimitador;
     if (Nulo && Value == 0)
-        return m_delimitador;
-    return m_delimitador + dfeutil::FormatarDecimal(Value, Decimal < 1 ? 0 : Decimal, QLatin1Char(','));
+        return;
+    linha += dfeutil::FormatarDecimal(Value, Decimal < 1 ? 0 : Decimal, QLatin1Char(','));
 }
 
 QString TRADuTXTClass::CampoDecimalVariant(const QVariant &Value, int Decimal)

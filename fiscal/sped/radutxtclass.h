@@ -108,6 +108,8 @@ class TRADuTXTClass
                         QChar Caracter = QLatin1Char('0'), const QString &Mascara = QString());
     // Decimal places with a comma, halves away from zero; 0 with Nulo empty.
     QString CampoDecimal(double Value, int Decimal, bool Nulo = false);
+    // The same field appended to a line being built.
+    void AcrescentarCampoDecimal(QString &linha, double Value, int Decimal, bool Nulo = false);
     // An invalid or null variant gives an empty field; any other value is
     // written as CampoDecimal would.
     QString CampoDecimalVariant(const QVariant &Value, int Decimal);
