@@ -15,7 +15,9 @@
 // records 74: its four statements alone (company, notes, items, inventory),
 // then the whole generation. Goal: again at most 1.5 times the statements.
 //
-// Build and run: cmake --build build --target bench_sped && build/bin/bench_sped
+// Build and run: cmake --build build --target bench_sped && build/bin/bench_sped [FOLDER]
+// With a folder, the last SPED and Sintegra files are copied there, so that two
+// builds can be compared byte for byte.
 #include "benchstore.h"
 #include "catalogue.h"
 #include "dm.h"
@@ -34,10 +36,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,32 +82,35 @@ QString preencher(const QString &arquivo)
         tr.setDefaultDatabase(&db);
         db.setDefaultTransaction(&tr);
         db.Open();
-        executarSql(db, tr,
-             QStringLiteral(
-                 "UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
-                 "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
-                 "VALUES (1, 'LOJA GRANDE', 'LOJA GRANDE LTDA', '11.222.333/0001-81', '9044016688', "
-                 "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
-                 "'(41) 3333-4444', 'fiscal@lojagrande.com.br') MATCHING (REG_CODIGO)"));
+        executarSql(
+            db, tr,
+            QStringLiteral(
+                "UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
+                "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
+                "VALUES (1, 'LOJA GRANDE', 'LOJA GRANDE LTDA', '11.222.333/0001-81', '9044016688', "
+                "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
+                "'(41) 3333-4444', 'fiscal@lojagrande.com.br') MATCHING (REG_CODIGO)"));
         // Six types (services and generic goods stay out of the file), eight units, real-looking NCMs.
-        executarSql(db, tr,
-             QStringLiteral(
-                 "UPDATE PRODUTOS SET PRO_TIPO = 1 + MOD(PRO_CODIGO, 6), "
-                 "PRO_UNIDADE = DECODE(MOD(PRO_CODIGO, 8), 0, 'UN', 1, 'PC', 2, 'CX', 3, 'KG', 4, 'M', "
-                 "5, 'CX 12', 6, 'CX 24', 'UN '), "
-                 "PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
-                 "LPAD(MOD(PRO_CODIGO, 89), 2, '0'), PRO_NFE_CEST = IIF(MOD(PRO_CODIGO, 3) = 0, "
-                 "'21.053.00', NULL)"));
-        executarSql(db, tr,
-             QStringLiteral(
-                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                 "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA) VALUES (:I, "
-                 "'789' || LPAD(:I, 10, '0'), '789' || LPAD(:I, 10, '0'), DATE '2022-01-01' + MOD(:I, "
-                 "700)); "
-                 "IF (MOD(:I, 2) = 0) THEN INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, "
-                 "PRC_DATA) VALUES (:I, '780' || LPAD(:I, 10, '0'), '780' || LPAD(:I, 10, '0'), "
-                 "DATE '2023-06-01' + MOD(:I, 300)); I = I + 1; END END")
-                 .arg(kProdutos));
+        executarSql(
+            db, tr,
+            QStringLiteral(
+                "UPDATE PRODUTOS SET PRO_TIPO = 1 + MOD(PRO_CODIGO, 6), "
+                "PRO_UNIDADE = DECODE(MOD(PRO_CODIGO, 8), 0, 'UN', 1, 'PC', 2, 'CX', 3, 'KG', 4, 'M', "
+                "5, 'CX 12', 6, 'CX 24', 'UN '), "
+                "PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
+                "LPAD(MOD(PRO_CODIGO, 89), 2, '0'), PRO_NFE_CEST = IIF(MOD(PRO_CODIGO, 3) = 0, "
+                "'21.053.00', NULL)"));
+        executarSql(
+            db, tr,
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA) VALUES (:I, "
+                "'789' || LPAD(:I, 10, '0'), '789' || LPAD(:I, 10, '0'), DATE '2022-01-01' + MOD(:I, "
+                "700)); "
+                "IF (MOD(:I, 2) = 0) THEN INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, "
+                "PRC_DATA) VALUES (:I, '780' || LPAD(:I, 10, '0'), '780' || LPAD(:I, 10, '0'), "
+                "DATE '2023-06-01' + MOD(:I, 300)); I = I + 1; END END")
+                .arg(kProdutos));
         tr.Commit();
 
         std::mt19937 sorte(20240501);
@@ -138,8 +145,11 @@ QString preencher(const QString &arquivo)
 
         // The month's NF-e notes, ten items each, and their movements.
         vxdb::Query nota(&db, &tr);
-        nota.setSQL(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_DATAEMITE, "
-                                   "NTF_DATASAIDA, CON_CODIGO, NTF_SAIDA) VALUES (:C, :C, :D, :D, :K, 'S')"));
+        // Authorised by the service (a protocol), as the Sintegra file declares them.
+        nota.setSQL(
+            QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_DATAEMITE, "
+                           "NTF_DATASAIDA, CON_CODIGO, NTF_SAIDA, NTF_MODELO, NTF_SERIE, NTF_PROTOCOLO) "
+                           "VALUES (:C, :C, :D, :D, :K, 'S', '55', '1', :PROT)"));
         vxdb::Query item(&db, &tr);
         item.setSQL(QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, "
                                    "NTI_QTDE, NTI_VALOR) VALUES (:C, :N, :P, 1, :Q, 25)"));
@@ -148,6 +158,8 @@ QString preencher(const QString &arquivo)
             const QDate d = kInicio.addDays(std::uniform_int_distribution<int>(0, 30)(sorte));
             nota.ParamByName(QStringLiteral("C")).setAsInteger(n);
             nota.ParamByName(QStringLiteral("D")).setAsDate(d);
+            nota.ParamByName(QStringLiteral("PROT"))
+                .setAsString(QStringLiteral("141240000%1").arg(n, 6, 10, QLatin1Char('0')));
             nota.ParamByName(QStringLiteral("K"))
                 .setAsInteger(std::uniform_int_distribution<int>(1, kParticipantes)(sorte));
             nota.ExecSQL();
@@ -324,8 +336,13 @@ int main(int argc, char **argv)
             return int(QDialog::Accepted);
         });
         qint64 geracaoMs = 0;
-        respostas.add(QStringLiteral("SPED Fiscal"), [&](QDialog &) {
+        // The size of the message that lists the checks of the file, which the window shows
+        // before it is done.
+        qsizetype avisos = 0;
+        respostas.add(QStringLiteral("SPED Fiscal"), [&](QDialog &d) {
             geracaoMs = t.elapsed();
+            if (const auto *mensagem = d.findChild<QLabel *>(QStringLiteral("LblMens")))
+                avisos = mensagem->text().size();
             return ui::mrOk;
         });
         respostas.add(QStringLiteral("Concluído"), [&](QDialog &) {
@@ -336,13 +353,13 @@ int main(int argc, char **argv)
         const quint64 antes = vxdb::StatementsRun();
         f.BtnGerarClick();
         const quint64 statements = vxdb::StatementsRun() - antes;
-        std::printf(
-            "run %d: statements alone %lld ms (position %d rows, barcodes %d, production rows %d); "
-            "generation %lld ms with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
-            rodada, static_cast<long long>(consultasMs), linhas, codigos, producoes,
-            static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
-            static_cast<long long>(QFileInfo(saida).size()),
-            consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
+        std::printf("run %d: statements alone %lld ms (position %d rows, barcodes %d, production rows %d); "
+                    "generation %lld ms with %llu statements, file of %lld bytes, checks' message of %lld "
+                    "characters; ratio %.2f (goal <= 1.50)\n",
+                    rodada, static_cast<long long>(consultasMs), linhas, codigos, producoes,
+                    static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
+                    static_cast<long long>(QFileInfo(saida).size()), static_cast<long long>(avisos),
+                    consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
     }
 
     // The Sintegra file of the same month.
@@ -396,6 +413,15 @@ int main(int argc, char **argv)
                     static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
                     static_cast<long long>(QFileInfo(saida).size()),
                     consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
+    }
+
+    if (argc > 1) {
+        const QDir destino(QString::fromLocal8Bit(argv[1]));
+        for (const QString &nome : {QStringLiteral("efd.txt"), QStringLiteral("sintegra.txt")}) {
+            QFile::remove(destino.filePath(nome));
+            if (!QFile::copy(pasta.filePath(nome), destino.filePath(nome)))
+                std::fprintf(stderr, "could not copy %s to %s\n", qPrintable(nome), argv[1]);
+        }
     }
     return 0;
 }

@@ -90,7 +90,9 @@ TLinhaEFD::TLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRAD
     : m_escritor(escritor), m_registro(registro), m_versao(versao), m_dtIni(DataJanelaEFD(DT_INI)),
       m_existe(registro.janela.contem(versao, m_dtIni))
 {
-    m_linha = m_escritor.CampoTexto(QString::fromLatin1(registro.codigo));
+    // Room for a usual line at once, so the fields append without growing it.
+    m_linha.reserve(160);
+    m_escritor.AcrescentarCampoTexto(m_linha, QString::fromLatin1(registro.codigo));
 }
 
 const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
@@ -118,7 +120,7 @@ const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
 TLinhaEFD &TLinhaEFD::Texto(const QString &valor)
 {
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Texto))
-        m_linha += m_escritor.CampoTexto(valor, c->tamanho, c->nulo);
+        m_escritor.AcrescentarCampoTexto(m_linha, valor, c->tamanho, c->nulo);
     return *this;
 }
 
@@ -140,7 +142,7 @@ TLinhaEFD &TLinhaEFD::Numero(double valor)
 TLinhaEFD &TLinhaEFD::Decimal(double valor)
 {
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Decimal))
-        m_linha += m_escritor.CampoDecimal(valor, c->decimais, c->nulo);
+        m_escritor.AcrescentarCampoDecimal(m_linha, valor, c->decimais, c->nulo);
     return *this;
 }
 

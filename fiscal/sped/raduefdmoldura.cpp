@@ -30,7 +30,7 @@ bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<
         return false;
     if (aoGravar && *aoGravar)
         (*aoGravar)(linha);
-    AdicionarLinha(linha, true);
+    AdicionarLinha(std::move(linha), true);
     qtdLin += 1;
     m_contadores.Somar(QLatin1StringView(registro.codigo));
     return true;
@@ -56,7 +56,7 @@ void TBlocoEFDMoldura::gravarFechamento(int64_t &qtdLin, const TWriteRegistroEve
         MontarLinhaEFD(*this, leiaute(codigo), versao(), DT_INI(), [&](TLinhaEFD &l) { l.Inteiro(qtdLin); });
     if (aoGravar && *aoGravar)
         (*aoGravar)(linha);
-    AdicionarLinha(linha, true);
+    AdicionarLinha(std::move(linha), true);
     if (depois)
         gancho(*depois);
 }

@@ -45,14 +45,20 @@ const QString kValorNaoNumerico = QStringLiteral("Parâmetro \"Value\" não poss
 
 namespace sped {
 
-// The line's text in Windows-1252. A character the code page lacks is written
-// without its accent when that form exists there, else as "?"; `trocados`
-// collects the characters replaced, so the caller can say so.
-QByteArray LinhaCp1252(const QString &linha, QString &trocados)
+// The line's text in Windows-1252, appended to `dados`. A character the code
+// page lacks is written without its accent when that form exists there, else
+// as "?"; `trocados` collects the characters replaced, so the caller can say so.
+void AcrescentarLinhaCp1252(QByteArray &dados, const QString &linha, QString &trocados)
 {
-    QByteArray out;
-    out.reserve(linha.size() + 2);
+    const qsizetype inicio = dados.size();
+    dados.resize(inicio + linha.size() + 2);
+    char *p = dados.data() + inicio;
     for (QChar c : linha) {
+        // Plain ASCII, nearly every character of the file, is its own code.
+        if (c.unicode() < 0x80) {
+            *p++ = static_cast<char>(c.unicode());
+            continue;
+        }
         int codigo = rtl::cp1252Code(c);
         if (codigo < 0) {
             const QChar dobrado = dfeutil::CaractereSemAcento(c);
@@ -63,9 +69,16 @@ QByteArray LinhaCp1252(const QString &linha, QString &trocados)
             if (!trocados.contains(c))
                 trocados += c;
         }
-        out += static_cast<char>(codigo);
+        *p++ = static_cast<char>(codigo);
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p = '\n';
+}
+
+QByteArray LinhaCp1252(const QString &linha, QString &trocados)
+{
+    QByteArray out;
+    AcrescentarLinhaCp1252(out, linha, trocados);
     return out;
 }
 
@@ -84,12 +97,17 @@ void TRADuTXTClass::setNomeArquivo(const QString &valor)
 
 int TRADuTXTClass::AdicionarLinha(const QString &Linha, bool AddDelimiter)
 {
-    QString linha = m_trimString ? Linha.trimmed() : Linha;
+    return AdicionarLinha(QString(Linha), AddDelimiter);
+}
+
+int TRADuTXTClass::AdicionarLinha(QString &&Linha, bool AddDelimiter)
+{
+    QString linha = m_trimString ? std::move(Linha).trimmed() : std::move(Linha);
     if (linha.isEmpty())
         return -1;
     if (AddDelimiter)
         linha += m_delimitador;
-    m_linhas.append(linha);
+    m_linhas.append(std::move(linha));
     const int indice = static_cast<int>(m_linhas.size()) - 1;
     if (m_linhasBuffer > 0 && m_linhas.size() >= m_linhasBuffer)
         GravarBuffer();
@@ -111,9 +129,10 @@ void TRADuTXTClass::GravarBuffer()
         tamanhoDados += linha.size() + 2;
     dados.reserve(tamanhoDados);
     QStringList avisos;
+    QString trocados;
     for (const QString &linha : std::as_const(m_linhas)) {
-        QString trocados;
-        dados += sped::LinhaCp1252(linha, trocados);
+        trocados.clear();
+        sped::AcrescentarLinhaCp1252(dados, linha, trocados);
         if (!trocados.isEmpty())
             avisos << QStringLiteral("Caracteres sem representação no arquivo (%1) gravados sem acento "
                                      "ou como \"?\" na linha: %2")
@@ -162,8 +181,9 @@ void TRADuTXTClass::Verificar(bool Condicao, const QString &Msg)
 
 void TRADuTXTClass::VerificarFmt(bool Condicao, const QString &Msg, const QVariantList &Args)
 {
-    // Built before the test, as the messages are: a wrong placeholder shows
-    // up on the first run, not only when the check fails.
+    // A check that holds reports nothing, so its message is not built.
+    if (Condicao)
+        return;
     QString texto;
     texto.reserve(Msg.size() + 32);
     qsizetype arg = 0;
@@ -197,20 +217,33 @@ void TRADuTXTClass::NotificarErro(const QString &Msg)
 
 QString TRADuTXTClass::CampoTexto(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
+    QString campo;
+    AcrescentarCampoTexto(campo, Value, Size, Nulo, Caracter);
+    return campo;
+}
+
+void TRADuTXTClass::AcrescentarCampoTexto(QString &linha, const QString &Value, int Size, bool Nulo,
+                                          QChar Caracter)
+{
+    linha += m_delimitador;
     if (Nulo && Value.isEmpty())
-        return m_delimitador;
-    QString texto = Value;
-    if (m_replaceDelimitador && !m_delimitador.isEmpty())
-        texto.remove(m_delimitador);
+        return;
+    QStringView texto(Value);
+    QString semDelimitador;
+    if (m_replaceDelimitador && !m_delimitador.isEmpty() && Value.contains(m_delimitador)) {
+        semDelimitador = Value;
+        semDelimitador.remove(m_delimitador);
+        texto = semDelimitador;
+    }
     if (m_trimString)
         texto = texto.trimmed();
     if (Size > 0) {
         if (texto.size() > Size)
             texto.truncate(Size);
         else if (texto.size() < Size)
-            texto.prepend(QString(Size - texto.size(), Caracter));
+            linha.append(QString(Size - texto.size(), Caracter));
     }
-    return m_delimitador + texto;
+    linha += texto;
 }
 
 QString TRADuTXTClass::campoNumerico(const QString &digitos, int Size, QChar Caracter)
@@ -258,9 +291,17 @@ QString TRADuTXTClass::CampoNumero(double Value, int Size, int Decimal, bool Nul
 
 QString TRADuTXTClass::CampoDecimal(double Value, int Decimal, bool Nulo)
 {
+    QString campo;
+    AcrescentarCampoDecimal(campo, Value, Decimal, Nulo);
+    return campo;
+}
+
+void TRADuTXTClass::AcrescentarCampoDecimal(QString &linha, double Value, int Decimal, bool Nulo)
+{
+    linha += m_delimitador;
     if (Nulo && Value == 0)
-        return m_delimitador;
-    return m_delimitador + dfeutil::FormatarDecimal(Value, Decimal < 1 ? 0 : Decimal, QLatin1Char(','));
+        return;
+    linha += dfeutil::FormatarDecimal(Value, Decimal < 1 ? 0 : Decimal, QLatin1Char(','));
 }
 
 QString TRADuTXTClass::CampoDecimalVariant(const QVariant &Value, int Decimal)
@@ -284,16 +325,45 @@ QString TRADuTXTClass::CampoNumeroVariant(const QVariant &Value, int Size, int D
     return CampoNumero(Value.toDouble(), Size, Decimal, false, Caracter, Mascara);
 }
 
+namespace {
+
+// The file's dates are written "ddmmyyyy" nearly always: that mask by hand,
+// for the years of four digits that the general formatting writes the same.
+bool dataDdmmyyyy(const QString &mask, const QDate &data, QString &linha)
+{
+    if (mask != QLatin1String("ddmmyyyy") || !data.isValid() || data.year() < 1000 || data.year() > 9999)
+        return false;
+    char16_t buf[8];
+    int partes[3] = {data.day(), data.month(), data.year()};
+    char16_t *p = buf;
+    for (int i = 0; i < 3; ++i) {
+        const int digitos = i < 2 ? 2 : 4;
+        for (int d = digitos - 1, v = partes[i]; d >= 0; --d, v /= 10)
+            p[d] = static_cast<char16_t>(u'0' + v % 10);
+        p += digitos;
+    }
+    linha.append(reinterpret_cast<const QChar *>(buf), 8);
+    return true;
+}
+
+} // namespace
+
 QString TRADuTXTClass::CampoData(const QDateTime &Value, const QString &Mask, bool Nulo)
 {
     if (Nulo && !Value.isValid())
         return m_delimitador;
-    return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    QString campo = m_delimitador;
+    if (!dataDdmmyyyy(Mask, Value.date(), campo))
+        return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    return campo;
 }
 
 QString TRADuTXTClass::CampoData(const QDate &Value, const QString &Mask, bool Nulo)
 {
     if (Nulo && !Value.isValid())
         return m_delimitador;
-    return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    QString campo = m_delimitador;
+    if (!dataDdmmyyyy(Mask, Value, campo))
+        return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    return campo;
 }

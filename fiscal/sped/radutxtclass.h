@@ -24,6 +24,8 @@ namespace sped {
 // code page lacks is written without its accent when that form exists there,
 // else as "?"; `trocados` collects the characters replaced.
 QByteArray LinhaCp1252(const QString &linha, QString &trocados);
+// The same line appended to `dados`.
+void AcrescentarLinhaCp1252(QByteArray &dados, const QString &linha, QString &trocados);
 } // namespace sped
 
 // Receives the text of every failed content check.
@@ -72,6 +74,7 @@ class TRADuTXTClass
     // and nothing was added, else its index in Linhas (the index it had before
     // a flush that the line itself caused).
     int AdicionarLinha(const QString &Linha, bool AddDelimiter = true);
+    int AdicionarLinha(QString &&Linha, bool AddDelimiter = true);
     // Appends Linhas to NomeArquivo, creating the file when it is missing (its
     // folder is not created). A write that fails leaves both the buffer and
     // the file as they were. With LinhasBuffer > 0 the buffer is emptied after
@@ -91,6 +94,9 @@ class TRADuTXTClass
     // longer text or fills a shorter one on the left with Caracter.
     QString CampoTexto(const QString &Value, int Size = 0, bool Nulo = false,
                        QChar Caracter = QLatin1Char('0'));
+    // The same field appended to a line being built.
+    void AcrescentarCampoTexto(QString &linha, const QString &Value, int Size = 0, bool Nulo = false,
+                               QChar Caracter = QLatin1Char('0'));
     // 0 with Nulo gives an empty field. Filled on the left to Size with
     // Caracter, the sign ahead of the fill.
     QString CampoInteiro(int64_t Value, int Size = 0, bool Nulo = false, QChar Caracter = QLatin1Char('0'));
@@ -102,6 +108,8 @@ class TRADuTXTClass
                         QChar Caracter = QLatin1Char('0'), const QString &Mascara = QString());
     // Decimal places with a comma, halves away from zero; 0 with Nulo empty.
     QString CampoDecimal(double Value, int Decimal, bool Nulo = false);
+    // The same field appended to a line being built.
+    void AcrescentarCampoDecimal(QString &linha, double Value, int Decimal, bool Nulo = false);
     // An invalid or null variant gives an empty field; any other value is
     // written as CampoDecimal would.
     QString CampoDecimalVariant(const QVariant &Value, int Decimal);

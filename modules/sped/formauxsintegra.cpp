@@ -516,6 +516,8 @@ void TFrmAuxSintegra::GerarRegistro54(const Nota &nota, const std::vector<Item> 
 {
     traceSintegra("GerarRegistro54", 256);
     TRADuSintegra &c = formauxsintegra::Componente();
+    const QDateTime inicio = EdtInicio->GetValueDate();
+    const QDateTime fim = EdtFim->GetValueDate();
     int numero = 0;
     for (const Item &i : itens) {
         auto *r = new TRegistro54;
@@ -537,8 +539,8 @@ void TFrmAuxSintegra::GerarRegistro54(const Nota &nota, const std::vector<Item> 
         c.Registros54.Add(r);
 
         auto *p = new TRegistro75;
-        p->DataInicial = EdtInicio->GetValueDate();
-        p->DataFinal = EdtFim->GetValueDate();
+        p->DataInicial = inicio;
+        p->DataFinal = fim;
         p->Codigo = i.Codigo;
         p->NCM = i.NCM;
         p->Descricao = i.Nome;

@@ -117,6 +117,28 @@ QString ondeCorrigir(const QString &verificacao)
     return QString();
 }
 
+// The bar moved on by one per row, shown every 64 rows and at the end: a bar
+// drawn again for each of thousands of rows costs more than the row itself.
+class AvancoBarra
+{
+  public:
+    explicit AvancoBarra(QProgressBar *barra) : m_barra(barra), m_inicio(barra->value()) {}
+    ~AvancoBarra() { m_barra->setValue(m_inicio + m_feitos); }
+    AvancoBarra(const AvancoBarra &) = delete;
+    AvancoBarra &operator=(const AvancoBarra &) = delete;
+
+    void Passo()
+    {
+        if ((++m_feitos & 63) == 0)
+            m_barra->setValue(m_inicio + m_feitos);
+    }
+
+  private:
+    QProgressBar *m_barra;
+    int m_inicio;
+    int m_feitos = 0;
+};
+
 QString produtoTexto(const formauxsped::LinhaPosicao &l)
 {
     return QString::number(l.Codigo) + QStringLiteral(" - ") + l.Nome.trimmed();
@@ -454,11 +476,7 @@ void TFrmAuxSped::verificar(const QString &mensagem)
 
 QString TFrmAuxSped::CodigoUnidade(const QString &unidade) const
 {
-    const QString procurada = unidade.trimmed();
-    for (auto u = m_unidades.rbegin(); u != m_unidades.rend(); ++u)
-        if (u->Unidade.trimmed() == procurada)
-            return u->Codigo;
-    return QString();
+    return m_codigoPorUnidade.value(unidade.trimmed());
 }
 
 void TFrmAuxSped::AdicionarUnidade(const QString &unidade)
@@ -479,6 +497,7 @@ void TFrmAuxSped::AdicionarUnidade(const QString &unidade)
         codigo = base.left(kTamanhoCodigoUnidade - sufixo.size()) + sufixo;
     }
     m_unidades.push_back(TSPED190{codigo, texto});
+    m_codigoPorUnidade.insert(texto, codigo);
 }
 
 void TFrmAuxSped::AdicionarItem(const formauxsped::LinhaPosicao &linha)
@@ -589,6 +608,7 @@ void TFrmAuxSped::PreencherBlocoH()
     // The total is the sum of the item values as they are written, so the
     // two always agree to the cent.
     rtl::Currency total;
+    AvancoBarra barra(PB);
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         TRegistroH010 *h010 = bloco->RegistroH010New();
         h010->COD_ITEM = QString::number(l.Codigo);
@@ -605,7 +625,7 @@ void TFrmAuxSped::PreencherBlocoH()
         h010->TXT_COMPL = l.Nome;
         h010->COD_CTA = QStringLiteral("1");
         total += h010->VL_ITEM;
-        PB->setValue(PB->value() + 1);
+        barra.Passo();
     }
     h005->VL_INV = total;
 }
@@ -627,6 +647,7 @@ void TFrmAuxSped::PreencherBlocoK()
     const QHash<int, QList<formauxsped::Producao>> producoes =
         producao ? formauxsped::LerProducoes(m_sped->DT_INI(), m_sped->DT_FIN())
                  : QHash<int, QList<formauxsped::Producao>>();
+    AvancoBarra barra(PB);
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         TRegistroK200 *k200 = bloco->RegistroK200New();
         k200->COD_ITEM = QString::number(l.Codigo);
@@ -653,7 +674,7 @@ void TFrmAuxSped::PreencherBlocoK()
                     k235->QTD = std::abs(c.Quantidade);
                 }
             }
-        PB->setValue(PB->value() + 1);
+        barra.Passo();
     }
 }
 
@@ -666,6 +687,7 @@ void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
 
     m_posicao = formauxsped::LerPosicao(fim);
     m_unidades.clear();
+    m_codigoPorUnidade.clear();
     m_itens.clear();
     m_codigosBarras.clear();
     if (CkBloco0->isChecked()) {
@@ -677,14 +699,14 @@ void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
     }
     // What the file states as it is, the window reports: every product
     // without unit and every negative stock, once each.
+    const QString dataFim = fim.toString(QStringLiteral("dd/MM/yyyy"));
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         if (l.Unidade.trimmed().isEmpty())
             verificar(
                 QStringLiteral("(0-0190) O produto %1 não tem unidade de medida!").arg(produtoTexto(l)));
         if (l.Estoque < 0)
             verificar(QStringLiteral("(H-H010/K-K200) O produto %1 está com estoque negativo (%2) em %3!")
-                          .arg(produtoTexto(l), quantidadeBR(l.Estoque),
-                               fim.toString(QStringLiteral("dd/MM/yyyy"))));
+                          .arg(produtoTexto(l), quantidadeBR(l.Estoque), dataFim));
     }
 
     const int linhas = static_cast<int>(m_posicao.size());

@@ -195,6 +195,9 @@ class TFrmAuxSped : public TFrmAuxArquivoFiscal
 
     std::unique_ptr<TRADuSPEDFiscal> m_sped;
     std::vector<TSPED190> m_unidades;
+    // The code of each unit of the list by its trimmed text: the list holds one
+    // unit per text, and every product row looks its unit up more than once.
+    QHash<QString, QString> m_codigoPorUnidade;
     std::vector<TSPED200> m_itens;
     QStringList m_verificacoes;
     // What the generation under way read.

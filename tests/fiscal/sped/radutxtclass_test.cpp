@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include "formatsettings.h"
+#include "formatting.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,8 @@ const std::vector<CasoCampo> &casosCampo()
         {"texto vazio nulo", [](auto &w) { return w.CampoTexto("", 0, true); }, "|"},
         {"texto vazio", [](auto &w) { return w.CampoTexto("", 3, false, ' '); }, "|   "},
         {"texto com brancos", [](auto &w) { return w.CampoTexto("  X  "); }, "|X"},
+        {"texto com brancos preenchido", [](auto &w) { return w.CampoTexto("  X  ", 3); }, "|00X"},
+        {"texto com brancos cortado", [](auto &w) { return w.CampoTexto("  ABCDEF ", 4); }, "|ABCD"},
         {"texto outro caractere", [](auto &w) { return w.CampoTexto("7", 3, false, ' '); }, "|  7"},
         {"texto com delimitador", [](auto &w) { return w.CampoTexto("A|B"); }, "|A|B"},
         {"inteiro zero nulo", [](auto &w) { return w.CampoInteiro(0, 0, true); }, "|"},
@@ -166,6 +169,28 @@ TEST(TRADuTXTClass, DelimiterInsideATextIsRemovedOnlyWhenAsked)
     w.setReplaceDelimitador(true);
     EXPECT_EQ(w.CampoTexto("A|B"), "|AB");
     EXPECT_EQ(w.CampoTexto("|"), "|");
+    // Taken out before the blanks are trimmed and the field is filled.
+    EXPECT_EQ(w.CampoTexto(" A| B ", 5), "|00A B");
+    EXPECT_EQ(w.CampoTexto("| X |", 3), "|00X");
+}
+
+TEST(TRADuTXTClass, DatesAreWrittenAsTheGeneralDateFormattingWritesThem)
+{
+    EscritorEFD w;
+    const QList<QDate> datas = {
+        QDate(1, 1, 1),     QDate(999, 12, 31), QDate(1000, 1, 1),   QDate(1899, 12, 30), QDate(2020, 2, 29),
+        QDate(2024, 5, 31), QDate(2024, 10, 1), QDate(9999, 12, 31), QDate(10000, 1, 1),  QDate(-44, 3, 15)};
+    for (const QDate &d : datas) {
+        for (const QString &mascara :
+             {QStringLiteral("ddmmyyyy"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("yyyymmdd")}) {
+            const QString esperado = QLatin1Char('|') + rtl::FormatDateTime(mascara, d);
+            EXPECT_EQ(w.CampoData(d, mascara), esperado)
+                << qPrintable(d.toString(Qt::ISODate)) << " " << qPrintable(mascara);
+            const QDateTime momento(d, QTime(13, 45, 10));
+            EXPECT_EQ(w.CampoData(momento, mascara), QLatin1Char('|') + rtl::FormatDateTime(mascara, momento))
+                << qPrintable(d.toString(Qt::ISODate)) << " " << qPrintable(mascara);
+        }
+    }
 }
 
 TEST(TRADuTXTClass, NumberWiderThanItsFieldIsWrittenWholeAndReported)
