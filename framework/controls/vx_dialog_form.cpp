@@ -7,6 +7,7 @@
 #include "vx_trataerros.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QComboBox>
@@ -156,9 +157,24 @@ QRect freeArea()
     return screen->availableGeometry().marginsRemoved(kFrameRoom);
 }
 
-// The height the text takes in the box when the box is the given width.
-int heightInBox(const QPlainTextEdit &box, const QString &text, int width)
+// The height the text takes in the box when the box is the given width, or at
+// least `enough` when it takes more: a text of thousands of lines is measured
+// only as far as its first lines already pass that height.
+int heightInBox(const QPlainTextEdit &box, const QString &text, int width, int enough)
 {
+    const QFontMetrics fm(box.font());
+    const qsizetype lines = enough / std::max(1, fm.lineSpacing()) + 2;
+    qsizetype end = -1;
+    for (qsizetype n = 0; n < lines; ++n) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end > 0) {
+        const int head = heightInBox(box, text.left(end), width, INT_MAX);
+        if (head >= enough)
+            return head;
+    }
     QTextDocument doc;
     doc.setDefaultFont(box.font());
     doc.setDefaultTextOption(box.document()->defaultTextOption());
@@ -286,15 +302,21 @@ void TFrmDialog::AjustaTamanho()
     int altura = std::min(kHeight, livre.height());
 
     const QSize rotulo(largura - larguraFixa, altura - alturaFixa);
-    const QRect ocupado = QFontMetrics(LblMens->font())
-                              .boundingRect(QRect(0, 0, rotulo.width(), 1 << 20),
-                                            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texto);
-    // A word longer than the label overflows it sideways: that is too long as well.
-    m_longa = ocupado.width() > rotulo.width() || ocupado.height() > rotulo.height();
+    const QFontMetrics medida(LblMens->font());
+    // Each line of the text takes at least one line of the label: twice the
+    // lines the label holds are too long without laying them out.
+    m_longa = (texto.count(QLatin1Char('\n')) + 1) * qint64(medida.height()) > 2 * qint64(rotulo.height());
+    if (!m_longa) {
+        const QRect ocupado = medida.boundingRect(QRect(0, 0, rotulo.width(), 1 << 20),
+                                                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texto);
+        // A word longer than the label overflows it sideways: that is too long as well.
+        m_longa = ocupado.width() > rotulo.width() || ocupado.height() > rotulo.height();
+    }
     if (m_longa) {
         largura = std::max(largura, std::min(kLongWidth, livre.width()));
         TxtMens->setPlainText(texto);
-        const int precisa = alturaFixa + heightInBox(*TxtMens, texto, largura - larguraFixa);
+        const int precisa =
+            alturaFixa + heightInBox(*TxtMens, texto, largura - larguraFixa, livre.height() - alturaFixa);
         altura = std::max(altura, std::min(precisa, livre.height()));
     } else {
         TxtMens->clear();
