@@ -100,23 +100,28 @@ void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &
     if (CartaoDeb != rtl::Currency())
         lerCartao(dm, CartaoDebito, aPrazo, debito);
 
-    // The customer's row: CON as it is when it shows the customer, else
-    // opened on the customer and closed again (as the credit checks do).
-    vxdb::DataSet &con = dm.CON;
-    const bool abriuCliente = !con.Active() || con.IsEmpty() ||
-                              con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != Cliente;
-    if (abriuCliente)
-        dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
-                                   QVariantMap{{QStringLiteral("CODIGO"), Cliente}});
-    auto fecharCliente = qScopeGuard([&con, abriuCliente] {
-        if (abriuCliente)
-            con.Close();
-    });
+    // The customer's offset of the instalments' first due date, read only
+    // for an amount on instalments (nothing else uses it), as the cards'
+    // terms are read only for a card amount: CON as it is when it shows the
+    // customer, else opened on the customer and closed again (as the credit
+    // checks do).
     int diasPrazo = 0;
-    if (!con.IsEmpty())
-        diasPrazo =
-            DiasPrazoCliente(con.FieldByName(QStringLiteral("CON_PARCELADOFORMA")).AsInteger(),
-                             con.FieldByName(QStringLiteral("CON_PARCELADODIAS")).AsInteger(), rtl::Date());
+    if (Parcelado != rtl::Currency()) {
+        vxdb::DataSet &con = dm.CON;
+        const bool abriuCliente = !con.Active() || con.IsEmpty() ||
+                                  con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != Cliente;
+        if (abriuCliente)
+            dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
+                                       QVariantMap{{QStringLiteral("CODIGO"), Cliente}});
+        auto fecharCliente = qScopeGuard([&con, abriuCliente] {
+            if (abriuCliente)
+                con.Close();
+        });
+        if (!con.IsEmpty())
+            diasPrazo = DiasPrazoCliente(con.FieldByName(QStringLiteral("CON_PARCELADOFORMA")).AsInteger(),
+                                         con.FieldByName(QStringLiteral("CON_PARCELADODIAS")).AsInteger(),
+                                         rtl::Date());
+    }
 
     const bool abriu = !caixa_dataset();
     if (abriu)

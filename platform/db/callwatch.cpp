@@ -2,6 +2,10 @@
 
 #include "fbapi.h"
 
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
 using namespace Firebird;
 
 namespace vxdb {
@@ -27,21 +31,79 @@ CallScope::~CallScope()
 
 } // namespace fb
 
+// The thread that looks at every watch set in the process.
+class CallWatcher
+{
+  public:
+    static CallWatcher &instance()
+    {
+        static CallWatcher watcher;
+        return watcher;
+    }
+
+    void add(CallWatch *w)
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_watches.push_back(w);
+        if (m_watches.size() == 1)
+            m_wake.notify_all();
+    }
+
+    // Once it returns, the watching thread no longer touches w.
+    void remove(CallWatch *w)
+    {
+        std::lock_guard lock(m_lock);
+        std::erase(m_watches, w);
+    }
+
+  private:
+    CallWatcher() = default;
+    ~CallWatcher()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_lock);
+        while (!m_stop) {
+            if (m_watches.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(10));
+            // Under m_lock: a watch being let go waits in remove() until
+            // its look is over.
+            for (CallWatch *w : m_watches)
+                w->check();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::vector<CallWatch *> m_watches;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 CallWatch::CallWatch(Database &db, ms budget, ms answerBound)
     : m_db(db), m_budget(budget), m_answerBound(answerBound), m_previous(t_watch)
 {
     t_watch = this;
-    m_thread = std::thread([this] { run(); });
+    CallWatcher::instance().add(this);
 }
 
 CallWatch::~CallWatch()
 {
-    {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    CallWatcher::instance().remove(this);
     t_watch = m_previous;
     // A cancellation that arrived after its call had ended would hit the
     // next statement of the connection: take it back.
@@ -136,22 +198,20 @@ void CallWatch::cancel(int kind)
     }
 }
 
-void CallWatch::run()
+void CallWatch::check()
 {
-    std::unique_lock lock(m_lock);
-    while (!m_stop) {
-        m_wake.wait_for(lock, std::chrono::milliseconds(10));
-        if (m_stop || !m_inCall)
-            continue;
-        const clock::duration inCall = clock::now() - m_callStart;
-        if (m_budgetActive && m_budget.count() > 0 && !m_budgetSpent && inCall >= kWaiting && m_spent + inCall >= m_budget) {
-            m_budgetSpent = true;
-            cancel(fb_cancel_raise);
-        }
-        if (m_answerBound.count() > 0 && !m_noAnswer && inCall >= m_callBound) {
-            m_noAnswer = true;
-            cancel(fb_cancel_abort);
-        }
+    std::lock_guard lock(m_lock);
+    if (!m_inCall)
+        return;
+    const clock::duration inCall = clock::now() - m_callStart;
+    if (m_budgetActive && m_budget.count() > 0 && !m_budgetSpent && inCall >= kWaiting &&
+        m_spent + inCall >= m_budget) {
+        m_budgetSpent = true;
+        cancel(fb_cancel_raise);
+    }
+    if (m_answerBound.count() > 0 && !m_noAnswer && inCall >= m_callBound) {
+        m_noAnswer = true;
+        cancel(fb_cancel_abort);
     }
 }
 

@@ -3,10 +3,8 @@
 #include "database.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace vxdb {
 
@@ -24,6 +22,9 @@ namespace vxdb {
 //   connection must be opened again. While the budget counts, a call is
 //   given what is left of it and two seconds more at least. Zero: no bound.
 // One watch a thread at a time; the thread's calls are watched until it goes.
+// Every watch of the process is looked at by one thread, started with the
+// first watch and asleep while no watch is set: a watch costs no thread of
+// its own, however many saves set one.
 class CallWatch
 {
   public:
@@ -45,8 +46,10 @@ class CallWatch
     static void leave();
 
   private:
+    friend class CallWatcher;
     using clock = std::chrono::steady_clock;
-    void run();
+    // Looked at by the watching thread, about every 10 ms while set.
+    void check();
     void cancel(int kind);
     void callStarted();
     void callEnded();
@@ -55,8 +58,6 @@ class CallWatch
     const ms m_budget;
     const ms m_answerBound;
     mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
     bool m_budgetActive = true;
     bool m_inCall = false;
     clock::time_point m_callStart;
@@ -66,7 +67,6 @@ class CallWatch
     bool m_noAnswer = false;
     bool m_cancelSent = false;
     CallWatch *m_previous = nullptr;
-    std::thread m_thread;
 };
 
 } // namespace vxdb

@@ -134,7 +134,8 @@ QList<QList<Item>> sortearVendas(const Opcoes &o)
             std::swap(ordem[i], ordem[static_cast<int>(gerador.bounded(i + 1))]);
         QList<Item> itens;
         for (int i = 0; i < o.itens; ++i)
-            itens << Item{o.produtos[ordem[i]], 1 + static_cast<int>(gerador.bounded(3)), 10 * (ordem[i] + 1) + 5};
+            itens << Item{o.produtos[ordem[i]], 1 + static_cast<int>(gerador.bounded(3)),
+                          10 * (ordem[i] + 1) + 5};
         vendas << itens;
     }
     return vendas;
@@ -352,19 +353,19 @@ Resultado venderDireto(const Opcoes &o)
 
     vxdb::Query travar(&db, &tr), lida(&db, &tr), fechar(&db, &tr), total(&db, &tr), apagar(&db, &tr),
         lancar(&db, &tr), estoque(&db, &tr), totalLido(&db, &tr), pagas(&db, &tr), releitura(&db, &tr),
-        cliente(&db, &tr), lancamentos(&db, &tr), marco(&db, &tr), codigo(&db, &tr), lancamento(&db, &tr),
-        soltaMarco(&db, &tr);
+        lancamentos(&db, &tr), marco(&db, &tr), codigo(&db, &tr), lancamento(&db, &tr), soltaMarco(&db, &tr);
     estoque.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(:VENDA)"));
     // What the record window and the cash book read around those writes: the
     // sale's total and settled entries before the post, the sale read again
-    // after each write, the customer and the sale's entries, each entry's
-    // number and the entry read again, inside a savepoint.
+    // after each write, the sale's entries (the customer is read only for
+    // an amount on instalments), each entry's number and the entry read
+    // again, inside a savepoint.
     totalLido.setSQL(QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:VENDA)"));
-    pagas.setSQL(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
+    pagas.setSQL(
+        QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
     releitura.setSQL(QStringLiteral("SELECT V.*, CON_NOME, FUN_NOME FROM VENDAS V INNER JOIN CONTATOS C ON "
                                     "(C.CON_CODIGO = V.CON_CODIGO) INNER JOIN FUNCIONARIOS F ON "
                                     "(F.FUN_CODIGO = V.FUN_CODIGO) WHERE V.VEN_CODIGO = :VENDA"));
-    cliente.setSQL(QStringLiteral("SELECT * FROM CONTATOS WHERE CON_CODIGO = 1"));
     lancamentos.setSQL(QStringLiteral("SELECT * FROM CAIXA WHERE CAI_ID = :ID"));
     marco.setSQL(QStringLiteral("SAVEPOINT VX_CAIXA_1"));
     codigo.setSQL(QStringLiteral("SELECT GEN_ID(GEN_CAIXA_ID, 1) FROM RDB$DATABASE"));
@@ -435,7 +436,6 @@ Resultado venderDireto(const Opcoes &o)
                 ler(pagas);
                 apagar.ParamByName(QStringLiteral("ID")).setAsString(origem);
                 apagar.ExecSQL();
-                ler(cliente);
                 lancamentos.ParamByName(QStringLiteral("ID")).setAsString(origem);
                 ler(lancamentos);
                 marco.ExecSQL();

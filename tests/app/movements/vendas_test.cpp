@@ -7,6 +7,7 @@
 
 #include "entrypoints.h"
 #include "movimentos.h"
+#include "platform/db/statementcount.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
@@ -21,6 +22,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -481,10 +483,17 @@ TEST_F(Vendas, PaymentsGoToTheCashBookAsPixCashAndCardWithTheCardsTerms)
     exec(QStringLiteral(
         "UPDATE CARTAO SET CAR_PLANO = 'CARTOES', CAR_DIAS = 30, CAR_APRAZO = 1, CAR_DESCONTO = 0, "
         "CAR_DESCONTO2 = 0 WHERE CAR_CODIGO = 1"));
+    // Without an amount on instalments the customer's terms are not read.
+    QStringList lidos;
+    vxdb::SetStatementObserver([&lidos](const QString &sql, qint64) { lidos << sql; });
+    auto semObservador = qScopeGuard([] { vxdb::SetStatementObserver({}); });
     LancarPagamentos(QStringLiteral("VEN900"), QStringLiteral("VENDA Nº 000900"), QDate(2026, 3, 2),
                      QStringLiteral("VENDA"), 2, 1, 0, rtl::Currency(50.0), rtl::Currency(), rtl::Currency(),
                      rtl::Currency(30.0), rtl::Currency(), rtl::Currency(), rtl::Currency(20.0),
                      QStringLiteral("BANCO PIX"));
+    semObservador.dismiss();
+    vxdb::SetStatementObserver({});
+    EXPECT_TRUE(lidos.filter(QStringLiteral("FROM CONTATOS")).isEmpty()) << lidos.join('\n').toStdString();
     const QStringList e =
         linhas(QStringLiteral("SELECT CAI_FORMA, CAI_PLANO, CAI_CREDITO, CAI_VENCIMENTO, CAI_HISTORICO "
                               "FROM CAIXA WHERE CAI_ID = 'VEN900' ORDER BY CAI_CODIGO"));

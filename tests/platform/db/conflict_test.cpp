@@ -1,7 +1,8 @@
 // Two workstations on one row: the lock wait limit of the transaction, the
 // errors the server gives when a row is held or was changed meanwhile and
-// the one check that tells them apart from other errors; and the record
-// state a save gives back before it is tried again.
+// the one check that tells them apart from other errors; the waits of
+// several cut at their budgets; and the record state a save gives back
+// before it is tried again.
 #include "dbfixture.h"
 #include "platform/db/memdataset.h"
 
@@ -119,7 +120,8 @@ TEST_F(DoisTerminais, OtherErrorsAreNoConflict)
     }
     EXPECT_FALSE(IsLockConflict(EDatabaseError(QStringLiteral("sem código"))));
     for (int codigo : {kDeadlock, kUpdateConflict, kLockTimeout})
-        EXPECT_TRUE(IsLockConflict(EDatabaseError(QStringLiteral("x"), std::vector<int>{1, codigo}))) << codigo;
+        EXPECT_TRUE(IsLockConflict(EDatabaseError(QStringLiteral("x"), std::vector<int>{1, codigo})))
+            << codigo;
 }
 
 TEST_F(DoisTerminais, TheLockTimeoutMustBeAWholeNumberOfSeconds)
@@ -130,6 +132,68 @@ TEST_F(DoisTerminais, TheLockTimeoutMustBeAWholeNumberOfSeconds)
         EXPECT_THROW(t.StartTransaction(), EDatabaseError) << param;
         EXPECT_FALSE(t.InTransaction()) << param;
     }
+}
+
+// The waits of several workstations watched at once (one thread of the
+// process looks at every watch): each is cut at its own budget, and a watch
+// set after they are gone is still looked at.
+TEST_F(DoisTerminais, WaitsWatchedAtOnceAreEachCutAtTheirOwnBudget)
+{
+    outroSegura();
+    struct Corte
+    {
+        bool cortado = false;
+        bool cancelado = false;
+        qint64 ms = 0;
+    };
+    const auto esperar = [this](std::chrono::milliseconds orcamento) {
+        Corte c;
+        Database banco;
+        banco.setDatabaseName(db.DatabaseName());
+        banco.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+        banco.Open();
+        Transaction t(&banco);
+        // The limit only ends a wait that no watch cut.
+        t.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                   << QStringLiteral("wait") << QStringLiteral("lock_timeout=5");
+        Query q(&banco, &t);
+        q.setSQL(QStringLiteral("UPDATE PRODUTO SET ESTOQUE = ESTOQUE - 2 WHERE ID = 1"));
+        QElapsedTimer tempo;
+        tempo.start();
+        {
+            CallWatch vigia(banco, orcamento, std::chrono::milliseconds(0));
+            try {
+                q.ExecSQL();
+            } catch (const EDatabaseError &e) {
+                c.cancelado = FailureOf(e) == Failure::Cancelled;
+            }
+            c.cortado = vigia.BudgetSpent();
+        }
+        c.ms = tempo.elapsed();
+        if (t.InTransaction())
+            t.Rollback();
+        return c;
+    };
+    Corte curto, longo;
+    std::thread a([&] { curto = esperar(std::chrono::milliseconds(300)); });
+    std::thread b([&] { longo = esperar(std::chrono::milliseconds(1200)); });
+    a.join();
+    b.join();
+    for (const Corte *c : {&curto, &longo}) {
+        EXPECT_TRUE(c->cortado);
+        EXPECT_TRUE(c->cancelado);
+    }
+    EXPECT_GE(curto.ms, 290);
+    EXPECT_LT(curto.ms, 1000) << "the shorter budget waited for the longer one";
+    EXPECT_GE(longo.ms, 1190);
+    EXPECT_LT(longo.ms, 2500);
+
+    // Long enough for the watching thread to find no watch left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Corte depois = esperar(std::chrono::milliseconds(300));
+    EXPECT_TRUE(depois.cortado);
+    EXPECT_TRUE(depois.cancelado);
+    EXPECT_LT(depois.ms, 1000);
 }
 
 // ---- the record a save gives back ------------------------------------------------
@@ -174,7 +238,9 @@ TEST_F(Registro, AnEditPostedAndGivenBackIsInEditWithTheTypedValues)
     ds.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("DIGITADO"));
     const auto antes = ds.SaveEditState();
     // The post's events change the record further and the post goes through.
-    ds.BeforePost = [](DataSet &d) { d.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("EVENTO")); };
+    ds.BeforePost = [](DataSet &d) {
+        d.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("EVENTO"));
+    };
     ds.Post();
     ASSERT_EQ(ds.State(), DataSetState::Browse);
     ds.RestoreEditState(antes);
