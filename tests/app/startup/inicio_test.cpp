@@ -294,6 +294,20 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
                                    "IX_PRO_ESTOQUEBAIXO"})
             db.execute(QStringLiteral("DROP INDEX ") + QLatin1String(indice));
         db.execute(QStringLiteral("DROP SEQUENCE GEN_ESTATISTICAS"));
+        // The sale lines of the curves read in one join, with the six
+        // procedures over them in place.
+        db.execute(QStringLiteral(
+            "ALTER PROCEDURE SP_VENDAS RETURNS (VEN_CODIGO INTEGER, DATA DATE, PRO_CODIGO INTEGER, PRODUTO "
+            "VARCHAR(120), CATEGORIA VARCHAR(50), SETOR VARCHAR(50), FABRICANTE VARCHAR(50), CON_CODIGO "
+            "INTEGER, CLIENTE VARCHAR(50), FUN_CODIGO INTEGER, FUNCIONARIO VARCHAR(50), FUN_PROFISSAO "
+            "VARCHAR(40), QTDE NUMERIC(18,6), TOTAL NUMERIC(18,2), CUSTO NUMERIC(18,6)) AS BEGIN FOR SELECT "
+            "V.VEN_CODIGO, V.VEN_DATA, I.PRO_CODIGO, P.PRO_NOME, V.CON_CODIGO, C.CON_NOME, "
+            "COALESCE(I.FUN_CODIGO, V.FUN_CODIGO), F.FUN_NOME, I.VEI_QTDE, I.VEI_QTDE * I.VEI_VALOR FROM "
+            "VENDASITENS I JOIN VENDAS V ON V.VEN_CODIGO = I.VEN_CODIGO LEFT JOIN PRODUTOS P ON P.PRO_CODIGO "
+            "= I.PRO_CODIGO LEFT JOIN CONTATOS C ON C.CON_CODIGO = V.CON_CODIGO LEFT JOIN FUNCIONARIOS F ON "
+            "F.FUN_CODIGO = COALESCE(I.FUN_CODIGO, V.FUN_CODIGO) WHERE V.VEN_PAGO = 0 INTO :VEN_CODIGO, "
+            ":DATA, :PRO_CODIGO, :PRODUTO, :CON_CODIGO, :CLIENTE, :FUN_CODIGO, :FUNCIONARIO, :QTDE, :TOTAL "
+            "DO SUSPEND; END"));
         db.execute(
             QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
                            "VALUES (7, CURRENT_DATE, 'SALDO ANTERIOR', 250, 0)"));
@@ -328,6 +342,16 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
     EXPECT_EQ(valor(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_ESTATISTICAS'")),
               QStringLiteral("1"));
+    // The sale lines as this version reads them, and the procedures over them still there.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                   "'SP_VENDAS' AND RDB$PROCEDURE_SOURCE CONTAINING 'FUN_ANTERIOR'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(TRIM(RDB$PROCEDURE_NAME), ',') FROM (SELECT "
+                                   "RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME IN "
+                                   "('SP_CUSTOPRODUTOCONS', 'SP_CUSTOCLIENTE', 'SP_CUSTOFUNCIONARIO', "
+                                   "'SP_MINERA_PROVENDA', 'SP_VENDASMES', 'SP_VENDASPRODMES') ORDER BY 1)")),
+              QStringLiteral("SP_CUSTOCLIENTE,SP_CUSTOFUNCIONARIO,SP_CUSTOPRODUTOCONS,SP_MINERA_PROVENDA,"
+                             "SP_VENDASMES,SP_VENDASPRODMES"));
 }
 
 TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)

@@ -194,6 +194,85 @@ TEST_F(CurvaAbcTest, ValuesSharesAndRunningSharesOfKnownSales)
     EXPECT_TRUE(f.PnInfo->isVisible());
 }
 
+// The lines the curves read are those of the plain join of the items with
+// their closed sale, product, customer and employee (the item's, else the
+// sale's), whatever is missing: a product, customer or employee code that
+// names no row or none at all, an employee that changes from line to line,
+// empty values; open sales, sales of no state and sales without items give none.
+TEST_F(CurvaAbcTest, SaleLinesAreThoseOfThePlainJoinWhateverIsMissing)
+{
+    // sale: code, day, customer, employee, state
+    const char *vendas[][5] = {
+        {"10", "'2026-04-01'", "70", "2", "0"},    {"11", "'2026-04-02'", "NULL", "NULL", "0"},
+        {"12", "NULL", "999", "99", "0"},          {"13", "'2026-04-03'", "70", "2", "1"},
+        {"14", "'2026-04-03'", "70", "2", "NULL"}, {"15", "'2026-04-04'", "70", "2", "0"},
+    };
+    // line: code, sale, product, employee, quantity, price, discount, addition, cost
+    const char *itens[][9] = {
+        {"2001", "10", "601", "NULL", "2", "10.5", "1", "0.25", "4"},
+        {"2002", "10", "999", "3", "1", "7", "NULL", "NULL", "NULL"},
+        {"2003", "10", "NULL", "NULL", "NULL", "3", "0", "0", "1"},
+        {"2004", "11", "602", "NULL", "1", "5", "0", "0", "2"},
+        {"2005", "11", "603", "1", "3", "2", "0", "0", "1"},
+        {"2006", "12", "603", "NULL", "1", "9", "0", "0", "3"},
+        {"2007", "12", "602", "2", "1", "8", "0", "0", "3"},
+        {"2008", "13", "601", "NULL", "1", "50", "0", "0", "1"},
+        {"2009", "14", "601", "NULL", "1", "60", "0", "0", "1"},
+    };
+    QStringList b{
+        QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO, FUN_PROFISSAO) VALUES (2, "
+                       "'ANA', 0, 'TECNICA');"),
+        QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (3, 'RUI', 0);"),
+        QStringLiteral(
+            "INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_UF, CON_TABELA, CON_LIMITE, CON_SALDO, "
+            "CON_PONTOS, CON_ATIVO) VALUES (70, 'LOJA DO BAIRRO', 'SP', 1, 0, 0, 0, 0);")};
+    for (const auto &v : vendas)
+        b << QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                            "VALUES (%1, %2, %3, %4, %5);")
+                 .arg(v[0], v[1], v[2], v[3], v[4]);
+    for (const auto &i : itens)
+        b << QStringLiteral(
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO) VALUES (%1, %2, %3, %4, %5, %6, "
+                 "%7, %8, %9);")
+                 .arg(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
+    exec(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + b.join(QLatin1Char(' ')) + QStringLiteral(" END"));
+    // Every column of a line as text, the lines in one order.
+    const auto lista = [](const QString &fonte) {
+        return QStringLiteral(
+                   "SELECT LIST(L, ' / ') FROM (SELECT COALESCE(VEN_CODIGO, '-') || ';' || COALESCE(DATA, "
+                   "'-') || ';' || COALESCE(PRO_CODIGO, '-') || ';' || COALESCE(PRODUTO, '-') || ';' || "
+                   "COALESCE(CATEGORIA, '-') || ';' || COALESCE(SETOR, '-') || ';' || COALESCE(FABRICANTE, "
+                   "'-') || ';' || COALESCE(CON_CODIGO, '-') || ';' || COALESCE(CLIENTE, '-') || ';' || "
+                   "COALESCE(FUN_CODIGO, '-') || ';' || COALESCE(FUNCIONARIO, '-') || ';' || "
+                   "COALESCE(FUN_PROFISSAO, '-') || ';' || COALESCE(QTDE, '-') || ';' || COALESCE(TOTAL, "
+                   "'-') || ';' || COALESCE(CUSTO, '-') AS L FROM ") +
+               fonte + QStringLiteral(" ORDER BY 1)");
+    };
+    const QString juncao = QStringLiteral(
+        "(SELECT V.VEN_CODIGO, V.VEN_DATA AS DATA, I.PRO_CODIGO, P.PRO_NOME AS PRODUTO, P.PRO_CATEGORIA AS "
+        "CATEGORIA, P.PRO_SETOR AS SETOR, P.PRO_FABRICANTE AS FABRICANTE, V.CON_CODIGO, C.CON_NOME AS "
+        "CLIENTE, COALESCE(I.FUN_CODIGO, V.FUN_CODIGO) AS FUN_CODIGO, F.FUN_NOME AS FUNCIONARIO, "
+        "F.FUN_PROFISSAO, CAST(I.VEI_QTDE AS NUMERIC(18,6)) AS QTDE, CAST(COALESCE(I.VEI_QTDE, 0) * "
+        "(COALESCE(I.VEI_VALOR, 0) - COALESCE(I.VEI_DESCONTO, 0) + COALESCE(I.VEI_ACRESCIMO, 0)) AS "
+        "NUMERIC(18,2)) AS TOTAL, CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6)) "
+        "AS CUSTO FROM VENDASITENS I JOIN VENDAS V ON V.VEN_CODIGO = I.VEN_CODIGO LEFT JOIN PRODUTOS P ON "
+        "P.PRO_CODIGO = I.PRO_CODIGO LEFT JOIN CONTATOS C ON C.CON_CODIGO = V.CON_CODIGO LEFT JOIN "
+        "FUNCIONARIOS F ON F.FUN_CODIGO = COALESCE(I.FUN_CODIGO, V.FUN_CODIGO) WHERE V.VEN_PAGO = 0)");
+    EXPECT_EQ(value(lista(QStringLiteral("SP_VENDAS"))), value(lista(juncao)));
+    // The lines of this test's sales: open sales, sales of no state and sales without items give none.
+    EXPECT_EQ(value(lista(QStringLiteral("SP_VENDAS WHERE VEN_CODIGO >= 10"))).split(QStringLiteral(" / ")),
+              QStringList({
+                  "10;2026-04-01;-;-;-;-;-;70;LOJA DO BAIRRO;2;ANA;TECNICA;-;0.00;0.000000",
+                  "10;2026-04-01;601;ZETA;-;-;-;70;LOJA DO BAIRRO;2;ANA;TECNICA;2.000000;19.50;8.000000",
+                  "10;2026-04-01;999;-;-;-;-;70;LOJA DO BAIRRO;3;RUI;-;1.000000;7.00;0.000000",
+                  "11;2026-04-02;602;ALFA;-;-;-;-;-;-;-;-;1.000000;5.00;2.000000",
+                  "11;2026-04-02;603;MEIO;-;-;-;-;-;1;CAIXA;VENDEDOR;3.000000;6.00;3.000000",
+                  "12;-;602;ALFA;-;-;-;999;-;2;ANA;TECNICA;1.000000;8.00;3.000000",
+                  "12;-;603;MEIO;-;-;-;999;-;99;-;-;1.000000;9.00;3.000000",
+              }));
+}
+
 // Opened over the whole screen, it keeps its frame and its buttons on the smallest screen.
 TEST_F(CurvaAbcTest, OpenedWindowFitsTheSmallestScreenWithItsFrame)
 {
