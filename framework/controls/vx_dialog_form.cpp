@@ -7,7 +7,6 @@
 #include "vx_trataerros.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include <QComboBox>
@@ -157,24 +156,9 @@ QRect freeArea()
     return screen->availableGeometry().marginsRemoved(kFrameRoom);
 }
 
-// The height the text takes in the box when the box is the given width, or at
-// least `enough` when it takes more: a text of thousands of lines is measured
-// only as far as its first lines already pass that height.
-int heightInBox(const QPlainTextEdit &box, const QString &text, int width, int enough)
+// The height the text takes in the box when the box is the given width.
+int layoutHeight(const QPlainTextEdit &box, const QString &text, int width)
 {
-    const QFontMetrics fm(box.font());
-    const qsizetype lines = enough / std::max(1, fm.lineSpacing()) + 2;
-    qsizetype end = -1;
-    for (qsizetype n = 0; n < lines; ++n) {
-        end = text.indexOf(QLatin1Char('\n'), end + 1);
-        if (end < 0)
-            break;
-    }
-    if (end > 0) {
-        const int head = heightInBox(box, text.left(end), width, INT_MAX);
-        if (head >= enough)
-            return head;
-    }
     QTextDocument doc;
     doc.setDefaultFont(box.font());
     doc.setDefaultTextOption(box.document()->defaultTextOption());
@@ -183,6 +167,25 @@ int heightInBox(const QPlainTextEdit &box, const QString &text, int width, int e
     const int frame = 2 * box.frameWidth();
     doc.setTextWidth(width - frame - box.verticalScrollBar()->sizeHint().width());
     return int(std::ceil(doc.size().height())) + frame + QFontMetrics(box.font()).lineSpacing() / 2;
+}
+
+// The same, or at least `enough` when it takes more: a text of thousands of
+// lines is measured only as far as its first lines already pass that height.
+int heightInBox(const QPlainTextEdit &box, const QString &text, int width, int enough)
+{
+    const qsizetype lines = enough / std::max(1, QFontMetrics(box.font()).lineSpacing()) + 2;
+    qsizetype end = -1;
+    for (qsizetype n = 0; n < lines; ++n) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end > 0) {
+        const int head = layoutHeight(box, text.left(end), width);
+        if (head >= enough)
+            return head;
+    }
+    return layoutHeight(box, text, width);
 }
 
 // The message keeps its text as given (carriage returns, as the system's messages are written),

@@ -45,8 +45,7 @@ Row readRow(vxdb::Query &q)
     r.empty = q.IsEmpty();
     for (int k = 0; k < q.FieldCount(); ++k) {
         r.names << q.Fields(k).FieldName();
-        r.values.push_back(r.empty ? QVariant() : q.Fields(k).Value());
-        r.raw.push_back(r.empty ? vxdb::Value{} : q.Fields(k).value());
+        r.values.push_back(r.empty ? vxdb::Value{} : q.Fields(k).value());
     }
     q.Close();
     return r;
@@ -127,7 +126,7 @@ bool Row::number(const QString &name, double *value) const
             at = i;
     if (at < 0)
         return false;
-    const vxdb::Value &v = raw[static_cast<size_t>(at)];
+    const vxdb::Value &v = values[static_cast<size_t>(at)];
     try {
         *value = empty || vxdb::isNull(v) ? 0.0 : vxdb::valueToDouble(v);
     } catch (const std::exception &) {

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <utility>
@@ -30,8 +29,7 @@ struct Row
     bool failed = false;
     bool empty = true;
     QStringList names;
-    std::vector<QVariant> values;
-    std::vector<vxdb::Value> raw;
+    std::vector<vxdb::Value> values;
 
     // The value of a column by name (as a field lookup finds it) as a number,
     // a null or no row reading 0; false when there is no such column or the

@@ -490,62 +490,36 @@ void TFrmGrid::UpdateAlertas()
 {
     TraceExec(QStringLiteral("TFrmGrid.UpdateAlertas"), QStringLiteral("FRMGRID320"));
     delete m_alertsTimer; // an earlier row's counts stop
-    m_alertsTake = nullptr;
     const QList<QWidget *> old = PnAlertas->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *w : old)
         delete w;
-    std::vector<int> alerts;
+    m_alertsCounted.clear();
     const int count = FFormMetric ? FFormMetric->AlertMetrics.Count() : 0;
     for (int i = 0; i < count; ++i)
         if (!FFormMetric->AlertMetrics[i]->AlertHide)
-            alerts.push_back(i);
-    const auto countOf = [this](int i) {
-        const TAlertMetric *a = FFormMetric->AlertMetrics[i];
-        return VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
-    };
+            m_alertsCounted.push_back(i);
     // A list whose rows are all at hand counts on its own connection: its
     // table is short. A long list's counts pass over a long table, and are
     // read on a connection of their own while the window shows.
     vxdb::DataSet *ds = GridView->DataSet();
-    if (alerts.empty() || !ds || !ds->Active() || ds->AllFetched() || !VXDBManager()->Database) {
+    if (m_alertsCounted.empty() || !ds || !ds->Active() || ds->AllFetched() || !VXDBManager()->Database) {
         std::vector<double> counts;
-        for (int i : alerts)
-            counts.push_back(countOf(i));
-        makeAlertButtons(alerts, counts);
+        for (int i : m_alertsCounted)
+            counts.push_back(alertCount(i));
+        makeAlertButtons(counts);
         return;
     }
     std::vector<vxbackground::Statement> statements;
-    for (int i : alerts)
+    for (int i : m_alertsCounted)
         statements.push_back({FFormMetric->AlertMetrics[i]->AlertSQLCount, {}});
     vxbackground::Job job = vxbackground::start(*VXDBManager()->Database, std::move(statements));
-    const QPointer<TFrmGrid> self(this);
     m_alertsJob = job;
-    m_alertsTake = [self, job, alerts, countOf] {
-        if (!self || (job.failed() && job.cancelled()))
-            return; // stopped
-        std::vector<double> counts;
-        for (size_t k = 0; k < alerts.size(); ++k) {
-            double n = 0;
-            const TAlertMetric *a = self->FFormMetric->AlertMetrics[alerts[k]];
-            // one that failed there is counted here, where its error shows
-            if (job.failed() || job.rows()[k].failed || !job.rows()[k].number(a->AlertSQLFieldCount, &n))
-                n = countOf(alerts[k]);
-            counts.push_back(n);
-        }
-        self->makeAlertButtons(alerts, counts);
-    };
     auto *timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("AlertasContagens"));
     QObject::connect(timer, &QObject::destroyed, [job]() mutable { job.cancel(); });
-    QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (!m_alertsJob.wait(0))
-            return;
-        timer->stop();
-        const std::function<void()> take = std::move(m_alertsTake);
-        m_alertsTake = nullptr;
-        if (take)
-            take();
-        timer->deleteLater();
+    QObject::connect(timer, &QTimer::timeout, this, [this] {
+        if (m_alertsJob.wait(0))
+            takeAlertas();
     });
     m_alertsTimer = timer;
     m_alertsDeadline = QDeadlineTimer(TotalsWait());
@@ -554,28 +528,52 @@ void TFrmGrid::UpdateAlertas()
         finishAlertas();
 }
 
+double TFrmGrid::alertCount(int i)
+{
+    const TAlertMetric *a = FFormMetric->AlertMetrics[i];
+    return VXDBManager()->GetValueFloat(a->AlertSQLFieldCount, a->AlertSQLCount);
+}
+
 void TFrmGrid::finishAlertas()
 {
     if (!m_alertsTimer || m_alertsTimer->isActive())
         return;
-    if (m_alertsJob.wait(static_cast<int>(m_alertsDeadline.remainingTime()))) {
-        const std::function<void()> take = std::move(m_alertsTake);
-        m_alertsTake = nullptr;
-        QTimer *timer = m_alertsTimer;
-        if (take)
-            take();
-        delete timer;
-        return;
-    }
-    m_alertsTimer->start(40);
+    if (m_alertsJob.wait(static_cast<int>(m_alertsDeadline.remainingTime())))
+        takeAlertas();
+    else
+        m_alertsTimer->start(40);
 }
 
-void TFrmGrid::makeAlertButtons(const std::vector<int> &alerts, const std::vector<double> &counts)
+void TFrmGrid::takeAlertas()
+{
+    // The timer goes once the counts are read: its end stops the job, and a
+    // job stopped (at the program's end) gives no buttons.
+    QTimer *timer = m_alertsTimer;
+    m_alertsTimer = nullptr;
+    timer->stop();
+    timer->deleteLater();
+    const vxbackground::Job &job = m_alertsJob;
+    if (job.failed() && job.cancelled())
+        return;
+    std::vector<double> counts;
+    for (size_t k = 0; k < m_alertsCounted.size(); ++k) {
+        double n = 0;
+        const int i = m_alertsCounted[k];
+        // one that failed there is counted here, where its error shows
+        if (job.failed() || job.rows()[k].failed ||
+            !job.rows()[k].number(FFormMetric->AlertMetrics[i]->AlertSQLFieldCount, &n))
+            n = alertCount(i);
+        counts.push_back(n);
+    }
+    makeAlertButtons(counts);
+}
+
+void TFrmGrid::makeAlertButtons(const std::vector<double> &counts)
 {
     auto *row = static_cast<QHBoxLayout *>(PnAlertas->layout());
     bool any = false;
-    for (size_t k = 0; k < alerts.size(); ++k) {
-        const int i = alerts[k];
+    for (size_t k = 0; k < m_alertsCounted.size(); ++k) {
+        const int i = m_alertsCounted[k];
         const TAlertMetric *a = FFormMetric->AlertMetrics[i];
         const double n = counts[k];
         if (n <= 0)

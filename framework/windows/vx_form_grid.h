@@ -181,7 +181,10 @@ class TFrmGrid : public ui::Form
     // The alert buttons of counts read in the background, when they come
     // before the window's wait ends, else when they come.
     void finishAlertas();
-    void makeAlertButtons(const std::vector<int> &alerts, const std::vector<double> &counts);
+    void takeAlertas();
+    double alertCount(int alert);
+    // One button for each counted alert above 0.
+    void makeAlertButtons(const std::vector<double> &counts);
     void formClose();
     void openQuickSearch(const QString &typed);
     void runCommand(const std::function<void(TFrmGrid &)> &command);
@@ -192,9 +195,10 @@ class TFrmGrid : public ui::Form
     bool m_shown = false;
     bool m_activatedOnShow = false;
     bool m_showing = false;
-    // Counts of a long list's alerts still being read.
+    // The alerts counted (not hidden), and the reading of a long list's
+    // counts while its timer lives.
+    std::vector<int> m_alertsCounted;
     vxbackground::Job m_alertsJob;
-    std::function<void()> m_alertsTake;
     QPointer<QTimer> m_alertsTimer;
     QDeadlineTimer m_alertsDeadline;
     bool m_closed = false;

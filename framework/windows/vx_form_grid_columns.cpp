@@ -1,4 +1,5 @@
 // The form metric's work for a list grid: its columns and its totals line.
+#include "platform/db/dbvalue.h"
 #include "platform/db/vxdb.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
@@ -517,7 +518,10 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
     vxbackground::Job job = vxbackground::start(*VXDBManager()->Database, {{q->SQL(), params}});
     const auto take = [job, fill, statement = q->SQL(), params] {
         if (!job.failed() && !job.rows().front().failed) {
-            fill(job.rows().front().values);
+            std::vector<QVariant> values;
+            for (const vxdb::Value &v : job.rows().front().values)
+                values.push_back(vxdb::valueToVariant(v));
+            fill(values);
         } else if (!job.cancelled()) {
             auto again = VXDBManager()->OpenQuery(statement, false);
             vxbackground::setParams(*again, params);
