@@ -92,7 +92,9 @@ TLinhaEFD::TLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRAD
 {
     // Room for a usual line at once, so the fields append without growing it.
     m_linha.reserve(160);
-    m_escritor.AcrescentarCampoTexto(m_linha, QString::fromLatin1(registro.codigo));
+    // The register's code: a few letters and digits, written as they are.
+    m_linha += m_escritor.Delimitador();
+    m_linha += QLatin1StringView(registro.codigo);
 }
 
 const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
@@ -104,7 +106,10 @@ const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
                                      .arg(campos.size()));
     const char *nome = campos[m_indice].nome;
     const TCampoEFD *achado = nullptr;
-    for (; m_indice < campos.size() && std::strcmp(campos[m_indice].nome, nome) == 0; ++m_indice) {
+    // The alternatives of a field follow it in the table under the same name.
+    for (; m_indice < campos.size() &&
+           (campos[m_indice].nome == nome || std::strcmp(campos[m_indice].nome, nome) == 0);
+         ++m_indice) {
         const TCampoEFD &c = campos[m_indice];
         if (c.tipo != tipo)
             throw ERADuSPEDException(QStringLiteral("Registro %1: o campo %2 é %3, não %4.")
@@ -149,14 +154,14 @@ TLinhaEFD &TLinhaEFD::Decimal(double valor)
 TLinhaEFD &TLinhaEFD::Data(const QDate &valor)
 {
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Data))
-        m_linha += m_escritor.CampoData(valor, QStringLiteral("ddmmyyyy"), c->nulo);
+        m_escritor.AcrescentarCampoData(m_linha, valor, QStringLiteral("ddmmyyyy"), c->nulo);
     return *this;
 }
 
 TLinhaEFD &TLinhaEFD::Data(const QDateTime &valor)
 {
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Data))
-        m_linha += m_escritor.CampoData(valor, QStringLiteral("ddmmyyyy"), c->nulo);
+        m_escritor.AcrescentarCampoData(m_linha, valor, QStringLiteral("ddmmyyyy"), c->nulo);
     return *this;
 }
 

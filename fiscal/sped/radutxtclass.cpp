@@ -230,7 +230,7 @@ void TRADuTXTClass::AcrescentarCampoTexto(QString &linha, const QString &Value, 
         return;
     QStringView texto(Value);
     QString semDelimitador;
-    if (m_replaceDelimitador && !m_delimitador.isEmpty() && Value.contains(m_delimitador)) {
+    if (m_replaceDelimitador && contemDelimitador(texto)) {
         semDelimitador = Value;
         semDelimitador.remove(m_delimitador);
         texto = semDelimitador;
@@ -244,6 +244,20 @@ void TRADuTXTClass::AcrescentarCampoTexto(QString &linha, const QString &Value, 
             linha.append(QString(Size - texto.size(), Caracter));
     }
     linha += texto;
+}
+
+bool TRADuTXTClass::contemDelimitador(QStringView texto) const
+{
+    // The delimiter is one character nearly always: the field, a few
+    // characters, is looked through by hand.
+    if (m_delimitador.size() == 1) {
+        const char16_t d = m_delimitador.front().unicode();
+        for (QChar c : texto)
+            if (c.unicode() == d)
+                return true;
+        return false;
+    }
+    return !m_delimitador.isEmpty() && texto.contains(m_delimitador);
 }
 
 QString TRADuTXTClass::campoNumerico(const QString &digitos, int Size, QChar Caracter)
@@ -350,20 +364,32 @@ bool dataDdmmyyyy(const QString &mask, const QDate &data, QString &linha)
 
 QString TRADuTXTClass::CampoData(const QDateTime &Value, const QString &Mask, bool Nulo)
 {
-    if (Nulo && !Value.isValid())
-        return m_delimitador;
-    QString campo = m_delimitador;
-    if (!dataDdmmyyyy(Mask, Value.date(), campo))
-        return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    QString campo;
+    AcrescentarCampoData(campo, Value, Mask, Nulo);
     return campo;
 }
 
 QString TRADuTXTClass::CampoData(const QDate &Value, const QString &Mask, bool Nulo)
 {
-    if (Nulo && !Value.isValid())
-        return m_delimitador;
-    QString campo = m_delimitador;
-    if (!dataDdmmyyyy(Mask, Value, campo))
-        return m_delimitador + rtl::FormatDateTime(Mask, Value);
+    QString campo;
+    AcrescentarCampoData(campo, Value, Mask, Nulo);
     return campo;
+}
+
+void TRADuTXTClass::AcrescentarCampoData(QString &linha, const QDateTime &Value, const QString &Mask, bool Nulo)
+{
+    linha += m_delimitador;
+    if (Nulo && !Value.isValid())
+        return;
+    if (!dataDdmmyyyy(Mask, Value.date(), linha))
+        linha += rtl::FormatDateTime(Mask, Value);
+}
+
+void TRADuTXTClass::AcrescentarCampoData(QString &linha, const QDate &Value, const QString &Mask, bool Nulo)
+{
+    linha += m_delimitador;
+    if (Nulo && !Value.isValid())
+        return;
+    if (!dataDdmmyyyy(Mask, Value, linha))
+        linha += rtl::FormatDateTime(Mask, Value);
 }

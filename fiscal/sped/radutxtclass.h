@@ -122,12 +122,17 @@ class TRADuTXTClass
     QString CampoData(const QDateTime &Value, const QString &Mask = QStringLiteral("ddmmyyyy"),
                       bool Nulo = true);
     QString CampoData(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = true);
+    // The same fields appended to a line being built.
+    void AcrescentarCampoData(QString &linha, const QDateTime &Value, const QString &Mask, bool Nulo);
+    void AcrescentarCampoData(QString &linha, const QDate &Value, const QString &Mask, bool Nulo);
 
   private:
     // A number's text filled to Size like CampoTexto, but with the fill after
     // the sign and never cut: a number that does not fit is written whole and
     // reported, since cutting digits would write another number.
     QString campoNumerico(const QString &digitos, int Size, QChar Caracter);
+    // Whether the text holds the delimiter.
+    bool contemDelimitador(QStringView texto) const;
 
     int m_linhasBuffer = 0;
     QString m_nomeArquivo;
