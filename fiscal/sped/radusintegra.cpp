@@ -121,13 +121,27 @@ void TRADuSintegra::GravarRegistro(const QString &linha, bool semVerificar)
                 .arg(linha.size()));
     if (!m_arquivo)
         throw ERADuSintegraErro(QStringLiteral("Nenhum arquivo aberto para gravar o registro."));
+    // Encoded into one buffer, handed to the file a few thousand lines at a time.
     QString trocados;
-    const QByteArray dados = sped::LinhaCp1252(linha, trocados);
-    if (m_arquivo->write(dados) != dados.size())
+    sped::AcrescentarLinhaCp1252(m_pendente, linha, trocados);
+    if (m_pendente.size() >= 256 * 1024)
+        esvaziarPendente();
+    ++m_linhas;
+    const QStringView tipo = QStringView(linha).left(2);
+    if (!m_contado || tipo != m_tipoContado) {
+        m_tipoContado = tipo.toString();
+        m_contado = &m_contagem[m_tipoContado];
+    }
+    ++*m_contado;
+}
+
+void TRADuSintegra::esvaziarPendente()
+{
+    const bool gravou = m_arquivo->write(m_pendente) == m_pendente.size();
+    m_pendente.resize(0);
+    if (!gravou)
         throw ERADuSintegraErro(
             QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(m_fileName, m_arquivo->errorString()));
-    ++m_linhas;
-    m_contagem[linha.left(2)] += 1;
 }
 
 template <class R> void TRADuSintegra::gravar(const R &r)
@@ -235,6 +249,8 @@ void TRADuSintegra::GerarArquivo()
     m_arquivo = &arquivo;
     m_linhas = 0;
     m_contagem.clear();
+    m_contado = nullptr;
+    m_pendente.resize(0);
     try {
         gravar(Registro10);
         gravar(Registro11);
@@ -293,6 +309,7 @@ void TRADuSintegra::GerarArquivo()
         gravarTodos(Registros88STES);
         gravarTodos(Registros88STITNF);
         gravar90();
+        esvaziarPendente();
         if (!arquivo.commit())
             throw ERADuSintegraErro(
                 QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(m_fileName, arquivo.errorString()));
@@ -300,9 +317,11 @@ void TRADuSintegra::GerarArquivo()
         // The temporary file goes; a file already of that name stays as it was.
         arquivo.cancelWriting();
         m_arquivo = nullptr;
+        m_pendente.clear();
         LimparRegistros();
         throw;
     }
     m_arquivo = nullptr;
+    m_pendente.clear();
     LimparRegistros();
 }

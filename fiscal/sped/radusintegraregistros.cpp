@@ -7,18 +7,30 @@ namespace sintegra {
 
 namespace {
 
-QString aEsquerda(const QString &s, int n, QChar c)
+// The fields are appended to the line being built: a line of a few dozen
+// fields is one string, not one string a field.
+
+// The text filled on the left to n characters with c; a longer one whole.
+void aEsquerda(QString &linha, QStringView s, int n, QChar c)
 {
-    return s.size() >= n ? s : QString(n - s.size(), c) + s;
+    if (s.size() < n)
+        linha.resize(linha.size() + (n - s.size()), c);
+    linha += s;
 }
 
-QString aDireita(const QString &s, int n)
+// The text cut or filled on the right with blanks to n characters.
+void aDireita(QString &linha, QStringView s, int n)
 {
-    return s.size() >= n ? s.left(n) : s + QString(n - s.size(), QLatin1Char(' '));
+    if (s.size() >= n) {
+        linha += s.left(n);
+        return;
+    }
+    linha += s;
+    linha.resize(linha.size() + (n - s.size()), QLatin1Char(' '));
 }
 
 // Blanks and control characters at both ends removed.
-QString semBrancos(const QString &s)
+QStringView semBrancos(QStringView s)
 {
     qsizetype ini = 0;
     qsizetype fim = s.size();
@@ -26,86 +38,193 @@ QString semBrancos(const QString &s)
         ++ini;
     while (fim > ini && s.at(fim - 1).unicode() <= ' ')
         --fim;
-    return s.mid(ini, fim - ini);
+    return s.sliced(ini, fim - ini);
 }
 
 // The punctuation typed in numbers and registrations.
-QString semPontuacao(const QString &s)
+bool pontuacao(QChar c)
 {
-    QString r;
-    r.reserve(s.size());
+    return QStringView(u" ()-,./").contains(c);
+}
+
+qsizetype tamanhoSemPontuacao(QStringView s)
+{
+    qsizetype n = 0;
     for (QChar c : s)
-        if (!QStringView(u" ()-,./").contains(c))
-            r += c;
-    return r;
+        n += pontuacao(c) ? 0 : 1;
+    return n;
+}
+
+// At most `maximo` characters of the text without its punctuation.
+void acrescentarSemPontuacao(QString &linha, QStringView s, qsizetype maximo)
+{
+    for (QChar c : s) {
+        if (maximo <= 0)
+            return;
+        if (!pontuacao(c)) {
+            linha += c;
+            --maximo;
+        }
+    }
 }
 
 } // namespace
 
-QString FormatarTexto(TFormato formato, int largura, const QString &valor, bool cortar)
+void AcrescentarTexto(QString &linha, TFormato formato, int largura, const QString &valor, bool cortar)
 {
     switch (formato) {
     case TFormato::T:
-        return aDireita(valor, largura);
+        aDireita(linha, valor, largura);
+        return;
     case TFormato::TT:
-        return aDireita(semBrancos(valor), largura);
-    case TFormato::N:
-        return aDireita(semPontuacao(valor), largura);
+        aDireita(linha, semBrancos(valor), largura);
+        return;
+    case TFormato::N: {
+        const qsizetype n = tamanhoSemPontuacao(valor);
+        acrescentarSemPontuacao(linha, valor, largura);
+        if (n < largura)
+            linha.resize(linha.size() + (largura - n), QLatin1Char(' '));
+        return;
+    }
     case TFormato::Z:
-        return aEsquerda(valor, largura, QLatin1Char('0'));
+        aEsquerda(linha, valor, largura, QLatin1Char('0'));
+        return;
     case TFormato::NZ: {
-        const QString z = aEsquerda(semPontuacao(valor), largura, QLatin1Char('0'));
-        return cortar ? z.left(largura) : z;
+        const qsizetype n = tamanhoSemPontuacao(valor);
+        if (n < largura)
+            linha.resize(linha.size() + (largura - n), QLatin1Char('0'));
+        acrescentarSemPontuacao(linha, valor, cortar && n > largura ? largura : n);
+        return;
     }
     case TFormato::PL:
-        return aEsquerda(valor, largura, QLatin1Char('0')).left(largura);
+        if (valor.size() >= largura)
+            linha += QStringView(valor).left(largura);
+        else
+            aEsquerda(linha, valor, largura, QLatin1Char('0'));
+        return;
     case TFormato::R6:
-        return aEsquerda(valor.right(6), 6, QLatin1Char('0'));
+        aEsquerda(linha, QStringView(valor).right(6), 6, QLatin1Char('0'));
+        return;
     default:
-        return valor;
+        linha += valor;
+        return;
     }
 }
 
-QString FormatarInteiro(TFormato formato, int largura, int64_t valor, bool semSinal)
+void AcrescentarInteiro(QString &linha, TFormato formato, int largura, int64_t valor, bool semSinal)
 {
-    QString texto = QString::number(valor);
-    if (semSinal)
-        texto.remove(QLatin1Char('-'));
+    // The digits, with the sign unless it is dropped.
+    char16_t buf[24];
+    char16_t *fim = buf + sizeof buf / sizeof buf[0];
+    char16_t *p = fim;
+    uint64_t x = valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+    do {
+        *--p = static_cast<char16_t>(u'0' + static_cast<int>(x % 10));
+        x /= 10;
+    } while (x > 0);
+    if (valor < 0 && !semSinal)
+        *--p = u'-';
+    const QStringView texto(p, fim - p);
     switch (formato) {
     case TFormato::IC:
-        return FormatarTexto(TFormato::PL, largura, texto, false);
+        if (texto.size() >= largura)
+            linha += texto.left(largura);
+        else
+            aEsquerda(linha, texto, largura, QLatin1Char('0'));
+        return;
     case TFormato::IR6:
-        return aEsquerda(texto, 6, QLatin1Char('0')).right(6);
+        if (texto.size() >= 6)
+            linha += texto.right(6);
+        else
+            aEsquerda(linha, texto, 6, QLatin1Char('0'));
+        return;
     case TFormato::I0:
-        return texto;
+        linha += texto;
+        return;
     default:
-        return aEsquerda(texto, largura, QLatin1Char('0'));
+        aEsquerda(linha, texto, largura, QLatin1Char('0'));
+        return;
     }
 }
 
-QString FormatarValor(int largura, int decimais, double valor, const char *tipo)
+void AcrescentarValor(QString &linha, int largura, int decimais, double valor, const char *tipo)
 {
     bool ok = true;
-    QString digitos = dfeutil::FormatarDecimal(valor, decimais, QLatin1Char('.'), &ok);
+    const QString digitos = dfeutil::FormatarDecimal(valor, decimais, QLatin1Char('.'), &ok);
     if (!ok)
         throw ERADuSintegraErro(QStringLiteral("Valor inválido no registro %1.").arg(QLatin1String(tipo)));
     if (digitos.startsWith(QLatin1Char('-')))
         throw ERADuSintegraErro(
             QStringLiteral("Valor negativo não permitido no registro %1: %2")
                 .arg(QLatin1String(tipo), dfeutil::FormatarDecimal(valor, decimais, QLatin1Char(','))));
-    digitos.remove(QLatin1Char('.'));
-    return aEsquerda(digitos, largura, QLatin1Char('0'));
+    // The digits without the point, filled on the left with zeros.
+    const qsizetype tamanho = digitos.size() - digitos.count(QLatin1Char('.'));
+    if (tamanho < largura)
+        linha.resize(linha.size() + (largura - tamanho), QLatin1Char('0'));
+    for (QChar c : digitos)
+        if (c != QLatin1Char('.'))
+            linha += c;
+}
+
+void AcrescentarData(QString &linha, TFormato formato, const QDateTime &data)
+{
+    const QLatin1StringView vazia("00000000");
+    if (formato == TFormato::D0 && !(data.isValid() && rtl::DateTimeToSerial(data) > 0)) {
+        linha += vazia;
+        return;
+    }
+    // A date never set (or the zero date 30/12/1899) is the layout's empty
+    // numeric field, never a date of its own.
+    const QDate dia = data.date();
+    if (!data.isValid() || dia == QDate(1899, 12, 30)) {
+        linha += vazia;
+        return;
+    }
+    int ano = 0, mes = 0, d = 0;
+    dia.getDate(&ano, &mes, &d);
+    if (ano < 1000 || ano > 9999) {
+        linha += dia.toString(QStringLiteral("yyyyMMdd"));
+        return;
+    }
+    // yyyyMMdd by hand, as the general formatting writes the years of four digits.
+    char16_t buf[8];
+    const int partes[3] = {ano, mes, d};
+    char16_t *p = buf;
+    for (int i = 0; i < 3; ++i) {
+        const int digitos = i == 0 ? 4 : 2;
+        for (int k = digitos - 1, v = partes[i]; k >= 0; --k, v /= 10)
+            p[k] = static_cast<char16_t>(u'0' + v % 10);
+        p += digitos;
+    }
+    linha += QStringView(buf, 8);
+}
+
+QString FormatarTexto(TFormato formato, int largura, const QString &valor, bool cortar)
+{
+    QString campo;
+    AcrescentarTexto(campo, formato, largura, valor, cortar);
+    return campo;
+}
+
+QString FormatarInteiro(TFormato formato, int largura, int64_t valor, bool semSinal)
+{
+    QString campo;
+    AcrescentarInteiro(campo, formato, largura, valor, semSinal);
+    return campo;
+}
+
+QString FormatarValor(int largura, int decimais, double valor, const char *tipo)
+{
+    QString campo;
+    AcrescentarValor(campo, largura, decimais, valor, tipo);
+    return campo;
 }
 
 QString FormatarData(TFormato formato, const QDateTime &data)
 {
-    if (formato == TFormato::D0 && !(data.isValid() && rtl::DateTimeToSerial(data) > 0))
-        return QStringLiteral("00000000");
-    // A date never set (or the zero date 30/12/1899) is the layout's empty
-    // numeric field, never a date of its own.
-    if (!data.isValid() || data.date() == QDate(1899, 12, 30))
-        return QStringLiteral("00000000");
-    return data.date().toString(QStringLiteral("yyyyMMdd"));
+    QString campo;
+    AcrescentarData(campo, formato, data);
+    return campo;
 }
 
 QString VersaoEAN(const TRegistro88Ean &r)

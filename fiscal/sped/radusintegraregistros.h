@@ -36,6 +36,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -762,6 +763,11 @@ QString FormatarInteiro(TFormato formato, int largura, int64_t valor, bool semSi
 // `tipo` names the record in the error about a negative amount.
 QString FormatarValor(int largura, int decimais, double valor, const char *tipo);
 QString FormatarData(TFormato formato, const QDateTime &data);
+// The same fields appended to a line being built.
+void AcrescentarTexto(QString &linha, TFormato formato, int largura, const QString &valor, bool cortar);
+void AcrescentarInteiro(QString &linha, TFormato formato, int largura, int64_t valor, bool semSinal);
+void AcrescentarValor(QString &linha, int largura, int decimais, double valor, const char *tipo);
+void AcrescentarData(QString &linha, TFormato formato, const QDateTime &data);
 
 // The line of a record, built from its table.
 template <class R> QString Linha(const R &r)
@@ -776,31 +782,31 @@ template <class R> QString Linha(const R &r)
             linha += QLatin1String(c.literal);
             break;
         case TFormato::B:
-            linha += QString(c.largura, QLatin1Char(' '));
+            linha.resize(linha.size() + std::max(0, c.largura), QLatin1Char(' '));
             break;
         case TFormato::I:
         case TFormato::IC:
         case TFormato::IR6:
         case TFormato::I0:
-            linha += FormatarInteiro(c.formato, c.largura, c.inteiro64 ? r.*(c.inteiro64) : r.*(c.inteiro),
-                                     c.semSinal);
+            AcrescentarInteiro(linha, c.formato, c.largura, c.inteiro64 ? r.*(c.inteiro64) : r.*(c.inteiro),
+                               c.semSinal);
             break;
         case TFormato::E1:
             linha += QString::number(c.ordinal(r) + 1);
             break;
         case TFormato::V:
-            linha += FormatarValor(c.largura, c.decimais, r.*(c.valor), tipo);
+            AcrescentarValor(linha, c.largura, c.decimais, r.*(c.valor), tipo);
             break;
         case TFormato::D:
         case TFormato::D0:
-            linha += FormatarData(c.formato, r.*(c.data));
+            AcrescentarData(linha, c.formato, r.*(c.data));
             break;
         default:
             if (c.emBranco && c.emBranco(r))
-                linha += QString(c.largura, QLatin1Char(' '));
+                linha.resize(linha.size() + std::max(0, c.largura), QLatin1Char(' '));
             else
-                linha += FormatarTexto(c.formato, c.largura, c.calculado ? c.calculado(r) : r.*(c.texto),
-                                       c.cortar);
+                AcrescentarTexto(linha, c.formato, c.largura, c.calculado ? c.calculado(r) : r.*(c.texto),
+                                 c.cortar);
             break;
         }
     }
