@@ -228,6 +228,7 @@ QHash<int, std::vector<Item>> LerItens(const QDate &inicio, const QDate &fim)
                       &cfop = campo("NFA_CFOP"), &sitTrib = campo("NFA_SITTRIB"),
                       &aliqIcms = campo("NFA_ICMS"), &aliqIpi = campo("NFA_IPI"),
                       &reducao = campo("NFA_ICMSSTREDBASE");
+    formauxsped::BuscarTudo(*q);
     QHash<int, std::vector<Item>> itens;
     std::vector<Item> *atual = nullptr;
     int notaAtual = 0;
@@ -270,6 +271,8 @@ std::vector<Estoque> LerInventario(const QDate &data)
     const vxdb::Field &custo = q->FieldByName(QStringLiteral("PRO_CUSTO"));
     const vxdb::Field &estoque = q->FieldByName(QStringLiteral("ESTOQUE"));
     std::vector<Estoque> linhas;
+    formauxsped::BuscarTudo(*q);
+    linhas.reserve(static_cast<size_t>(q->RecordCount()));
     for (; !q->Eof(); q->Next())
         linhas.push_back(Estoque{codigoProduto(barras, produto), estoque.AsFloat(), custo.AsFloat()});
     return linhas;

@@ -150,6 +150,12 @@ QString produtoTexto(const formauxsped::LinhaPosicao &l)
 
 namespace formauxsped {
 
+void BuscarTudo(vxdb::DataSet &ds)
+{
+    ds.Last();
+    ds.First();
+}
+
 QString PrimeiroTelefone(const QString &telefones)
 {
     static const QRegularExpression separadores(QStringLiteral("[/;,]|\\s[eE]\\s"));
@@ -261,7 +267,9 @@ std::vector<LinhaPosicao> LerPosicao(const QDate &fim)
     const vxdb::Field &custo = ds->FieldByName(QStringLiteral("PRO_CUSTO"));
     const vxdb::Field &estoque = ds->FieldByName(QStringLiteral("ESTOQUE"));
     const vxdb::Field &custoTotal = ds->FieldByName(QStringLiteral("CUSTO_TOTAL"));
-    for (ds->First(); !ds->Eof(); ds->Next()) {
+    BuscarTudo(*ds);
+    linhas.reserve(static_cast<size_t>(ds->RecordCount()));
+    for (; !ds->Eof(); ds->Next()) {
         LinhaPosicao l;
         l.Codigo = codigo.AsInteger();
         l.Nome = nome.AsString();
@@ -281,7 +289,9 @@ std::vector<LinhaPosicao> LerPosicao(const QDate &fim)
 QHash<int, QString> LerCodigosBarras()
 {
     auto q = VXDBManager()->OpenQuery(kSqlCodigosBarrasSped, true);
+    BuscarTudo(*q);
     QHash<int, QString> codigos;
+    codigos.reserve(q->RecordCount());
     const vxdb::Field &produto = q->Fields(0);
     const vxdb::Field &gtin = q->Fields(1);
     for (; !q->Eof(); q->Next())
@@ -691,6 +701,7 @@ void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
     m_itens.clear();
     m_codigosBarras.clear();
     if (CkBloco0->isChecked()) {
+        m_itens.reserve(m_posicao.size());
         m_codigosBarras = formauxsped::LerCodigosBarras();
         for (const formauxsped::LinhaPosicao &l : m_posicao) {
             AdicionarUnidade(l.Unidade);

@@ -23,6 +23,9 @@
 #include <vector>
 
 class TRADuSPEDFiscal;
+namespace vxdb {
+class DataSet;
+}
 
 // A unit of measure of the file (register 0190): the code written, at most
 // six characters, and the unit text as the products carry it.
@@ -102,6 +105,11 @@ struct Producao
 QString SqlEmpresa();
 QString SqlCodigosBarras();
 QString SqlProducoes();
+
+// Every row of the open data set fetched, as the server gives them, and the
+// first made current: rows read one by one after that are only decoded, and
+// their number is known for the lists they go to.
+void BuscarTudo(vxdb::DataSet &ds);
 
 Empresa LerEmpresa();
 // The digits of the first phone of a list such as
