@@ -141,10 +141,25 @@ TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, c
 }
 
 // The system's messages break their lines with carriage returns: each is the line break it means.
-QString shownLines(QString text)
+// One pass over the text, a stretch between returns at a time: a message
+// of thousands of lines is copied once.
+QString shownLines(const QString &text)
 {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qsizetype retorno = text.indexOf(QLatin1Char('\r'));
+    if (retorno < 0)
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype inicio = 0;
+    for (; retorno >= 0; retorno = text.indexOf(QLatin1Char('\r'), inicio)) {
+        shown.append(QStringView(text).sliced(inicio, retorno - inicio));
+        shown.append(QLatin1Char('\n'));
+        inicio = retorno + 1;
+        if (inicio < text.size() && text.at(inicio) == QLatin1Char('\n'))
+            ++inicio;
+    }
+    shown.append(QStringView(text).sliced(inicio));
+    return shown;
 }
 
 // Where the form may lie: the screen's available area less the room of the frame.
