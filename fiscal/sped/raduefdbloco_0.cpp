@@ -358,9 +358,11 @@ void TBloco_0::write0200(TRegistro0200 &r)
 {
     if (!r.COD_GEN.isEmpty()) {
         r.COD_GEN = PreencherZerosEsquerda(r.COD_GEN, 2);
-        VerificarFmt(CodigoGeneroValido(r.COD_GEN),
-                     QStringLiteral("(0-0200) O código do gênero \"%s\" digitado é inválido! Produto %s %s"),
-                     {r.COD_GEN, r.COD_BARRA, r.DESCR_ITEM});
+        // The message and its values are made only for a code that fails.
+        if (!CodigoGeneroValido(r.COD_GEN))
+            VerificarFmt(false,
+                         QStringLiteral("(0-0200) O código do gênero \"%s\" digitado é inválido! Produto %s %s"),
+                         {r.COD_GEN, r.COD_BARRA, r.DESCR_ITEM});
     }
     gravar(
         leiaute0("0200"),

@@ -108,7 +108,8 @@ const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
     const TCampoEFD *achado = nullptr;
     // The alternatives of a field follow it in the table under the same name.
     for (; m_indice < campos.size() &&
-           (campos[m_indice].nome == nome || std::strcmp(campos[m_indice].nome, nome) == 0);
+           (campos[m_indice].nome == nome ||
+            (campos[m_indice].nome[0] == nome[0] && std::strcmp(campos[m_indice].nome, nome) == 0));
          ++m_indice) {
         const TCampoEFD &c = campos[m_indice];
         if (c.tipo != tipo)

@@ -229,19 +229,30 @@ void TRADuTXTClass::AcrescentarCampoTexto(QString &linha, const QString &Value, 
     if (Nulo && Value.isEmpty())
         return;
     QStringView texto(Value);
-    QString semDelimitador;
-    if (m_replaceDelimitador && contemDelimitador(texto)) {
-        semDelimitador = Value;
-        semDelimitador.remove(m_delimitador);
-        texto = semDelimitador;
-    }
-    if (m_trimString)
+    // A delimiter that is not a blank lies within the trimmed text: the
+    // blanks a fixed-width column pads with are not looked through.
+    const bool aparado = m_trimString && m_delimitador.size() == 1 && !m_delimitador.front().isSpace();
+    if (aparado)
         texto = texto.trimmed();
+    if (m_replaceDelimitador && contemDelimitador(texto)) {
+        QString semDelimitador = Value;
+        semDelimitador.remove(m_delimitador);
+        texto = m_trimString ? QStringView(semDelimitador).trimmed() : QStringView(semDelimitador);
+        acrescentarAjustado(linha, texto, Size, Caracter);
+        return;
+    }
+    if (m_trimString && !aparado)
+        texto = texto.trimmed();
+    acrescentarAjustado(linha, texto, Size, Caracter);
+}
+
+void TRADuTXTClass::acrescentarAjustado(QString &linha, QStringView texto, int Size, QChar Caracter)
+{
     if (Size > 0) {
         if (texto.size() > Size)
             texto.truncate(Size);
         else if (texto.size() < Size)
-            linha.append(QString(Size - texto.size(), Caracter));
+            linha.resize(linha.size() + (Size - texto.size()), Caracter);
     }
     linha += texto;
 }
@@ -345,10 +356,14 @@ namespace {
 // for the years of four digits that the general formatting writes the same.
 bool dataDdmmyyyy(const QString &mask, const QDate &data, QString &linha)
 {
-    if (mask != QLatin1String("ddmmyyyy") || !data.isValid() || data.year() < 1000 || data.year() > 9999)
+    if (mask != QLatin1String("ddmmyyyy") || !data.isValid())
+        return false;
+    // Day, month and year from one reading of the calendar.
+    int partes[3] = {};
+    data.getDate(&partes[2], &partes[1], &partes[0]);
+    if (partes[2] < 1000 || partes[2] > 9999)
         return false;
     char16_t buf[8];
-    int partes[3] = {data.day(), data.month(), data.year()};
     char16_t *p = buf;
     for (int i = 0; i < 3; ++i) {
         const int digitos = i < 2 ? 2 : 4;
