@@ -188,6 +188,51 @@ TEST(SintegraRegistros, FormatosNasPosicoesDoLeiaute)
     }
 }
 
+TEST(SintegraRegistros, FormatosDeCadaCampoNasBordas)
+{
+    using sintegra::TFormato;
+    const struct
+    {
+        const char *nome;
+        QString obtido;
+        QString esperado;
+    } casos[] = {
+        {"T cortado", sintegra::FormatarTexto(TFormato::T, 3, "ABCDE", false), "ABC"},
+        {"T preenchido", sintegra::FormatarTexto(TFormato::T, 5, "AB", false), "AB   "},
+        {"TT sem brancos nem controles", sintegra::FormatarTexto(TFormato::TT, 5, " \tAB \r", false), "AB   "},
+        {"N sem pontuação, cortado", sintegra::FormatarTexto(TFormato::N, 3, "(12) 345", false), "123"},
+        {"N sem pontuação, preenchido", sintegra::FormatarTexto(TFormato::N, 6, "1.2-3/4", false), "1234  "},
+        {"Z nunca corta", sintegra::FormatarTexto(TFormato::Z, 2, "12345", false), "12345"},
+        {"NZ preenchido", sintegra::FormatarTexto(TFormato::NZ, 6, "1.2", true), "000012"},
+        {"NZ cortado", sintegra::FormatarTexto(TFormato::NZ, 3, "12.345", true), "123"},
+        {"NZ sem cortar", sintegra::FormatarTexto(TFormato::NZ, 3, "12.345", false), "12345"},
+        {"PL cortado", sintegra::FormatarTexto(TFormato::PL, 2, "12345", false), "12"},
+        {"PL preenchido", sintegra::FormatarTexto(TFormato::PL, 4, "12", false), "0012"},
+        {"texto cru", sintegra::FormatarTexto(TFormato::Raw, 3, " a ", false), " a "},
+        {"I negativo com o sinal", sintegra::FormatarInteiro(TFormato::I, 5, -42, false), "00-42"},
+        {"I negativo sem o sinal", sintegra::FormatarInteiro(TFormato::I, 5, -42, true), "00042"},
+        {"IC cortado", sintegra::FormatarInteiro(TFormato::IC, 3, 12345, false), "123"},
+        {"IR6 dos últimos seis", sintegra::FormatarInteiro(TFormato::IR6, 6, 1234567, false), "234567"},
+        {"I0 do menor inteiro", sintegra::FormatarInteiro(TFormato::I0, 0, INT64_MIN, false),
+         "-9223372036854775808"},
+        {"V sem casas", sintegra::FormatarValor(7, 0, 7, "50"), "0000007"},
+        {"V zero", sintegra::FormatarValor(5, 2, 0, "50"), "00000"},
+        {"V maior que a largura", sintegra::FormatarValor(3, 2, 12.5, "50"), "1250"},
+        {"data vazia", sintegra::FormatarData(TFormato::D, QDateTime()), "00000000"},
+        {"D0 vazia", sintegra::FormatarData(TFormato::D0, QDateTime()), "00000000"},
+        {"data de quatro dígitos", sintegra::FormatarData(TFormato::D, kData), "20261130"},
+        {"ano de três dígitos como a formatação geral",
+         sintegra::FormatarData(TFormato::D, QDateTime(QDate(999, 12, 31), QTime(0, 0))),
+         QDate(999, 12, 31).toString(QStringLiteral("yyyyMMdd"))},
+        {"ano de cinco dígitos como a formatação geral",
+         sintegra::FormatarData(TFormato::D, QDateTime(QDate(10000, 1, 2), QTime(0, 0))),
+         QDate(10000, 1, 2).toString(QStringLiteral("yyyyMMdd"))},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(c.obtido, c.esperado) << c.nome;
+    EXPECT_THROW(sintegra::FormatarValor(5, 2, -1, "50"), ERADuSintegraErro);
+}
+
 TEST(SintegraRegistros, VersaoDoEAN)
 {
     struct Caso

@@ -172,6 +172,13 @@ TEST(TRADuTXTClass, DelimiterInsideATextIsRemovedOnlyWhenAsked)
     // Taken out before the blanks are trimmed and the field is filled.
     EXPECT_EQ(w.CampoTexto(" A| B ", 5), "|00A B");
     EXPECT_EQ(w.CampoTexto("| X |", 3), "|00X");
+    // A column padded with blanks after its text.
+    EXPECT_EQ(w.CampoTexto("AB|C" + QString(40, ' ')), "|ABC");
+    w.setTrimString(false);
+    EXPECT_EQ(w.CampoTexto(" A|B "), "| AB ");
+    w.setTrimString(true);
+    w.setDelimitador(QStringLiteral("##"));
+    EXPECT_EQ(w.CampoTexto(" A## B "), "##A B");
 }
 
 TEST(TRADuTXTClass, DatesAreWrittenAsTheGeneralDateFormattingWritesThem)
