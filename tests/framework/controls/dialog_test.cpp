@@ -570,6 +570,8 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
         {"linha sem quebra", unbroken, mdErro, true},
         {"rede", network, mdAviso, false},
         {"pergunta longa", longListing(200), mdPergunta, true},
+        {"linhas em branco e CR LF",
+         longListing(200) + QStringLiteral("\r\rAntes\r\nDepois\r\n\r\nFim\n\rÚltima\r"), mdAviso, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -587,7 +589,9 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
         EXPECT_TRUE(seen.boxInside);
         EXPECT_TRUE(seen.buttonsInside);
         // The whole text, every carriage return a line break, wrapped (no sideways scrolling).
-        EXPECT_EQ(seen.held, QString(c.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        EXPECT_EQ(seen.held, QString(c.message)
+                                 .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                 .replace(QLatin1Char('\r'), QLatin1Char('\n')));
         EXPECT_EQ(seen.horizontalRange, 0);
         EXPECT_EQ(seen.verticalRange > 0, c.scrolls);
         EXPECT_TRUE(seen.firstLineReachable);
