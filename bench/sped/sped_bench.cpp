@@ -4,16 +4,16 @@
 // month (booked by the database's own production trigger). The store is made
 // by this program from a fixed seed, so every run measures the same data.
 //
-// In one run it times the statements the window runs, each executed and
+// In each round it times the statements the window runs, each executed and
 // fetched alone (the stock position through its case, as the window opens
-// it), and then the whole generation, from the click to the written file,
-// with blocks 0, H and K and the productions. Goal: the generation takes at
-// most 1.5 times the statements alone. The plans of the statements are
-// printed too.
+// it), then the whole generation, from the click to the written file, with
+// blocks 0, H and K and the productions, then the statements alone again.
+// Goal: the generation takes at most 1.5 times the mean of the two timings of
+// the statements alone. The plans of the statements are printed too.
 //
 // Then the same for the Sintegra file of the month, with the inventory
-// records 74: its four statements alone (company, notes, items, inventory),
-// then the whole generation. Goal: again at most 1.5 times the statements.
+// records 74: its four statements alone (company, notes, items, inventory)
+// before and after the whole generation. Goal: again at most 1.5 times them.
 //
 // Build and run: cmake --build build --target bench_sped && build/bin/bench_sped [FOLDER]
 // With a folder, the last SPED and Sintegra files are copied there, so that two
@@ -242,6 +242,25 @@ int buscar(vxdb::Query &q)
     return linhas;
 }
 
+// The fastest of the rounds' generations against the fastest timing of the
+// statements alone: on a shared machine whose speed changes between two
+// measures, the fastest of each is the one least slowed by others.
+struct Melhores {
+    qint64 consultas = -1, geracao = -1;
+    void add(qint64 antes, qint64 depois, qint64 gerada)
+    {
+        for (const qint64 ms : {antes, depois})
+            consultas = consultas < 0 ? ms : std::min(consultas, ms);
+        geracao = geracao < 0 ? gerada : std::min(geracao, gerada);
+    }
+    void print(const char *nome) const
+    {
+        std::printf("%s, fastest of the rounds: statements alone %lld ms, generation %lld ms; ratio %.2f\n", nome,
+                    static_cast<long long>(consultas), static_cast<long long>(geracao),
+                    consultas > 0 ? double(geracao) / double(consultas) : 0.0);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,10 +318,13 @@ int main(int argc, char **argv)
     // Warm the engine's cache once, so both measures read from memory.
     formauxsped::LerPosicao(kFim);
 
-    for (int rodada = 1; rodada <= 3; ++rodada) {
-        // The statements alone.
-        QElapsedTimer t;
-        t.start();
+    // The statements alone, timed just before and just after each generation:
+    // the ratio is taken against their mean, so that a change in the shared
+    // machine's speed between the two measures weighs on both alike.
+    int posicoes = 0, codigos = 0, producoes = 0;
+    const auto consultasSped = [&] {
+        QElapsedTimer relogio;
+        relogio.start();
         vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
         q.setSQL(formauxsped::SqlEmpresa());
         buscar(q);
@@ -310,15 +332,21 @@ int main(int argc, char **argv)
                                    QVariantMap{{QStringLiteral("FIM"), kFim}});
         vxdb::DataSet *posicao = dm.DataCase.GetFormMetric(QStringLiteral("POSEST"))->DataSource;
         posicao->Last();
-        const int linhas = posicao->RecordCount();
+        posicoes = posicao->RecordCount();
         posicao->Close();
         q.setSQL(formauxsped::SqlCodigosBarras());
-        const int codigos = buscar(q);
+        codigos = buscar(q);
         q.setSQL(formauxsped::SqlProducoes());
         q.ParamByName(QStringLiteral("INICIO")).setAsDate(kInicio);
         q.ParamByName(QStringLiteral("FIM")).setAsDate(kFim);
-        const int producoes = buscar(q);
-        const qint64 consultasMs = t.elapsed();
+        producoes = buscar(q);
+        return relogio.elapsed();
+    };
+    Melhores melhores;
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        const qint64 antesMs = consultasSped();
+        QElapsedTimer t;
+        t.start();
 
         // The whole generation, from the click to the file.
         TFrmAuxSped f;
@@ -353,24 +381,31 @@ int main(int argc, char **argv)
         const quint64 antes = vxdb::StatementsRun();
         f.BtnGerarClick();
         const quint64 statements = vxdb::StatementsRun() - antes;
-        std::printf("run %d: statements alone %lld ms (position %d rows, barcodes %d, production rows %d); "
+        const qint64 depoisMs = consultasSped();
+        const double consultasMs = double(antesMs + depoisMs) / 2.0;
+        melhores.add(antesMs, depoisMs, geracaoMs);
+        std::printf("run %d: statements alone %lld ms before and %lld ms after (position %d rows, barcodes %d, "
+                    "production rows %d); "
                     "generation %lld ms with %llu statements, file of %lld bytes, checks' message of %lld "
                     "characters; ratio %.2f (goal <= 1.50)\n",
-                    rodada, static_cast<long long>(consultasMs), linhas, codigos, producoes,
+                    rodada, static_cast<long long>(antesMs), static_cast<long long>(depoisMs), posicoes, codigos,
+                    producoes,
                     static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
                     static_cast<long long>(QFileInfo(saida).size()), static_cast<long long>(avisos),
                     consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
     }
 
+    melhores.print("SPED");
+
     // The Sintegra file of the same month.
     const QDate inventario = kInicio.addDays(-1);
-    for (int rodada = 1; rodada <= 3; ++rodada) {
-        QElapsedTimer t;
-        t.start();
+    int linhas[3] = {};
+    const auto consultasSintegra = [&] {
+        QElapsedTimer relogio;
+        relogio.start();
         vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
         q.setSQL(formauxsped::SqlEmpresa());
         buscar(q);
-        int linhas[3] = {};
         const QString periodo[] = {formauxsintegra::SqlNotas(), formauxsintegra::SqlItens()};
         for (int i = 0; i < 2; ++i) {
             q.setSQL(periodo[i]);
@@ -381,7 +416,13 @@ int main(int argc, char **argv)
         q.setSQL(formauxsintegra::SqlInventario());
         q.ParamByName(QStringLiteral("DATA")).setAsDate(inventario);
         linhas[2] = buscar(q);
-        const qint64 consultasMs = t.elapsed();
+        return relogio.elapsed();
+    };
+    melhores = Melhores();
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        const qint64 antesMs = consultasSintegra();
+        QElapsedTimer t;
+        t.start();
 
         TFrmAuxSintegra f;
         f.EdtInicio->setValue(kInicio);
@@ -406,14 +447,20 @@ int main(int argc, char **argv)
         const quint64 antes = vxdb::StatementsRun();
         f.BtnGerarClick();
         const quint64 statements = vxdb::StatementsRun() - antes;
-        std::printf("sintegra run %d: statements alone %lld ms (notes %d, items %d, inventory %d); "
-                    "generation %lld ms "
+        const qint64 depoisMs = consultasSintegra();
+        const double consultasMs = double(antesMs + depoisMs) / 2.0;
+        melhores.add(antesMs, depoisMs, geracaoMs);
+        std::printf("sintegra run %d: statements alone %lld ms before and %lld ms after (notes %d, items %d, "
+                    "inventory %d); generation %lld ms "
                     "with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
-                    rodada, static_cast<long long>(consultasMs), linhas[0], linhas[1], linhas[2],
+                    rodada, static_cast<long long>(antesMs), static_cast<long long>(depoisMs), linhas[0], linhas[1],
+                    linhas[2],
                     static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
                     static_cast<long long>(QFileInfo(saida).size()),
                     consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
     }
+
+    melhores.print("Sintegra");
 
     if (argc > 1) {
         const QDir destino(QString::fromLocal8Bit(argv[1]));
