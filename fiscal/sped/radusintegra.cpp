@@ -127,12 +127,7 @@ void TRADuSintegra::GravarRegistro(const QString &linha, bool semVerificar)
     if (m_pendente.size() >= 256 * 1024)
         esvaziarPendente();
     ++m_linhas;
-    const QStringView tipo = QStringView(linha).left(2);
-    if (!m_contado || tipo != m_tipoContado) {
-        m_tipoContado = tipo.toString();
-        m_contado = &m_contagem[m_tipoContado];
-    }
-    ++*m_contado;
+    m_contagem[linha.left(2)] += 1;
 }
 
 void TRADuSintegra::esvaziarPendente()
@@ -249,7 +244,6 @@ void TRADuSintegra::GerarArquivo()
     m_arquivo = &arquivo;
     m_linhas = 0;
     m_contagem.clear();
-    m_contado = nullptr;
     m_pendente.resize(0);
     try {
         gravar(Registro10);

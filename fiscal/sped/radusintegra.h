@@ -200,9 +200,6 @@ class TRADuSintegra : public TRADuComponent
     QSaveFile *m_arquivo = nullptr;
     int m_linhas = 0;
     QMap<QString, int> m_contagem; // lines written per type ("50", "60", ...)
-    // The count of the type of the last line: the lines of a type come together.
-    QString m_tipoContado;
-    int *m_contado = nullptr;
     // The lines encoded and not yet handed to the file.
     QByteArray m_pendente;
     // The lines pending go to the file.

@@ -2,6 +2,7 @@
 
 #include "dateutils.h"
 #include "dfeutil.h"
+#include "formatting.h"
 
 namespace sintegra {
 
@@ -186,17 +187,9 @@ void AcrescentarData(QString &linha, TFormato formato, const QDateTime &data)
         linha += dia.toString(QStringLiteral("yyyyMMdd"));
         return;
     }
-    // yyyyMMdd by hand, as the general formatting writes the years of four digits.
-    char16_t buf[8];
-    const int partes[3] = {ano, mes, d};
-    char16_t *p = buf;
-    for (int i = 0; i < 3; ++i) {
-        const int digitos = i == 0 ? 4 : 2;
-        for (int k = digitos - 1, v = partes[i]; k >= 0; --k, v /= 10)
-            p[k] = static_cast<char16_t>(u'0' + v % 10);
-        p += digitos;
-    }
-    linha += QStringView(buf, 8);
+    rtl::AppendNumber(linha, ano, 4);
+    rtl::AppendNumber(linha, mes, 2);
+    rtl::AppendNumber(linha, d, 2);
 }
 
 QString FormatarTexto(TFormato formato, int largura, const QString &valor, bool cortar)

@@ -231,23 +231,16 @@ void TRADuTXTClass::AcrescentarCampoTexto(QString &linha, const QString &Value, 
     QStringView texto(Value);
     // A delimiter that is not a blank lies within the trimmed text: the
     // blanks a fixed-width column pads with are not looked through.
-    const bool aparado = m_trimString && m_delimitador.size() == 1 && !m_delimitador.front().isSpace();
-    if (aparado)
+    if (m_trimString && m_delimitador.size() == 1 && !m_delimitador.front().isSpace())
         texto = texto.trimmed();
-    if (m_replaceDelimitador && contemDelimitador(texto)) {
-        QString semDelimitador = Value;
+    QString semDelimitador;
+    if (m_replaceDelimitador && !m_delimitador.isEmpty() && texto.contains(m_delimitador)) {
+        semDelimitador = Value;
         semDelimitador.remove(m_delimitador);
-        texto = m_trimString ? QStringView(semDelimitador).trimmed() : QStringView(semDelimitador);
-        acrescentarAjustado(linha, texto, Size, Caracter);
-        return;
+        texto = semDelimitador;
     }
-    if (m_trimString && !aparado)
+    if (m_trimString)
         texto = texto.trimmed();
-    acrescentarAjustado(linha, texto, Size, Caracter);
-}
-
-void TRADuTXTClass::acrescentarAjustado(QString &linha, QStringView texto, int Size, QChar Caracter)
-{
     if (Size > 0) {
         if (texto.size() > Size)
             texto.truncate(Size);
@@ -255,20 +248,6 @@ void TRADuTXTClass::acrescentarAjustado(QString &linha, QStringView texto, int S
             linha.resize(linha.size() + (Size - texto.size()), Caracter);
     }
     linha += texto;
-}
-
-bool TRADuTXTClass::contemDelimitador(QStringView texto) const
-{
-    // The delimiter is one character nearly always: the field, a few
-    // characters, is looked through by hand.
-    if (m_delimitador.size() == 1) {
-        const char16_t d = m_delimitador.front().unicode();
-        for (QChar c : texto)
-            if (c.unicode() == d)
-                return true;
-        return false;
-    }
-    return !m_delimitador.isEmpty() && texto.contains(m_delimitador);
 }
 
 QString TRADuTXTClass::campoNumerico(const QString &digitos, int Size, QChar Caracter)
@@ -352,26 +331,17 @@ QString TRADuTXTClass::CampoNumeroVariant(const QVariant &Value, int Size, int D
 
 namespace {
 
-// The file's dates are written "ddmmyyyy" nearly always: that mask by hand,
-// for the years of four digits that the general formatting writes the same.
+// The file's dates are written "ddmmyyyy" nearly always: that mask straight
+// into the line, with the fields the general formatting writes for it.
 bool dataDdmmyyyy(const QString &mask, const QDate &data, QString &linha)
 {
     if (mask != QLatin1String("ddmmyyyy") || !data.isValid())
         return false;
-    // Day, month and year from one reading of the calendar.
-    int partes[3] = {};
-    data.getDate(&partes[2], &partes[1], &partes[0]);
-    if (partes[2] < 1000 || partes[2] > 9999)
-        return false;
-    char16_t buf[8];
-    char16_t *p = buf;
-    for (int i = 0; i < 3; ++i) {
-        const int digitos = i < 2 ? 2 : 4;
-        for (int d = digitos - 1, v = partes[i]; d >= 0; --d, v /= 10)
-            p[d] = static_cast<char16_t>(u'0' + v % 10);
-        p += digitos;
-    }
-    linha.append(reinterpret_cast<const QChar *>(buf), 8);
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    rtl::AppendNumber(linha, dia, 2);
+    rtl::AppendNumber(linha, mes, 2);
+    rtl::AppendNumber(linha, ano, 4);
     return true;
 }
 

@@ -131,10 +131,6 @@ class TRADuTXTClass
     // the sign and never cut: a number that does not fit is written whole and
     // reported, since cutting digits would write another number.
     QString campoNumerico(const QString &digitos, int Size, QChar Caracter);
-    // Whether the text holds the delimiter.
-    bool contemDelimitador(QStringView texto) const;
-    // The text cut to Size or filled on the left with Caracter, appended.
-    static void acrescentarAjustado(QString &linha, QStringView texto, int Size, QChar Caracter);
 
     int m_linhasBuffer = 0;
     QString m_nomeArquivo;

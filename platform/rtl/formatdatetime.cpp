@@ -38,24 +38,6 @@ char16_t upper(QChar c)
     return u >= 'a' && u <= 'z' ? u - 32 : u;
 }
 
-// Without a temporary string: this runs for every date cell of a grid.
-void appendNumber(QString &out, int v, int width)
-{
-    char buf[16];
-    int len = 0;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-        buf[len++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0)
-        out += QLatin1Char('-');
-    for (int k = len; k < width; ++k)
-        out += QLatin1Char('0');
-    while (len)
-        out += QLatin1Char(buf[--len]);
-}
-
 bool startsWithCI(const QString &mask, qsizetype i, QLatin1String what)
 {
     return QStringView(mask).mid(i, what.size()).compare(what, Qt::CaseInsensitive) == 0;
@@ -104,21 +86,21 @@ void appendFormat(QString &out, const QString &mask, const Parts &p, int depth)
         case 'Y':
             takeRun();
             if (count <= 2)
-                appendNumber(out, p.year % 100, 2);
+                AppendNumber(out, p.year % 100, 2);
             else
-                appendNumber(out, p.year, 4);
+                AppendNumber(out, p.year, 4);
             break;
         case 'M':
             takeRun();
             if (count <= 2)
-                appendNumber(out, p.month, static_cast<int>(count));
+                AppendNumber(out, p.month, static_cast<int>(count));
             else
                 out += count == 3 ? fs.ShortMonthNames[p.month - 1] : fs.LongMonthNames[p.month - 1];
             break;
         case 'D':
             takeRun();
             if (count <= 2)
-                appendNumber(out, p.day, static_cast<int>(count));
+                AppendNumber(out, p.day, static_cast<int>(count));
             else if (count == 3)
                 out += fs.ShortDayNames[p.dow - 1];
             else if (count == 4)
@@ -134,20 +116,20 @@ void appendFormat(QString &out, const QString &mask, const Parts &p, int depth)
                 if (h == 0)
                     h = 12;
             }
-            appendNumber(out, h, count >= 2 ? 2 : 1);
+            AppendNumber(out, h, count >= 2 ? 2 : 1);
             break;
         }
         case 'N':
             takeRun();
-            appendNumber(out, p.minute, count >= 2 ? 2 : 1);
+            AppendNumber(out, p.minute, count >= 2 ? 2 : 1);
             break;
         case 'S':
             takeRun();
-            appendNumber(out, p.second, count >= 2 ? 2 : 1);
+            AppendNumber(out, p.second, count >= 2 ? 2 : 1);
             break;
         case 'Z':
             takeRun();
-            appendNumber(out, p.msec, count <= 2 ? 1 : 3);
+            AppendNumber(out, p.msec, count <= 2 ? 1 : 3);
             break;
         case 'T':
             takeRun();
@@ -209,6 +191,24 @@ QString format(const QString &mask, const QDate &date, const QTime &time)
 }
 
 } // namespace
+
+// Without a temporary string: this runs for every date cell of a grid.
+void AppendNumber(QString &out, int v, int width)
+{
+    char buf[16];
+    int len = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        buf[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0)
+        out += QLatin1Char('-');
+    for (int k = len; k < width; ++k)
+        out += QLatin1Char('0');
+    while (len)
+        out += QLatin1Char(buf[--len]);
+}
 
 QString FormatDateTime(const QString &mask, const QDateTime &v)
 {

@@ -24,6 +24,9 @@ QString FormatFloat(const QString &mask, double v);
 QString FormatDateTime(const QString &mask, const QDateTime &v);
 QString FormatDateTime(const QString &mask, const QDate &v);
 QString FormatDateTime(const QString &mask, const QTime &v);
+// The number appended in decimal, its digits filled on the left with zeros
+// to `width` (after the minus sign), as the masks write their fields.
+void AppendNumber(QString &out, int v, int width);
 
 QString DateToStr(const QDate &d);          // ShortDateFormat
 QString TimeToStr(const QTime &t);          // LongTimeFormat
