@@ -123,6 +123,18 @@ constexpr const char *kCamposPrecos[][2] = {
     {"VALOR4", "LUCRO4"}, {"VALOR5", "LUCRO5"}, {"VALORPROMO", "LUCROPROMO"},
 };
 
+// The price a sale item last took from its product.
+struct PrecoTomado
+{
+    int produto = 0;
+    rtl::Currency valor;
+};
+PrecoTomado &precoTomado()
+{
+    static PrecoTomado tomado;
+    return tomado;
+}
+
 } // namespace
 
 // The rules of one event: the field left and the field entered, and the
@@ -464,14 +476,27 @@ void TDMRegrasCampos::VEI()
         restringirCodigos(inteiroDe(vei, "PRO_CODIGO"));
     if (saiDe({"VEI_MED1", "VEI_MED2", "VEI_SUBQTDE"}))
         quantidadeDeMedidas(vei, "VEI");
-    if (sai("PRO_CODIGO") && inteiroDe(vei, "PRO_CODIGO") != 0) {
-        abrir("PRO", "WHERE PRO_CODIGO = :CODIGO", inteiroDe(vei, "PRO_CODIGO"));
+    const int produto = inteiroDe(vei, "PRO_CODIGO");
+    vxdb::Field &valor = campoDe(vei, "VEI_VALOR");
+    // The customer's price table reaches the sale here: the item takes its
+    // product's price when the product is chosen (a save straight after the
+    // choice leaves the product too) or when the price is entered empty. A
+    // product chosen anew replaces the price the item took from the one before;
+    // a price the clerk typed stays.
+    const auto tomarPreco = [&] {
+        valor.setAsCurrency(preco(produto, dm.TabelaPreco));
+        precoTomado() = {produto, valor.AsCurrency()};
+    };
+    if (sai("PRO_CODIGO") && produto != 0) {
+        abrir("PRO", "WHERE PRO_CODIGO = :CODIGO", produto);
         campoDe(vei, "VEI_MEDMIN").setAsFloat(campoDe(dm.PRO, "PRO_MEDMIN").AsFloat());
+        const PrecoTomado &antes = precoTomado();
+        if (valor.AsCurrency() == rtl::Currency() ||
+            (antes.produto != 0 && antes.produto != produto && antes.valor == valor.AsCurrency()))
+            tomarPreco();
     }
-    // The customer's price table reaches the sale here.
-    if (entra("VEI_VALOR") && campoDe(vei, "VEI_VALOR").AsCurrency() == rtl::Currency() &&
-        inteiroDe(vei, "PRO_CODIGO") != 0)
-        campoDe(vei, "VEI_VALOR").setAsCurrency(preco(inteiroDe(vei, "PRO_CODIGO"), dm.TabelaPreco));
+    if (entra("VEI_VALOR") && valor.AsCurrency() == rtl::Currency() && produto != 0)
+        tomarPreco();
     if (saiDe({"VEI_MED1", "VEI_MED2", "PRO_CODIGO"})) {
         const double minimo = campoDe(vei, "VEI_MEDMIN").AsFloat();
         if (minimo > 0)

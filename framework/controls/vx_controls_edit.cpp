@@ -119,7 +119,65 @@ void TAuxButton::Click()
 
 // ----- TVXControlEdit -------------------------------------------------------
 
-TVXControlEdit::TVXControlEdit(QWidget *owner) : QLineEdit(owner) {}
+namespace {
+
+// Selects the edit's text once the click that gave it the focus is over: the
+// press itself places the cursor, so the selection comes after the release.
+// A drag that selected part of the text keeps its selection.
+class ClickSelection : public QObject
+{
+  public:
+    ClickSelection(QLineEdit *edit, std::function<bool()> when)
+        : QObject(edit), m_edit(edit), m_when(std::move(when))
+    {
+        edit->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_armed = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && m_when();
+            break;
+        case QEvent::FocusOut:
+            m_armed = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_armed) {
+                m_armed = false;
+                QMetaObject::invokeMethod(
+                    m_edit,
+                    [edit = m_edit] {
+                        if (edit->hasFocus() && !edit->hasSelectedText())
+                            edit->selectAll();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    QLineEdit *m_edit;
+    std::function<bool()> m_when;
+    bool m_armed = false;
+};
+
+} // namespace
+
+void SelectAllOnClick(QLineEdit *edit, std::function<bool()> when)
+{
+    new ClickSelection(edit, std::move(when));
+}
+
+TVXControlEdit::TVXControlEdit(QWidget *owner) : QLineEdit(owner)
+{
+    SelectAllOnClick(this, [this] { return m_style != esText && m_style != esDate && m_style != esTime; });
+}
 
 void TVXControlEdit::setAlignment(Qt::Alignment alignment)
 {

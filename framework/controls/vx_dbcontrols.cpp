@@ -1,5 +1,6 @@
 #include "vx_dbcontrols.h"
 
+#include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_editmask.h"
 #include "vx_fieldtext.h"
@@ -86,6 +87,10 @@ TDBEdit::TDBEdit(QWidget *owner) : QLineEdit(owner), m_link(new TVXFieldDataLink
 {
     m_link->setControl(this);
     m_link->OnChange = [this] { showField(); };
+    SelectAllOnClick(this, [this] {
+        const vxdb::Field *field = m_link->Field();
+        return field && numberField(*field) && inputMask().isEmpty();
+    });
 }
 
 void TDBEdit::showField()

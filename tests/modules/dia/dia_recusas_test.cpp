@@ -259,10 +259,10 @@ TEST_F(DiaRecusas, PricesChangeOnlyWhenTypedAndTakeOnlyNumbers)
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }
 
-// Cash typed over the amount the program put there: clicked into, the typed
-// amount lands before the old one; that text is no number and is refused,
-// the cash stays as it was, and the amount typed again is taken with its
-// change.
+// Cash typed over the amount the program put there: entered with Tab or
+// clicked into, the amount is selected; typed after the old amount, the text
+// is no number and is refused, the cash stays as it was, and the amount typed
+// again is taken with its change.
 TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
 {
     QString texto, tela;
@@ -294,10 +294,13 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         EXPECT_EQ(dinheiro->selectedText(), QStringLiteral("99,8"));
         controle(f, QStringLiteral("FUN_CODIGO"))->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+        // Clicked into, the amount is selected too; typed after it, the
+        // text is no number.
         dinheiro->setFocus(Qt::MouseFocusReason);
         QTest::mouseClick(dinheiro, Qt::LeftButton, Qt::NoModifier, QPoint(3, dinheiro->height() / 2));
         QApplication::processEvents();
-        EXPECT_EQ(dinheiro->cursorPosition(), 0) << dinheiro->text().toStdString();
+        EXPECT_EQ(dinheiro->selectedText(), QStringLiteral("99,8"));
+        QTest::keyClick(dinheiro, Qt::Key_End);
         QTest::keyClicks(dinheiro, QStringLiteral("100,00"));
         tecla(f, Qt::Key_Tab);
         texto = dinheiro->text();
@@ -309,10 +312,10 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         return resultado(f);
     });
     novoPelaLista(QStringLiteral("VEN"));
-    EXPECT_EQ(texto, QStringLiteral("100,0099,8"));
+    EXPECT_EQ(texto, QStringLiteral("99,8100,00"));
     EXPECT_EQ(mensagens.mid(1),
               (QStringList{
-                  QStringLiteral("Erro: O valor \"100,0099,8\" digitado no campo Dinheiro não é um número válido!"),
+                  QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!"),
                   QStringLiteral("Troco: Troco da venda: R$ 0,20")}));
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_TROCO FROM VENDAS WHERE VEN_CODIGO > " +
                     base),
