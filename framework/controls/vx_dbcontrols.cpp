@@ -143,7 +143,9 @@ void TDBEdit::focusInEvent(QFocusEvent *event)
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
-    const bool taken = write(false);
+    // A click elsewhere (the save button among them) tells a refused text
+    // again; the focus taken by the message itself does not.
+    const bool taken = write(event->reason() == Qt::MouseFocusReason);
     QLineEdit::focusOutEvent(event);
     if (!isModified())
         showField();

@@ -762,8 +762,12 @@ bool TFrmCad::commitFocusedEditor()
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QApplication::sendEvent(focused, &out);
     }
-    // A text its field refused (told already) keeps the focus and stops the save.
-    if (auto *edit = qobject_cast<TDBEdit *>(focused); edit && edit->Refused()) {
+    // A text its field refused keeps the focus and stops the save, however
+    // the save was asked for (a click on the button takes the focus from the
+    // field first, and tells the refusal as it goes).
+    for (TDBEdit *edit : findChildren<TDBEdit *>()) {
+        if (!edit->Refused())
+            continue;
         PC->setCurrentIndex(0);
         edit->setFocus(Qt::OtherFocusReason);
         return false;

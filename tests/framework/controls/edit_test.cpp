@@ -347,3 +347,43 @@ TEST(FieldDataLink, CalculatedFieldFollowsEveryChangeOfTheRecord)
     EXPECT_EQ(nomeReads, nomeBefore);
     p.ds.Cancel();
 }
+
+// A click that brings the focus into a number box selects what it holds, so
+// the amount typed replaces it; in a text or date box the click places the
+// cursor, and a click into a box that has the focus already moves it.
+TEST(Edit, AClickIntoANumberBoxSelectsWhatItHolds)
+{
+    struct Caso
+    {
+        TVXEditStyles style;
+        QVariant valor;
+        const char *selecionado;
+    };
+    const Caso casos[] = {
+        {esCurrency, 39.9, "39,9"},
+        {esGeneralNumeric, 12.5, "12,5"},
+        {esInteger, 42, "42"},
+        {esText, QStringLiteral("Teclado"), ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(int(c.style));
+        Screen s;
+        s.edit->setEditStyle(c.style);
+        s.edit->setValue(c.valor);
+        QTest::mouseClick(s.edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, s.edit->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(s.edit->selectedText(), QLatin1String(c.selecionado));
+        // A second click, the focus already there, places the cursor.
+        QTest::mouseClick(s.edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, s.edit->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(s.edit->selectedText(), QString());
+    }
+    Screen s;
+    s.edit->setEditStyle(esCurrency);
+    s.edit->setValue(39.9);
+    QTest::mouseClick(s.edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, s.edit->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(s.edit, QStringLiteral("50,00"));
+    s.leave();
+    EXPECT_EQ(s.edit->GetValueCurrency(), rtl::Currency(50));
+}

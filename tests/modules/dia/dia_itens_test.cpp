@@ -151,13 +151,13 @@ TEST_F(DiaItens, ASaleItemOfANegativeQuantityIsRefused)
 // selects it, so what is typed replaces it.
 TEST_F(DiaItens, AnItemPickedWithTheMouseTakesItsPriceHoweverItIsSaved)
 {
-    QString tela, selecionado, digitado;
+    QString tela, telaItens, selecionado, digitado;
     noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
         cabecalho(f, {[&](TFrmCad &i) {
                           // The product picked first, then another: the item takes the second's price.
                           escolherComMouse(i, QStringLiteral("PENDRIVE"));
                           escolherComMouse(i, QStringLiteral("MOUSE"));
-                          tela = apptest::saveScreen(&i, QStringLiteral("dia_item_mouse"));
+                          tela = apptest::saveScreen(&i, QStringLiteral("dia_item_mouse_escolhido"));
                           clicar(i.BtnSalvarNovo);
                           return resultado(i);
                       },
@@ -176,12 +176,14 @@ TEST_F(DiaItens, AnItemPickedWithTheMouseTakesItsPriceHoweverItIsSaved)
                           tecla(i, Qt::Key_F2);
                           return resultado(i);
                       }});
+        telaItens = apptest::saveScreen(&f, QStringLiteral("dia_item_mouse_salvo"));
         clicar(f.BtnT1);
         tecla(f, Qt::Key_F2);
         return resultado(f);
     });
     novoPelaLista(QStringLiteral("VEN"));
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    EXPECT_FALSE(telaItens.isEmpty());
     EXPECT_EQ(selecionado, QStringLiteral("54,89"));
     EXPECT_EQ(digitado, QStringLiteral("3000"));
     EXPECT_EQ(itens(), QStringLiteral("10|1.000000|54.890 ; 10|1.000000|3000.000"));

@@ -307,6 +307,12 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
         tela = apptest::saveScreen(&f, QStringLiteral("dia_dinheiro_recusado"));
         EXPECT_EQ(dm->VEN.FieldByName(QStringLiteral("VEN_DINHEIRO")).AsFloat(), 99.8);
         EXPECT_EQ(QApplication::focusWidget(), dinheiro);
+        // A click on "Salvar" with the refused text still there saves
+        // nothing: the refusal is told again and the text stays.
+        clicar(f.BtnSalvar);
+        EXPECT_EQ(f.ModalResult(), int(ui::mrNone)) << "the window stays open";
+        EXPECT_EQ(dinheiro->text(), QStringLiteral("99,8100,00"));
+        EXPECT_EQ(QApplication::focusWidget(), dinheiro);
         digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100,00"));
         tecla(f, Qt::Key_F2);
         return resultado(f);
@@ -315,6 +321,7 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
     EXPECT_EQ(texto, QStringLiteral("99,8100,00"));
     EXPECT_EQ(mensagens.mid(1),
               (QStringList{
+                  QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!"),
                   QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!"),
                   QStringLiteral("Troco: Troco da venda: R$ 0,20")}));
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_TROCO FROM VENDAS WHERE VEN_CODIGO > " +
