@@ -44,9 +44,10 @@ class DiaPrecos : public DiaTest
     // The mouse's "Preço 4", "Lucro 4", stock and place as stored.
     QString linha()
     {
-        return value(QStringLiteral("SELECT COALESCE(PRO_VALOR4 || '', 'vazio') || '|' || COALESCE(PRO_LUCRO4 || '', "
-                                    "'vazio') || '|' || CAST(PRO_ESTOQUE AS INTEGER) || '|' || COALESCE(PRO_LOCAL, "
-                                    "'vazio') FROM PRODUTOS WHERE PRO_CODIGO = 10"));
+        return value(
+            QStringLiteral("SELECT COALESCE(PRO_VALOR4 || '', 'vazio') || '|' || COALESCE(PRO_LUCRO4 || '', "
+                           "'vazio') || '|' || CAST(PRO_ESTOQUE AS INTEGER) || '|' || COALESCE(PRO_LOCAL, "
+                           "'vazio') FROM PRODUTOS WHERE PRO_CODIGO = 10"));
     }
     // "Preço 4" and "Lucro 4" as the record being edited holds them.
     QString campos()
@@ -91,8 +92,8 @@ TEST_F(DiaPrecos, AClearedPriceStaysClearedThroughTheForcedSaveOfTheStockButton)
         telaLimpo = apptest::saveScreen(&f, QStringLiteral("dia_preco_limpo"));
         clicar(botaoDe(f, QStringLiteral("PRO_ESTOQUE")));
         depoisDoBotao = linha();
-        naJanela = campos() + QStringLiteral(" '") + texto(f, QStringLiteral("PRO_VALOR4")) + QStringLiteral("' '") +
-                   texto(f, QStringLiteral("PRO_LUCRO4")) + QLatin1Char('\'');
+        naJanela = campos() + QStringLiteral(" '") + texto(f, QStringLiteral("PRO_VALOR4")) +
+                   QStringLiteral("' '") + texto(f, QStringLiteral("PRO_LUCRO4")) + QLatin1Char('\'');
         telaSalvo = apptest::saveScreen(&f, QStringLiteral("dia_preco_limpo_salvo"));
         digitar(f, QStringLiteral("PRO_LOCAL"), QString());
         tecla(f, Qt::Key_F2);
@@ -103,8 +104,9 @@ TEST_F(DiaPrecos, AClearedPriceStaysClearedThroughTheForcedSaveOfTheStockButton)
     EXPECT_EQ(depoisDoBotao, QStringLiteral("vazio|0.00000|7|PRATELEIRA 2"));
     EXPECT_EQ(naJanela, QStringLiteral("vazio|0 '' '0%'"));
     EXPECT_EQ(linha(), QStringLiteral("vazio|0.00000|7|vazio"));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Aviso: É necessário salvar o cadastro do produto atual para "
-                                                    "prosseguir, deseja salvar?")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral("Aviso: É necessário salvar o cadastro do produto atual para "
+                                         "prosseguir, deseja salvar?")});
     EXPECT_FALSE(telaLimpo.isEmpty());
     EXPECT_FALSE(telaSalvo.isEmpty());
 }
