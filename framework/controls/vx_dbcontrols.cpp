@@ -117,9 +117,11 @@ bool TDBEdit::write(bool tell)
         m_refused.clear();
         return true;
     }
-    // The same refused text, left again, is not told a second time.
+    // The same refused text, left again, is not told a second time. An
+    // empty text equals the null "none refused" too: only a text that was
+    // refused counts, or a field emptied by hand would never be written.
     const QString texto = textoParaGravar(*this, m_link);
-    if (!tell && m_refused == texto)
+    if (!tell && !m_refused.isNull() && m_refused == texto)
         return false;
     if (!writeChecked(m_link, texto, m_caption)) {
         // The refused text stays as typed, to be corrected; the field keeps
