@@ -440,7 +440,8 @@ BEGIN
 END^
 
 /* A sale's head decides whether its items count: rebook them when the closed
-   flag or the date changes; its tab amount becomes a tab debit. The program's
+   flag or the date changes; its tab amount becomes a tab debit; a deleted
+   sale takes its items with it. The program's
    completion of a sale books the items itself as the last step of its save
    (SP_VENDA_ESTOQUE), so the product rows stay locked only for the end of
    it: it names the sale in the context variable VENDA_ESTOQUE_ADIADO
@@ -454,9 +455,12 @@ DECLARE VARIABLE ADIADO INTEGER;
 BEGIN
   IF (DELETING) THEN
   BEGIN
+    /* The items go with their sale, in the order of their products as every
+       stock move locks them; each item's own trigger takes it out of the
+       stock. */
     FOR SELECT VEI_CODIGO FROM VENDASITENS WHERE VEN_CODIGO = OLD.VEN_CODIGO
          ORDER BY PRO_CODIGO + 0, VEI_CODIGO + 0 INTO :ITEM DO
-      EXECUTE PROCEDURE SP_ESTOQUE_LANCAR(3, :ITEM, NULL, NULL, NULL, NULL, 0, NULL, NULL);
+      DELETE FROM VENDASITENS WHERE VEI_CODIGO = :ITEM;
     DELETE FROM FIADO WHERE FIA_ID = 'VEN' || OLD.VEN_CODIGO;
     DELETE FROM PONTOS WHERE PON_ID = 'VEN' || OLD.VEN_CODIGO;
     EXIT;

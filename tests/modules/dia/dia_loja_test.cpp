@@ -627,6 +627,9 @@ TEST_F(DiaLoja, ADeletedSaleTakesItsCashBookEntriesWithIt)
         EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS WHERE VEN_CODIGO = " + venda),
                   QString::fromLatin1(c.excluida ? "0" : "1"));
         EXPECT_EQ(caixaDe(origem).size(), c.excluida ? 0 : 2);
+        // Its items go with it: none is left behind a deleted sale.
+        EXPECT_EQ(value("SELECT COUNT(*) FROM VENDASITENS WHERE VEN_CODIGO = " + venda),
+                  QString::fromLatin1(c.excluida ? "0" : "2"));
         EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = 10"),
                   QString::fromLatin1(c.excluida ? "9" : "7"));
         // The book of the sales equals what the sales left in the drawer (and on the card).

@@ -296,3 +296,38 @@ TEST_F(ContagemTest, ANegativeCountIsRefused)
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído!: Processo concluído com sucesso!")});
     EXPECT_EQ(ajustes().toStdString(), std::string("30:0.000000:3.000000 31:0.000000:10.000000"));
 }
+
+// A single click on another row's cell makes it the current row, whatever
+// column was clicked; the time typed into "HORA:" (entered with Tab) stays
+// there while the clerk clicks through the grid and confirms.
+TEST_F(ContagemTest, AClickChoosesTheRowAndTheTypedTimeStays)
+{
+    TFrmProdEstoque f;
+    f.show();
+    for (int codigo : {30, 31, 32})
+        adiciona(f, codigo);
+    QApplication::setActiveWindow(&f);
+    f.EdtData->setValue(QDate::currentDate());
+    f.EdtHora->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.EdtHora, QStringLiteral("1430"));
+    QTest::keyClick(f.EdtHora, Qt::Key_Tab);
+    QTest::keyClicks(f.EdtMotivo, QStringLiteral("contagem"));
+    struct Clique
+    {
+        int linha, coluna;
+    };
+    for (const Clique c : {Clique{2, 0}, Clique{0, 2}, Clique{1, 1}}) {
+        SCOPED_TRACE(c.linha * 10 + c.coluna);
+        const QRect r = f.DBG->visualRect(f.DBG->model()->index(c.linha, c.coluna));
+        QTest::mouseClick(f.DBG->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+        EXPECT_EQ(temp->AES.RecNo(), c.linha + 1);
+        EXPECT_EQ(f.DBG->currentIndex().row(), c.linha);
+        EXPECT_EQ(f.EdtHora->text(), QStringLiteral("14:30"));
+    }
+    conta(f, QStringLiteral("3"));
+    EXPECT_EQ(f.EdtHora->text(), QStringLiteral("14:30"));
+    confirma(f);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído!: Processo concluído com sucesso!")});
+    EXPECT_EQ(ajustes(), QStringLiteral("31:0.000000:7.000000"));
+}
