@@ -1,5 +1,6 @@
 #include "vx_form_memoedit.h"
 
+#include "platform/os/shellopen.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/guardedcall.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTime>
@@ -117,11 +119,33 @@ TFrmMemoEdit::TFrmMemoEdit(QWidget *owner) : ui::Form(owner)
     BtnCancelar->OnClick = guarded(&TFrmMemoEdit::BtnCancelarClick);
 }
 
+void TFrmMemoEdit::MostrarTexto(const QString &titulo, const QString &texto)
+{
+    m_somenteLeitura = true;
+    setWindowTitle(titulo);
+    PnTitulo->setCaption(titulo);
+    Memo->setPlainText(texto);
+    Memo->setReadOnly(true);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The memo takes the room of the action line: only the close button stays.
+    Memo->setGeometry(0, 28, 633, 423 - 28 - 41);
+    findChild<QFrame *>(QStringLiteral("PnAcao"))->hide();
+    for (TVXButton *b : {BtnSalvar, BtnData, BtnHora, BtnAbreArq, BtnSalvaArq})
+        b->hide();
+    BtnCancelar->setCaption(QStringLiteral("Fechar ESC"));
+    BtnCancelar->move(633 - 3 - BtnCancelar->width(), BtnCancelar->y());
+}
+
 void TFrmMemoEdit::showEvent(QShowEvent *event)
 {
     TraceExec(QStringLiteral("TFrmMemoEdit.FormShow"), QStringLiteral("MEMOEDIT143"));
     ui::Form::showEvent(event);
     m_closedByButton = false;
+    if (m_somenteLeitura) {
+        Memo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const int line = LoadConfig(kSection, kKey, 0).toInt();
     CbAcao->setCurrentIndex(line >= 0 && line <= 2 ? line : 0);
     const vxdb::Field *field = Memo->DataLink()->Field();
@@ -235,6 +259,9 @@ void TFrmMemoEdit::BtnSalvaArqClick()
 void TFrmMemoEdit::FormKeyDown(int &key, Qt::KeyboardModifiers)
 {
     TraceExec(QStringLiteral("TFrmMemoEdit.FormKeyDown"), QStringLiteral("MEMOEDIT130"));
+    // A text only shown answers Esc alone.
+    if (m_somenteLeitura && key != Qt::Key_Escape)
+        return;
     void (TFrmMemoEdit::*handler)() = nullptr;
     switch (key) {
     case Qt::Key_Escape:
@@ -268,4 +295,15 @@ void TFrmMemoEdit::FormKeyDown(int &key, Qt::KeyboardModifiers)
     }
     key = 0;
     ui::callGuarded(this, [this, handler] { (this->*handler)(); });
+}
+
+void AbrirArquivoTexto(const QString &arquivo)
+{
+    TraceExec(QStringLiteral("AbrirArquivoTexto"), QStringLiteral("MEMOEDIT300"));
+    if (os::ShellOpen(arquivo))
+        return;
+    const QString texto = ReadStrFile(arquivo);
+    TFrmMemoEdit janela;
+    janela.MostrarTexto(QFileInfo(arquivo).fileName(), vxtextfile::splitLines(texto).join(QLatin1Char('\n')));
+    janela.ShowModal();
 }

@@ -7,6 +7,7 @@
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_form_memoedit.h"
 #include "vx_form_titulada.h"
 #include "vx_formmetrics.h"
 #include "vx_inifile.h"
@@ -17,8 +18,8 @@
 #include "vx_trataerros.h"
 
 #include "platform/db/vxdb.h"
-#include "platform/os/shellopen.h"
 #include "platform/rtl/cp1252.h"
+#include "platform/rtl/errortext.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/modal.h"
@@ -49,20 +50,23 @@ namespace {
 const char *const kTraceImportar = "FERIMP";
 const QString kSecao = QStringLiteral("IMPORTAR");
 
-// The log of a run, in the user's temporary folder.
+// The log of a run, beside the executable.
 QString caminhoLog()
 {
-    return QDir::temp().filePath(QStringLiteral("importa_log.txt"));
+    return QFileInfo(vxinifile::programPath()).absoluteDir().filePath(QStringLiteral("importa_log.txt"));
 }
 
+// One line added to the log (in the workstation's code page, CR LF); a
+// failure is shown under "Erro ao gravar log" and the import goes on.
 void gravarLog(const QString &linha)
 {
-    QFile f(caminhoLog());
-    if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        MsgErro(QStringLiteral("Erro ao gravar log"), f.errorString());
-        return;
-    }
-    f.write(linha.toUtf8() + '\n');
+    WriteFile(caminhoLog(), linha);
+}
+
+// The reason a field or a line failed, as the clerk reads it in the log.
+QString motivo(const std::exception &e)
+{
+    return TrechoParaMensagem(rtl::ConvertErrorText(vxtrataerros::messageOf(e)));
 }
 
 // No store's export of products or contacts has anywhere near this many
@@ -220,15 +224,32 @@ void TFrmFerImportar::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
     if (!event->spontaneous()) {
+        m_fechada = false;
         FormShow();
         FormActivate();
     }
 }
 
+// A modal window ends through done(), which closes it without a close event;
+// a window shown on its own ends through its close event.
 void TFrmFerImportar::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    fechar();
     ui::Form::closeEvent(event);
+}
+
+void TFrmFerImportar::done(int result)
+{
+    fechar();
+    ui::Form::done(result);
+}
+
+void TFrmFerImportar::fechar()
+{
+    if (m_fechada || !isVisible())
+        return;
+    m_fechada = true;
+    FormClose();
 }
 
 void TFrmFerImportar::FormShow()
@@ -596,7 +617,7 @@ void TFrmFerImportar::BtnSalvarClick()
         MsgAviso(QStringLiteral("Concluído"),
                  QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK "
                                 "será exibido o LOG dos erros encontrados."));
-        os::ShellOpen(caminhoLog());
+        AbrirArquivoTexto(caminhoLog());
     } else {
         MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
     }
@@ -681,11 +702,13 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
             }
             // A key longer than its column matches no stored row (and the
             // database would refuse it as a parameter): the line is a new record.
-            const bool cabe = !colunaChave.IsText() || colunaChave.Size() <= 0 || chave.size() <= colunaChave.Size();
+            const bool cabe =
+                !colunaChave.IsText() || colunaChave.Size() <= 0 || chave.size() <= colunaChave.Size();
             casos.OpenDataSetSQL(caso,
                                  cabe ? QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CHAVE")
                                       : QStringLiteral("WHERE 1 = 0"),
-                                 0, cabe ? QVariantMap{{QStringLiteral("CHAVE"), valorChave}} : QVariantMap());
+                                 0,
+                                 cabe ? QVariantMap{{QStringLiteral("CHAVE"), valorChave}} : QVariantMap());
             const bool achou = !ds->Eof() && ds->FieldByName(campoChave).AsString().trimmed() == chave;
             if (achou) {
                 ds->Edit();
@@ -709,7 +732,7 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
                 } catch (const std::exception &e) {
                     gravarLog(QStringLiteral("Erro importando linha %1, campo %2 - %3")
                                   .arg(n)
-                                  .arg(item.campo, TrechoParaMensagem(vxtrataerros::messageOf(e))));
+                                  .arg(item.campo, motivo(e)));
                 }
             }
             VXDBManager()->PostDataSet(ds);
@@ -718,7 +741,7 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
             // error is the one the line is named with.
             if (ds->Active() && ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
-            const QString mensagem = TrechoParaMensagem(vxtrataerros::messageOf(e));
+            const QString mensagem = motivo(e);
             gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));
             throw rtl::Exception(QStringLiteral("Erro importando linha %1: %2").arg(n).arg(mensagem));
         }

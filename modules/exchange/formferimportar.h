@@ -63,6 +63,10 @@ class TFrmFerImportar : public TVXFormTitulada
     void BtnSalvarClick();
     void BtnCancelarClick();
 
+    // However the window closes (its buttons, Esc, the window's own close),
+    // the choices are written once.
+    void done(int result) override;
+
     // The column an entry names ("COLUNA 3 - ...": 3), or 0 for a fixed text.
     static int GetColumn(const QString &entrada);
     // Field n (from 1) of a line; empty past its last field.
@@ -92,6 +96,9 @@ class TFrmFerImportar : public TVXFormTitulada
     void importar(vxtextfile::LineReader &leitor, const QStringList &inicio, const QString &campoChave,
                   const QString &entradaChave);
 
+    void fechar();
+
     QStringList m_colunas;
     bool m_preenchendo = false;
+    bool m_fechada = false;
 };

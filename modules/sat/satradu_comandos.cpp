@@ -13,13 +13,13 @@
 #include "vx_cripto.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
+#include "vx_form_memoedit.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_string.h"
 #include "vx_textfile.h"
 #include "vx_trataerros.h"
 
-#include "platform/os/shellopen.h"
 #include "platform/rtl/formatting.h"
 
 #include <QFile>
@@ -299,7 +299,7 @@ void SATRADU_ConsultarStatusOperacional(bool silencioso)
         QFileInfo(vxinifile::programPath()).absolutePath() + QStringLiteral("/SAT_STATUS.TXT");
     QFile::remove(arquivo);
     WriteFileAll(arquivo, vxtextfile::joinLines(SATRADU_LinhasStatus()));
-    os::ShellOpen(arquivo);
+    AbrirArquivoTexto(arquivo);
 }
 
 void SATRADU_ConsultarSAT()

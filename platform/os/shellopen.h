@@ -1,7 +1,7 @@
 #pragma once
 // Opening a document with the user's default program (the desktop's "open":
-// xdg-open through QDesktopServices). Tests install their own opener so that
-// no browser or viewer is launched.
+// xdg-open, or QDesktopServices where the desktop has no xdg-open). Tests
+// install their own opener so that no browser or viewer is launched.
 #include <QString>
 #include <functional>
 
@@ -9,7 +9,11 @@ namespace os {
 
 using ShellOpener = std::function<bool(const QString &fileName)>;
 
-// Opens the file with its default program; false when nothing could open it.
+// Opens the file with its default program; false when nothing could open it:
+// no opener on the desktop, or xdg-open ending at once with an error (no
+// program for the file's kind, a file it cannot reach). An opener still
+// running after a moment has handed the file to a program, and counts as
+// opened.
 bool ShellOpen(const QString &fileName);
 
 // Replaces the opener (an empty function puts the desktop's back).

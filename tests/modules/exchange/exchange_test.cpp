@@ -9,7 +9,9 @@
 #include "testutil.h"
 #include "troca_suporte.h"
 #include "vx_controls.h"
+#include "vx_dbcontrols.h"
 #include "vx_dialog_form.h"
+#include "vx_form_memoedit.h"
 #include "vx_formmetrics.h"
 #include "vx_inifile.h"
 
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,27 +46,24 @@ class TrocaArquivos : public apptest::StoreTest
     void SetUp() override
     {
         StoreTest::SetUp();
-        // The import's log goes to the user's temporary folder: each test
-        // gets its own, so tests running side by side do not share it.
-        tmpAnterior = qgetenv("TMPDIR");
-        qputenv("TMPDIR", dir->path().toLocal8Bit());
         attachQueryModule();
         temp = std::make_unique<TDMTemp>();
         os::setShellOpener([this](const QString &f) {
             abertos << f;
-            return true;
+            return lancador;
         });
-        QFile::remove(QDir::temp().filePath(QStringLiteral("importa_log.txt")));
     }
     void TearDown() override
     {
         os::setShellOpener({});
         temp.reset();
-        if (tmpAnterior.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpAnterior);
         StoreTest::TearDown();
+    }
+
+    // The import's log, beside the program (each test's own folder).
+    static QString caminhoLog()
+    {
+        return QFileInfo(vxinifile::programPath()).absoluteDir().filePath(QStringLiteral("importa_log.txt"));
     }
 
     QString arquivo(const QString &nome, const QByteArray &conteudo)
@@ -106,7 +106,8 @@ class TrocaArquivos : public apptest::StoreTest
 
     std::unique_ptr<TDMTemp> temp;
     QStringList abertos;
-    QByteArray tmpAnterior;
+    // Whether the desktop has a program that takes the files opened.
+    bool lancador = true;
 };
 
 } // namespace
@@ -225,7 +226,7 @@ TEST_F(TrocaArquivos, ProductsImportedAndUpdatedByBarcode)
     // A line of two fields leaves the price as the record's default.
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODBARRAS = '7891000000003'")),
               QStringLiteral("BORRACHA"));
-    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("importa_log.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(caminhoLog()));
 
     // The mapping and choices come back the next time.
     TFrmFerImportar g;
@@ -391,7 +392,7 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME, ',') FROM (SELECT PRO_NOME FROM PRODUTOS WHERE "
                                    "PRO_CODBARRAS STARTING WITH '7892' ORDER BY PRO_CODBARRAS)")),
               QStringLiteral("UM,DOIS"));
-    const QByteArray log = testutil::readFile(QDir::temp().filePath(QStringLiteral("importa_log.txt")));
+    const QByteArray log = testutil::readFile(caminhoLog());
     EXPECT_TRUE(log.startsWith("Erro importando linha 2 - ")) << log.constData();
 }
 
@@ -594,20 +595,21 @@ TEST_F(TrocaArquivos, AMalformedFileNamesItsBadCellsAndImportsTheRest)
         f.BtnSalvarClick();
         EXPECT_FALSE(dm->ImportandoArquivo);
     }
-    EXPECT_EQ(fim, QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK será exibido o LOG dos "
-                                  "erros encontrados."));
+    EXPECT_EQ(fim,
+              QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK será exibido o LOG dos "
+                             "erros encontrados."));
     EXPECT_FALSE(tela.isEmpty());
-    const QString log = QDir::temp().filePath(QStringLiteral("importa_log.txt"));
+    const QString log = caminhoLog();
     EXPECT_EQ(abertos, QStringList{log});
-    EXPECT_EQ(QString::fromLatin1(testutil::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("Erro importando linha 2, campo PRO_CUSTO - 'ABC' is not a valid floating "
-                                          "point value"),
-                           QStringLiteral("Erro importando linha 2, campo PRO_VALOR1 - '4A5,X0' is not a valid "
-                                          "floating point value")}));
+    EXPECT_EQ(
+        rtl::fromCp1252(testutil::readFile(log)),
+        QStringLiteral("Erro importando linha 2, campo PRO_CUSTO - 'ABC' não é um número válido\r\n"
+                       "Erro importando linha 2, campo PRO_VALOR1 - '4A5,X0' não é um número válido\r\n"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt(), antes + 4);
-    EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME || ':' || COALESCE(PRO_CUSTO, 0) || ':' || "
-                                   "COALESCE(PRO_VALOR1, 0), ' ') FROM (SELECT * FROM PRODUTOS WHERE PRO_CODBARRAS "
-                                   "IN ('7891000000011', '7891000000012', '7891000000014') ORDER BY PRO_CODBARRAS)")),
+    EXPECT_EQ(value(QStringLiteral(
+                  "SELECT LIST(PRO_NOME || ':' || COALESCE(PRO_CUSTO, 0) || ':' || "
+                  "COALESCE(PRO_VALOR1, 0), ' ') FROM (SELECT * FROM PRODUTOS WHERE PRO_CODBARRAS "
+                  "IN ('7891000000011', '7891000000012', '7891000000014') ORDER BY PRO_CODBARRAS)")),
               QStringLiteral("MOUSE:10.000000:20.000 TECLADO:0.000000:0.000 MONITOR:100.000000:150.000"));
 
     // The next import starts from the same choices.
@@ -617,5 +619,118 @@ TEST_F(TrocaArquivos, AMalformedFileNamesItsBadCellsAndImportsTheRest)
     EXPECT_TRUE(g.CkLinha2->isChecked());
     EXPECT_EQ(g.CbChave->currentText(), QStringLiteral("Código de Barras"));
     ASSERT_TRUE(TFrmFerImportar::IMP().Locate(QStringLiteral("IMP_CAMPO"), QStringLiteral("PRO_VALOR1")));
-    EXPECT_EQ(TFrmFerImportar::IMP().FieldByName(QStringLiteral("IMP_VALOR")).AsString(), QStringLiteral("COLUNA 4"));
+    EXPECT_EQ(TFrmFerImportar::IMP().FieldByName(QStringLiteral("IMP_VALOR")).AsString(),
+              QStringLiteral("COLUNA 4"));
+}
+
+// The clerk's round on a desktop without a program for text files, through
+// the window as the menu opens it: the mapping typed into the grid, F2, the
+// question and the closing warning; the log comes up in the program's own
+// text window, read-only, its reasons in Portuguese. The file is read as
+// plain separated text: a field in quotes is split at the separator inside
+// it and keeps its quotes, and a line without a bar code is stored with the
+// code the product takes. Opened again, the window shows the same choices.
+TEST_F(TrocaArquivos, TheLogIsShownInTheProgramsOwnWindowAndTheChoicesComeBack)
+{
+    lancador = false;
+    const QString caminho = arquivo(QStringLiteral("loja.csv"), "BARRAS;NOME;PRECO\r\n"
+                                                                "7891000000031;Fonte 500W;ABC\r\n"
+                                                                "7891000000032;\"Gabinete; Preto\";1,00\r\n"
+                                                                "7891000000033;Mouse;\"90,00\"\r\n"
+                                                                ";Cabo sem codigo;5,00\r\n");
+    // Types an entry into the "Coluna a Importar" of a field.
+    const auto digitar = [](QDialog &d, const char *campo, const QString &texto) {
+        auto *c = d.findChild<QComboBox *>(QStringLiteral("IMP_VALOR_") + QLatin1String(campo));
+        ASSERT_TRUE(c && c->lineEdit()) << campo;
+        c->lineEdit()->clear();
+        QTest::keyClicks(c->lineEdit(), texto);
+    };
+    const auto tecla = [](QDialog &d, Qt::Key key) {
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, key);
+    };
+    QString fim, log, titulo;
+    bool somenteLeitura = false;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({caminho}));
+        answers.add(QStringLiteral("Importar"), ui::mrOk);
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
+        answers.add(QStringLiteral("TFrmMemoEdit"), [&](QDialog &d) {
+            auto &janela = static_cast<TFrmMemoEdit &>(d);
+            log = janela.Memo->toPlainText();
+            titulo = janela.windowTitle();
+            somenteLeitura = janela.Memo->isReadOnly() && janela.SomenteLeitura();
+            apptest::saveScreen(&d, QStringLiteral("importar_log_sem_lancador"));
+            QTest::keyClick(janela.Memo, Qt::Key_F2); // no saving in a text only shown
+            QTest::keyClick(janela.Memo, Qt::Key_Escape);
+            return d.result();
+        });
+        answers.add(QStringLiteral("Importação ..."), [&](QDialog &d) {
+            auto &f = static_cast<TFrmFerImportar &>(d);
+            QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+            EXPECT_EQ(f.EdtArquivo->text(), caminho);
+            digitar(d, "PRO_CODBARRAS", QStringLiteral("COLUNA 1"));
+            digitar(d, "PRO_NOME", QStringLiteral("COLUNA 2"));
+            digitar(d, "PRO_VALOR1", QStringLiteral("COLUNA 3"));
+            digitar(d, "PRO_UNIDADE", QStringLiteral("pc"));
+            f.CbChave->setCurrentIndex(f.CbChave->findText(QStringLiteral("Código de Barras")));
+            QTest::mouseClick(f.CkLinha2, Qt::LeftButton, {}, QPoint(4, f.CkLinha2->height() / 2));
+            EXPECT_TRUE(f.CkLinha2->isChecked());
+            f.DBGCol->setFocus();
+            tecla(d, Qt::Key_F2);
+            return d.result();
+        });
+        TFrmFerImportar f;
+        f.ShowModal();
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(fim,
+              QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK será exibido o LOG dos "
+                             "erros encontrados."));
+    EXPECT_EQ(abertos, QStringList{caminhoLog()});
+    EXPECT_TRUE(somenteLeitura);
+    EXPECT_EQ(titulo, QStringLiteral("importa_log.txt"));
+    EXPECT_EQ(
+        log, QStringLiteral("Erro importando linha 1, campo PRO_VALOR1 - 'ABC' não é um número válido\n"
+                            "Erro importando linha 2, campo PRO_VALOR1 - 'PRETO\"' não é um número válido\n"
+                            "Erro importando linha 3, campo PRO_VALOR1 - '\"90,00\"' não é um número válido"))
+        << log.toStdString();
+    EXPECT_EQ(rtl::fromCp1252(testutil::readFile(caminhoLog())),
+              log.replace(QLatin1Char('\n'), "\r\n") + "\r\n");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT LIST(PRO_NOME || '|' || PRO_UNIDADE, ' ') FROM (SELECT * FROM PRODUTOS "
+                             "WHERE PRO_CODBARRAS STARTING WITH '789100000003' ORDER BY PRO_CODBARRAS)")),
+        QStringLiteral("FONTE 500W|PC \"GABINETE|PC MOUSE|PC"));
+    EXPECT_EQ(value(QStringLiteral("SELECT IIF(PRO_CODBARRAS = CAST(PRO_CODIGO AS VARCHAR(30)), 'O PROPRIO', "
+                                   "PRO_CODBARRAS) FROM PRODUTOS WHERE PRO_NOME = 'CABO SEM CODIGO'")),
+              QStringLiteral("O PROPRIO"));
+
+    // The next opening: the same file, header choice, key and mapping, from
+    // the section IMPORTAR of the program's settings.
+    EXPECT_EQ(LoadConfig(QStringLiteral("IMPORTAR"), QStringLiteral("ARQUIVO"), QString()).toString(),
+              caminho);
+    EXPECT_TRUE(LoadConfig(QStringLiteral("IMPORTAR"), QStringLiteral("LINHA2"), false).toBool());
+    EXPECT_EQ(LoadConfig(QStringLiteral("IMPORTAR"), QStringLiteral("PRO_NOME"), QString()).toString(),
+              QStringLiteral("COLUNA 2"));
+    QString chave, coluna, unidade;
+    bool linha2 = false;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Importação ..."), [&](QDialog &d) {
+            auto &f = static_cast<TFrmFerImportar &>(d);
+            chave = f.CbChave->currentText();
+            linha2 = f.CkLinha2->isChecked();
+            coluna = d.findChild<QComboBox *>(QStringLiteral("IMP_VALOR_PRO_VALOR1"))->currentText();
+            unidade = d.findChild<QComboBox *>(QStringLiteral("IMP_VALOR_PRO_UNIDADE"))->currentText();
+            EXPECT_EQ(f.EdtArquivo->text(), caminho);
+            tecla(d, Qt::Key_Escape);
+            return d.result();
+        });
+        TFrmFerImportar f;
+        f.ShowModal();
+    }
+    EXPECT_EQ(chave, QStringLiteral("Código de Barras"));
+    EXPECT_TRUE(linha2);
+    EXPECT_EQ(coluna, QStringLiteral("COLUNA 3"));
+    EXPECT_EQ(unidade, QStringLiteral("pc"));
 }
