@@ -30,7 +30,7 @@
 
 namespace {
 
-void gravarArquivo(const QString &caminho, const QByteArray &conteudo)
+void gravarBytes(const QString &caminho, const QByteArray &conteudo)
 {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -174,7 +174,7 @@ TEST_F(ArquivosBalanca, NoProductGivesEmptyFilesAndAMissingFolderNothing)
 {
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_USABALANCA = 1"));
     // An earlier file is replaced whole.
-    gravarArquivo(pasta + QStringLiteral("CADTXT.TXT"), "OLD\r\n");
+    gravarBytes(pasta + QStringLiteral("CADTXT.TXT"), "OLD\r\n");
     EXPECT_EQ(gerar(vxbalanca::mbFilizola), QStringLiteral("Processo concluído!"));
     for (const char *nome : {"CADTXT.TXT", "REC_ASS.TXT"}) {
         EXPECT_TRUE(QFileInfo::exists(pasta + QLatin1String(nome))) << nome;
@@ -251,7 +251,7 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     dm->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO IN (100, 101, 102)"),
                                 0);
     const QString arquivo = dir->filePath(QStringLiteral("tcserver.txt"));
-    gravarArquivo(arquivo, "OLD\r\nOLD\r\nOLD\r\nOLD\r\n");
+    gravarBytes(arquivo, "OLD\r\nOLD\r\nOLD\r\nOLD\r\n");
     {
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({arquivo}));
