@@ -232,7 +232,8 @@ class TVXControlEdit;
 
 // A click that brings the focus into the edit selects its whole text, as
 // entering it with Tab does, whenever `when` holds (the number boxes, where
-// what is typed replaces the amount shown rather than joining it).
+// what is typed replaces the amount shown rather than joining it); a masked
+// box with nothing typed gets the cursor at its start.
 void SelectAllOnClick(QLineEdit *edit, std::function<bool()> when);
 
 // The flat calendar button inside a date field (tag 99).

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -123,7 +124,9 @@ namespace {
 
 // Selects the edit's text once the click that gave it the focus is over: the
 // press itself places the cursor, so the selection comes after the release.
-// A drag that selected part of the text keeps its selection.
+// A drag that selected part of the text keeps its selection. A masked box
+// with nothing typed in it (a date, a time) gets the cursor at its start
+// instead, where typing fills it: past its last blank nothing could go in.
 class ClickSelection : public QObject
 {
   public:
@@ -138,7 +141,7 @@ class ClickSelection : public QObject
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            m_armed = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && m_when();
+            m_armed = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
             break;
         case QEvent::FocusOut:
             m_armed = false;
@@ -148,9 +151,13 @@ class ClickSelection : public QObject
                 m_armed = false;
                 QMetaObject::invokeMethod(
                     m_edit,
-                    [edit = m_edit] {
-                        if (edit->hasFocus() && !edit->hasSelectedText())
-                            edit->selectAll();
+                    [this] {
+                        if (!m_edit->hasFocus() || m_edit->hasSelectedText())
+                            return;
+                        if (m_when())
+                            m_edit->selectAll();
+                        else if (!m_edit->inputMask().isEmpty() && nothingTyped(m_edit->text()))
+                            m_edit->setCursorPosition(0);
                     },
                     Qt::QueuedConnection);
             }
@@ -162,6 +169,12 @@ class ClickSelection : public QObject
     }
 
   private:
+    // The text of a masked box holds its literals only (the blanks are left out).
+    static bool nothingTyped(const QString &text)
+    {
+        return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    }
+
     QLineEdit *m_edit;
     std::function<bool()> m_when;
     bool m_armed = false;

@@ -387,3 +387,27 @@ TEST(Edit, AClickIntoANumberBoxSelectsWhatItHolds)
     s.leave();
     EXPECT_EQ(s.edit->GetValueCurrency(), rtl::Currency(50));
 }
+
+// A click anywhere into an empty time or date box puts the cursor at its
+// start, so the time typed goes in whole wherever the clerk clicked.
+TEST(Edit, AClickIntoAnEmptyMaskedBoxTypesFromItsStart)
+{
+    struct Caso
+    {
+        TVXEditStyles style;
+        const char *digitado;
+        const char *lido;
+    };
+    for (const Caso &c : {Caso{esTime, "1430", "14:30"}, Caso{esDate, "05032026", "05/03/2026"}}) {
+        SCOPED_TRACE(int(c.style));
+        Screen s;
+        s.edit->setEditStyle(c.style);
+        QTest::mouseClick(s.edit, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(s.edit->width() - 30, s.edit->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(s.edit->cursorPosition(), 0);
+        QTest::keyClicks(s.edit, QLatin1String(c.digitado));
+        s.leave();
+        EXPECT_EQ(s.edit->text(), QLatin1String(c.lido));
+    }
+}
