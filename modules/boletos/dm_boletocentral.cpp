@@ -521,6 +521,13 @@ bool TBoletoCentral::Remessa()
         enviados.push_back(cai("CAI_CODIGO").AsInteger());
         Executar(QStringLiteral("PRECARGA"), false, false, false, false);
     }
+    // A file that carries no title registers nothing at the bank: it is not
+    // written, and no remittance number is spent on it.
+    if (enviados.empty()) {
+        erroCentral(QStringLiteral("Nenhum lançamento listado tem boleto emitido: não há títulos para o "
+                                   "arquivo de remessa!"));
+        return false;
+    }
     if (!bol_remessa(codigo))
         return false;
     vxdb::UnitOfWork unidade(*VXDBManager()->Transaction);
