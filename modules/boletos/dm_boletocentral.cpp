@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QVariantMap>
 
 #include <vector>
@@ -74,6 +75,7 @@ class TBoletoCentral
     void NumerarLancamento(int codigo);
     TVXBolDados Montar(const QString &Documento, rtl::Currency Valor, const QDate &Vencimento) const;
     QString GetPDFName(bool NomearPDF) const;
+    QString NomeLivreNaRodada(const QString &pdf) const;
     static QString SoNumeros(const QString &Texto);
 
     bool Dados();
@@ -85,6 +87,8 @@ class TBoletoCentral
     bool Remessa();
 
     TDM &m_dm;
+    // The PDF files a "TODOS" run has written so far; null outside a run.
+    QSet<QString> *m_pdfsDaRodada = nullptr;
 };
 
 bool TBoletoCentral::Executar(const QString &Modo, bool Direto, bool GerarPDF, bool SemPergunta,
@@ -226,6 +230,33 @@ QString TBoletoCentral::GetPDFName(bool NomearPDF) const
                                        QStringLiteral(".pdf"));
 }
 
+// Two boletos of one run never share a file: entries of two boleto accounts
+// may carry the same number for the same customer. The first keeps the usual
+// name; a later one adds its account's description (or, failing that, a count).
+QString TBoletoCentral::NomeLivreNaRodada(const QString &pdf) const
+{
+    if (!m_pdfsDaRodada || pdf.isEmpty() || !m_pdfsDaRodada->contains(pdf))
+        return pdf;
+    const QFileInfo info(pdf);
+    const QString pasta = info.path() + QLatin1Char('/');
+    const QString base = info.completeBaseName();
+    QString conta = VXDBManager()
+                        ->GetValueVariant(QStringLiteral("CFB_DESCRICAO"),
+                                          QStringLiteral("SELECT CFB_DESCRICAO FROM CONFIGBOLETO WHERE "
+                                                         "CFB_CODIGO = %1")
+                                              .arg(BolConfig.Codigo))
+                        .toString()
+                        .trimmed();
+    conta.replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString nome = conta.isEmpty() ? QString()
+                                   : pasta + vxboleto::NomeArquivoSeguro(base + QLatin1Char('_') + conta +
+                                                                         QStringLiteral(".pdf"));
+    for (int n = 2; nome.isEmpty() || m_pdfsDaRodada->contains(nome); ++n)
+        nome = pasta + vxboleto::NomeArquivoSeguro(base + QLatin1Char('_') + QString::number(n) +
+                                                   QStringLiteral(".pdf"));
+    return nome;
+}
+
 QString TBoletoCentral::SoNumeros(const QString &Texto)
 {
     return ExtractNumbers(Texto, false);
@@ -273,6 +304,11 @@ bool TBoletoCentral::Emitir(bool Direto, bool GerarPDF, bool SemPergunta, bool N
     QString pdf = GetPDFName(NomearPDF);
     if (GerarPDF && pdf.trimmed().isEmpty())
         pdf = vxboleto::ArquivoPDFTitulo(dados.Pagador.Nome, dados.NumeroDocumento);
+    if (GerarPDF) {
+        pdf = NomeLivreNaRodada(pdf);
+        if (m_pdfsDaRodada)
+            m_pdfsDaRodada->insert(pdf);
+    }
     bol_emitir(dados, codigo, GerarPDF, pdf, Direto);
     // A saved boleto says where it went (an unattended run stays quiet).
     if (GerarPDF && !SemPergunta && QFileInfo::exists(pdf))
@@ -333,6 +369,14 @@ bool TBoletoCentral::Todos(bool GerarPDF, bool SemPergunta)
                 BolComponente().ListadeBoletos().Clear();
         }
     } fila;
+    // The files written by this run, so that none is written over by another.
+    QSet<QString> pdfs;
+    m_pdfsDaRodada = &pdfs;
+    struct TFimDaRodada
+    {
+        QSet<QString> *&pdfs;
+        ~TFimDaRodada() { pdfs = nullptr; }
+    } fim{m_pdfsDaRodada};
 
     // The configuration chosen for the entries that name none, asked once.
     int codigo = 0;
@@ -476,6 +520,13 @@ bool TBoletoCentral::Remessa()
         ++n;
         enviados.push_back(cai("CAI_CODIGO").AsInteger());
         Executar(QStringLiteral("PRECARGA"), false, false, false, false);
+    }
+    // A file that carries no title registers nothing at the bank: it is not
+    // written, and no remittance number is spent on it.
+    if (enviados.empty()) {
+        erroCentral(QStringLiteral("Nenhum lançamento listado tem boleto emitido: não há títulos para o "
+                                   "arquivo de remessa!"));
+        return false;
     }
     if (!bol_remessa(codigo))
         return false;

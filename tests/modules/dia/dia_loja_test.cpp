@@ -449,6 +449,84 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
     QFile::remove(pdf);
 }
 
+TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
+{
+    // Two boleto accounts, each numbering from 1: Banco do Brasil and Itaú.
+    const int bb = contaBoleto(QStringLiteral("BANCO DO BRASIL"));
+    const int itau = contaBoleto(QStringLiteral("ITAU"));
+    exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_BANCO = '341', CFB_CONTA_AGENCIA = '0057', "
+                        "CFB_CONTA_AGENCIADV = NULL, CFB_CONTA_CONTA = '72192', CFB_CONTA_CONTADV = '0', "
+                        "CFB_TITULO_CARTEIRA = '109', CFB_OPT_PLANO = 'ITAU' WHERE CFB_CODIGO = %1")
+             .arg(itau));
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_RAZAO = 'JOAO DE FORA' WHERE CON_CODIGO = 4"));
+    exec(QStringLiteral("DELETE FROM CAIXA"));
+    // Three open receivables of one customer, each in its account, none numbered yet.
+    const int contas[] = {bb, itau, bb};
+    for (int i = 0; i < 3; ++i)
+        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, "
+                            "CAI_HISTORICO, CAI_PLANO, CAI_CREDITO, CAI_DEBITO, CFB_CODIGO) VALUES "
+                            "(GEN_ID(GEN_CAIXA_ID, 1), 4, CURRENT_DATE, CURRENT_DATE + %1, 'PARCELA %2', "
+                            "'CAIXA', %3, 0, %4)")
+                 .arg(10 * (i + 1))
+                 .arg(i + 1)
+                 .arg(100 + i)
+                 .arg(contas[i]));
+    QDir pasta(TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos"));
+    const QStringList filtro{QStringLiteral("JOAO_DE_FORA_*.pdf")};
+    auto apagar = [&] {
+        if (pasta.exists())
+            for (const QString &f : pasta.entryList(filtro, QDir::Files))
+                pasta.remove(f);
+    };
+    apagar();
+
+    naLista(QStringLiteral("CAIREC"), [&](TFrmGrid &g) {
+        escolherNoMenu(QStringLiteral("Emitir Boletos em PDF Para Todos os Lançamentos Acima"));
+        tecla(g, Qt::Key_F6);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CAIREC"));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    EXPECT_EQ(value("SELECT LIST(CFB_CODIGO || ':' || CAI_DOCUMENTO, ' ') FROM (SELECT * FROM CAIXA ORDER BY "
+                    "CFB_CODIGO, CAI_DOCUMENTO)"),
+              QStringLiteral("%1:1 %1:2 %2:1").arg(bb).arg(itau))
+        << "each account numbers from 1";
+
+    // Three boletos, three files: the second number 1 keeps its account in its name.
+    pasta.refresh();
+    QStringList listagem;
+    for (const QFileInfo &f : pasta.entryInfoList(filtro, QDir::Files, QDir::Name))
+        listagem << f.fileName() + QLatin1Char(' ') + QString::number(f.size());
+    RecordProperty("pasta_boletos", listagem.join(QStringLiteral("; ")).toStdString());
+    EXPECT_EQ(pasta.entryList(filtro, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("JOAO_DE_FORA_1.pdf"), QStringLiteral("JOAO_DE_FORA_1_ITAU.pdf"),
+                           QStringLiteral("JOAO_DE_FORA_2.pdf")}))
+        << listagem.join('\n').toStdString();
+    // Each file is the boleto of its own entry.
+    const struct
+    {
+        const char *arquivo, *banco;
+        int conta;
+        const char *numero;
+    } boletos[] = {
+        {"JOAO_DE_FORA_1.pdf", "001-9", bb, "1"},
+        {"JOAO_DE_FORA_1_ITAU.pdf", "341-7", itau, "1"},
+        {"JOAO_DE_FORA_2.pdf", "001-9", bb, "2"},
+    };
+    for (const auto &b : boletos) {
+        SCOPED_TRACE(b.arquivo);
+        const QString valor =
+            value(QStringLiteral("SELECT REPLACE(CAI_CREDITO, '.', ',') FROM CAIXA WHERE CFB_CODIGO = %1 AND "
+                                 "CAI_DOCUMENTO = '%2'")
+                      .arg(b.conta)
+                      .arg(QLatin1String(b.numero)));
+        const QString pagina = reporttest::pdfText(pasta.filePath(QLatin1String(b.arquivo)));
+        EXPECT_TRUE(pagina.contains(QLatin1String(b.banco))) << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains(valor)) << valor.toStdString() << '\n' << pagina.toStdString();
+    }
+    apagar();
+}
+
 TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
 {
     InstallPrinting();

@@ -487,6 +487,74 @@ TEST_F(RemessaCentralTest, NenhumLancamentoListado)
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum lançamento selecionado!")});
 }
 
+// Listed entries none of which has its boleto issued give no title: no file
+// is written, no remittance number is spent, and nothing says it was done.
+TEST_F(RemessaCentralTest, SemTitulosNaoGravaArquivoNemDizQueConcluiu)
+{
+    contaBoleto->SearchValue1 = QStringLiteral("BANCO DO BRASIL");
+    abrirCaixa({naoEmitido});
+    const QString arquivo = dir->filePath(QStringLiteral("000001.REM"));
+    const QString antes = value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO "
+                                               "WHERE CFB_CODIGO = %1")
+                                    .arg(Config));
+    Remessa(arquivo);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum lançamento listado tem boleto emitido: não "
+                                                    "há títulos para o arquivo de remessa!")});
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO WHERE "
+                                   "CFB_CODIGO = %1")
+                        .arg(Config)),
+              antes);
+    EXPECT_EQ(coluna(naoEmitido, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("1"));
+}
+
+// Itaú's remittance asks for the agency's check digit before it writes, as
+// its required settings list it; nothing is written or drawn without it.
+TEST_F(RemessaCentralTest, ItauCnab400SemDigitoDaAgencia)
+{
+    const int itau = config(QStringLiteral("ITAU"));
+    exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_BANCO = '341', CFB_CONTA_AGENCIA = '0057', "
+                        "CFB_CONTA_AGENCIADV = NULL, CFB_CONTA_CONTA = '72192', CFB_CONTA_CONTADV = '0', "
+                        "CFB_TITULO_CARTEIRA = '109' WHERE CFB_CODIGO = %1")
+             .arg(itau));
+    TLancamento l;
+    l.Documento = QStringLiteral("31");
+    l.Impressao = QDate(2026, 3, 1);
+    l.Config = itau;
+    l.Vencimento = hoje().addDays(20);
+    l.RemessaGerada = QStringLiteral("1");
+    const int entrada = lancamento(l);
+    abrirCaixa({entrada});
+    contaBoleto->SearchValue1 = QStringLiteral("ITAU");
+    const QString arquivo = dir->filePath(QStringLiteral("000001.REM"));
+
+    Remessa(arquivo);
+    EXPECT_EQ(mensagens,
+              (QStringList{QStringLiteral("Erro: Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                          "configurações!"),
+                           QStringLiteral("Erro: Erro ao gerar arquivo de remessa!")}));
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO WHERE "
+                                   "CFB_CODIGO = %1")
+                        .arg(itau)),
+              QStringLiteral("0"));
+    EXPECT_EQ(coluna(entrada, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("1"));
+
+    // With the digit the store types, the file is written; the digit is not in it.
+    mensagens.clear();
+    exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_AGENCIADV = '9' WHERE CFB_CODIGO = %1").arg(itau));
+    abrirCaixa({entrada});
+    Remessa(arquivo);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído: Processo concluído!")});
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas[0].mid(26, 12), QStringLiteral("005700721920")) << "agency, 00, account and its digit";
+    EXPECT_EQ(coluna(entrada, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("0"));
+}
+
 TEST_F(BoletoCentralTest, RegistradoComoEntradaDoPrograma)
 {
     InstallBoletoEntryPoints();
