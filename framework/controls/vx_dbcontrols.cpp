@@ -86,6 +86,9 @@ QString textoParaGravar(const QLineEdit &edit, TVXFieldDataLink *link)
 TDBEdit::TDBEdit(QWidget *owner) : QLineEdit(owner), m_link(new TVXFieldDataLink(this))
 {
     m_link->setControl(this);
+    // A text the field's handler cannot turn into a value is refused and told,
+    // never written as an emptied field.
+    m_link->setClearOnError(false);
     m_link->OnChange = [this] { showField(); };
     SelectAllOnClick(this, [this] {
         const vxdb::Field *field = m_link->Field();
