@@ -212,6 +212,25 @@ void reabrir(vxdb::DataSet &ds)
     ds.Open();
 }
 
+// The walk-in customer's fiscal answers: "Consumidor Final" yes (0) and
+// "Contribuinte ICMS" 9 - NÃO CONTRIBUINTE (3).
+constexpr std::pair<const char *, int> kRespostasConsumidor[] = {{"CON_CONSUMIDORFINAL", 0},
+                                                                  {"CON_CONTRIBUINTEICMS", 3}};
+
+QString sqlRespostasConsumidor(int consumidor)
+{
+    QStringList atribuicoes, vazios;
+    for (const auto &[coluna, valor] : kRespostasConsumidor) {
+        const QString c = QString::fromLatin1(coluna);
+        atribuicoes << QStringLiteral("%1 = COALESCE(%1, %2)").arg(c).arg(valor);
+        vazios << c + QStringLiteral(" IS NULL");
+    }
+    return QStringLiteral("UPDATE CONTATOS SET %1 WHERE CON_CODIGO = %2 AND (%3)")
+        .arg(atribuicoes.join(QStringLiteral(", ")))
+        .arg(consumidor)
+        .arg(vazios.join(QStringLiteral(" OR ")));
+}
+
 } // namespace cfgpadrao
 
 using namespace cfgpadrao;
@@ -332,16 +351,28 @@ void TDM::SetDefaultConfig()
                 false);
     }
 
-    // 6: the walk-in customer
+    // 6: the walk-in customer. It is a final consumer who does not pay ICMS:
+    // a note to it says so (indFinal 1, indIEDest 9) instead of declaring a
+    // contributor without a state registration, which the authority refuses.
     if (inteiro(CFG, "CON_CODIGO_CONSUMIDOR") == 0) {
         reabrir(CON);
         CON.Append();
         DataCase.SetDefaultFieldValues(QStringLiteral("CON"), false);
         CON.FieldByName(QStringLiteral("CON_NOME")).setAsString(QStringLiteral("CONSUMIDOR"));
+        for (const auto &[coluna, valor] : kRespostasConsumidor) {
+            vxdb::Field &f = CON.FieldByName(QString::fromLatin1(coluna));
+            if (f.IsNull())
+                f.setAsInteger(valor);
+        }
         m->PostDataSet(&CON);
         editar(CFG);
         CFG.FieldByName(QStringLiteral("CON_CODIGO_CONSUMIDOR")).setAsInteger(inteiro(CON, "CON_CODIGO"));
         m->PostDataSet(&CFG);
+    } else {
+        // A walk-in customer made before it got these answers gets them where
+        // they are still empty; an answer the store gave stays. Nothing is
+        // written once both are there.
+        m->ExecuteScript(sqlRespostasConsumidor(inteiro(CFG, "CON_CODIGO_CONSUMIDOR")), false);
     }
 
     // 7: the cash employee

@@ -132,6 +132,40 @@ TEST_F(ConfigNovaTest, PrimeiraExecucaoCriaAsLinhasEOsPadroes)
               QStringLiteral("0020"));
 }
 
+// The walk-in customer is a final consumer who does not pay ICMS; one made
+// before it got those answers gets them where they are empty, and an answer
+// the store gave stays.
+TEST_F(ConfigNovaTest, ConsumidorEConsumidorFinalNaoContribuinte)
+{
+    const QString respostas = QStringLiteral(
+        "SELECT CON_NOME || ':' || COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || COALESCE(CON_CONTRIBUINTEICMS, -1) "
+        "FROM CONTATOS C JOIN CONFIGURA G ON G.CON_CODIGO_CONSUMIDOR = C.CON_CODIGO");
+    dm->SetDefaultConfig();
+    EXPECT_EQ(value(respostas), QStringLiteral("CONSUMIDOR:0:3"));
+
+    struct Caso
+    {
+        const char *antes, *depois;
+    } casos[] = {
+        {"CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = NULL", "CONSUMIDOR:0:3"},
+        {"CON_CONSUMIDORFINAL = 1, CON_CONTRIBUINTEICMS = NULL", "CONSUMIDOR:1:3"},
+        {"CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = 2", "CONSUMIDOR:0:2"},
+    };
+    for (const Caso &c : casos) {
+        exec(QStringLiteral("UPDATE CONTATOS SET %1").arg(QLatin1String(c.antes)));
+        abrir();
+        dm->SetDefaultConfig();
+        EXPECT_EQ(value(respostas), QLatin1String(c.depois)) << c.antes;
+    }
+    // Another contact's empty answers are not the start-up's to give.
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (99, 'OUTRO')"));
+    abrir();
+    dm->SetDefaultConfig();
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || "
+                                   "COALESCE(CON_CONTRIBUINTEICMS, -1) FROM CONTATOS WHERE CON_CODIGO = 99")),
+              QStringLiteral("-1:-1"));
+}
+
 // A start that finds every default in place writes nothing to the row: a
 // change another workstation saved after this one read the row stays.
 TEST_F(ConfigNovaTest, ExecucaoSemPadraoAPreencherNaoRegravaALinha)
