@@ -107,8 +107,8 @@ TEST_F(ConsumidorPadraoTest, ANFeToTheWalkInCustomerOfANewDatabaseIsToAFinalCons
     const QString dest = xml.section(u("<dest>"), 1).section(u("</dest>"), 0, 0);
     const QStringList linhas = linhasCom(xml, {u("indFinal"), u("indIEDest")});
     // Shown for the closing note of the issue.
-    std::printf("walk-in customer's note %s: %s\n", txt(arquivo.fileName()).c_str(),
-                txt(linhas.join(u(" "))).c_str());
+    std::printf("walk-in customer's note %s:\n%s\n<dest>%s</dest>\n", txt(arquivo.fileName()).c_str(),
+                txt(linhas.join(u("\n"))).c_str(), txt(dest).c_str());
     EXPECT_EQ(linhas, (QStringList{u("<indFinal>1</indFinal>"), u("<indIEDest>9</indIEDest>")}));
     EXPECT_FALSE(dest.contains(u("<IE>"))) << txt(dest);
     EXPECT_TRUE(dest.contains(u("<CPF>52998224725</CPF>"))) << txt(dest);
