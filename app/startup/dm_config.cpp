@@ -8,6 +8,7 @@
 
 #include "entrypoints.h"
 #include "platform/db/fielddisplay.h"
+#include "platform/db/vxdb.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
@@ -22,6 +23,7 @@
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <set>
@@ -213,11 +215,18 @@ void reabrir(vxdb::DataSet &ds)
 }
 
 // The walk-in customer's fiscal answers: "Consumidor Final" yes (0) and
-// "Contribuinte ICMS" 9 - NÃO CONTRIBUINTE (3).
+// "Contribuinte ICMS" 3, not a contributor.
 constexpr std::pair<const char *, int> kRespostasConsumidor[] = {{"CON_CONSUMIDORFINAL", 0},
                                                                   {"CON_CONTRIBUINTEICMS", 3}};
 
-QString sqlRespostasConsumidor(int consumidor)
+// Contacts written before their fiscal answers were right: a walk-in
+// customer made without them gets them where they are still empty (an answer
+// the store gave stays), and a "9 - NÃO CONTRIBUINTE" that the customer
+// window stored as 9 becomes the 3 the notes read. A transaction of its own
+// that does not wait: a row another workstation's start is repairing at the
+// same moment is left to that one, and a start that finds nothing to repair
+// writes nothing.
+void repararRespostasFiscais(vxdb::Database &db, int consumidor)
 {
     QStringList atribuicoes, vazios;
     for (const auto &[coluna, valor] : kRespostasConsumidor) {
@@ -225,10 +234,31 @@ QString sqlRespostasConsumidor(int consumidor)
         atribuicoes << QStringLiteral("%1 = COALESCE(%1, %2)").arg(c).arg(valor);
         vazios << c + QStringLiteral(" IS NULL");
     }
-    return QStringLiteral("UPDATE CONTATOS SET %1 WHERE CON_CODIGO = %2 AND (%3)")
-        .arg(atribuicoes.join(QStringLiteral(", ")))
-        .arg(consumidor)
-        .arg(vazios.join(QStringLiteral(" OR ")));
+    QStringList comandos{
+        QStringLiteral("UPDATE CONTATOS SET CON_CONTRIBUINTEICMS = 3 WHERE CON_CONTRIBUINTEICMS = 9")};
+    if (consumidor != 0)
+        comandos << QStringLiteral("UPDATE CONTATOS SET %1 WHERE CON_CODIGO = %2 AND (%3)")
+                        .arg(atribuicoes.join(QStringLiteral(", ")))
+                        .arg(consumidor)
+                        .arg(vazios.join(QStringLiteral(" OR ")));
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&db);
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                << QStringLiteral("nowait");
+    vxdb::Query q(&db, &tr);
+    try {
+        tr.StartTransaction();
+        for (const QString &sql : comandos) {
+            q.setSQL(sql);
+            q.ExecSQL();
+        }
+        tr.Commit();
+    } catch (const std::exception &e) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        // The next start tries again.
+        qWarning().noquote() << "TDM.SetDefaultConfig:" << vxtrataerros::messageOf(e);
+    }
 }
 
 } // namespace cfgpadrao
@@ -368,11 +398,6 @@ void TDM::SetDefaultConfig()
         editar(CFG);
         CFG.FieldByName(QStringLiteral("CON_CODIGO_CONSUMIDOR")).setAsInteger(inteiro(CON, "CON_CODIGO"));
         m->PostDataSet(&CFG);
-    } else {
-        // A walk-in customer made before it got these answers gets them where
-        // they are still empty; an answer the store gave stays. Nothing is
-        // written once both are there.
-        m->ExecuteScript(sqlRespostasConsumidor(inteiro(CFG, "CON_CODIGO_CONSUMIDOR")), false);
     }
 
     // 7: the cash employee
@@ -461,6 +486,7 @@ void TDM::SetDefaultConfig()
             false);
 
     trabalho.CommitRetaining();
+    repararRespostasFiscais(BaseDados, inteiro(CFG, "CON_CODIGO_CONSUMIDOR"));
 
     // 13: defaults the catalogue takes from the configuration
     for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})

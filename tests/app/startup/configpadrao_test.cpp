@@ -14,6 +14,10 @@
 #include "vx_fieldtext.h"
 #include "vx_inifile.h"
 
+#include "platform/db/vxdb.h"
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,13 +161,50 @@ TEST_F(ConfigNovaTest, ConsumidorEConsumidorFinalNaoContribuinte)
         dm->SetDefaultConfig();
         EXPECT_EQ(value(respostas), QLatin1String(c.depois)) << c.antes;
     }
-    // Another contact's empty answers are not the start-up's to give.
+    // Another contact's empty answers are not the start-up's to give; a "9 -
+    // NÃO CONTRIBUINTE" the customer window stored as 9 becomes the 3 the
+    // notes read.
     exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (99, 'OUTRO')"));
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_CONTRIBUINTEICMS) VALUES (97, 'A', 9)"));
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_CONTRIBUINTEICMS) VALUES (98, 'B', 2)"));
     abrir();
     dm->SetDefaultConfig();
-    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || "
-                                   "COALESCE(CON_CONTRIBUINTEICMS, -1) FROM CONTATOS WHERE CON_CODIGO = 99")),
-              QStringLiteral("-1:-1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(CON_CODIGO || ':' || COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || "
+                                   "COALESCE(CON_CONTRIBUINTEICMS, -1), ' ') FROM (SELECT * FROM CONTATOS WHERE "
+                                   "CON_CODIGO > 90 ORDER BY CON_CODIGO)")),
+              QStringLiteral("97:-1:3 98:-1:2 99:-1:-1"));
+}
+
+// Two workstations starting at once: the one that finds the walk-in customer
+// being repaired by the other neither waits nor fails, and leaves it to it.
+TEST_F(ConfigNovaTest, ConsumidorEmReparoPorOutraEstacaoNaoParaOInicio)
+{
+    const QString respostas = QStringLiteral(
+        "SELECT COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || COALESCE(CON_CONTRIBUINTEICMS, -1) "
+        "FROM CONTATOS C JOIN CONFIGURA G ON G.CON_CODIGO_CONSUMIDOR = C.CON_CODIGO");
+    dm->SetDefaultConfig();
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = NULL"));
+
+    vxdb::Database outra;
+    outra.setDatabaseName(path);
+    outra.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+    outra.Open();
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&outra);
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+    vxdb::Query q(&outra, &tr);
+    tr.StartTransaction();
+    q.setSQL(QStringLiteral("UPDATE CONTATOS SET CON_CONTRIBUINTEICMS = 3, CON_CONSUMIDORFINAL = 0"));
+    q.ExecSQL();
+
+    abrir();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_NO_THROW(dm->SetDefaultConfig());
+    EXPECT_LT(relogio.elapsed(), 5000);
+    tr.Commit();
+    outra.Close();
+    EXPECT_EQ(value(respostas), QStringLiteral("0:3"));
 }
 
 // A start that finds every default in place writes nothing to the row: a

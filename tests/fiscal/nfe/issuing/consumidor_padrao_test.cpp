@@ -15,9 +15,13 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <cstdio>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 using emissaoteste::EmissaoTest;
@@ -54,6 +58,29 @@ TEST_F(ConsumidorPadraoTest, ANFeToTheWalkInCustomerOfANewDatabaseIsToAFinalCons
                       "COALESCE(CON_CONTRIBUINTEICMS, -1) FROM CONTATOS WHERE CON_CODIGO = %1")
                         .arg(consumidor)),
               u("CONSUMIDOR|0|3"));
+    // The customer's record window shows both answered.
+    {
+        dm->DataCase.OpenDataSetSQL(u("CON"), u("WHERE CON_CODIGO = ") + consumidor, 0);
+        ui::ModalAnswers respostas;
+        respostas.add(u("TFrmCad"), [&](QDialog &d) {
+            auto &cad = static_cast<TFrmCad &>(d);
+            QApplication::processEvents();
+            auto *final = cad.findChild<QCheckBox *>(u("Cad_CON_CONSUMIDORFINAL"));
+            auto *contribuinte = cad.findChild<QComboBox *>(u("Cad_CON_CONTRIBUINTEICMS"));
+            EXPECT_TRUE(final && final->isChecked());
+            EXPECT_EQ(contribuinte ? contribuinte->currentText() : QString(), u("9 - NÃO CONTRIBUINTE"));
+            if (final) {
+                cad.SB->ensureWidgetVisible(final);
+                QApplication::processEvents();
+            }
+            apptest::saveScreen(&cad, u("consumidor_padrao_cadastro"));
+            cad.BtnCancelar->Click();
+            return d.result();
+        });
+        QVariant chave;
+        dm->DataCase.ExecuteCad(u("CON"), chave);
+        EXPECT_EQ(respostas.opened().size(), 1);
+    }
     // The recipient's document and address, as the store types them in for an
     // NF-e; the fiscal answers stay as the start-up gave them.
     mudar(u("UPDATE CONTATOS SET CON_CPF = '52998224725', CON_ENDERECO = 'RUA DAS FLORES', CON_ENDNUMERO = '10', "
@@ -112,6 +139,56 @@ TEST_F(ConsumidorPadraoTest, ANFeToTheWalkInCustomerOfANewDatabaseIsToAFinalCons
     EXPECT_EQ(linhas, (QStringList{u("<indFinal>1</indFinal>"), u("<indIEDest>9</indIEDest>")}));
     EXPECT_FALSE(dest.contains(u("<IE>"))) << txt(dest);
     EXPECT_TRUE(dest.contains(u("<CPF>52998224725</CPF>"))) << txt(dest);
+}
+
+// "9 - NÃO CONTRIBUINTE" chosen in the customer's window is what the note
+// reads as a recipient who does not pay ICMS (its registration, when it has
+// one, is still named).
+TEST_F(ConsumidorPadraoTest, NotAContributorChosenInTheCustomerWindowIsWhatTheNoteSays)
+{
+    // The fixture's customer lacks the kind the window requires.
+    mudar(u("UPDATE CONTATOS SET CON_TIPO = 1 WHERE CON_CODIGO = 901"));
+    dm->DataCase.OpenDataSetSQL(u("CON"), u("WHERE CON_CODIGO = 901"), 0);
+    {
+        ui::ModalAnswers respostas;
+        respostas.add(u("TFrmCad"), [&](QDialog &d) {
+            auto &cad = static_cast<TFrmCad &>(d);
+            QApplication::setActiveWindow(&cad);
+            QApplication::processEvents();
+            auto *contribuinte = cad.findChild<QComboBox *>(u("Cad_CON_CONTRIBUINTEICMS"));
+            EXPECT_TRUE(contribuinte);
+            if (!contribuinte)
+                return int(ui::mrCancel);
+            EXPECT_EQ(contribuinte->currentText(), u("1 - CONTRIBUINTE ICMS"));
+            contribuinte->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClicks(contribuinte, u("9"));
+            QTest::keyClick(contribuinte, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(contribuinte->currentText(), u("9 - NÃO CONTRIBUINTE"));
+            cad.BtnSalvar->Click();
+            return d.result();
+        });
+        QStringList mensagens;
+        respostas.add(u("TFrmDialog"), [&mensagens](QDialog &d) {
+            auto *l = d.findChild<QLabel *>(u("LblMens"));
+            mensagens << d.windowTitle() + u(": ") + (l ? l->text() : QString());
+            return int(ui::mrOk);
+        });
+        QVariant chave;
+        dm->DataCase.ExecuteCad(u("CON"), chave);
+        EXPECT_TRUE(mensagens.isEmpty()) << txt(mensagens);
+    }
+    ASSERT_TRUE(dm->DataCase.CadSaved) << "the customer was not saved";
+    EXPECT_EQ(value(u("SELECT CON_CONTRIBUINTEICMS FROM CONTATOS WHERE CON_CODIGO = 901")), u("3"));
+
+    recarregar();
+    emitir(901, false, false, true);
+    ASSERT_EQ(coluna(901, "NTF_STATUS"), u("XML GERADO")) << txt(dialogos);
+    QFile arquivo(NFeRADU_PastaDocumento(u("55"), rtl::Date()) + coluna(901, "NTF_CHAVE") + u("-nfe.xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << txt(arquivo.fileName());
+    const QString dest = QString::fromUtf8(arquivo.readAll()).section(u("<dest>"), 1).section(u("</dest>"), 0, 0);
+    EXPECT_EQ(linhasCom(dest, {u("indIEDest")}), QStringList{u("<indIEDest>9</indIEDest>")}) << txt(dest);
 }
 
 } // namespace
