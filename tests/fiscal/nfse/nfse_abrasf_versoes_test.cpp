@@ -231,15 +231,18 @@ TEST(NFSeVersoesABRASF, ProvedorABRASFv2ValidaEmCadaVersao)
             continue;
         v.provedor = proABRASFv2;
         for (const TCasoVersao &caso : casosVersao()) {
-            if (caso.nome == QLatin1String("intermediario_exterior") && semFormaParaIntermediarioNoExterior(v))
+            if (caso.nome == QLatin1String("intermediario_exterior") &&
+                semFormaParaIntermediarioNoExterior(v))
                 continue;
             TNFSe n;
             caso.preencher(n);
             const QString xml = escreverVersao(n, v);
             EXPECT_TRUE(xml.contains(QStringLiteral("<DataEmissao>2026-03-10</DataEmissao>")))
-                << v.versao << " " << caso.nome.toStdString() << "\n" << xml.left(400).toStdString();
+                << v.versao << " " << caso.nome.toStdString() << "\n"
+                << xml.left(400).toStdString();
             for (const QString &envelope : envelopes(xml, v))
-                EXPECT_EQ(errosNoEsquema(envelope, v).toStdString(), "") << v.versao << " " << caso.nome.toStdString();
+                EXPECT_EQ(errosNoEsquema(envelope, v).toStdString(), "")
+                    << v.versao << " " << caso.nome.toStdString();
         }
     }
 }

@@ -176,9 +176,10 @@ TEST(NFSeRABRASFv2, CadaLinhaLeDeVoltaOQueEscreveu)
                 esperado.Tomador.Endereco.Bairro.clear();
                 esperado.Tomador.Endereco.CodigoMunicipio.clear();
             }
-            EXPECT_EQ(camposV2(lido, l, original).toStdString(), camposV2(esperado, l, original).toStdString())
-                << NomeEnumeradoNFSe(l.provedor).toStdString() << " " << l.municipio.toString().toStdString() << " "
-                << caso.nome.toStdString() << "\n"
+            EXPECT_EQ(camposV2(lido, l, original).toStdString(),
+                      camposV2(esperado, l, original).toStdString())
+                << NomeEnumeradoNFSe(l.provedor).toStdString() << " " << l.municipio.toString().toStdString()
+                << " " << caso.nome.toStdString() << "\n"
                 << xml.toStdString();
         }
     }

@@ -136,7 +136,7 @@ TEST(NFSeWABRASFv2, UmaLinhaPorProvedorDoLeiaute)
     EXPECT_EQ(QSet<TnfseProvedor>(proprias.begin(), proprias.end()), doLeiaute);
     EXPECT_EQ(QSet<TnfseProvedor>(proprias.begin(), proprias.end()).size(), proprias.size()) << "linha repetida";
     EXPECT_EQ(comExcecao, (QSet<TnfseProvedor>{profintelISS, proActconv202, proiiBrasilv2, proVersaTecnologia,
-                                                proActconv2, proActconv201, proABRASFv2}));
+                                               proActconv2, proActconv201, proABRASFv2}));
     // The exception rows are chosen by municipality or data version only.
     EXPECT_EQ(LinhaABRASFv2(profintelISS, QStringLiteral("3136702")).municipio, u"3136702");
     EXPECT_TRUE(LinhaABRASFv2(profintelISS, QStringLiteral("3550308")).municipio.isEmpty());
@@ -570,14 +570,17 @@ TEST(NFSeWABRASFv2, CompetenciaComoData)
     // both dates xs:date writes them as dates; other versions keep the time.
     for (const char *versao : {"2.01", "2.02", "2.03", "2.04", "2.00"}) {
         const bool data = QLatin1String(versao) != QLatin1String("2.00");
-        const QString xml = escreverV2(LinhaABRASFv2(proABRASFv2, {}, QString::fromLatin1(versao)), [=](TNFSe &n) {
-                                rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
-                                n.Competencia = fevereiro;
-                            }).xml;
+        const QString xml =
+            escreverV2(LinhaABRASFv2(proABRASFv2, {}, QString::fromLatin1(versao)), [=](TNFSe &n) {
+                rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
+                n.Competencia = fevereiro;
+            }).xml;
         EXPECT_EQ(xml.contains(QLatin1String("<Competencia>2026-02-01</Competencia>")), data) << versao;
-        EXPECT_EQ(xml.contains(QRegularExpression(QStringLiteral("<DataEmissao>\\d{4}-\\d\\d-\\d\\d</DataEmissao>"))),
+        EXPECT_EQ(xml.contains(
+                      QRegularExpression(QStringLiteral("<DataEmissao>\\d{4}-\\d\\d-\\d\\d</DataEmissao>"))),
                   data)
-            << versao << "\n" << xml.toStdString();
+            << versao << "\n"
+            << xml.toStdString();
     }
     // None given: the emission date.
     EXPECT_TRUE(com(proWebISSv2, QDateTime()).contains(QLatin1String("<Competencia>2026-03-10</Competencia>")));

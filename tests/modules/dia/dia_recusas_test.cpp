@@ -351,7 +351,8 @@ TEST_F(DiaRecusas, AMunicipalityCodeTypedReplacesTheOneFilledOnEntry)
         QApplication::processEvents();
         EXPECT_TRUE(codigo->text().isEmpty());
         codigo->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier, QPoint(codigo->width() - 4, codigo->height() / 2));
+        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(codigo->width() - 4, codigo->height() / 2));
         QApplication::processEvents();
         EXPECT_EQ(codigo->selectedText(), QStringLiteral("3550308"));
         tela = apptest::saveScreen(&f, QStringLiteral("dia_codigo_ibge_selecionado"));
@@ -372,7 +373,8 @@ TEST_F(DiaRecusas, AMunicipalityCodeTypedReplacesTheOneFilledOnEntry)
 
         // Its own code stays when the box is clicked into again.
         codigo->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier, QPoint(codigo->width() - 4, codigo->height() / 2));
+        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(codigo->width() - 4, codigo->height() / 2));
         QApplication::processEvents();
         EXPECT_EQ(codigo->text(), QStringLiteral("3304557"));
         EXPECT_EQ(codigo->selectedText(), QString());

@@ -9,9 +9,9 @@
 #include "cenario_ws.h"
 #include "dm.h"
 #include "entrypoints.h"
-#include "radunfse.h"
 #include "parametros_nfse.h"
 #include "radudfexslibxml2.h"
+#include "radunfse.h"
 #include "radunfsenotasfiscais.h"
 #include "respostas_envio.h"
 
@@ -272,7 +272,8 @@ TEST_F(NfseProvedorAbrasfTest, LoteDaVersao202ValidaNoEsquemaOficial)
 {
     entrypoints::RunCommand(u("GerarRPSemXML1Click"), QString(), nullptr);
     ASSERT_EQ(dialogos.size(), 1);
-    EXPECT_TRUE(dialogos.at(0).startsWith(u("INFO Concluído: Arquivo gerado em "))) << dialogos.at(0).toStdString();
+    EXPECT_TRUE(dialogos.at(0).startsWith(u("INFO Concluído: Arquivo gerado em ")))
+        << dialogos.at(0).toStdString();
     EXPECT_EQ(nfse().Configuracoes().Geral().xProvedor(), u("ABRASFv2"));
 
     const QString lote = textoDoArquivoDoMes(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml")));
@@ -283,7 +284,8 @@ TEST_F(NfseProvedorAbrasfTest, LoteDaVersao202ValidaNoEsquemaOficial)
     // layout's namespace.
     const QString rps = textoDoArquivoDoMes(arquivoDoMes(pasta.path(), u("/15A-rps.xml")));
     ASSERT_FALSE(rps.isEmpty()) << arquivosDoMes().join(u(",")).toStdString();
-    EXPECT_TRUE(rps.contains(u("<Rps xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"))) << rps.left(300).toStdString();
+    EXPECT_TRUE(rps.contains(u("<Rps xmlns=\"http://www.abrasf.org.br/nfse.xsd\">")))
+        << rps.left(300).toStdString();
     const QRegularExpression data(u("<(DataEmissao|Competencia)>([^<]*)</"));
     QStringList datas;
     for (auto m = data.globalMatch(rps); m.hasNext();) {
@@ -299,7 +301,8 @@ TEST_F(NfseProvedorAbrasfTest, LoteDaVersao202ValidaNoEsquemaOficial)
     dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
     dfexml::ErroXml erro;
     const bool valido = dfexml::ValidarComSchema(lote, esquema, falha, erro);
-    std::cout << "[ ABRASF   ] " << QFileInfo(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml"))).fileName().toStdString()
+    std::cout << "[ ABRASF   ] "
+              << QFileInfo(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml"))).fileName().toStdString()
               << " contra schemas/nfse/abrasf-2.02/nfse_v2_02.xsd: "
               << (valido ? std::string("válido") : erro.mensagem.toStdString()) << "; "
               << datas.join(u(", ")).toStdString() << "\n";
