@@ -10,7 +10,12 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -103,10 +108,18 @@ void TDBEdit::showField()
     const QString mask = field ? toPlatformMask(vxdb::FieldEditMask(*field)) : QString();
     if (inputMask() != mask)
         setInputMask(mask);
+    const QString antes = text();
     if (!field || field->IsNull())
         setText(QString());
     else
         setText(hasFocus() || field->IsText() ? field->AsString() : FieldDisplayText(*field));
+    // A value the record put into the field while the clerk is in it (a
+    // default filled on entering it) is selected, also past the click that
+    // entered the field, so what is typed replaces it instead of joining it.
+    if (hasFocus() && !m_proprio && text() != antes && !text().isEmpty()) {
+        selectAll();
+        m_selecionarAoSoltar = m_focoPeloClique;
+    }
 }
 
 bool TDBEdit::UpdateRecord()
@@ -126,6 +139,7 @@ bool TDBEdit::write(bool tell)
     const QString texto = textoParaGravar(*this, m_link);
     if (!tell && !m_refused.isNull() && m_refused == texto)
         return false;
+    const QScopedValueRollback proprio(m_proprio, true);
     if (!writeChecked(m_link, texto, m_caption)) {
         // The refused text stays as typed, to be corrected; the field keeps
         // its value.
@@ -141,15 +155,33 @@ void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     // The field's text first, so that entering with Tab selects it (typing
     // then replaces it) as in every other field.
-    if (!isModified())
+    m_focoPeloClique = event->reason() == Qt::MouseFocusReason;
+    if (!isModified()) {
+        const QScopedValueRollback proprio(m_proprio, true);
         showField();
+    }
     QLineEdit::focusInEvent(event);
+}
+
+void TDBEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    m_focoPeloClique = false;
+    if (std::exchange(m_selecionarAoSoltar, false) && hasFocus() && !hasSelectedText())
+        selectAll();
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    m_selecionarAoSoltar = m_focoPeloClique = false;
+    QLineEdit::keyPressEvent(event);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     // A click elsewhere (the save button among them) tells a refused text
     // again; the focus taken by the message itself does not.
+    m_selecionarAoSoltar = m_focoPeloClique = false;
     const bool taken = write(event->reason() == Qt::MouseFocusReason);
     QLineEdit::focusOutEvent(event);
     if (!isModified())

@@ -33,6 +33,8 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
   protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void showField();
@@ -43,6 +45,9 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
     TVXFieldDataLink *m_link;
     QString m_caption;
     QString m_refused; // the text last refused; null when none
+    bool m_proprio = false;            // the edit itself is writing or showing its field
+    bool m_focoPeloClique = false;     // a click brought the focus in and is not yet released
+    bool m_selecionarAoSoltar = false; // that click's release selects the text
 };
 
 // The data-aware memo; an emptied memo stores no value.
