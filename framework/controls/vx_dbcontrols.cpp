@@ -11,11 +11,9 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <utility>
 
 namespace {
 
@@ -95,9 +93,11 @@ TDBEdit::TDBEdit(QWidget *owner) : QLineEdit(owner), m_link(new TVXFieldDataLink
     // never written as an emptied field.
     m_link->setClearOnError(false);
     m_link->OnChange = [this] { showField(); };
+    // A click into a number box selects its amount; into any box, what the
+    // record filled as the click entered it.
     SelectAllOnClick(this, [this] {
         const vxdb::Field *field = m_link->Field();
-        return field && numberField(*field) && inputMask().isEmpty();
+        return m_preenchidoAoEntrar || (field && numberField(*field) && inputMask().isEmpty());
     });
 }
 
@@ -118,7 +118,7 @@ void TDBEdit::showField()
     // entered the field, so what is typed replaces it instead of joining it.
     if (hasFocus() && !m_proprio && text() != antes && !text().isEmpty()) {
         selectAll();
-        m_selecionarAoSoltar = m_focoPeloClique;
+        m_preenchidoAoEntrar = true;
     }
 }
 
@@ -155,7 +155,7 @@ void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     // The field's text first, so that entering with Tab selects it (typing
     // then replaces it) as in every other field.
-    m_focoPeloClique = event->reason() == Qt::MouseFocusReason;
+    m_preenchidoAoEntrar = false;
     if (!isModified()) {
         const QScopedValueRollback proprio(m_proprio, true);
         showField();
@@ -163,17 +163,9 @@ void TDBEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
 }
 
-void TDBEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    m_focoPeloClique = false;
-    if (std::exchange(m_selecionarAoSoltar, false) && hasFocus() && !hasSelectedText())
-        selectAll();
-}
-
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
-    m_selecionarAoSoltar = m_focoPeloClique = false;
+    m_preenchidoAoEntrar = false;
     QLineEdit::keyPressEvent(event);
 }
 
@@ -181,7 +173,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     // A click elsewhere (the save button among them) tells a refused text
     // again; the focus taken by the message itself does not.
-    m_selecionarAoSoltar = m_focoPeloClique = false;
+    m_preenchidoAoEntrar = false;
     const bool taken = write(event->reason() == Qt::MouseFocusReason);
     QLineEdit::focusOutEvent(event);
     if (!isModified())

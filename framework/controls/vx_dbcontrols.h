@@ -33,7 +33,6 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
   protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
@@ -46,8 +45,7 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
     QString m_caption;
     QString m_refused; // the text last refused; null when none
     bool m_proprio = false;            // the edit itself is writing or showing its field
-    bool m_focoPeloClique = false;     // a click brought the focus in and is not yet released
-    bool m_selecionarAoSoltar = false; // that click's release selects the text
+    bool m_preenchidoAoEntrar = false; // the record filled the field as the focus came in
 };
 
 // The data-aware memo; an emptied memo stores no value.
