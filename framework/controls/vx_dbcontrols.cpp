@@ -179,10 +179,12 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     if (!isModified())
         showField();
     // A refused text keeps the focus, as the field cannot be left with it;
-    // the window the focus went to (the message, another field) gives it back.
+    // the field the focus went to gives it back. The message's window may
+    // still be the active one then (its closing reaches the desktop later):
+    // the record window gives the field the focus when it is active again.
     if (!taken)
         QTimer::singleShot(0, this, [this] {
-            if (Refused() && window()->isActiveWindow())
+            if (Refused() && isVisible())
                 setFocus(Qt::OtherFocusReason);
         });
 }
