@@ -217,7 +217,7 @@ void reabrir(vxdb::DataSet &ds)
 // The walk-in customer's fiscal answers: "Consumidor Final" yes (0) and
 // "Contribuinte ICMS" 3, not a contributor.
 constexpr std::pair<const char *, int> kRespostasConsumidor[] = {{"CON_CONSUMIDORFINAL", 0},
-                                                                  {"CON_CONTRIBUINTEICMS", 3}};
+                                                                 {"CON_CONTRIBUINTEICMS", 3}};
 
 // Contacts written before their fiscal answers were right: a walk-in
 // customer made without them gets them where they are still empty (an answer
@@ -261,34 +261,25 @@ void repararRespostasFiscais(vxdb::Database &db, int consumidor)
     }
 }
 
-} // namespace cfgpadrao
-
-using namespace cfgpadrao;
-
-void TDM::SetDefaultConfig()
+// The legacy print row of this workstation's default printer.
+void impressoraPadrao(TDM &dm)
 {
-    traceConfigPadrao("TDM.SetDefaultConfig", "CFGPADRAO01");
-    TVXDBManager *m = VXDBManager();
-    if (!CFG.Active())
-        CFG.Open();
-    // 1: the legacy print row of this workstation's default printer
-    reabrir(IMPOLD);
-    if (!IMPOLD.IsEmpty() && inteiro(IMPOLD, "IMP_CODIGO") != 0) {
+    reabrir(dm.IMPOLD);
+    if (!dm.IMPOLD.IsEmpty() && inteiro(dm.IMPOLD, "IMP_CODIGO") != 0) {
         const int padrao =
             LoadConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRESSORA_PADRAO"), 1).toInt();
-        if (IMPOLD.Locate(QStringLiteral("IMP_CODIGO"), padrao))
+        if (dm.IMPOLD.Locate(QStringLiteral("IMP_CODIGO"), padrao))
             CarregarImpressoras();
     }
+}
 
-    // Everything written from here on is one unit: an error leaves none of
-    // the first-run rows behind, and the next start tries again.
-    vxdb::UnitOfWork trabalho(*m->Transaction);
-
-    // 2: the boleto settings carried over from the configuration row
-    reabrir(CFB);
-    if (CFB.IsEmpty() &&
-        !CFG.FieldByName(QStringLiteral("CFG_BOLETO_AGENCIA")).AsString().trimmed().isEmpty()) {
-        CFB.Append();
+// The boleto settings carried over from the configuration row.
+void boletoDaConfiguracao(TDM &dm, TVXDBManager *m)
+{
+    reabrir(dm.CFB);
+    if (dm.CFB.IsEmpty() &&
+        !dm.CFG.FieldByName(QStringLiteral("CFG_BOLETO_AGENCIA")).AsString().trimmed().isEmpty()) {
+        dm.CFB.Append();
         static const std::pair<const char *, const char *> kBoleto[] = {
             {"CFB_CONTA_BANCO", "CFG_BOLETO_CODIGOBANCO"},
             {"CFB_CONTA_CODIGO", "CFG_BOLETO_CODIGOCEDENTE"},
@@ -313,154 +304,162 @@ void TDM::SetDefaultConfig()
             {"CFB_TITULO_VALORMULTA", "CFG_BOLETO_MULTA"},
         };
         for (const auto &[destino, origem] : kBoleto)
-            CFB.FieldByName(QString::fromLatin1(destino))
-                .setValue(CFG.FieldByName(QString::fromLatin1(origem)).Value());
-        CFB.FieldByName(QStringLiteral("CFB_TITULO_ULTIMODOC"))
+            dm.CFB.FieldByName(QString::fromLatin1(destino))
+                .setValue(dm.CFG.FieldByName(QString::fromLatin1(origem)).Value());
+        dm.CFB.FieldByName(QStringLiteral("CFB_TITULO_ULTIMODOC"))
             .setAsInteger(m->GenID(QStringLiteral("GEN_CAIXA_BOLETO"), 0));
-        CFB.FieldByName(QStringLiteral("CFB_DESCRICAO")).setAsString(QStringLiteral("CONFIGURAÇÃO PADRÃO"));
-        m->PostDataSet(&CFB);
+        dm.CFB.FieldByName(QStringLiteral("CFB_DESCRICAO"))
+            .setAsString(QStringLiteral("CONFIGURAÇÃO PADRÃO"));
+        m->PostDataSet(&dm.CFB);
         m->ExecuteScript(QStringLiteral("UPDATE CAIXA SET CFB_CODIGO = ") +
-                             QString::number(inteiro(CFB, "CFB_CODIGO")) +
+                             QString::number(inteiro(dm.CFB, "CFB_CODIGO")) +
                              QStringLiteral(" WHERE CFB_CODIGO IS NULL AND CAI_IMPRESSAO IS NOT NULL"),
                          false);
     }
+}
 
-    // 3
-    const bool primeiraVez = CFG.FieldByName(QStringLiteral("CFG_PDV_VIRADIA")).IsNull();
-
-    // 4: three example tax tables in an empty table
-    reabrir(NFA);
+// Three example tax tables in an empty table; their codes, in order.
+std::vector<int> aliquotasDeExemplo(TDM &dm, TVXDBManager *m)
+{
     std::vector<int> aliquotas;
-    if (NFA.IsEmpty()) {
+    reabrir(dm.NFA);
+    if (dm.NFA.IsEmpty()) {
         static const std::pair<const char *, const char *> kExemplos[] = {
             {"5102", "EXEMPLO - NF-E DENTRO ESTADO"},
             {"6102", "EXEMPLO - NF-E INTERESTADUAL"},
             {"5102", "EXEMPLO - NFC-E / SAT CF-E"},
         };
         for (const auto &[cfop, nome] : kExemplos) {
-            NFA.Append();
+            dm.NFA.Append();
             // The fiscal area fills a new tax table's defaults when it is there.
             QVariantMap valores{{QStringLiteral("DataSet"), QStringLiteral("NFA")}};
             entrypoints::RunCall(QStringLiteral("TFrmAuxNFEImposto.SetDefaultValues"), valores);
-            NFA.FieldByName(QStringLiteral("NFA_CFOP")).setAsString(QString::fromLatin1(cfop));
-            NFA.FieldByName(QStringLiteral("NFA_NOME")).setAsString(QString::fromUtf8(nome));
-            m->PostDataSet(&NFA);
-            aliquotas.push_back(inteiro(NFA, "NFA_CODIGO"));
+            dm.NFA.FieldByName(QStringLiteral("NFA_CFOP")).setAsString(QString::fromLatin1(cfop));
+            dm.NFA.FieldByName(QStringLiteral("NFA_NOME")).setAsString(QString::fromUtf8(nome));
+            m->PostDataSet(&dm.NFA);
+            aliquotas.push_back(inteiro(dm.NFA, "NFA_CODIGO"));
         }
     }
+    return aliquotas;
+}
 
-    // 5: rental periods and the two list entries
-    if (primeiraVez) {
-        reabrir(LOP);
-        static const struct
-        {
-            int tabela, dias;
-            const char *nome;
-        } kPeriodos[] = {{2, 1, "DIÁRIA"}, {3, 7, "7 DIAS"}, {4, 15, "15 DIAS"}, {5, 30, "30 DIAS"}};
-        for (const auto &p : kPeriodos) {
-            LOP.Append();
-            LOP.FieldByName(QStringLiteral("LOP_TABELA")).setAsInteger(p.tabela);
-            LOP.FieldByName(QStringLiteral("LOP_DIAS")).setAsInteger(p.dias);
-            LOP.FieldByName(QStringLiteral("LOP_NOME")).setAsString(QString::fromUtf8(p.nome));
-            LOP.FieldByName(QStringLiteral("LOP_DESCONTO")).setAsFloat(0);
-            LOP.FieldByName(QStringLiteral("LOP_ACRESCIMO")).setAsFloat(0);
-            LOP.FieldByName(QStringLiteral("LOP_MULTI")).setAsFloat(1.0);
-            m->PostDataSet(&LOP);
-        }
-        // The list's key is its own column drawn from its generator, so each
-        // entry is added with one, unless the list already holds it.
-        for (const auto &[descricao, lista] :
-             {std::pair{"CAIXA", "CAI_PLANO"}, std::pair{"DINHEIRO", "CAI_FORMA"}})
-            m->ExecuteScript(
-                QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_DESCRICAO, TCA_ID) SELECT "
-                               "GEN_ID(GEN_TABCATEGORIAS_ID, 1), %1, %2 FROM RDB$DATABASE WHERE NOT "
-                               "EXISTS (SELECT 1 FROM TABCATEGORIAS WHERE TCA_DESCRICAO = %1 AND TCA_ID "
-                               "= %2)")
-                    .arg(rtl::QuotedStr(QString::fromLatin1(descricao)),
-                         rtl::QuotedStr(QString::fromLatin1(lista))),
-                false);
+// The rental periods and the two list entries of a first run.
+void periodosELista(TDM &dm, TVXDBManager *m)
+{
+    reabrir(dm.LOP);
+    static const struct
+    {
+        int tabela, dias;
+        const char *nome;
+    } kPeriodos[] = {{2, 1, "DIÁRIA"}, {3, 7, "7 DIAS"}, {4, 15, "15 DIAS"}, {5, 30, "30 DIAS"}};
+    for (const auto &p : kPeriodos) {
+        dm.LOP.Append();
+        dm.LOP.FieldByName(QStringLiteral("LOP_TABELA")).setAsInteger(p.tabela);
+        dm.LOP.FieldByName(QStringLiteral("LOP_DIAS")).setAsInteger(p.dias);
+        dm.LOP.FieldByName(QStringLiteral("LOP_NOME")).setAsString(QString::fromUtf8(p.nome));
+        dm.LOP.FieldByName(QStringLiteral("LOP_DESCONTO")).setAsFloat(0);
+        dm.LOP.FieldByName(QStringLiteral("LOP_ACRESCIMO")).setAsFloat(0);
+        dm.LOP.FieldByName(QStringLiteral("LOP_MULTI")).setAsFloat(1.0);
+        m->PostDataSet(&dm.LOP);
     }
+    // The list's key is its own column drawn from its generator, so each
+    // entry is added with one, unless the list already holds it.
+    for (const auto &[descricao, lista] :
+         {std::pair{"CAIXA", "CAI_PLANO"}, std::pair{"DINHEIRO", "CAI_FORMA"}})
+        m->ExecuteScript(
+            QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_DESCRICAO, TCA_ID) SELECT "
+                           "GEN_ID(GEN_TABCATEGORIAS_ID, 1), %1, %2 FROM RDB$DATABASE WHERE NOT "
+                           "EXISTS (SELECT 1 FROM TABCATEGORIAS WHERE TCA_DESCRICAO = %1 AND TCA_ID "
+                           "= %2)")
+                .arg(rtl::QuotedStr(QString::fromLatin1(descricao)),
+                     rtl::QuotedStr(QString::fromLatin1(lista))),
+            false);
+}
 
-    // 6: the walk-in customer. It is a final consumer who does not pay ICMS:
+// The walk-in customer. It is a final consumer who does not pay ICMS:.
+void consumidorPadrao(TDM &dm, TVXDBManager *m)
+{
     // a note to it says so (indFinal 1, indIEDest 9) instead of declaring a
     // contributor without a state registration, which the authority refuses.
-    if (inteiro(CFG, "CON_CODIGO_CONSUMIDOR") == 0) {
-        reabrir(CON);
-        CON.Append();
-        DataCase.SetDefaultFieldValues(QStringLiteral("CON"), false);
-        CON.FieldByName(QStringLiteral("CON_NOME")).setAsString(QStringLiteral("CONSUMIDOR"));
+    if (inteiro(dm.CFG, "CON_CODIGO_CONSUMIDOR") == 0) {
+        reabrir(dm.CON);
+        dm.CON.Append();
+        dm.DataCase.SetDefaultFieldValues(QStringLiteral("CON"), false);
+        dm.CON.FieldByName(QStringLiteral("CON_NOME")).setAsString(QStringLiteral("CONSUMIDOR"));
         for (const auto &[coluna, valor] : kRespostasConsumidor) {
-            vxdb::Field &f = CON.FieldByName(QString::fromLatin1(coluna));
+            vxdb::Field &f = dm.CON.FieldByName(QString::fromLatin1(coluna));
             if (f.IsNull())
                 f.setAsInteger(valor);
         }
-        m->PostDataSet(&CON);
-        editar(CFG);
-        CFG.FieldByName(QStringLiteral("CON_CODIGO_CONSUMIDOR")).setAsInteger(inteiro(CON, "CON_CODIGO"));
-        m->PostDataSet(&CFG);
+        m->PostDataSet(&dm.CON);
+        editar(dm.CFG);
+        dm.CFG.FieldByName(QStringLiteral("CON_CODIGO_CONSUMIDOR"))
+            .setAsInteger(inteiro(dm.CON, "CON_CODIGO"));
+        m->PostDataSet(&dm.CFG);
     }
+}
 
-    // 7: the cash employee
-    if (inteiro(CFG, "FUN_CODIGO_CAIXA") == 0) {
-        reabrir(FUN);
-        FUN.Append();
-        FUN.FieldByName(QStringLiteral("FUN_NOME")).setAsString(QStringLiteral("CAIXA"));
-        FUN.FieldByName(QStringLiteral("FUN_COMISSIONAR")).setAsInteger(1);
+// The cash employee.
+void funcionarioCaixa(TDM &dm, TVXDBManager *m)
+{
+    if (inteiro(dm.CFG, "FUN_CODIGO_CAIXA") == 0) {
+        reabrir(dm.FUN);
+        dm.FUN.Append();
+        dm.FUN.FieldByName(QStringLiteral("FUN_NOME")).setAsString(QStringLiteral("CAIXA"));
+        dm.FUN.FieldByName(QStringLiteral("FUN_COMISSIONAR")).setAsInteger(1);
         // The case's defaults fill only what is still empty: the employee
         // keeps its name and its commission switch.
-        DataCase.SetDefaultFieldValues(QStringLiteral("FUN"), true);
-        m->PostDataSet(&FUN);
-        editar(CFG);
-        CFG.FieldByName(QStringLiteral("FUN_CODIGO_CAIXA")).setAsInteger(inteiro(FUN, "FUN_CODIGO"));
-        m->PostDataSet(&CFG);
+        dm.DataCase.SetDefaultFieldValues(QStringLiteral("FUN"), true);
+        m->PostDataSet(&dm.FUN);
+        editar(dm.CFG);
+        dm.CFG.FieldByName(QStringLiteral("FUN_CODIGO_CAIXA")).setAsInteger(inteiro(dm.FUN, "FUN_CODIGO"));
+        m->PostDataSet(&dm.CFG);
     }
+}
 
-    // 8: the example tables become the configuration's
-    if (aliquotas.size() == 3) {
-        editar(CFG);
-        CFG.FieldByName(QStringLiteral("NFA_CODIGO")).setAsInteger(aliquotas[0]);
-        CFG.FieldByName(QStringLiteral("NFA_CODIGO_INTER")).setAsInteger(aliquotas[1]);
-        CFG.FieldByName(QStringLiteral("NFA_CODIGO_NFCE")).setAsInteger(aliquotas[2]);
-        m->PostDataSet(&CFG);
-    }
+// The minimum-consumption product of the editions with consumption bands.
+void produtoConsumacao(TDM &dm, TVXDBManager *m)
+{
+    reabrir(dm.PRO);
+    dm.PRO.Append();
+    dm.PRO.FieldByName(QStringLiteral("PRO_NOME")).setAsString(QStringLiteral("CONSUMAÇÃO MÍNIMA"));
+    dm.PRO.FieldByName(QStringLiteral("PRO_GTIN")).setAsString(QStringLiteral("999999"));
+    for (const char *preco :
+         {"PRO_VALOR1", "PRO_VALOR2", "PRO_VALOR3", "PRO_VALOR4", "PRO_VALOR5", "PRO_VALORPROMO"})
+        dm.PRO.FieldByName(QString::fromLatin1(preco)).setAsFloat(0);
+    dm.PRO.FieldByName(QStringLiteral("PRO_ATIVO")).setAsInteger(0);
+    dm.PRO.FieldByName(QStringLiteral("PRO_USABALANCA")).setAsInteger(1);
+    for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})
+        dm.PRO.FieldByName(QString::fromLatin1(nfa))
+            .setValue(dm.CFG.FieldByName(QString::fromLatin1(nfa)).Value());
+    m->PostDataSet(&dm.PRO);
+    editar(dm.CFG);
+    dm.CFG.FieldByName(QStringLiteral("PRO_CODIGO_CONSUMA")).setAsInteger(inteiro(dm.PRO, "PRO_CODIGO"));
+    m->PostDataSet(&dm.CFG);
+}
 
-    // 9: the minimum-consumption product of the editions with consumption bands
-    if (primeiraVez && TemConsuma()) {
-        reabrir(PRO);
-        PRO.Append();
-        PRO.FieldByName(QStringLiteral("PRO_NOME")).setAsString(QStringLiteral("CONSUMAÇÃO MÍNIMA"));
-        PRO.FieldByName(QStringLiteral("PRO_GTIN")).setAsString(QStringLiteral("999999"));
-        for (const char *preco :
-             {"PRO_VALOR1", "PRO_VALOR2", "PRO_VALOR3", "PRO_VALOR4", "PRO_VALOR5", "PRO_VALORPROMO"})
-            PRO.FieldByName(QString::fromLatin1(preco)).setAsFloat(0);
-        PRO.FieldByName(QStringLiteral("PRO_ATIVO")).setAsInteger(0);
-        PRO.FieldByName(QStringLiteral("PRO_USABALANCA")).setAsInteger(1);
-        for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})
-            PRO.FieldByName(QString::fromLatin1(nfa))
-                .setValue(CFG.FieldByName(QString::fromLatin1(nfa)).Value());
-        m->PostDataSet(&PRO);
-        editar(CFG);
-        CFG.FieldByName(QStringLiteral("PRO_CODIGO_CONSUMA")).setAsInteger(inteiro(PRO, "PRO_CODIGO"));
-        m->PostDataSet(&CFG);
-    }
-
-    // 10: the default nature of operation
+// The configuration's nature of operation, "VENDA" without one.
+QString naturezaPadrao(TDM &dm, int naturezaConfig)
+{
     QString natureza = QStringLiteral("VENDA");
-    if (!ZNFN.Active())
-        ZNFN.Open();
-    const int naturezaConfig = inteiro(CFG, "NFN_CODIGO");
-    if (!ZNFN.IsEmpty() && inteiro(ZNFN, "NFN_CODIGO") != 0 && naturezaConfig != 0) {
-        for (ZNFN.First(); !ZNFN.Eof(); ZNFN.Next())
-            if (inteiro(ZNFN, "NFN_CODIGO") == naturezaConfig) {
-                natureza = ZNFN.FieldByName(QStringLiteral("NFN_NATUREZA")).AsString();
+    if (!dm.ZNFN.Active())
+        dm.ZNFN.Open();
+    if (!dm.ZNFN.IsEmpty() && inteiro(dm.ZNFN, "NFN_CODIGO") != 0 && naturezaConfig != 0) {
+        for (dm.ZNFN.First(); !dm.ZNFN.Eof(); dm.ZNFN.Next())
+            if (inteiro(dm.ZNFN, "NFN_CODIGO") == naturezaConfig) {
+                natureza = dm.ZNFN.FieldByName(QStringLiteral("NFN_NATUREZA")).AsString();
                 break;
             }
     }
+    return natureza;
+}
 
-    // 11: every empty column gets its default
-    editar(CFG);
+// Every empty column gets its default.
+void padroesVazios(TDM &dm, TVXDBManager *m, const QString &natureza)
+{
+    editar(dm.CFG);
     for (const TPadraoConfig &p : padroesConfig(natureza)) {
-        vxdb::Field &f = CFG.FieldByName(QString::fromLatin1(p.Coluna));
+        vxdb::Field &f = dm.CFG.FieldByName(QString::fromLatin1(p.Coluna));
         if (!vazio(f, p.Coluna))
             continue;
         if (qstrcmp(p.Coluna, "CFG_EQUIPAMENTO") == 0) {
@@ -472,12 +471,75 @@ void TDM::SetDefaultConfig()
         f.setValue(p.Valor);
     }
     // A row that wanted no default is not written again.
-    if (CFG.Modified())
-        m->PostDataSet(&CFG);
+    if (dm.CFG.Modified())
+        m->PostDataSet(&dm.CFG);
     else
-        CFG.Cancel();
+        dm.CFG.Cancel();
+}
 
-    // 12: user 1 works as the cash employee
+// Defaults the catalogue takes from the configuration.
+void padroesDoCatalogo(TDM &dm, int naturezaConfig)
+{
+    for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})
+        if (inteiro(dm.CFG, nfa) != 0)
+            padrao(dm.DataCase, "PRO", nfa, QString::number(inteiro(dm.CFG, nfa)));
+    if (naturezaConfig != 0)
+        padrao(dm.DataCase, "NTF", "NTF_NATUREZA",
+               dm.CFG.FieldByName(QStringLiteral("CFG_NFE_NATUREZA")).AsString());
+    if (const int consumidor = inteiro(dm.CFG, "CON_CODIGO_CONSUMIDOR"))
+        for (const char *id : {"VEN", "LOC", "PRL"})
+            padrao(dm.DataCase, id, "CON_CODIGO", QString::number(consumidor));
+    if (const int caixa = inteiro(dm.CFG, "FUN_CODIGO_CAIXA"))
+        for (const char *id : {"VEN", "COP", "LIG", "LOC"})
+            padrao(dm.DataCase, id, "FUN_CODIGO", QString::number(caixa));
+    padrao(dm.DataCase, "EST", "EST_USUARIO", CurrentUserName);
+}
+
+// Measures with three decimals.
+void medidasTresCasas(TDM &dm)
+{
+    vxdb::Field &tresCasas = dm.CFG.FieldByName(QStringLiteral("CFG_3CASAS"));
+    if (!tresCasas.IsNull() && tresCasas.AsInteger() == 0)
+        for (const char *c : {"VEI_MED1", "VEI_MED2"})
+            vxdb::SetFieldDisplayFormat(dm.VEI, QString::fromLatin1(c), QStringLiteral(",0.000"));
+}
+
+} // namespace cfgpadrao
+
+using namespace cfgpadrao;
+
+void TDM::SetDefaultConfig()
+{
+    traceConfigPadrao("TDM.SetDefaultConfig", "CFGPADRAO01");
+    TVXDBManager *m = VXDBManager();
+    if (!CFG.Active())
+        CFG.Open();
+    impressoraPadrao(*this);
+
+    // Everything written from here on is one unit: an error leaves none of
+    // the first-run rows behind, and the next start tries again.
+    vxdb::UnitOfWork trabalho(*m->Transaction);
+    boletoDaConfiguracao(*this, m);
+    const bool primeiraVez = CFG.FieldByName(QStringLiteral("CFG_PDV_VIRADIA")).IsNull();
+    const std::vector<int> aliquotas = aliquotasDeExemplo(*this, m);
+    if (primeiraVez)
+        periodosELista(*this, m);
+    consumidorPadrao(*this, m);
+    funcionarioCaixa(*this, m);
+    // The example tables become the configuration's.
+    if (aliquotas.size() == 3) {
+        editar(CFG);
+        CFG.FieldByName(QStringLiteral("NFA_CODIGO")).setAsInteger(aliquotas[0]);
+        CFG.FieldByName(QStringLiteral("NFA_CODIGO_INTER")).setAsInteger(aliquotas[1]);
+        CFG.FieldByName(QStringLiteral("NFA_CODIGO_NFCE")).setAsInteger(aliquotas[2]);
+        m->PostDataSet(&CFG);
+    }
+
+    if (primeiraVez && TemConsuma())
+        produtoConsumacao(*this, m);
+    const int naturezaConfig = inteiro(CFG, "NFN_CODIGO");
+    padroesVazios(*this, m, naturezaPadrao(*this, naturezaConfig));
+    // User 1 works as the cash employee.
     if (primeiraVez)
         m->ExecuteScript(
             QStringLiteral("UPDATE USUARIOS SET FUN_CODIGO = ") +
@@ -488,26 +550,8 @@ void TDM::SetDefaultConfig()
     trabalho.CommitRetaining();
     repararRespostasFiscais(BaseDados, inteiro(CFG, "CON_CODIGO_CONSUMIDOR"));
 
-    // 13: defaults the catalogue takes from the configuration
-    for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})
-        if (inteiro(CFG, nfa) != 0)
-            padrao(DataCase, "PRO", nfa, QString::number(inteiro(CFG, nfa)));
-    if (naturezaConfig != 0)
-        padrao(DataCase, "NTF", "NTF_NATUREZA",
-               CFG.FieldByName(QStringLiteral("CFG_NFE_NATUREZA")).AsString());
-    if (const int consumidor = inteiro(CFG, "CON_CODIGO_CONSUMIDOR"))
-        for (const char *id : {"VEN", "LOC", "PRL"})
-            padrao(DataCase, id, "CON_CODIGO", QString::number(consumidor));
-    if (const int caixa = inteiro(CFG, "FUN_CODIGO_CAIXA"))
-        for (const char *id : {"VEN", "COP", "LIG", "LOC"})
-            padrao(DataCase, id, "FUN_CODIGO", QString::number(caixa));
-    padrao(DataCase, "EST", "EST_USUARIO", CurrentUserName);
-
-    // 14: measures with three decimals
-    vxdb::Field &tresCasas = CFG.FieldByName(QStringLiteral("CFG_3CASAS"));
-    if (!tresCasas.IsNull() && tresCasas.AsInteger() == 0)
-        for (const char *c : {"VEI_MED1", "VEI_MED2"})
-            vxdb::SetFieldDisplayFormat(VEI, QString::fromLatin1(c), QStringLiteral(",0.000"));
+    padroesDoCatalogo(*this, naturezaConfig);
+    medidasTresCasas(*this);
 }
 
 void TDM::SetSistemaFields()
@@ -637,8 +681,8 @@ void TDM::CorrigeFMTBCDField()
 
 bool CampoMoeda(const vxdb::Field &Sender)
 {
-    return Sender.Currency() ||
-           (Sender.DisplayFormat().isEmpty() && camposMoeda().count({Sender.dataSet(), Sender.FieldName().toUpper()}));
+    return Sender.Currency() || (Sender.DisplayFormat().isEmpty() &&
+                                 camposMoeda().count({Sender.dataSet(), Sender.FieldName().toUpper()}));
 }
 
 void TDM::FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool DisplayText)
