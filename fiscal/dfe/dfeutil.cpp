@@ -588,21 +588,13 @@ bool juntariaNomes(QStringView escrito)
 
 } // namespace
 
-bool TemComentarios(QStringView xml)
-{
-    for (qsizetype p = xml.indexOf(u'<'); p >= 0; p = xml.indexOf(u'<', p + 1))
-        if (fimDoComentario(xml, p) >= 0)
-            return true;
-    return false;
-}
-
 QString SemComentarios(const QString &xml)
 {
     const QStringView t = xml;
     QString r;
     bool mudou = false;
     qsizetype copiado = 0;
-    for (qsizetype p = t.indexOf(u'<'); p >= 0 && p < t.size(); p = t.indexOf(u'<', p + 1)) {
+    for (qsizetype p = t.indexOf(u'<'); p >= 0; p = t.indexOf(u'<', p + 1)) {
         const qsizetype fim = fimDoComentario(t, p);
         if (fim < 0)
             continue;

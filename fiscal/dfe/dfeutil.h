@@ -119,8 +119,5 @@ extern const QString RespostaComDTD;
 // its place instead. A text without either is returned as it is, sharing
 // its storage.
 QString SemComentarios(const QString &xml);
-// Whether the text holds a comment or a processing instruction that
-// SemComentarios leaves out.
-bool TemComentarios(QStringView xml);
 
 } // namespace dfeutil

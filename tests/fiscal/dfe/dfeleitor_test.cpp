@@ -663,7 +663,6 @@ TEST(DfeLeitor, ComentariosEInstrucoesFicamDeFora)
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(dfeutil::SemComentarios(u(c.texto)), u(c.lido)) << c.texto;
-        EXPECT_EQ(dfeutil::TemComentarios(u(c.texto)), u(c.texto) != u(c.lido)) << c.texto;
     }
     const QString limpo = u(kNota);
     EXPECT_EQ(dfeutil::SemComentarios(limpo).constData(), limpo.constData()) << "shared when nothing goes";
@@ -682,4 +681,9 @@ TEST(DfeLeitor, ComentariosEInstrucoesFicamDeFora)
     l.Grupo = l.Arquivo;
     EXPECT_EQ(l.rCampo(tcInt, u("c")).toInt(), 302);
     EXPECT_EQ(l.Arquivo.count(u("FALSO")), 4) << "the document itself stays as it was";
+
+    // Markup inside CDATA is read, as the document a provider sends there.
+    l.Arquivo = u("<r><![CDATA[<a><!-- <b>x</b> --><b>1</b></a>]]></r>");
+    EXPECT_EQ(l.rExtrai(1, u("a")), u("<a><b>1</b></a>"));
+    EXPECT_EQ(l.rCampo(tcStr, u("b")).toString(), u("1"));
 }

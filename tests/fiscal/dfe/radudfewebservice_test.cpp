@@ -736,4 +736,8 @@ TEST_F(DFeWebService, ComentariosDaRespostaNaoSaoLidos)
     EXPECT_EQ(doc.Root().Filhos(u("c")).size(), 1);
     EXPECT_EQ(doc.Root().Inteiro(u("c")), 217);
     EXPECT_EQ(doc.Root().Texto(u("n")), QString());
+    // Markup inside CDATA is its text there, not elements.
+    doc.LoadFromXml(u("<r><c><![CDATA[<x>1</x><!-- y -->]]></c></r>"));
+    EXPECT_EQ(doc.Root().Texto(u("c")), u("<x>1</x><!-- y -->"));
+    EXPECT_FALSE(doc.Root().PrimeiroFilho(u("c")).PrimeiroFilho(u("x")));
 }
