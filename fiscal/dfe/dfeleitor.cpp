@@ -532,6 +532,28 @@ void TLeitor::Esvaziar()
     for (QString &n : Niveis)
         n.clear();
     m_indice.reset();
+    m_lidos = {};
+}
+
+const QString &TLeitor::lido(const QString &texto, std::size_t entrada) const
+{
+    TLido &l = m_lidos[entrada];
+    if (texto.capacity() > 0 && l.fonte.constData() == texto.constData() && l.fonte.size() == texto.size())
+        return l.lido;
+    l.fonte = texto;
+    l.lido = dfeutil::SemComentarios(texto);
+    return l.lido;
+}
+
+const QString &TLeitor::grupoLido() const
+{
+    // A group cut by the reader, or the document itself, is known already.
+    for (std::size_t i = 0; i + 1 < m_lidos.size(); ++i) {
+        const TLido &l = m_lidos[i];
+        if (Grupo.capacity() > 0 && l.fonte.constData() == Grupo.constData() && l.fonte.size() == Grupo.size())
+            return l.lido;
+    }
+    return lido(Grupo, m_lidos.size() - 1);
 }
 
 void TLeitor::ArquivoCopiadoDe(qsizetype de, const QString &Texto, qsizetype inicio)
@@ -570,7 +592,9 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
 {
     if (nivel < 1 || nivel >= Niveis.size())
         throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(nivel < 1 ? nivel - 1 : nivel));
-    Niveis[0] = Arquivo;
+    // Comments and processing instructions are no part of the document:
+    // nothing in them is found.
+    Niveis[0] = lido(Arquivo, 0);
     const QString inicio = rtl::Trim(TagInicio);
     QString fim = rtl::Trim(TagFim);
     if (fim.isEmpty())
@@ -584,7 +608,7 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     TTag fechoBuf, fechoPrefixadoBuf, abreBuf;
     const QStringView fecho = tag(fechoBuf, u"</", fim, u'>');
     const QStringView fechoPrefixado = tag(fechoPrefixadoBuf, u"</", fim, u':');
-    const QString &pai = Niveis[nivel - 1];
+    const QString &pai = nivel == 1 ? Niveis[0] : lido(Niveis[nivel - 1], std::size_t(nivel - 1));
 
     // Skip the blocks before the wanted one; each ends at its first end tag.
     // A walk resumes where it stood when it is still on the same block and
@@ -697,6 +721,7 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
 
     Grupo = rtl::TrimRight(trecho(pai, desde + abre, termino - abre, Partilha::Bloco));
     Niveis[nivel] = Grupo;
+    m_lidos[std::size_t(nivel)] = {Grupo, Grupo}; // cut from what is read
     if (m_indice)
         m_indice->cortado(nivel, Grupo, pai, desde + abre);
     return Grupo;
@@ -715,7 +740,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     };
     const QStringView tag = aparar(TAG);
     const QStringView parada = aparar(TAGparada);
-    const QString &grupo = Grupo;
+    const QString &grupo = grupoLido();
 
     // A block that does not own its text (raw or literal text) is searched.
     // An index answers for the block's stretch [base, fimDoGrupo) of the
@@ -815,16 +840,17 @@ QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag) const
     if (atributo.isEmpty())
         return QString();
     const QString tag = rtl::Trim(Tag);
-    const qsizetype t = tag.isEmpty() ? 0 : rtl::Pos(tag, Grupo);
-    qsizetype p = PosAtributo(atributo, Grupo, 1);
+    const QString &grupo = grupoLido();
+    const qsizetype t = tag.isEmpty() ? 0 : rtl::Pos(tag, grupo);
+    qsizetype p = PosAtributo(atributo, grupo, 1);
     if (t > 0 && p < t)
-        p = PosAtributo(atributo, Grupo, t);
+        p = PosAtributo(atributo, grupo, t);
     if (p <= 0)
         return QString();
 
     // A view of what follows the name: the value is searched in place rather
     // than in a copy of the rest of the group, which may be a whole document.
-    const QStringView resto = QStringView(Grupo).mid(p - 1 + atributo.size());
+    const QStringView resto = QStringView(grupo).mid(p - 1 + atributo.size());
     const qsizetype aspas = resto.indexOf(QLatin1Char('"'));
     const qsizetype apostrofo = resto.indexOf(QLatin1Char('\''));
     const QChar sinal =

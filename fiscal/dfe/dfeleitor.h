@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -116,4 +117,18 @@ class TLeitor
     // Grupo is the same block. Copies of the reader share it.
     struct TIndice;
     mutable std::shared_ptr<TIndice> m_indice;
+
+    // A text and what of it the reader reads: the text without its comments
+    // and processing instructions (dfeutil::SemComentarios), which are no
+    // part of a document. Entry 0 is for Arquivo, entry n for the block of
+    // level n, the last one for Grupo; a block cut by the reader is known to
+    // hold none. Each holds its texts, so that their storage identifies them.
+    struct TLido
+    {
+        QString fonte;
+        QString lido;
+    };
+    mutable std::array<TLido, 12> m_lidos;
+    const QString &lido(const QString &texto, std::size_t entrada) const;
+    const QString &grupoLido() const;
 };

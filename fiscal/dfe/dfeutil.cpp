@@ -528,4 +528,90 @@ void RecusarRespostaComDTD(const QString &resposta)
         throw ERADuException(RespostaComDTD);
 }
 
+namespace {
+
+bool brancoXml(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::ByteOrderMark;
+}
+
+// Where the comment or processing instruction starting at p (a "<") ends,
+// just after its closing mark; -1 when what starts there is neither, or
+// is a declaration kept.
+qsizetype fimDoComentario(QStringView t, qsizetype p)
+{
+    if (p + 1 >= t.size())
+        return -1;
+    if (t[p + 1] == u'!') {
+        if (!t.mid(p).startsWith(u"<!--"))
+            return -1;
+        const qsizetype f = t.indexOf(u"-->", p + 4);
+        return f < 0 ? t.size() : f + 3;
+    }
+    if (t[p + 1] != u'?')
+        return -1;
+    const qsizetype f = t.indexOf(u"?>", p + 2);
+    const qsizetype fim = f < 0 ? t.size() : f + 2;
+    // A declaration: "<?xml" and a blank (or its end), at the start of the
+    // text or of a CDATA section, with no markup inside.
+    const QStringView alvo = t.mid(p + 2, 3);
+    const bool declaracao = alvo.compare(u"xml", Qt::CaseInsensitive) == 0 && p + 5 < t.size() &&
+                            (brancoXml(t[p + 5]) || t[p + 5] == u'?') && f >= 0 &&
+                            t.mid(p + 2, f - p - 2).indexOf(u'<') < 0;
+    if (declaracao) {
+        qsizetype a = p;
+        while (a > 0 && brancoXml(t[a - 1]))
+            --a;
+        if (a == 0 || t.left(a).endsWith(u"<![CDATA["))
+            return -1;
+    }
+    return fim;
+}
+
+// Whether what was written last leaves a tag's name or an entity reference
+// open, so that joining it with what follows would make another name.
+bool juntariaNomes(QStringView escrito)
+{
+    for (qsizetype i = escrito.size() - 1; i >= 0; --i) {
+        const QChar c = escrito[i];
+        if (c == u'>')
+            return false;
+        if (c == u'<')
+            return true;
+        if (c == u'&')
+            return true;
+        if (c == u';')
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString SemComentarios(const QString &xml)
+{
+    const QStringView t = xml;
+    QString r;
+    bool mudou = false;
+    qsizetype copiado = 0;
+    for (qsizetype p = t.indexOf(u'<'); p >= 0; p = t.indexOf(u'<', p + 1)) {
+        const qsizetype fim = fimDoComentario(t, p);
+        if (fim < 0)
+            continue;
+        if (!mudou) {
+            r.reserve(t.size());
+            mudou = true;
+        }
+        r += t.mid(copiado, p - copiado);
+        if (juntariaNomes(r) && fim < t.size())
+            r += u' ';
+        copiado = fim;
+        p = fim - 1;
+    }
+    if (!mudou)
+        return xml;
+    r += t.mid(copiado);
+    return r;
+}
+
 } // namespace dfeutil

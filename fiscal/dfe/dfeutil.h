@@ -106,4 +106,18 @@ bool TemDTD(const QString &xml);
 void RecusarRespostaComDTD(const QString &resposta);
 extern const QString RespostaComDTD;
 
+// The text as a reader takes it: every comment ("<!--" up to "-->") and every
+// processing instruction ("<?" up to "?>") left out, since neither is part of
+// a document's content; one that never ends runs to the end of the text. An
+// XML declaration is kept where a document starts: at the head of the text
+// or of a CDATA section (blanks before it allowed), when it holds no "<".
+// The content of CDATA sections is taken as markup, as the readers take it
+// (answers carry their documents inside CDATA), so a comment in there goes
+// too. What stood around the part left out is joined, as XML joins it; where
+// that would join a tag's name or an entity reference with what follows
+// (the part stood inside a tag, or right after "&name"), a blank stands in
+// its place instead. A text without either is returned as it is, sharing
+// its storage.
+QString SemComentarios(const QString &xml);
+
 } // namespace dfeutil

@@ -333,6 +333,9 @@ void TDFeWebService::EnviarDados()
         // Refused before any reader of the service sees it: a text reader
         // would take the declarations' texts for the answer's elements.
         dfeutil::RecusarRespostaComDTD(RetornoWS);
+        // Comments and processing instructions are no part of the answer;
+        // the text readers would find the tags written inside them.
+        RetornoWS = dfeutil::SemComentarios(RetornoWS);
         return;
     }
 }

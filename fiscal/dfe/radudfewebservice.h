@@ -49,7 +49,7 @@ class TDFeWebService
     QString BodyElement = QStringLiteral("nfeDadosMsg");
     QString DadosMsg;          // the message in the body (already XML)
     QString DadosEnvelopeSoap; // the whole envelope sent
-    QString RetornoWS;         // the raw answer
+    QString RetornoWS;         // the answer, without its comments and processing instructions
     QString RetWS;             // the result part of the answer, set by the service
     QString Msg;               // the result message for the caller, set by the service
     QString URL;

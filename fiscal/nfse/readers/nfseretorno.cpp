@@ -82,7 +82,8 @@ void TRespostaNFSe::LimparArquivo()
         Leitor.Grupo.clear();
         throw ERADuException(dfeutil::RespostaComDTD);
     }
-    QString texto = Leitor.Arquivo;
+    // Comments and processing instructions are no part of the answer.
+    QString texto = dfeutil::SemComentarios(Leitor.Arquivo);
     if (!nfseretorno::MantemPrefixos(Provedor)) {
         texto = RetirarPrefixosNFSe(texto, Provedor);
         texto = RetirarXmlLang(texto);

@@ -65,7 +65,8 @@ class TRespostaNFSe
     TnfseProvedor Provedor = proNenhum;
 
   protected:
-    // The answer cleaned of namespace prefixes, xml:lang and namespace
+    // The answer cleaned of comments and processing instructions
+    // (dfeutil::SemComentarios), namespace prefixes, xml:lang and namespace
     // declarations (a provider whose prefixes are part of its answer keeps
     // them), every level emptied and Grupo the whole text. An answer with a
     // DTD (dfeutil::TemDTD) is emptied and refused with ERADuException.

@@ -3,6 +3,7 @@
 // field conversions, and malformed or truncated input.
 #include "dfegerador.h"
 #include "dfeleitor.h"
+#include "dfeutil.h"
 #include "exceptions.h"
 #include "radudfeexception.h"
 #include "testutil.h"
@@ -628,4 +629,61 @@ TEST(DfeLeitor, BlocosEValoresGrandesSobrevivemAoDocumento)
     EXPECT_EQ(ultimo.size(), grande.size() + 2);
     EXPECT_TRUE(ultimo.startsWith(grande));
     EXPECT_TRUE(ultimo.endsWith(u("x!<")));
+}
+
+// Comments and processing instructions are no part of a document: what is
+// written inside them is never found, wherever they stand. A declaration at
+// the head of the text or of a CDATA section is kept; CDATA content is read
+// as markup, comments inside it included.
+TEST(DfeLeitor, ComentariosEInstrucoesFicamDeFora)
+{
+    struct Caso
+    {
+        const char *texto;
+        const char *lido;
+    };
+    const Caso casos[] = {
+        {"<a><!-- <b>x</b> --><b>1</b></a>", "<a><b>1</b></a>"},
+        {"<a><?falso <b>x</b>?><b>1</b></a>", "<a><b>1</b></a>"},
+        {"<?xml version=\"1.0\"?>\r\n<a><?xml-stylesheet href=\"x\"?></a>", "<?xml version=\"1.0\"?>\r\n<a></a>"},
+        {"  <?xml version=\"1.0\"?><a/>", "  <?xml version=\"1.0\"?><a/>"},
+        // A "declaration" with markup in it, or not where a document starts, is none.
+        {"<?xml <b>x</b>?><a/>", "<a/>"},
+        {"<a/><?xml version=\"1.0\"?>", "<a/>"},
+        {"<r><![CDATA[<?xml version=\"1.0\"?><a><!-- <b>x</b> --><b>1</b></a>]]></r>",
+         "<r><![CDATA[<?xml version=\"1.0\"?><a><b>1</b></a>]]></r>"},
+        // Text around a comment is joined; a tag's name or a reference is not.
+        {"<a>1<!-- x -->2</a>", "<a>12</a>"},
+        {"<a><n<!-- -->Prot>1</nProt></a>", "<a><n Prot>1</nProt></a>"},
+        {"<a>&l<!-- -->t;</a>", "<a>&l t;</a>"},
+        // One that never ends runs to the end.
+        {"<a><b>1</b><!-- <b>x</b></a>", "<a><b>1</b>"},
+        {"<a><? <b>x</b></a>", "<a>"},
+        {"<a>-- ?> <!- x</a>", "<a>-- ?> <!- x</a>"},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(dfeutil::SemComentarios(u(c.texto)), u(c.lido)) << c.texto;
+    }
+    const QString limpo = u(kNota);
+    EXPECT_EQ(dfeutil::SemComentarios(limpo).constData(), limpo.constData()) << "shared when nothing goes";
+
+    // The reader: blocks, fields and attributes.
+    TLeitor l;
+    l.Arquivo = u("<r><!-- <prot><n>FALSO</n></prot> --><?x <prot><n>FALSO</n></prot>?>"
+                  "<prot v=\"1\"><!-- <n>FALSO</n> --><?x <n>FALSO</n> ?><n>1<!-- 0 --></n><c>302</c></prot></r>");
+    EXPECT_EQ(l.rExtrai(1, u("prot")), u("<prot v=\"1\"><n>1</n><c>302</c></prot>"));
+    EXPECT_EQ(l.rCampo(tcStr, u("n")).toString(), u("1"));
+    EXPECT_EQ(l.rAtributo(u("v")).toString(), u("1"));
+    EXPECT_EQ(l.rExtrai(1, u("prot"), QString(), 2), QString());
+    l.Grupo = u("<prot><!-- <n>FALSO</n> --><? v=\"2\" ?><n>1</n></prot>"); // set by the reader's caller
+    EXPECT_EQ(l.rCampo(tcStr, u("n")).toString(), u("1"));
+    EXPECT_EQ(l.rAtributo(u("v")).toString(), QString());
+    l.Grupo = l.Arquivo;
+    EXPECT_EQ(l.rCampo(tcInt, u("c")).toInt(), 302);
+    EXPECT_EQ(l.Arquivo.count(u("FALSO")), 4) << "the document itself stays as it was";
+
+    // Markup inside CDATA is read, as the document a provider sends there.
+    l.Arquivo = u("<r><![CDATA[<a><!-- <b>x</b> --><b>1</b></a>]]></r>");
+    EXPECT_EQ(l.rExtrai(1, u("a")), u("<a><b>1</b></a>"));
+    EXPECT_EQ(l.rCampo(tcStr, u("b")).toString(), u("1"));
 }

@@ -709,3 +709,35 @@ TEST_F(DFeWebService, RespostaComDTDRecusadaAntesDeSerLida)
     c.transmitir(kResposta);
     EXPECT_TRUE(ws.Executar());
 }
+
+// A comment or a processing instruction of an answer is no part of it: the
+// service's readers never see what is written inside, whatever the
+// transport; the tree reader has no element of it either.
+TEST_F(DFeWebService, ComentariosDaRespostaNaoSaoLidos)
+{
+    const char *respostas[] = {
+        "<env:Envelope><env:Body><!-- <retTeste><cStat>100</cStat><xMotivo>FALSO</xMotivo></retTeste> -->"
+        "<retTeste><cStat>217</cStat><xMotivo>Rejeicao</xMotivo></retTeste></env:Body></env:Envelope>",
+        "<env:Envelope><env:Body><retTeste><?falso <cStat>100</cStat><xMotivo>FALSO</xMotivo>?>"
+        "<cStat>217</cStat><xMotivo>Rejeicao<!-- FALSO --></xMotivo></retTeste></env:Body></env:Envelope>",
+    };
+    for (const char *resposta : respostas) {
+        ComponenteWS c;
+        ServicoTeste ws(&c.dfe);
+        c.transmitir(u(resposta));
+        EXPECT_FALSE(ws.Executar()) << resposta;
+        EXPECT_EQ(ws.Msg, u("Rejeicao")) << resposta;
+        EXPECT_FALSE(ws.RetornoWS.contains(u("FALSO"))) << resposta;
+        EXPECT_FALSE(ws.RetWS.contains(u("FALSO"))) << resposta;
+    }
+
+    TRADuXmlDocument doc;
+    doc.LoadFromXml(u("<r><!-- <c>100</c> --><?falso <c>100</c>?><c>2<!-- 0 --><?x 9?>17</c><n/></r>"));
+    EXPECT_EQ(doc.Root().Filhos(u("c")).size(), 1);
+    EXPECT_EQ(doc.Root().Inteiro(u("c")), 217);
+    EXPECT_EQ(doc.Root().Texto(u("n")), QString());
+    // Markup inside CDATA is its text there, not elements.
+    doc.LoadFromXml(u("<r><c><![CDATA[<x>1</x><!-- y -->]]></c></r>"));
+    EXPECT_EQ(doc.Root().Texto(u("c")), u("<x>1</x><!-- y -->"));
+    EXPECT_FALSE(doc.Root().PrimeiroFilho(u("c")).PrimeiroFilho(u("x")));
+}

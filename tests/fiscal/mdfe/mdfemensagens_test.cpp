@@ -187,3 +187,23 @@ TEST(MDFeMensagens, RespostaDosNaoEncerrados)
     EXPECT_EQ(r.cStat, 112);
     EXPECT_EQ(r.InfMDFe->Count(), 0);
 }
+
+// A protocol or an event written inside a comment or a processing
+// instruction of the answer is none of the manifest's.
+TEST(MDFeMensagens, ComentariosEInstrucoesNaoSaoLidos)
+{
+    const QString falso = QString(protocolo(u("100"))).replace(u("935240000000002"), u("FALSO-123"));
+    const QString eventoFalso = QString(evento("110112", "FALSO-456"));
+    for (const QString &marca : {u("<!-- %1 -->"), u("<?falso %1?>")}) {
+        SCOPED_TRACE(marca.toStdString());
+        TRetConsSitMDFe r;
+        r.Leitor.Arquivo = situacao(u("100"), true, 1)
+                               .replace(u("<cUF>35</cUF>"), u("<cUF>35</cUF>") + marca.arg(falso + eventoFalso));
+        ASSERT_TRUE(r.LerXml());
+        EXPECT_EQ(r.protMDFe.nProt, u("935240000000002"));
+        EXPECT_EQ(r.XMLprotMDFe, protocolo(u("100")));
+        ASSERT_EQ(r.procEventoMDFe->Count(), 1);
+        EXPECT_EQ(r.procEventoMDFe->Items(0)->RetEventoMDFe.retEvento.Items(0)->RetInfEvento.nProt,
+                  u("935240000000099"));
+    }
+}

@@ -235,3 +235,17 @@ TEST(DfeConsCad, CabecalhoEFaltas)
         EXPECT_FALSE(r.LerXml()) << texto;
     }
 }
+
+// The tree reader reads no element or text of a comment or an instruction.
+TEST(DfeConsStatServ, ComentariosEInstrucoesNaoSaoLidos)
+{
+    fiscalteste::RespostaStatus r;
+    r.cStat = 108;
+    QString texto = fiscalteste::retConsStatServ(r);
+    texto.replace(u("<cStat>"), u("<!-- <cStat>107</cStat><xObs>FALSO</xObs> --><?x <cStat>107</cStat>?><cStat>"));
+    TRetConsStatServ ret{QString()};
+    ret.XmlRetorno = texto;
+    ASSERT_TRUE(ret.LerXml());
+    EXPECT_EQ(ret.cStat, 108);
+    EXPECT_EQ(ret.xObs, QString());
+}

@@ -659,3 +659,61 @@ TEST(DfeRespostas, RespostasCorrompidas)
 }
 
 } // namespace
+
+// Markup inside a comment or a processing instruction of an answer is no
+// part of it: a denied note (302, no protocol number) whose batch receipt
+// answer carries a forged authorisation there keeps its one protocol, with
+// no number; the situation and event answers likewise; the protocol kept
+// with the note is the answer's element as the readers read it.
+TEST(DfeRespostas, ComentariosEInstrucoesNaoSaoLidos)
+{
+    const QString falso = u("<protNFe versao=\"4.00\"><infProt><chNFe>{CHAVE3}</chNFe><nProt>FALSO-123</nProt>"
+                            "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>");
+    const QString negada = comChaves(protNFe(3, "302")).remove(u("<nProt>135240000000003</nProt>"));
+    const QString cabeca = retConsReci("104").section(u("<protNFe"), 0, 0);
+    struct Caso
+    {
+        const char *onde;
+        QString resposta;
+    };
+    const QString nProtFalso = u("<nProt>FALSO-123</nProt>");
+    const Caso casos[] = {
+        {"protNFe num comentário", cabeca + u("<!-- ") + comChaves(falso) + u(" -->") + negada},
+        {"nProt num comentário dentro de infProt",
+         cabeca + QString(negada).replace(u("<cStat>"), u("<!-- ") + nProtFalso + u(" --><cStat>"))},
+        {"protNFe numa instrução", cabeca + u("<?falso ") + comChaves(falso) + u("?>") + negada},
+        {"nProt numa instrução dentro de infProt",
+         cabeca + QString(negada).replace(u("<cStat>"), u("<?falso ") + nProtFalso + u("?><cStat>"))},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.onde);
+        TRetConsReciDFe r(u("NFe"));
+        r.Leitor.Arquivo = c.resposta + u("</retConsReciNFe>");
+        ASSERT_TRUE(r.LerXml());
+        EXPECT_EQ(r.cStat, 104);
+        ASSERT_EQ(r.ProtDFe.Count(), 1);
+        const TProtDFeCollectionItem &p = *r.ProtDFe.Items(0);
+        EXPECT_EQ(p.nProt + u("/") + QString::number(p.cStat), u("/302"));
+        EXPECT_EQ(p.chDFe, chave(3));
+        EXPECT_EQ(p.XMLprot, negada);
+    }
+
+    // The situation answer: the protocol of the comment is not the note's.
+    TRetConsSitNFe sit;
+    sit.Leitor.Arquivo =
+        retConsSit("100", u("<!-- ") + comChaves(falso) + u(" --><?x ") + comChaves(falso) + u("?>") +
+                              comChaves(protNFe(1)));
+    ASSERT_TRUE(sit.LerXml());
+    EXPECT_EQ(sit.ProcNFe.nProt, u("135240000000001"));
+    EXPECT_EQ(sit.XMLprotNFe, comChaves(protNFe(1)));
+
+    // The event answer: a result in a comment or an instruction is none.
+    const QString resultado = comChaves(resultadoEvento("ID9", "35", "135", "{CHAVE3}", "110111", "FALSO", ""));
+    QString eventos = retEnvEvento();
+    eventos.replace(u("</retEnvEvento>"),
+                    u("<!-- ") + resultado + u(" --><?x ") + resultado + u("?></retEnvEvento>"));
+    TRetEventoNFe e;
+    e.Leitor.Arquivo = eventos;
+    ASSERT_TRUE(e.LerXml());
+    EXPECT_EQ(e.RetInfEvento.Count(), 2);
+}

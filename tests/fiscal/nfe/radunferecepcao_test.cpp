@@ -637,3 +637,52 @@ TEST_F(NFeRecepcao, VersoesAnterioresNomeiamOsServicosAntigos)
         EXPECT_EQ(envio.HeaderElement, u("nfeCabecMsg"));
     }
 }
+
+// A denied note (302, no protocol number) whose result answer carries a
+// forged authorisation inside a comment or a processing instruction: the
+// one protocol read is the denial, without number, and nothing of the
+// forgery reaches the note or its processed document.
+TEST_F(NFeRecepcao, ProtocoloDeComentarioOuInstrucaoNaoELido)
+{
+    for (const QString &marca : {u("<!-- %1 -->"), u("<?falso %1?>")}) {
+        SCOPED_TRACE(marca.toStdString());
+        ComponenteAutorizacao c;
+        NotaFiscal &nota = c.notaAssinada();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        ASSERT_TRUE(envio.Executar());
+
+        const QString infProt = u("<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") + nota.NumID() +
+                                u("</chNFe><dhRecbto>2026-12-14T08:00:05-03:00</dhRecbto>");
+        const QString digVal = u("<digVal>") + nota.NFe().Signature.DigestValue + u("</digVal>");
+        const QString falso = u("<protNFe versao=\"4.00\"><infProt>") + infProt +
+                              u("<nProt>FALSO-123</nProt>") + digVal +
+                              u("<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>");
+        const QString negada = u("<protNFe versao=\"4.00\"><infProt>") + infProt + digVal +
+                               marca.arg(u("<nProt>FALSO-123</nProt>")) +
+                               u("<cStat>302</cStat><xMotivo>Uso Denegado: Irregularidade fiscal do "
+                                 "destinatário</xMotivo></infProt></protNFe>");
+        const QString resposta =
+            u("<retConsReciNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+              "<verAplic>SP_NFE_PL009_V4</verAplic><nRec>") +
+            envio.Recibo() +
+            u("</nRec><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>") + marca.arg(falso) +
+            negada + u("</retConsReciNFe>");
+        Roteiro r;
+        r.status = 200;
+        r.corpo = fiscalteste::envelopeNFe4(u("NFeRetAutorizacao4"), resposta);
+        ambAutorizacao().servico->rota(fiscalteste::caminhoNFe(u("NfeRetAutorizacao")), r);
+
+        TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+        retorno.setRecibo(envio.Recibo());
+        retorno.Executar();
+        ASSERT_EQ(retorno.NFeRetorno().ProtDFe.Count(), 1);
+        const TProtDFeCollectionItem &p = *retorno.NFeRetorno().ProtDFe.Items(0);
+        EXPECT_EQ(p.nProt + u("/") + QString::number(p.cStat), u("/302"));
+        EXPECT_TRUE(retorno.Protocolo.isEmpty());
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 302);
+        EXPECT_TRUE(nota.NFe().ProcNFe.nProt.isEmpty());
+        EXPECT_FALSE(nota.XMLOriginal().contains(u("FALSO"))) << nota.XMLOriginal().right(600).toStdString();
+    }
+}

@@ -704,3 +704,35 @@ TEST(NFSeEnvio, TributosDoLoteSoComAliquotaPositiva)
     erroDe([&] { op.Executar(); });
     EXPECT_TRUE(op.DadosMsg.contains(u("<QtdReg30>1</QtdReg30>"))) << op.DadosMsg.toStdString();
 }
+
+// A protocol written inside a comment or a processing instruction of the
+// provider's answer is none, whether the answer comes as markup or inside
+// CDATA (read as the document it carries); the answer's own is read.
+TEST(NFSeEnvio, ProtocoloDeComentarioOuInstrucaoNaoELido)
+{
+    const QString resposta = respostasenvio::RecepcaoABRASF2(u("15"), u("PROT-77"), u("2026-03-10T14:31:00"));
+    const QString falso = u("<Protocolo>FALSO-123</Protocolo>");
+    for (const nfsefalso::TFormaCarga forma : {nfsefalso::TFormaCarga::Elementos, nfsefalso::TFormaCarga::CData}) {
+        for (const QString &marca : {u("<!-- %1 -->"), u("<?falso %1?>")}) {
+            for (const bool comProtocolo : {true, false}) {
+                SCOPED_TRACE(marca.toStdString() + (forma == nfsefalso::TFormaCarga::CData ? " em CDATA" : "") +
+                             (comProtocolo ? "" : " sem protocolo"));
+                auto c = cenarioABRASF2();
+                c->rps(1);
+                QString doc = resposta;
+                doc.replace(u("<Protocolo>PROT-77</Protocolo>"),
+                            marca.arg(falso) + (comProtocolo ? u("<Protocolo>PROT-77</Protocolo>") : QString()));
+                ASSERT_TRUE(doc.contains(u("FALSO-123")));
+                c->falso->servico().rota("/abrasf2/homologacao/recepcionar", respostasenvio::NoEnvelope(doc, forma));
+                TNFSeEnviarLoteRPS op(&c->nfse());
+                op.NumeroLote = u("15");
+                try {
+                    op.Executar();
+                } catch (const std::exception &) {
+                }
+                EXPECT_EQ(op.Protocolo, comProtocolo ? u("PROT-77") : QString());
+                EXPECT_EQ(c->notas()[0].NFSe().Protocolo, comProtocolo ? u("PROT-77") : QString());
+            }
+        }
+    }
+}
