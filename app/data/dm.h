@@ -711,6 +711,9 @@ class TDM
     std::map<QString, std::unique_ptr<vxdb::Query>> m_consultas;
     friend class TDMDataSet;
     friend class TDMRegrasCampos;
+    friend class TDMRegrasCadastros;
+    friend class TDMRegrasFiscais;
+    friend class TDMRegrasTabelas;
 };
 
 // The one main data module; null before the start-up creates it.

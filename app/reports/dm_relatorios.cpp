@@ -438,265 +438,360 @@ void TDM::ExtratoCaixaRelatorio()
 
 // ---- the handler ------------------------------------------------------------------
 
+namespace {
+
+void imprimirRel(const char *rotina, const QVariantList &args)
+{
+    entrypoints::RunPrint(QLatin1String(rotina), args);
+}
+
+// The instalment papers come in threes: the booklet, the boletos, the promissory notes.
+QString tipoParcelamentoRel(int n)
+{
+    static const char *const tipos[] = {"CAR", "BOL", "PRO"};
+    return QLatin1String(tipos[n]);
+}
+
+// The reports of one case: the grid's report index and the chosen report's name.
+using RelatoriosDoCaso = void (*)(TDM &dm, int i, const QString &nome);
+
+void relatoriosNFS(TDM &dm, int i, const QString &)
+{
+    if (i == 0)
+        imprimirRel("NFSeRADU_DANFSE", {codigoRel(dm.NFS, "NFS_CODIGO")});
+}
+
+void relatoriosXML(TDM &dm, int i, const QString &)
+{
+    if (i != 0)
+        return;
+    if (campoRel(dm.XML, "XML_UUID").AsString().trimmed().isEmpty())
+        return erroRel("Nenhum xml selecionado!");
+    // The archive keeps the document's UTF-8 bytes as they came.
+    const QString dados = QString::fromUtf8(campoRel(dm.XML, "XML_DADOS").AsBytes());
+    if (dados.trimmed().isEmpty())
+        return erroRel("O xml não foi gravado!");
+    if (campoRel(dm.XML, "XML_OPERA").AsString() != QLatin1String("GERAR"))
+        return erroRel("A função imprimir só pode ser usada na impressão de NF-e, NFC-e, SAT CF-e e MDF-e!\n"
+                       "Não é possível imprimir cancelamentos ou outros eventos vinculados.");
+    const QString tipo = campoRel(dm.XML, "XML_TIPO").AsString();
+    if (tipo == QLatin1String("MDF-e")) {
+        // The program's manifest component, which this module cannot
+        // reach, takes the stored manifest first.
+        QVariantMap v{{QStringLiteral("XML"), dados}};
+        if (entrypoints::RunCall(QStringLiteral("MDFeRADU_CarregarManifesto"), v))
+            imprimirRel("radu_imprimirdamdfe", {dm.LogoDanfe, QString(), QString(), v.value(QStringLiteral("MDFe"))});
+    } else if (tipo == QLatin1String("NF-e"))
+        imprimirRel("radu_imprimirdanfe", {dados, dm.LogoDanfe, campoRel(dm.XML, "XML_PROTOCOLO").AsString()});
+    else if (tipo == QLatin1String("NFC-e"))
+        imprimirRel("ImprimirDanfeNFCe", {dados});
+    else if (tipo == QLatin1String("SAT CF-e"))
+        imprimirRel("ImprimirExtratoSAT", {dados});
+}
+
+void relatoriosMDF(TDM &dm, int i, const QString &)
+{
+    static const char *const r[] = {"MDFeRADU_Damdfe", "MDFeRADU_ImprimirCancelamento",
+                                    "MDFeRADU_ImprimirEncerramento"};
+    if (i >= 0 && i <= 2)
+        imprimirRel(r[i], {codigoRel(dm.MDF, "MDF_CODIGO")});
+}
+
+void relatoriosSAT(TDM &dm, int i, const QString &)
+{
+    if (i == 0 || i == 1)
+        imprimirRel("SATRADU_Imprimir", {codigoRel(dm.SAT, "SAT_CODIGO"), i == 1});
+}
+
+void relatoriosCON(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.CON, "CON_CODIGO");
+    if (i == 0 || i == 1)
+        imprimirRel("RLCartaoCliente", {c, i + 1});
+    else if (i == 3)
+        imprimirRel("ImprimirFichaCliente", {c});
+    else if (i == 4)
+        dm.EtiquetaEndereco(dm.CON, QStringLiteral("CENDETIQ"));
+    else if (i >= 5)
+        documentoRel("CONTATO", nome);
+}
+
+void relatoriosFUN(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.FUN, "FUN_CODIGO");
+    if (i >= 0 && c == 0)
+        return erroRel("Não há ninguém selecionado para emitir o relatório!");
+    const QDate hoje = QDate::currentDate();
+    if (i == 0)
+        imprimirRel("ImprimirReciboCesta", {c, hoje.month(), hoje.year()});
+    else if (i == 1)
+        imprimirRel("ImprimirReciboCesta", {c, hoje.addMonths(-1).month(), hoje.addMonths(-1).year()});
+    else if (i >= 2)
+        documentoRel("FUNCIONÁRIO", nome);
+}
+
+void relatoriosPRO(TDM &dm, int i, const QString &)
+{
+    if (i > 1 && codigoRel(dm.PRO, "PRO_CODIGO") == 0)
+        return erroRel("Nenhum produto selecionado!");
+    if (i == 0 || i == 1 || i == 9 || i == 10)
+        dm.EtiquetasProdutos(i);
+    else if (i >= 3 && i <= 7)
+        dm.ImprimirReceitaRelatorio(i);
+}
+
+// The boletos of the movement's contact: emitted only, every one, or every one as PDF.
+void boletosCaixaRel(TDM &dm, int i)
+{
+    const int contato = codigoRel(dm.CAI, "CON_CODIGO");
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
+                               QVariantMap{{QStringLiteral("CODIGO"), contato}});
+    QVariantMap v{{QStringLiteral("Modo"), i == 2 ? QStringLiteral("EMITIR") : QStringLiteral("TODOS")},
+                  {QStringLiteral("GerarPDF"), i == 4},
+                  {QStringLiteral("EmailDestino"),
+                   dm.CON.Active() ? campoRel(dm.CON, "CON_MAIL").AsString() : QString()}};
+    entrypoints::RunCall(QStringLiteral("TDM.BoletoCentral"), v);
+}
+
+void relatoriosCAI(TDM &dm, int i, const QString &nome)
+{
+    if ((i == 0 || i == 1) && codigoRel(dm.CAI, "CON_CODIGO") == 0)
+        return erroRel("Nenhum cliente/fornecedor selecionado para o movimento!");
+    const int c = codigoRel(dm.CAI, "CAI_CODIGO");
+    if (i >= 0 && i <= 3 && c == 0)
+        return erroRel("Nenhum movimento selecionado!");
+    switch (i) {
+    case 0:
+    case 1: dm.ImprimirReciboCaixaRelatorio(i); break;
+    case 2:
+    case 3:
+    case 4: boletosCaixaRel(dm, i); break;
+    case 5: imprimirRel("ImprimirReciboCaixa", {c}); break;
+    case 6: imprimirRel("ImprimirDuplicata", {c, 5}); break;
+    case 7: dm.ExtratoCaixaRelatorio(); break;
+    default:
+        if (i >= 8)
+            documentoRel("CAIXA", nome);
+    }
+}
+
+void relatoriosVEN(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.VEN, "VEN_CODIGO");
+    if (i >= 0 && c == 0)
+        return erroRel("Nenhuma venda selecionada!");
+    const int cliente = codigoRel(dm.VEN, "CON_CODIGO");
+    // Every report after the fixed ones is a template (the grid's opening
+    // counts the fixed ones; 11 before it has ever opened).
+    const int ultimo = dm.UltimoRelatorioVenda >= 11 ? dm.UltimoRelatorioVenda : 11;
+    if (i > ultimo)
+        return documentoRel("VENDA", nome);
+    switch (i) {
+    // Sale code, force question, with photos, kitchen, copies: the grid's
+    // commands always ask.
+    case 0: imprimirRel("ImprimirVenda", {c, true, false, false, configImpressaoRel("VIASCUPOMVENDA", 0) + 1}); break;
+    case 1: imprimirRel("ImprimirVenda", {c, true, true, false, 1}); break;
+    case 2: imprimirRel("ImprimirVendaFiado", {cliente, c, QStringLiteral("VENDA")}); break;
+    case 3:
+        contraValeRel(dm.VEN, "VEN", campoRel(dm.VEN, "VEN_TOTAL").AsCurrency(), "ImprimirVendaTicket",
+                      "O valor pago em ticket não é superior ao da venda!");
+        break;
+    case 4: imprimirRel("ImprimirVendaPagto", {c}); break;
+    case 5:
+    case 6:
+    case 7:
+        parcelamentoRel(dm.VEN, "VEN", c, tipoParcelamentoRel(i - 5), "A venda não está fechada ou não foi parcelada!");
+        break;
+    case 8: imprimirRel("ImprimirVendaCusto", {c}); break;
+    case 9: imprimirRel("RlCupomPromo", {c, QStringLiteral("V")}); break;
+    case 10: imprimirRel("ImprimirFatura", {c, 1}); break;
+    case 11: imprimirRel("ImprimirDuplicata", {c, 1}); break;
+    // Position 12 is the production order, or the production labels when the
+    // edition has only those.
+    case 12: imprimirRel(TemProducao() ? "ImprimirVendaProd" : "ImprimirVendaProdEtiq", {c, false}); break;
+    case 13: imprimirRel("ImprimirVendaProdEtiq", {c, false}); break;
+    default: break;
+    }
+}
+
+void relatoriosCOP(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.COP, "COP_CODIGO");
+    if (c == 0)
+        return erroRel("Nenhuma compra selecionada!");
+    if (i == 0)
+        imprimirRel("ImprimirCompra", {c});
+    else if (i == 1 || i == 2)
+        dm.EtiquetasCompra(i, c);
+    else if (i >= 3)
+        documentoRel("COMPRA", nome);
+}
+
+void relatoriosVAL(TDM &dm, int i, const QString &)
+{
+    if (i == 0)
+        imprimirRel("ImprimirVale", {codigoRel(dm.VAL, "FUN_CODIGO"), campoRel(dm.VAL, "PRO_NOME").AsString(), true,
+                                     0.0, campoRel(dm.VAL, "CTOTAL").AsCurrency().toDouble()});
+}
+
+void relatoriosNTF(TDM &dm, int i, const QString &)
+{
+    const int c = codigoRel(dm.NTF, "NTF_CODIGO");
+    if (i == 0)
+        imprimirRel("ImprimirDuplicata", {c, 4});
+    else if (i == 1 || i == 2)
+        imprimirRel("NFeRADU_Danfe", {c, i == 2});
+}
+
+void relatoriosCRT(TDM &dm, int i, const QString &nome)
+{
+    if (i >= 0 && codigoRel(dm.CRT, "CRT_CODIGO") == 0)
+        return erroRel("Nenhum contrato selecionado!");
+    if (i >= 0)
+        documentoRel("CONTRATO", nome);
+}
+
+// The service order's labels, as many as the clerk asks for.
+void etiquetasOSRel(TDM &dm)
+{
+    QVariant n;
+    if (!GetValueForm(6, QStringLiteral("Etiquetas"), QStringLiteral("Número de etiquetas:"), 1, n))
+        return;
+    dm.EtiquetaOS(n.toInt());
+}
+
+void relatoriosOSE(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.OSE, "OSE_CODIGO");
+    if (i >= 0 && c == 0)
+        return erroRel("Nenhuma O.S selecionada!");
+    // The call, the visit and the final order ask even when sales are
+    // routed not to print; the quote and the entry receipt take no flag.
+    static const char *const simples[] = {"ImprimirOSChamado", "ImprimirOSVisita", "ImprimirOSOrcamento",
+                                          "ImprimirOSComprovante", "ImprimirOSFinal"};
+    if (i >= 0 && i <= 4)
+        return imprimirRel(simples[i], i == 2 || i == 3 ? QVariantList{c} : QVariantList{c, true});
+    switch (i) {
+    case 5: imprimirRel("ImprimirOSFiado", {codigoRel(dm.OSE, "CON_CODIGO"), c}); break;
+    case 6:
+        contraValeRel(dm.OSE, "OSE", campoRel(dm.OSE, "OSE_TOTAL").AsCurrency(), "ImprimirOSTicket",
+                      "O valor pago em ticket não é superior ao da O.S!");
+        break;
+    case 7: imprimirRel("ImprimirOSPagto", {c}); break;
+    case 8:
+    case 9:
+    case 10:
+        parcelamentoRel(dm.OSE, "OSE", c, tipoParcelamentoRel(i - 8), "A O.S não está fechada ou não foi parcelada!");
+        break;
+    case 11: imprimirRel("ImprimirOSCusto", {c}); break;
+    case 12: imprimirRel("RlCupomPromo", {c, QStringLiteral("S")}); break;
+    case 13: imprimirRel("ImprimirFatura", {c, 2}); break;
+    case 14: imprimirRel("ImprimirDuplicata", {c, 2}); break;
+    case 15: etiquetasOSRel(dm); break;
+    default:
+        if (i >= 16)
+            documentoRel("ORDEMSERV", nome);
+    }
+}
+
+void relatoriosRMA(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.RMA, "RMA_CODIGO");
+    if (c == 0)
+        return erroRel("Nenhuma rma selecionada!");
+    if (i == 0)
+        imprimirRel("ImprimirRMA", {c});
+    else if (i >= 1)
+        documentoRel("RMA", nome);
+}
+
+void relatoriosROM(TDM &dm, int i, const QString &)
+{
+    const int c = codigoRel(dm.ROM, "ROM_CODIGO");
+    if (c == 0)
+        return erroRel("Nenhum romaneio selecionado!");
+    dm.ImprimirRomaneioRelatorio(i, c);
+}
+
+void relatoriosLOC(TDM &dm, int i, const QString &nome)
+{
+    const int c = codigoRel(dm.LOC, "LOC_CODIGO");
+    if (i >= 0 && c == 0)
+        return erroRel("Nenhuma locação selecionada!");
+    switch (i) {
+    case 0: imprimirRel("ImprimirLoca", {c}); break;
+    case 1: imprimirRel("ImprimirLocaFiado", {codigoRel(dm.LOC, "CON_CODIGO"), c}); break;
+    case 2:
+        contraValeRel(dm.LOC, "LOC", TDM::TotalLocacao(dm.LOC), "ImprimirLocaTicket",
+                      "O valor pago em ticket não é superior ao da locação!");
+        break;
+    case 3: imprimirRel("ImprimirLocaPagto", {c}); break;
+    case 4:
+    case 5:
+    case 6:
+        parcelamentoRel(dm.LOC, "LOC", c, tipoParcelamentoRel(i - 4),
+                        "A locação não está fechada ou não foi parcelada!");
+        break;
+    case 7: imprimirRel("ImprimirFatura", {c, 3}); break;
+    case 8: imprimirRel("ImprimirDuplicata", {c, 3}); break;
+    default:
+        if (i >= 9)
+            documentoRel("LOCAÇÃO", nome);
+    }
+}
+
+void relatoriosCOR(TDM &dm, int i, const QString &)
+{
+    if (i == 0)
+        dm.EtiquetaEndereco(dm.COR, QStringLiteral("CETIQUETA"));
+}
+
+void relatoriosAGP(TDM &dm, int i, const QString &)
+{
+    if (i != 0)
+        return;
+    const int c = codigoRel(dm.AGP, "AGP_CODIGO");
+    if (c == 0)
+        return erroRel("Nenhuma agenda/encomenda selecionada!");
+    imprimirRel("ImprimirAgendaEncomenda", {c});
+}
+
+void relatoriosNIN(TDM &dm, int i, const QString &)
+{
+    if (i == 0)
+        imprimirRel("NFeRADU_Inutiliza_Imprime", {codigoRel(dm.NIN, "NIN_CODIGO")});
+}
+
+void relatoriosNTC(TDM &dm, int i, const QString &)
+{
+    if (i == 0)
+        imprimirRel("NFeRADU_CartaCorrecao_Imprimer", {codigoRel(dm.NTC, "NTC_CODIGO")});
+}
+
+// The case grids whose reports this module prints; the cash grid of
+// receivables prints as the cash book's.
+const struct
+{
+    const char *caso;
+    RelatoriosDoCaso relatorios;
+} kRelatoriosDosCasos[] = {
+    {"NFS", relatoriosNFS}, {"XML", relatoriosXML}, {"MDF", relatoriosMDF}, {"SAT", relatoriosSAT},
+    {"CON", relatoriosCON}, {"FUN", relatoriosFUN}, {"PRO", relatoriosPRO}, {"CAI", relatoriosCAI},
+    {"CAIREC", relatoriosCAI}, {"VEN", relatoriosVEN}, {"COP", relatoriosCOP}, {"VAL", relatoriosVAL},
+    {"NTF", relatoriosNTF}, {"CRT", relatoriosCRT}, {"OSE", relatoriosOSE}, {"RMA", relatoriosRMA},
+    {"ROM", relatoriosROM}, {"LOC", relatoriosLOC}, {"COR", relatoriosCOR}, {"AGP", relatoriosAGP},
+    {"NIN", relatoriosNIN}, {"NTC", relatoriosNTC},
+};
+
+} // namespace
+
 void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QString &ReportName)
 {
     TraceExec(QStringLiteral("TDM.DataCaseAfterReport"), traceRelatorios(0));
     const QString id = FormID.toUpper();
-    const int i = ReportIndex;
-    auto print = [](const char *rotina, const QVariantList &args) {
-        entrypoints::RunPrint(QLatin1String(rotina), args);
-    };
-
-    if (id == QLatin1String("NFS")) {
-        if (i == 0)
-            print("NFSeRADU_DANFSE", {codigoRel(NFS, "NFS_CODIGO")});
-    } else if (id == QLatin1String("XML")) {
-        if (i != 0)
-            return;
-        if (campoRel(XML, "XML_UUID").AsString().trimmed().isEmpty())
-            return erroRel("Nenhum xml selecionado!");
-        // The archive keeps the document's UTF-8 bytes as they came.
-        const QString dados = QString::fromUtf8(campoRel(XML, "XML_DADOS").AsBytes());
-        if (dados.trimmed().isEmpty())
-            return erroRel("O xml não foi gravado!");
-        if (campoRel(XML, "XML_OPERA").AsString() != QLatin1String("GERAR"))
-            return erroRel("A função imprimir só pode ser usada na impressão de NF-e, NFC-e, SAT CF-e e MDF-e!\n"
-                           "Não é possível imprimir cancelamentos ou outros eventos vinculados.");
-        const QString tipo = campoRel(XML, "XML_TIPO").AsString();
-        if (tipo == QLatin1String("MDF-e")) {
-            // The program's manifest component, which this module cannot
-            // reach, takes the stored manifest first.
-            QVariantMap v{{QStringLiteral("XML"), dados}};
-            if (entrypoints::RunCall(QStringLiteral("MDFeRADU_CarregarManifesto"), v))
-                print("radu_imprimirdamdfe",
-                      {LogoDanfe, QString(), QString(), v.value(QStringLiteral("MDFe"))});
-        } else if (tipo == QLatin1String("NF-e"))
-            print("radu_imprimirdanfe", {dados, LogoDanfe, campoRel(XML, "XML_PROTOCOLO").AsString()});
-        else if (tipo == QLatin1String("NFC-e"))
-            print("ImprimirDanfeNFCe", {dados});
-        else if (tipo == QLatin1String("SAT CF-e"))
-            print("ImprimirExtratoSAT", {dados});
-    } else if (id == QLatin1String("MDF")) {
-        static const char *const r[] = {"MDFeRADU_Damdfe", "MDFeRADU_ImprimirCancelamento",
-                                        "MDFeRADU_ImprimirEncerramento"};
-        if (i >= 0 && i <= 2)
-            print(r[i], {codigoRel(MDF, "MDF_CODIGO")});
-    } else if (id == QLatin1String("SAT")) {
-        if (i == 0 || i == 1)
-            print("SATRADU_Imprimir", {codigoRel(SAT, "SAT_CODIGO"), i == 1});
-    } else if (id == QLatin1String("CON")) {
-        const int c = codigoRel(CON, "CON_CODIGO");
-        if (i == 0 || i == 1)
-            print("RLCartaoCliente", {c, i + 1});
-        else if (i == 3)
-            print("ImprimirFichaCliente", {c});
-        else if (i == 4)
-            EtiquetaEndereco(CON, QStringLiteral("CENDETIQ"));
-        else if (i >= 5)
-            documentoRel("CONTATO", ReportName);
-    } else if (id == QLatin1String("FUN")) {
-        const int c = codigoRel(FUN, "FUN_CODIGO");
-        if (i >= 0 && c == 0)
-            return erroRel("Não há ninguém selecionado para emitir o relatório!");
-        const QDate hoje = QDate::currentDate();
-        if (i == 0)
-            print("ImprimirReciboCesta", {c, hoje.month(), hoje.year()});
-        else if (i == 1)
-            print("ImprimirReciboCesta", {c, hoje.addMonths(-1).month(), hoje.addMonths(-1).year()});
-        else if (i >= 2)
-            documentoRel("FUNCIONÁRIO", ReportName);
-    } else if (id == QLatin1String("PRO")) {
-        if (i > 1 && codigoRel(PRO, "PRO_CODIGO") == 0)
-            return erroRel("Nenhum produto selecionado!");
-        if (i == 0 || i == 1 || i == 9 || i == 10)
-            EtiquetasProdutos(i);
-        else if (i >= 3 && i <= 7)
-            ImprimirReceitaRelatorio(i);
-    } else if (id == QLatin1String("CAI") || id == QLatin1String("CAIREC")) {
-        if ((i == 0 || i == 1) && codigoRel(CAI, "CON_CODIGO") == 0)
-            return erroRel("Nenhum cliente/fornecedor selecionado para o movimento!");
-        const int c = codigoRel(CAI, "CAI_CODIGO");
-        if (i >= 0 && i <= 3 && c == 0)
-            return erroRel("Nenhum movimento selecionado!");
-        if (i == 0 || i == 1) {
-            ImprimirReciboCaixaRelatorio(i);
-        } else if (i >= 2 && i <= 4) {
-            const int contato = codigoRel(CAI, "CON_CODIGO");
-            DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
-                                    QVariantMap{{QStringLiteral("CODIGO"), contato}});
-            QVariantMap v{{QStringLiteral("Modo"), i == 2 ? QStringLiteral("EMITIR") : QStringLiteral("TODOS")},
-                          {QStringLiteral("GerarPDF"), i == 4},
-                          {QStringLiteral("EmailDestino"), CON.Active() ? campoRel(CON, "CON_MAIL").AsString()
-                                                                        : QString()}};
-            entrypoints::RunCall(QStringLiteral("TDM.BoletoCentral"), v);
-        } else if (i == 5) {
-            print("ImprimirReciboCaixa", {c});
-        } else if (i == 6) {
-            print("ImprimirDuplicata", {c, 5});
-        } else if (i == 7) {
-            ExtratoCaixaRelatorio();
-        } else if (i >= 8) {
-            documentoRel("CAIXA", ReportName);
-        }
-    } else if (id == QLatin1String("VEN")) {
-        const int c = codigoRel(VEN, "VEN_CODIGO");
-        if (i >= 0 && c == 0)
-            return erroRel("Nenhuma venda selecionada!");
-        const int cliente = codigoRel(VEN, "CON_CODIGO");
-        // Every report after the fixed ones is a template (the grid's opening
-        // counts the fixed ones; 11 before it has ever opened).
-        const int ultimo = UltimoRelatorioVenda >= 11 ? UltimoRelatorioVenda : 11;
-        if (i > ultimo)
-            return documentoRel("VENDA", ReportName);
-        switch (i) {
-        // Sale code, force question, with photos, kitchen, copies: the grid's
-        // commands always ask.
-        case 0: print("ImprimirVenda", {c, true, false, false, configImpressaoRel("VIASCUPOMVENDA", 0) + 1}); break;
-        case 1: print("ImprimirVenda", {c, true, true, false, 1}); break;
-        case 2: print("ImprimirVendaFiado", {cliente, c, QStringLiteral("VENDA")}); break;
-        case 3:
-            contraValeRel(VEN, "VEN", campoRel(VEN, "VEN_TOTAL").AsCurrency(), "ImprimirVendaTicket",
-                          "O valor pago em ticket não é superior ao da venda!");
-            break;
-        case 4: print("ImprimirVendaPagto", {c}); break;
-        case 5:
-        case 6:
-        case 7:
-            parcelamentoRel(VEN, "VEN", c, i == 5 ? QStringLiteral("CAR") : i == 6 ? QStringLiteral("BOL")
-                                                                                  : QStringLiteral("PRO"),
-                            "A venda não está fechada ou não foi parcelada!");
-            break;
-        case 8: print("ImprimirVendaCusto", {c}); break;
-        case 9: print("RlCupomPromo", {c, QStringLiteral("V")}); break;
-        case 10: print("ImprimirFatura", {c, 1}); break;
-        case 11: print("ImprimirDuplicata", {c, 1}); break;
-        case 12:
-            // Position 12 is the production order, or the production labels
-            // when the edition has only those.
-            if (TemProducao())
-                print("ImprimirVendaProd", {c, false});
-            else
-                print("ImprimirVendaProdEtiq", {c, false});
-            break;
-        case 13: print("ImprimirVendaProdEtiq", {c, false}); break;
-        default: break;
-        }
-    } else if (id == QLatin1String("COP")) {
-        const int c = codigoRel(COP, "COP_CODIGO");
-        if (c == 0)
-            return erroRel("Nenhuma compra selecionada!");
-        if (i == 0)
-            print("ImprimirCompra", {c});
-        else if (i == 1 || i == 2)
-            EtiquetasCompra(i, c);
-        else if (i >= 3)
-            documentoRel("COMPRA", ReportName);
-    } else if (id == QLatin1String("VAL")) {
-        if (i == 0)
-            print("ImprimirVale", {codigoRel(VAL, "FUN_CODIGO"), campoRel(VAL, "PRO_NOME").AsString(), true, 0.0,
-                                   campoRel(VAL, "CTOTAL").AsCurrency().toDouble()});
-    } else if (id == QLatin1String("NTF")) {
-        const int c = codigoRel(NTF, "NTF_CODIGO");
-        if (i == 0)
-            print("ImprimirDuplicata", {c, 4});
-        else if (i == 1 || i == 2)
-            print("NFeRADU_Danfe", {c, i == 2});
-    } else if (id == QLatin1String("CRT")) {
-        if (i >= 0 && codigoRel(CRT, "CRT_CODIGO") == 0)
-            return erroRel("Nenhum contrato selecionado!");
-        if (i >= 0)
-            documentoRel("CONTRATO", ReportName);
-    } else if (id == QLatin1String("OSE")) {
-        const int c = codigoRel(OSE, "OSE_CODIGO");
-        if (i >= 0 && c == 0)
-            return erroRel("Nenhuma O.S selecionada!");
-        // The call, the visit and the final order ask even when sales are
-        // routed not to print; the quote and the entry receipt take no flag.
-        static const char *const simples[] = {"ImprimirOSChamado", "ImprimirOSVisita", "ImprimirOSOrcamento",
-                                              "ImprimirOSComprovante", "ImprimirOSFinal"};
-        if (i >= 0 && i <= 4)
-            print(simples[i], i == 2 || i == 3 ? QVariantList{c} : QVariantList{c, true});
-        else if (i == 5)
-            print("ImprimirOSFiado", {codigoRel(OSE, "CON_CODIGO"), c});
-        else if (i == 6)
-            contraValeRel(OSE, "OSE", campoRel(OSE, "OSE_TOTAL").AsCurrency(), "ImprimirOSTicket",
-                          "O valor pago em ticket não é superior ao da O.S!");
-        else if (i == 7)
-            print("ImprimirOSPagto", {c});
-        else if (i >= 8 && i <= 10)
-            parcelamentoRel(OSE, "OSE", c, i == 8 ? QStringLiteral("CAR") : i == 9 ? QStringLiteral("BOL")
-                                                                                 : QStringLiteral("PRO"),
-                            "A O.S não está fechada ou não foi parcelada!");
-        else if (i == 11)
-            print("ImprimirOSCusto", {c});
-        else if (i == 12)
-            print("RlCupomPromo", {c, QStringLiteral("S")});
-        else if (i == 13)
-            print("ImprimirFatura", {c, 2});
-        else if (i == 14)
-            print("ImprimirDuplicata", {c, 2});
-        else if (i == 15) {
-            QVariant n;
-            if (!GetValueForm(6, QStringLiteral("Etiquetas"), QStringLiteral("Número de etiquetas:"), 1, n))
-                return;
-            EtiquetaOS(n.toInt());
-        } else if (i >= 16)
-            documentoRel("ORDEMSERV", ReportName);
-    } else if (id == QLatin1String("RMA")) {
-        const int c = codigoRel(RMA, "RMA_CODIGO");
-        if (c == 0)
-            return erroRel("Nenhuma rma selecionada!");
-        if (i == 0)
-            print("ImprimirRMA", {c});
-        else if (i >= 1)
-            documentoRel("RMA", ReportName);
-    } else if (id == QLatin1String("ROM")) {
-        const int c = codigoRel(ROM, "ROM_CODIGO");
-        if (c == 0)
-            return erroRel("Nenhum romaneio selecionado!");
-        ImprimirRomaneioRelatorio(i, c);
-    } else if (id == QLatin1String("LOC")) {
-        const int c = codigoRel(LOC, "LOC_CODIGO");
-        if (i >= 0 && c == 0)
-            return erroRel("Nenhuma locação selecionada!");
-        switch (i) {
-        case 0: print("ImprimirLoca", {c}); break;
-        case 1: print("ImprimirLocaFiado", {codigoRel(LOC, "CON_CODIGO"), c}); break;
-        case 2:
-            contraValeRel(LOC, "LOC", TotalLocacao(LOC), "ImprimirLocaTicket",
-                          "O valor pago em ticket não é superior ao da locação!");
-            break;
-        case 3: print("ImprimirLocaPagto", {c}); break;
-        case 4:
-        case 5:
-        case 6:
-            parcelamentoRel(LOC, "LOC", c, i == 4 ? QStringLiteral("CAR") : i == 5 ? QStringLiteral("BOL")
-                                                                                  : QStringLiteral("PRO"),
-                            "A locação não está fechada ou não foi parcelada!");
-            break;
-        case 7: print("ImprimirFatura", {c, 3}); break;
-        case 8: print("ImprimirDuplicata", {c, 3}); break;
-        default:
-            if (i >= 9)
-                documentoRel("LOCAÇÃO", ReportName);
-        }
-    } else if (id == QLatin1String("COR")) {
-        if (i == 0)
-            EtiquetaEndereco(COR, QStringLiteral("CETIQUETA"));
-    } else if (id == QLatin1String("AGP")) {
-        if (i != 0)
-            return;
-        const int c = codigoRel(AGP, "AGP_CODIGO");
-        if (c == 0)
-            return erroRel("Nenhuma agenda/encomenda selecionada!");
-        print("ImprimirAgendaEncomenda", {c});
-    } else if (id == QLatin1String("NIN")) {
-        if (i == 0)
-            print("NFeRADU_Inutiliza_Imprime", {codigoRel(NIN, "NIN_CODIGO")});
-    } else if (id == QLatin1String("NTC")) {
-        if (i == 0)
-            print("NFeRADU_CartaCorrecao_Imprimer", {codigoRel(NTC, "NTC_CODIGO")});
-    }
+    for (const auto &c : kRelatoriosDosCasos)
+        if (id == QLatin1String(c.caso))
+            return c.relatorios(*this, ReportIndex, ReportName);
 }
 
 void TDM::ImprimirRomaneioRelatorio(int Indice, int Romaneio)

@@ -1,6 +1,7 @@
 // The after-report handler of the case grids, the labels and the delivery
 // commands of the pending-deliveries grid, on the store fixture.
 #include "appfixture.h"
+#include "bibglobal.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
 #include "platform/report/output.h"
@@ -194,6 +195,264 @@ TEST_F(RelatoriosTest, EachCaseAndIndexReachesItsRoutine)
     dm->DataCaseAfterReport("CAI", 1, QString());
     EXPECT_TRUE(impressoes.isEmpty());
     EXPECT_EQ(textos.join(""), "Erro: Neste formato não é possível impressão de recibo para fornecedores!");
+}
+
+// Every report of every case, on an empty grid and on a selected record:
+// what reaches the print routines, the calls, the refusals and the windows.
+TEST_F(RelatoriosTest, EveryReportOfEveryCaseReachesTheSameRoutine)
+{
+    for (const char *nome :
+         {"ImprimirAgendaEncomenda", "ImprimirDanfeNFCe", "ImprimirExtratoSAT", "ImprimirLocaFiado",
+          "ImprimirLocaPagto", "ImprimirLocaTicket", "ImprimirOSComprovante", "ImprimirOSCusto", "ImprimirOSFiado",
+          "ImprimirOSFinal", "ImprimirOSOrcamento", "ImprimirOSPagto", "ImprimirOSTicket", "ImprimirOSVisita",
+          "ImprimirReceitaProduto", "ImprimirRomEntrega", "ImprimirRomEtiqueta", "MDFeRADU_Damdfe",
+          "MDFeRADU_ImprimirCancelamento", "MDFeRADU_ImprimirEncerramento", "NFSeRADU_DANFSE",
+          "NFeRADU_CartaCorrecao_Imprimer", "NFeRADU_Inutiliza_Imprime", "SATRADU_Imprimir", "radu_imprimirdamdfe",
+          "radu_imprimirdanfe"})
+        entrypoints::RegisterPrint(QLatin1String(nome), [this, nome](const QVariantList &args) {
+            QStringList a;
+            for (const QVariant &v : args)
+                a << v.toString();
+            impressoes << QLatin1String(nome) + "(" + a.join(',') + ")";
+        });
+    for (const char *nome : {"TFrmAux_Receita", "TDM.BoletoCentral"})
+        entrypoints::RegisterCall(QLatin1String(nome), [this, nome](QVariantMap &v) {
+            QStringList a;
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                a << it.key() + "=" + it.value().toString();
+            impressoes << QLatin1String(nome) + "(" + a.join(',') + ")";
+        });
+    exec("UPDATE VENDAS SET VEN_TICKET = 50, VEN_TOTAL = 40, VEN_PARCELADO = 40, VEN_PAGO = 0 WHERE VEN_CODIGO = 1");
+    exec("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CON_CODIGO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO, CAI_PLANO) "
+         "VALUES (1, CURRENT_DATE, 2, 'VENDA 1', 30, 0, 'BANCO')");
+    exec("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)");
+    exec("INSERT INTO CONTRATOS (CRT_CODIGO, CON_CODIGO, CRT_VENCIMENTO) VALUES (1, 2, CURRENT_DATE)");
+    exec("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO, OSE_TICKET, OSE_TOTAL, "
+         "OSE_PARCELADO, OSE_PAGO) VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1, 50, 40, 40, 0)");
+    exec("INSERT INTO RMA (RMA_CODIGO, RMA_DATA, CON_CODIGO_CLIENTE, CON_CODIGO_FORNECEDOR, PRO_CODIGO, RMA_QTDE) "
+         "VALUES (1, CURRENT_DATE, 2, 3, 10, 2)");
+    exec("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)");
+    exec("INSERT INTO XMLS (XML_UUID, XML_TIPO, XML_OPERA, XML_DADOS) VALUES ('A1', 'NFC-e', 'GERAR', '<NFe/>')");
+    dm->UltimoRelatorioVenda = 11;
+    const char *const casos[] = {"NFS", "XML", "MDF", "SAT", "CON", "FUN", "PRO", "CAI", "CAIREC", "VEN", "COP",
+                                 "VAL", "NTF", "CRT", "OSE", "RMA", "ROM", "LOC", "COR", "AGP", "NIN", "NTC",
+                                 "XYZ"};
+    // The dataset of the case and its record: CAIREC is the cash grid's.
+    auto tabela = [](const QString &caso) {
+        const QString t = caso.toUpper();
+        return t == QLatin1String("CAIREC") ? QStringLiteral("CAI") : t;
+    };
+    auto registro = [](const QString &t) {
+        static const QMap<QString, int> codigos{{"CON", 2}, {"PRO", 10}};
+        return codigos.value(t, 1);
+    };
+    auto percorrer = [&](bool vazio) {
+        QStringList visto;
+        for (const char *caso : casos) {
+            const QString t = tabela(QLatin1String(caso));
+            for (int i = -1; i <= 18; ++i) {
+                // The manifests and the archive are keyed by UUID: their only row.
+                const QString condicao = vazio ? QStringLiteral("WHERE 1 = 0")
+                                         : t == "XML" || t == "MDF"
+                                             ? QString()
+                                             : QStringLiteral("WHERE %1_CODIGO = %2").arg(t).arg(registro(t));
+                if (dm->DataSetByName(t))
+                    abrir(t.toLatin1().constData(), condicao);
+                impressoes.clear();
+                textos.clear();
+                ui::ModalAnswers r;
+                mensagens(r);
+                r.add("Conta", 2);
+                dm->DataCaseAfterReport(QLatin1String(caso), i, QStringLiteral("Modelo"));
+                QStringList janelas;
+                for (const ui::OpenedWindow &w : r.opened())
+                    if (w.title != QLatin1String("Erro"))
+                        janelas << "[" + w.title + "]";
+                QString linha = (impressoes + textos + janelas).join(" ");
+                linha.replace(QLatin1Char('\n'), QLatin1Char('/'));
+                linha.replace(QDate::currentDate().toString(Qt::ISODate), QLatin1String("{hoje}"));
+                if (!linha.isEmpty())
+                    visto << QStringLiteral("%1 %2 %3").arg(QLatin1String(caso)).arg(i).arg(linha);
+            }
+        }
+        return visto;
+    };
+    // What each case shows for a range of its reports: on an empty grid first,
+    // then on the record each grid opens.
+    struct Visto
+    {
+        const char *caso;
+        int de, ate;
+        const char *visto;
+    };
+    const Visto vazios[] = {
+        {"NFS", 0, 0, "NFSeRADU_DANFSE(0)"},
+        {"XML", 0, 0, "Erro: Nenhum xml selecionado!"},
+        {"MDF", 0, 0, "MDFeRADU_Damdfe(0)"},
+        {"MDF", 1, 1, "MDFeRADU_ImprimirCancelamento(0)"},
+        {"MDF", 2, 2, "MDFeRADU_ImprimirEncerramento(0)"},
+        {"SAT", 0, 0, "SATRADU_Imprimir(0,false)"},
+        {"SAT", 1, 1, "SATRADU_Imprimir(0,true)"},
+        {"CON", 0, 0, "RLCartaoCliente(0,1)"},
+        {"CON", 1, 1, "RLCartaoCliente(0,2)"},
+        {"CON", 3, 3, "ImprimirFichaCliente(0)"},
+        {"CON", 4, 4, "{etiqueta} etiqueta_imprimirend(false)"},
+        {"CON", 5, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CONTATO)"},
+        {"FUN", 0, 18, "Erro: Não há ninguém selecionado para emitir o relatório!"},
+        {"PRO", 0, 0, "TFrmAux_Etiquetas(Personalizada=false,PularModelo=false)"},
+        {"PRO", 1, 1, "TFrmAux_Etiquetas(Personalizada=true,PularModelo=true)"},
+        {"PRO", 2, 18, "Erro: Nenhum produto selecionado!"},
+        {"CAI", 0, 1, "Erro: Nenhum cliente/fornecedor selecionado para o movimento!"},
+        {"CAI", 2, 3, "Erro: Nenhum movimento selecionado!"},
+        {"CAI", 4, 4, "TDM.BoletoCentral(EmailDestino=,GerarPDF=true,Modo=TODOS)"},
+        {"CAI", 5, 5, "ImprimirReciboCaixa(0)"},
+        {"CAI", 6, 6, "ImprimirDuplicata(0,5)"},
+        {"CAI", 7, 7, "[Conta]"},
+        {"CAI", 8, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CAIXA)"},
+        {"CAIREC", 0, 1, "Erro: Nenhum cliente/fornecedor selecionado para o movimento!"},
+        {"CAIREC", 2, 3, "Erro: Nenhum movimento selecionado!"},
+        {"CAIREC", 4, 4, "TDM.BoletoCentral(EmailDestino=,GerarPDF=true,Modo=TODOS)"},
+        {"CAIREC", 5, 5, "ImprimirReciboCaixa(0)"},
+        {"CAIREC", 6, 6, "ImprimirDuplicata(0,5)"},
+        {"CAIREC", 7, 7, "[Conta]"},
+        {"CAIREC", 8, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CAIXA)"},
+        {"VEN", 0, 18, "Erro: Nenhuma venda selecionada!"},
+        {"COP", -1, 18, "Erro: Nenhuma compra selecionada!"},
+        {"VAL", 0, 0, "ImprimirVale(0,,true,0,0)"},
+        {"NTF", 0, 0, "ImprimirDuplicata(0,4)"},
+        {"NTF", 1, 1, "NFeRADU_Danfe(0,false)"},
+        {"NTF", 2, 2, "NFeRADU_Danfe(0,true)"},
+        {"CRT", 0, 18, "Erro: Nenhum contrato selecionado!"},
+        {"OSE", 0, 18, "Erro: Nenhuma O.S selecionada!"},
+        {"RMA", -1, 18, "Erro: Nenhuma rma selecionada!"},
+        {"ROM", -1, 18, "Erro: Nenhum romaneio selecionado!"},
+        {"LOC", 0, 18, "Erro: Nenhuma locação selecionada!"},
+        {"COR", 0, 0, "{etiqueta} etiqueta_imprimirend(false)"},
+        {"AGP", 0, 0, "Erro: Nenhuma agenda/encomenda selecionada!"},
+        {"NIN", 0, 0, "NFeRADU_Inutiliza_Imprime(0)"},
+        {"NTC", 0, 0, "NFeRADU_CartaCorrecao_Imprimer(0)"},
+    };
+    const Visto cheios[] = {
+        {"NFS", 0, 0, "NFSeRADU_DANFSE(0)"},
+        {"XML", 0, 0, "ImprimirDanfeNFCe(<NFe/>)"},
+        {"MDF", 0, 0, "MDFeRADU_Damdfe(0)"},
+        {"MDF", 1, 1, "MDFeRADU_ImprimirCancelamento(0)"},
+        {"MDF", 2, 2, "MDFeRADU_ImprimirEncerramento(0)"},
+        {"SAT", 0, 0, "SATRADU_Imprimir(0,false)"},
+        {"SAT", 1, 1, "SATRADU_Imprimir(0,true)"},
+        {"CON", 0, 0, "RLCartaoCliente(2,1)"},
+        {"CON", 1, 1, "RLCartaoCliente(2,2)"},
+        {"CON", 3, 3, "ImprimirFichaCliente(2)"},
+        {"CON", 4, 4, "{etiqueta} etiqueta_imprimiraddval(DETALHES0=MARIA CLIENTE|DETALHES1=|DETALHES2=, s/n/SP|DETALHES3=|DETALHES4=|DETALHES5=) etiqueta_imprimirend(false)"},
+        {"CON", 5, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CONTATO)"},
+        {"FUN", 0, 0, "ImprimirReciboCesta(1,{mes},{ano})"},
+        {"FUN", 1, 1, "ImprimirReciboCesta(1,{mes-1},{ano-1})"},
+        {"FUN", 2, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=FUNCIONÁRIO)"},
+        {"PRO", 0, 0, "TFrmAux_Etiquetas(Personalizada=false,PularModelo=false)"},
+        {"PRO", 1, 1, "TFrmAux_Etiquetas(Personalizada=true,PularModelo=true)"},
+        {"PRO", 3, 7, "Erro: O produto não é composto e você não pode definir receita !"},
+        {"PRO", 9, 10, "TFrmAux_Etiquetas(Personalizada=false,PularModelo=false)"},
+        {"CAI", 0, 0, "recibo_imprimir(LOJA TESTE,,CAMPINAS/SP,30,VENDA 1,MARIA CLIENTE,{hoje},1,1)"},
+        {"CAI", 1, 1, "ImprimirRecibo(MARIA CLIENTE,VENDA 1,30,{hoje},1)"},
+        {"CAI", 2, 2, "TDM.BoletoCentral(EmailDestino=,GerarPDF=false,Modo=EMITIR)"},
+        {"CAI", 3, 3, "TDM.BoletoCentral(EmailDestino=,GerarPDF=false,Modo=TODOS)"},
+        {"CAI", 4, 4, "TDM.BoletoCentral(EmailDestino=,GerarPDF=true,Modo=TODOS)"},
+        {"CAI", 5, 5, "ImprimirReciboCaixa(1)"},
+        {"CAI", 6, 6, "ImprimirDuplicata(1,5)"},
+        {"CAI", 7, 7, "[Conta]"},
+        {"CAI", 8, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CAIXA)"},
+        {"CAIREC", 0, 0, "recibo_imprimir(LOJA TESTE,,CAMPINAS/SP,30,VENDA 1,MARIA CLIENTE,{hoje},1,1)"},
+        {"CAIREC", 1, 1, "ImprimirRecibo(MARIA CLIENTE,VENDA 1,30,{hoje},1)"},
+        {"CAIREC", 2, 2, "TDM.BoletoCentral(EmailDestino=,GerarPDF=false,Modo=EMITIR)"},
+        {"CAIREC", 3, 3, "TDM.BoletoCentral(EmailDestino=,GerarPDF=false,Modo=TODOS)"},
+        {"CAIREC", 4, 4, "TDM.BoletoCentral(EmailDestino=,GerarPDF=true,Modo=TODOS)"},
+        {"CAIREC", 5, 5, "ImprimirReciboCaixa(1)"},
+        {"CAIREC", 6, 6, "ImprimirDuplicata(1,5)"},
+        {"CAIREC", 7, 7, "[Conta]"},
+        {"CAIREC", 8, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CAIXA)"},
+        {"VEN", 0, 0, "ImprimirVenda(1,true,false,false,1)"},
+        {"VEN", 1, 1, "ImprimirVenda(1,true,true,false,1)"},
+        {"VEN", 2, 2, "ImprimirVendaFiado(2,1,VENDA)"},
+        {"VEN", 3, 3, "ImprimirVendaTicket(2,10)"},
+        {"VEN", 4, 4, "ImprimirVendaPagto(1)"},
+        {"VEN", 5, 5, "ImprimirParcelamento(VEN1,1,CAR_A4)"},
+        {"VEN", 6, 6, "ImprimirParcelamento(VEN1,1,BOL)"},
+        {"VEN", 7, 7, "ImprimirParcelamento(VEN1,1,PRO)"},
+        {"VEN", 8, 8, "ImprimirVendaCusto(1)"},
+        {"VEN", 9, 9, "RlCupomPromo(1,V)"},
+        {"VEN", 10, 10, "ImprimirFatura(1,1)"},
+        {"VEN", 11, 11, "ImprimirDuplicata(1,1)"},
+        {"VEN", 12, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=VENDA)"},
+        {"COP", 0, 0, "ImprimirCompra(1)"},
+        {"COP", 1, 2, "TFrmAux_Etiquetas(Personalizada=false,PularModelo=false)"},
+        {"COP", 3, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=COMPRA)"},
+        {"VAL", 0, 0, "ImprimirVale(1,MOUSE,true,0,40)"},
+        {"NTF", 0, 0, "ImprimirDuplicata(0,4)"},
+        {"NTF", 1, 1, "NFeRADU_Danfe(0,false)"},
+        {"NTF", 2, 2, "NFeRADU_Danfe(0,true)"},
+        {"CRT", 0, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CONTRATO)"},
+        {"OSE", 0, 0, "ImprimirOSChamado(1,true)"},
+        {"OSE", 1, 1, "ImprimirOSVisita(1,true)"},
+        {"OSE", 2, 2, "ImprimirOSOrcamento(1)"},
+        {"OSE", 3, 3, "ImprimirOSComprovante(1)"},
+        {"OSE", 4, 4, "ImprimirOSFinal(1,true)"},
+        {"OSE", 5, 5, "ImprimirOSFiado(2,1)"},
+        {"OSE", 6, 6, "ImprimirOSTicket(2,10)"},
+        {"OSE", 7, 7, "ImprimirOSPagto(1)"},
+        {"OSE", 8, 8, "ImprimirParcelamento(OSE1,1,CAR_A4)"},
+        {"OSE", 9, 9, "ImprimirParcelamento(OSE1,1,BOL)"},
+        {"OSE", 10, 10, "ImprimirParcelamento(OSE1,1,PRO)"},
+        {"OSE", 11, 11, "ImprimirOSCusto(1)"},
+        {"OSE", 12, 12, "RlCupomPromo(1,S)"},
+        {"OSE", 13, 13, "ImprimirFatura(1,2)"},
+        {"OSE", 14, 14, "ImprimirDuplicata(1,2)"},
+        {"OSE", 15, 15, "[Etiquetas]"},
+        {"OSE", 16, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=ORDEMSERV)"},
+        {"RMA", 0, 0, "ImprimirRMA(1)"},
+        {"RMA", 1, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=RMA)"},
+        {"ROM", -1, 18, "Erro: Nenhum romaneio selecionado!"},
+        {"LOC", 0, 0, "ImprimirLoca(1)"},
+        {"LOC", 1, 1, "ImprimirLocaFiado(2,1)"},
+        {"LOC", 2, 2, "Erro: O valor pago em ticket não é superior ao da locação!"},
+        {"LOC", 3, 3, "ImprimirLocaPagto(1)"},
+        {"LOC", 4, 6, "Erro: A locação não está fechada ou não foi parcelada!"},
+        {"LOC", 7, 7, "ImprimirFatura(1,3)"},
+        {"LOC", 8, 8, "ImprimirDuplicata(1,3)"},
+        {"LOC", 9, 18, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=LOCAÇÃO)"},
+        {"COR", 0, 0, "{etiqueta} etiqueta_imprimirend(false)"},
+        {"AGP", 0, 0, "Erro: Nenhuma agenda/encomenda selecionada!"},
+        {"NIN", 0, 0, "NFeRADU_Inutiliza_Imprime(0)"},
+        {"NTC", 0, 0, "NFeRADU_CartaCorrecao_Imprimer(0)"},
+    };
+    const QDate hoje = QDate::currentDate();
+    auto esperado = [&](const auto &tabela) {
+        QStringList r;
+        for (const Visto &v : tabela)
+            for (int i = v.de; i <= v.ate; ++i) {
+                QString t = QString::fromUtf8(v.visto);
+                t.replace("{etiqueta}", "etiqueta_imprimirstart([9][N][E][DETALHES0]/[8][N][E][DETALHES1]/"
+                                        "[8][N][E][DETALHES2]/[8][N][E][DETALHES3]/[8][N][E][DETALHES4]/"
+                                        "[8][N][E][DETALHES5],0,true)");
+                t.replace("{mes}", QString::number(hoje.month())).replace("{ano}", QString::number(hoje.year()));
+                t.replace("{mes-1}", QString::number(hoje.addMonths(-1).month()))
+                    .replace("{ano-1}", QString::number(hoje.addMonths(-1).year()));
+                r << QStringLiteral("%1 %2 %3").arg(QLatin1String(v.caso)).arg(i).arg(t);
+            }
+        return r.join('\n').toStdString();
+    };
+    EXPECT_EQ(percorrer(true).join('\n').toStdString(), esperado(vazios));
+    EXPECT_EQ(percorrer(false).join('\n').toStdString(), esperado(cheios));
+
+    // The case is found whatever the case of its letters; the sale's positions
+    // 12 and 13 print production papers when the grid counts them as fixed.
+    abrir("VEN", "WHERE VEN_CODIGO = 1");
+    dm->UltimoRelatorioVenda = 13;
+    impressoes.clear();
+    for (int i : {4, 12, 13, 14})
+        dm->DataCaseAfterReport(QStringLiteral("ven"), i, QStringLiteral("Modelo"));
+    EXPECT_EQ(impressoes.join(" "), QStringLiteral("ImprimirVendaPagto(1) %1(1,false) ImprimirVendaProdEtiq(1,false) "
+                                                   "TDM.ExecuteDocumento(Nome=Modelo,Tipo=VENDA)")
+                                        .arg(TemProducao() ? "ImprimirVendaProd" : "ImprimirVendaProdEtiq"));
 }
 
 TEST_F(RelatoriosTest, EmptyGridsOfPurchasesRmaAndManifestsAreRefusedSalesNot)
