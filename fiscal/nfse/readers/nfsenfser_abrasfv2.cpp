@@ -476,7 +476,8 @@ void TNFSeR::LerIndicadoresNfseABRASFv2()
     TNFSe &n = NFSe;
     bool ok = false;
     n.Competencia = LerCompetenciaABRASFv2(true);
-    n.RegimeEspecialTributacao = StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
+    n.RegimeEspecialTributacao =
+        StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
     if (l.indicadoresInvertidos) {
         // "0" or "SIM" is yes, anything else no.
         const auto sim = [&](const char *tag) {
@@ -565,7 +566,8 @@ void TNFSeR::LerIssRetidoEmGrupoABRASFv2()
     if (extrairV2(Leitor, nivel, "IssRetido")) {
         bool ok = false;
         NFSe.Servico.Valores.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
-        NFSe.Servico.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
+        NFSe.Servico.ResponsavelRetencao =
+            StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
     }
     Leitor.Niveis[nivel] = bloco;
 }
@@ -642,7 +644,8 @@ void TNFSeR::LerRetidoNfseABRASFv2()
     if (l.retidoDerivado == TRetidoDerivadoV2::ValorIss)
         v.ValorIssRetido = v.ValorIss;
     else if (l.retidoDerivado == TRetidoDerivadoV2::Calculado)
-        v.ValorIssRetido = rtl::Currency(std::round(v.ValorServicos.toDouble() * v.Aliquota / 100 * 10000) / 10000);
+        v.ValorIssRetido =
+            rtl::Currency(std::round(v.ValorServicos.toDouble() * v.Aliquota / 100 * 10000) / 10000);
     v.ValorIss = rtl::Currency();
 }
 

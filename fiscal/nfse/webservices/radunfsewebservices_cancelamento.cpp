@@ -195,8 +195,10 @@ QString TNFSeCancelarNFSe::URICancelamento() const
         bool ok = false;
         const qlonglong numero = NumeroNFSe.trimmed().toLongLong(&ok);
         if (!ok)
-            throw rtl::EConvertError(QStringLiteral("'") + NumeroNFSe + QStringLiteral("' não é um valor inteiro válido"));
-        return QStringLiteral("2") + emitente.CNPJ + QStringLiteral("%1").arg(numero, 16, 10, QLatin1Char('0'));
+            throw rtl::EConvertError(QStringLiteral("'") + NumeroNFSe +
+                                     QStringLiteral("' não é um valor inteiro válido"));
+        return QStringLiteral("2") + emitente.CNPJ +
+               QStringLiteral("%1").arg(numero, 16, 10, QLatin1Char('0'));
     }
     if (Provedor == proCenti)
         return NotasFiscais->Items(0).NFSe().InfID.ID;
@@ -241,7 +243,8 @@ void TNFSeCancelarNFSe::EscreverNotasCancDSF(TGerador &w)
 void TNFSeCancelarNFSe::EscreverNotasCancInfisc(TGerador &w)
 {
     for (int i = 0; i < NotasFiscais->Count(); ++i) {
-        w.wCampo(tcStr, QString(), QStringLiteral("chvAcessoNFS-e"), 1, 39, 1, NotasFiscais->Items(i).NFSe().ChaveNFSe);
+        w.wCampo(tcStr, QString(), QStringLiteral("chvAcessoNFS-e"), 1, 39, 1,
+                 NotasFiscais->Items(i).NFSe().ChaveNFSe);
         w.wCampo(tcStr, QString(), QStringLiteral("motivo"), 1, 39, 1, CodigoCancelamento);
     }
 }
@@ -300,7 +303,8 @@ void TNFSeCancelarNFSe::PrepararGeradorCanc(TNFSeG &g)
     const TEmitenteConfNFSe &emitente = Configuracoes().Geral().Emitente;
     const int quantidade = NotasFiscais->Count();
     if (EmConjunto(Provedor, kCancAssinaturaSP)) {
-        const QString texto = radunfse::PecaAssinaturaSP(g.IM, 8) + radunfse::PecaAssinaturaSP(NumeroNFSe, 12);
+        const QString texto =
+            radunfse::PecaAssinaturaSP(g.IM, 8) + radunfse::PecaAssinaturaSP(NumeroNFSe, 12);
         g.AssinaturaCan =
             QString::fromLatin1(Owner().SSL().CalcHash(rtl::toCp1252(texto), dgstSHA1, hsBase64, true));
     }
@@ -334,7 +338,8 @@ void TNFSeCancelarNFSe::PrepararGeradorCanc(TNFSeG &g)
 void TNFSeCancelarNFSe::MontarDadosCanc(TNFSeG &g, const QString &corpo)
 {
     if (Provedor == proISSNet || EmConjunto(Provedor, kCancNameSpaceInfPedido)) {
-        const QString marca = Provedor == proISSNet ? QStringLiteral("><tc:InfPedido") : QStringLiteral("><InfPedido");
+        const QString marca =
+            Provedor == proISSNet ? QStringLiteral("><tc:InfPedido") : QStringLiteral("><InfPedido");
         DadosMsg = corpo;
         const qsizetype pos = DadosMsg.indexOf(marca);
         if (pos >= 0)

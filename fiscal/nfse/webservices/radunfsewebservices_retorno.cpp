@@ -155,7 +155,8 @@ void TNFSeWebService::CopiarPrimeiraNotaRetornada()
 radunfse::NotaFiscal &TNFSeWebService::RpsDaNotaRetornada(const TNFSe &r)
 {
     // The RPS of the NFS-e: the first that matches, or a new one.
-    const bool goianiaHomologacao = Provedor == proGoiania && Configuracoes().WebServices().Ambiente == taHomologacao;
+    const bool goianiaHomologacao =
+        Provedor == proGoiania && Configuracoes().WebServices().Ambiente == taHomologacao;
     const qint64 numeroRetornado = NumeroRpsRetorno(r.IdentificacaoRps.Numero);
     for (int j = 0; j < NotasFiscais->Count(); ++j) {
         radunfse::NotaFiscal &candidato = NotasFiscais->Items(j);
@@ -192,7 +193,8 @@ void TNFSeWebService::MesclarNotaRetornada(radunfse::NotaFiscal &item, const TNF
             n.Protocolo = r.Protocolo;
         }
     }
-    if (Metodo == mnConsultaLote || Metodo == mnGerar || (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
+    if (Metodo == mnConsultaLote || Metodo == mnGerar ||
+        (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
         n.Situacao = r.Situacao;
         Processando = r.Situacao == QLatin1String("2");
     }
@@ -254,19 +256,21 @@ QString TNFSeWebService::ResumoDoRetorno(const QString &descricao) const
     const TLerListaNFSeCollection &notas = RetornoNFSe->ListaNFSe.CompNfse;
     const QString metodo = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno;
     const QString fim = QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
-    const QString recebimentoEProtocolo = QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
-                                          kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo +
-                                          kFimLinhaRetorno;
+    const QString recebimentoEProtocolo = QStringLiteral("Recebimento... : ") +
+                                          TextoDataRetorno(DataRecebimento) + kFimLinhaRetorno +
+                                          QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno;
     if (notas.Count() == 0)
         return metodo + recebimentoEProtocolo + fim;
     const TNFSe &p = notas.Items(0)->NFSe;
     const QString link = QStringLiteral("Link.......... : ") + p.Link + kFimLinhaRetorno;
     const QString numero = QStringLiteral("Numero........ : ") + p.Numero + kFimLinhaRetorno;
     if (Provedor == proEgoverneISS)
-        return metodo + QStringLiteral("Autenticador.. : ") + p.Autenticador + kFimLinhaRetorno + link + numero + fim;
+        return metodo + QStringLiteral("Autenticador.. : ") + p.Autenticador + kFimLinhaRetorno + link +
+               numero + fim;
     if (Provedor == proSigIss)
         return metodo + link + numero + fim;
-    return metodo + QStringLiteral("Situação...... : ") + p.Situacao + kFimLinhaRetorno + recebimentoEProtocolo + fim;
+    return metodo + QStringLiteral("Situação...... : ") + p.Situacao + kFimLinhaRetorno +
+           recebimentoEProtocolo + fim;
 }
 
 bool TNFSeWebService::AcrescentarMensagensRetorno(const QString &descricao)
@@ -274,7 +278,8 @@ bool TNFSeWebService::AcrescentarMensagensRetorno(const QString &descricao)
     const QString provedor = Configuracoes().Geral().xProvedor();
     const TMsgRetornoNFSeCollection &msgs = RetornoNFSe->ListaNFSe.MsgRetorno;
     const auto bloco = [&](const TMsgRetornoCollectionItem &m) {
-        return radunfsewebservices::BlocoMensagemRetorno(descricao, m.Codigo, m.Mensagem, m.Correcao, provedor);
+        return radunfsewebservices::BlocoMensagemRetorno(descricao, m.Codigo, m.Mensagem, m.Correcao,
+                                                         provedor);
     };
     bool codigo203 = false;
     for (int i = 0; i < msgs.Count(); ++i) {

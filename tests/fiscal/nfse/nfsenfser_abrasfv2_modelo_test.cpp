@@ -7,8 +7,8 @@
 #include "dfeutil.h"
 #include "esperados.h"
 #include "leitura_nfse.h"
-#include "nfseprovedores.h"
 #include "nfsenfse.h"
+#include "nfseprovedores.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -25,20 +25,21 @@ class DespejoModeloV2
   public:
     QStringList linhas;
 
-    void operator()(const char *campo, const QString &v) { linhas << QLatin1String(campo) + QLatin1Char('=') + v; }
+    void operator()(const char *campo, const QString &v)
+    {
+        linhas << QLatin1String(campo) + QLatin1Char('=') + v;
+    }
     void operator()(const char *campo, rtl::Currency v) { (*this)(campo, dfeutil::FormatarDecimal(v, 4)); }
     void operator()(const char *campo, double v) { (*this)(campo, QString::number(v, 'g', 17)); }
     void operator()(const char *campo, int v) { (*this)(campo, QString::number(v)); }
     void operator()(const char *campo, const QDateTime &v)
     {
-        (*this)(campo, v.isValid() ? v.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) : QStringLiteral("-"));
+        (*this)(campo,
+                v.isValid() ? v.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) : QStringLiteral("-"));
     }
     template <typename E>
-        requires std::is_enum_v<E>
-    void operator()(const char *campo, E v)
-    {
-        (*this)(campo, static_cast<int>(v));
-    }
+    requires std::is_enum_v<E>
+    void operator()(const char *campo, E v) { (*this)(campo, static_cast<int>(v)); }
 };
 
 #define D(campo) d(#campo, campo)
@@ -199,7 +200,8 @@ QString despejarModeloV2(const TNFSe &n)
     d.linhas << QStringLiteral("[PrestadorServico]");
     D(n.PrestadorServico.RazaoSocial);
     D(n.PrestadorServico.NomeFantasia);
-    despejarPrestador(d, "PrestadorServico.IdentificacaoPrestador", n.PrestadorServico.IdentificacaoPrestador);
+    despejarPrestador(d, "PrestadorServico.IdentificacaoPrestador",
+                      n.PrestadorServico.IdentificacaoPrestador);
     despejarEndereco(d, "PrestadorServico.Endereco", n.PrestadorServico.Endereco);
     despejarContato(d, "PrestadorServico.Contato", n.PrestadorServico.Contato);
 
@@ -255,10 +257,12 @@ QString adaptadoV2(TnfseProvedor p, QString xml)
         xml.replace(QRegularExpression(QStringLiteral("<Competencia>([^<T]+)</Competencia>")),
                     QStringLiteral("<Competencia>\\1T00:00:00</Competencia>"));
     } else if (p == proAEG) {
-        xml.replace(QRegularExpression(QStringLiteral("(<Rps[ >].*?<DataEmissao>)(\\d{4})-(\\d{2})-(\\d{2})[^<]*"), opcoes),
+        xml.replace(QRegularExpression(
+                        QStringLiteral("(<Rps[ >].*?<DataEmissao>)(\\d{4})-(\\d{2})-(\\d{2})[^<]*"), opcoes),
                     QStringLiteral("\\1\\4/\\3/\\2"));
     } else if (p == proAdm) {
-        xml.replace(QRegularExpression(QStringLiteral("(<InfNfse[ >].*?<DataEmissao>)(\\d{4}-\\d{2}-\\d{2})T"), opcoes),
+        xml.replace(QRegularExpression(
+                        QStringLiteral("(<InfNfse[ >].*?<DataEmissao>)(\\d{4}-\\d{2}-\\d{2})T"), opcoes),
                     QStringLiteral("\\1\\2 - "));
     }
     return xml;

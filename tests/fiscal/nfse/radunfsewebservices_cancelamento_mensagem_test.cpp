@@ -73,8 +73,9 @@ QString mensagemCanc(const QString &provedor, int notas)
         static const QRegularExpression assinatura(QStringLiteral("<AssinaturaCancelamento>[^<]*<"));
         op.DadosMsg.replace(assinatura, QStringLiteral("<AssinaturaCancelamento>(assinada)<"));
         op.DadosEnvelope.replace(assinatura, QStringLiteral("<AssinaturaCancelamento>(assinada)<"));
-        return QStringLiteral("URI=%1\nNumeroNFSe=%2\nCodigoVerificacao=%3\nIdLote=%4\nListaRps=%5\nDadosMsg=%6\n"
-                              "DadosEnvelope=%7\n")
+        return QStringLiteral(
+                   "URI=%1\nNumeroNFSe=%2\nCodigoVerificacao=%3\nIdLote=%4\nListaRps=%5\nDadosMsg=%6\n"
+                   "DadosEnvelope=%7\n")
             .arg(op.URI, op.NumeroNFSe, op.CodigoVerificacao, op.IdLote, op.ListaRps, op.DadosMsg,
                  op.DadosEnvelope);
     } catch (const std::exception &e) {

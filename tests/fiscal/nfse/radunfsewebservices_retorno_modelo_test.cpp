@@ -36,7 +36,8 @@ QString resumoRet(const QString &texto)
         return texto;
     return QStringLiteral("(%1 caracteres, sha1 %2)")
         .arg(texto.size())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
 }
 
 QString mescladoRet(componentenfse::Componente &comp, MetodoNFSe metodo, const QString &resposta)
@@ -69,8 +70,9 @@ QString mescladoRet(componentenfse::Componente &comp, MetodoNFSe metodo, const Q
                  .arg(i)
                  .arg(item.Confirmada)
                  .arg(item.NomeArq, resumoRet(item.XMLNFSe));
-        r += QStringLiteral("Rps=%1/%2/%3\nInfID=%4\nNumero=%5\nSerie=%6\nCodigoVerificacao=%7\nNumeroLote=%8\n"
-                            "Protocolo=%9\n")
+        r += QStringLiteral(
+                 "Rps=%1/%2/%3\nInfID=%4\nNumero=%5\nSerie=%6\nCodigoVerificacao=%7\nNumeroLote=%8\n"
+                 "Protocolo=%9\n")
                  .arg(n.IdentificacaoRps.Numero, n.IdentificacaoRps.Serie)
                  .arg(n.IdentificacaoRps.Tipo)
                  .arg(n.InfID.ID, n.Numero, n.SeriePrestacao, n.CodigoVerificacao, n.NumeroLote, n.Protocolo);
@@ -85,9 +87,9 @@ QString mescladoRet(componentenfse::Componente &comp, MetodoNFSe metodo, const Q
     // The folder of the component and the provider's name differ from one
     // provider to the next; an answer without a date is read as received now.
     const QDate hoje = QDate::currentDate();
-    const QRegularExpression agora(QStringLiteral("(%1|%2) \\d\\d:\\d\\d:\\d\\d")
-                                       .arg(hoje.toString(QStringLiteral("yyyy-MM-dd")),
-                                            hoje.toString(QStringLiteral("dd/MM/yyyy"))));
+    const QRegularExpression agora(
+        QStringLiteral("(%1|%2) \\d\\d:\\d\\d:\\d\\d")
+            .arg(hoje.toString(QStringLiteral("yyyy-MM-dd")), hoje.toString(QStringLiteral("dd/MM/yyyy"))));
     return r.replace(comp.pasta->path(), QStringLiteral("<pasta>"))
         .replace(comp.nfse.Configuracoes().Geral().xProvedor(), QStringLiteral("<provedor>"))
         .replace(agora, QStringLiteral("<agora>"));
@@ -113,8 +115,9 @@ TEST(NFSeMesclaModelo, CadaRespostaMescladaPorCadaProvedorIgualAoDespejoGuardado
         {mnConsultaNfseRps, "ConsultaNfseRps", false},
         {mnRecepcaoLoteSincrono, "RecepcaoLoteSincrono", false},
     };
-    const QStringList poucos = {QStringLiteral("ABRASFv2"), QStringLiteral("ISSNet"), QStringLiteral("Tecnos"),
-                                QStringLiteral("SMARAPD"), QStringLiteral("Goiania")};
+    const QStringList poucos = {QStringLiteral("ABRASFv2"), QStringLiteral("ISSNet"),
+                                QStringLiteral("Tecnos"), QStringLiteral("SMARAPD"),
+                                QStringLiteral("Goiania")};
     // By answer and method: the distinct dumps in the order of their first
     // provider, and the providers of each.
     const qsizetype casos = respostas.size() * qsizetype(std::size(passos));
@@ -152,9 +155,10 @@ TEST(NFSeMesclaModelo, CadaRespostaMescladaPorCadaProvedorIgualAoDespejoGuardado
         for (const QString &m : modelos[k])
             saida += QStringLiteral("---- %1\n").arg(porModelo[k][m].join(QLatin1Char(' '))) + m;
     }
-    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("nfse/respostas/lerlistanfse/mesclas.txt"), saida.toUtf8())
-                  .toStdString(),
-              "");
+    EXPECT_EQ(
+        teste::ConferirEsperado(QStringLiteral("nfse/respostas/lerlistanfse/mesclas.txt"), saida.toUtf8())
+            .toStdString(),
+        "");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // RTF to and from QTextDocument: every construct of the templates read,
 // written and read again to the same document; placeholders kept whole;
 // every written file read by unrtf to the same text; bad files refused.
+#include "esperados.h"
 #include "platform/rtl/cp1252.h"
 #include "rtf_documento.h"
-#include "esperados.h"
 #include "testutil.h"
 #include "vx_relrtf.h"
 
@@ -395,7 +395,8 @@ TEST_F(RtfDocumentoTest, FilesReadToTheStoredDescription)
         "\\trowd\\cellx1500\\pard\\intbl c\\row\\pard depois\\par}";
     QString saida;
     const std::pair<const char *, QByteArray> arquivos[] = {
-        {"construcoes.rtf", testutil::readFile(testutil::fixture(QStringLiteral("printing/rtf/construcoes.rtf")))},
+        {"construcoes.rtf",
+         testutil::readFile(testutil::fixture(QStringLiteral("printing/rtf/construcoes.rtf")))},
         {"outros", outros},
     };
     for (const auto &[nome, rtf] : arquivos) {
@@ -412,7 +413,8 @@ TEST_F(RtfDocumentoTest, FilesReadToTheStoredDescription)
                      .arg(pagina.MargB) +
                  descreve(d);
     }
-    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("printing/rtf/lidos.txt"), saida.toUtf8()).toStdString(), "");
+    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("printing/rtf/lidos.txt"), saida.toUtf8()).toStdString(),
+              "");
 }
 
 } // namespace
