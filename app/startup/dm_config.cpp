@@ -8,6 +8,7 @@
 
 #include "entrypoints.h"
 #include "platform/db/fielddisplay.h"
+#include "platform/db/vxdb.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
@@ -22,6 +23,7 @@
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <set>
@@ -212,6 +214,53 @@ void reabrir(vxdb::DataSet &ds)
     ds.Open();
 }
 
+// The walk-in customer's fiscal answers: "Consumidor Final" yes (0) and
+// "Contribuinte ICMS" 3, not a contributor.
+constexpr std::pair<const char *, int> kRespostasConsumidor[] = {{"CON_CONSUMIDORFINAL", 0},
+                                                                  {"CON_CONTRIBUINTEICMS", 3}};
+
+// Contacts written before their fiscal answers were right: a walk-in
+// customer made without them gets them where they are still empty (an answer
+// the store gave stays), and a "9 - NÃO CONTRIBUINTE" that the customer
+// window stored as 9 becomes the 3 the notes read. A transaction of its own
+// that does not wait: a row another workstation's start is repairing at the
+// same moment is left to that one, and a start that finds nothing to repair
+// writes nothing.
+void repararRespostasFiscais(vxdb::Database &db, int consumidor)
+{
+    QStringList atribuicoes, vazios;
+    for (const auto &[coluna, valor] : kRespostasConsumidor) {
+        const QString c = QString::fromLatin1(coluna);
+        atribuicoes << QStringLiteral("%1 = COALESCE(%1, %2)").arg(c).arg(valor);
+        vazios << c + QStringLiteral(" IS NULL");
+    }
+    QStringList comandos{
+        QStringLiteral("UPDATE CONTATOS SET CON_CONTRIBUINTEICMS = 3 WHERE CON_CONTRIBUINTEICMS = 9")};
+    if (consumidor != 0)
+        comandos << QStringLiteral("UPDATE CONTATOS SET %1 WHERE CON_CODIGO = %2 AND (%3)")
+                        .arg(atribuicoes.join(QStringLiteral(", ")))
+                        .arg(consumidor)
+                        .arg(vazios.join(QStringLiteral(" OR ")));
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&db);
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                << QStringLiteral("nowait");
+    vxdb::Query q(&db, &tr);
+    try {
+        tr.StartTransaction();
+        for (const QString &sql : comandos) {
+            q.setSQL(sql);
+            q.ExecSQL();
+        }
+        tr.Commit();
+    } catch (const std::exception &e) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        // The next start tries again.
+        qWarning().noquote() << "TDM.SetDefaultConfig:" << vxtrataerros::messageOf(e);
+    }
+}
+
 } // namespace cfgpadrao
 
 using namespace cfgpadrao;
@@ -332,12 +381,19 @@ void TDM::SetDefaultConfig()
                 false);
     }
 
-    // 6: the walk-in customer
+    // 6: the walk-in customer. It is a final consumer who does not pay ICMS:
+    // a note to it says so (indFinal 1, indIEDest 9) instead of declaring a
+    // contributor without a state registration, which the authority refuses.
     if (inteiro(CFG, "CON_CODIGO_CONSUMIDOR") == 0) {
         reabrir(CON);
         CON.Append();
         DataCase.SetDefaultFieldValues(QStringLiteral("CON"), false);
         CON.FieldByName(QStringLiteral("CON_NOME")).setAsString(QStringLiteral("CONSUMIDOR"));
+        for (const auto &[coluna, valor] : kRespostasConsumidor) {
+            vxdb::Field &f = CON.FieldByName(QString::fromLatin1(coluna));
+            if (f.IsNull())
+                f.setAsInteger(valor);
+        }
         m->PostDataSet(&CON);
         editar(CFG);
         CFG.FieldByName(QStringLiteral("CON_CODIGO_CONSUMIDOR")).setAsInteger(inteiro(CON, "CON_CODIGO"));
@@ -430,6 +486,7 @@ void TDM::SetDefaultConfig()
             false);
 
     trabalho.CommitRetaining();
+    repararRespostasFiscais(BaseDados, inteiro(CFG, "CON_CODIGO_CONSUMIDOR"));
 
     // 13: defaults the catalogue takes from the configuration
     for (const char *nfa : {"NFA_CODIGO", "NFA_CODIGO_INTER", "NFA_CODIGO_NFCE"})

@@ -319,6 +319,11 @@ class TRADuBoleto
     // Reads a return file (NomeArqRetorno, or the stream when given) into
     // the titles; the format comes from the length of the first line.
     void LerRetorno(QIODevice *Stream = nullptr);
+    // After LerRetorno: when the file ended without its trailer (a bank that
+    // sends none, or a file cut after a whole line, which may be
+    // incomplete), the number of its last line read; 0 when the trailer
+    // was there.
+    int UltimaLinhaSemTrailer() const { return m_ultimaLinhaSemTrailer; }
     // The standard instruction lines of a title (protest, discounts, interest...).
     void MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList &Linhas) const;
 
@@ -335,4 +340,5 @@ class TRADuBoleto
     TListadeBoletos m_titulos;
     TListaRADuBoletoRetornoWS m_retornosWeb;
     TRADuBoletoFCClass *m_fc = nullptr;
+    int m_ultimaLinhaSemTrailer = 0;
 };

@@ -224,6 +224,7 @@ QByteArray TRADuBoleto::MontarRemessa(int NumeroRemessa, QString &Nome)
 void TRADuBoleto::LerRetorno(QIODevice *Stream)
 {
     m_titulos.Clear();
+    m_ultimaLinhaSemTrailer = 0;
 
     QString nome = NomeArqRetorno;
     QStringList linhas;
@@ -286,7 +287,7 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
     }
 
     const int largura = LayoutRemessa == c240 ? 240 : 400;
-    cnab::PrepararLinhasRetorno(linhas, largura, nome);
+    const int semTrailer = cnab::PrepararLinhasRetorno(linhas, largura, nome);
     // The walkers let each detail line go once read: the titles take its place.
     const cnab::TArquivoRetornoEmLeitura emLeitura(nome, &linhas, largura);
     try {
@@ -301,4 +302,5 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
         m_titulos.Clear();
         throw;
     }
+    m_ultimaLinhaSemTrailer = semTrailer;
 }

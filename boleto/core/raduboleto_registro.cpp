@@ -681,7 +681,7 @@ qsizetype minimoDoDetalhe(const QString &linha, int largura)
 
 } // namespace
 
-void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo)
+int PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo)
 {
     if (!linhas.isEmpty() && linhas[0].size() < largura)
         linhas[0].resize(largura, QLatin1Char(' '));
@@ -697,10 +697,13 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
             recusarRegistro(segmentoT, arquivo,
                             QStringLiteral("o segmento T não é seguido do segmento U do seu título"));
     };
+    // The last record of the file, for a file that ends without its trailer.
+    qsizetype ultima = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         QString &linha = linhas[i];
         if (linha.trimmed().isEmpty())
             continue;
+        ultima = i;
         if (trailer >= 0) {
             if (linha.size() < largura)
                 linha.resize(largura, QLatin1Char(' '));
@@ -786,6 +789,7 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
         depoisDeT = false;
     }
     semU();
+    return trailer >= 0 ? 0 : static_cast<int>(ultima + 1);
 }
 
 namespace {

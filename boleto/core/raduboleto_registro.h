@@ -437,12 +437,16 @@ int LarguraDoRetorno(const QString &header);
 //   past it (they are dropped);
 // - CNAB 240: each segment T is followed by its segment U and each U comes
 //   right after its T, so that no title is read with half its fields.
-// A file that ends without its trailer (cut after a whole line) is read
-// to its last line: a trailer is known by its record type. A record of a
-// type the readers do not know (a bank's own record among the
-// details) is left for the readers, which pass over it; one whose type is
-// no digit is damaged and refused. The counts in the trailers are not
-// compared: what they count differs from bank to bank.
-void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo);
+// A file that ends without its trailer (a bank that sends none, or a file
+// cut after a whole line) is read to its last line: a trailer is known by
+// its record type (CNAB 400 "9" at position 1, CNAB 240 "9" at position 8,
+// the file trailer). The answer is then the number of the file's last
+// record (from 1), for the caller to say the file may be incomplete; 0
+// when the trailer is there. A record of a type the readers do not know (a
+// bank's own record among the details) is left for the readers, which pass
+// over it; one whose type is no digit is damaged and refused. The counts
+// in the trailers are not compared: what they count differs from bank to
+// bank.
+int PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo);
 
 } // namespace cnab

@@ -110,6 +110,11 @@ void TVXFieldDataLink::UpdateData()
         if (m_value.typeId() != QMetaType::QString || !vxfieldtext::SetFieldText(*field, m_value.toString()))
             field->setValue(m_value);
     } catch (const std::exception &) {
+        if (!m_clearOnError) {
+            if (browsing)
+                ds.Cancel();
+            throw;
+        }
         field->Clear();
     }
     // A field left as it was writes nothing: the post would run the table's

@@ -36,6 +36,12 @@ class TVXFieldDataLink : public QObject
     // The field the link serves while IsActive holds, else none.
     vxdb::Field *Field() const;
 
+    // A value the field cannot take clears the field (the typed edits' rule);
+    // with this off the write raises instead and leaves the field as it was,
+    // for an editor that tells the user and keeps the text to be corrected.
+    bool ClearOnError() const { return m_clearOnError; }
+    void setClearOnError(bool value) { m_clearOnError = value; }
+
     // Run after each value read from the field.
     std::function<void()> OnChange;
 
@@ -51,5 +57,6 @@ class TVXFieldDataLink : public QObject
     QString m_dataField;
     QPointer<QWidget> m_control;
     QVariant m_value;
+    bool m_clearOnError = true;
     bool m_active = true;
 };

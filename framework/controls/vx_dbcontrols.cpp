@@ -10,7 +10,10 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
+
 
 namespace {
 
@@ -86,10 +89,15 @@ QString textoParaGravar(const QLineEdit &edit, TVXFieldDataLink *link)
 TDBEdit::TDBEdit(QWidget *owner) : QLineEdit(owner), m_link(new TVXFieldDataLink(this))
 {
     m_link->setControl(this);
+    // A text the field's handler cannot turn into a value is refused and told,
+    // never written as an emptied field.
+    m_link->setClearOnError(false);
     m_link->OnChange = [this] { showField(); };
+    // A click into a number box selects its amount; into any box, what the
+    // record filled as the click entered it.
     SelectAllOnClick(this, [this] {
         const vxdb::Field *field = m_link->Field();
-        return field && numberField(*field) && inputMask().isEmpty();
+        return m_preenchidoAoEntrar || (field && numberField(*field) && inputMask().isEmpty());
     });
 }
 
@@ -100,10 +108,18 @@ void TDBEdit::showField()
     const QString mask = field ? toPlatformMask(vxdb::FieldEditMask(*field)) : QString();
     if (inputMask() != mask)
         setInputMask(mask);
+    const QString antes = text();
     if (!field || field->IsNull())
         setText(QString());
     else
         setText(hasFocus() || field->IsText() ? field->AsString() : FieldDisplayText(*field));
+    // A value the record put into the field while the clerk is in it (a
+    // default filled on entering it) is selected, also past the click that
+    // entered the field, so what is typed replaces it instead of joining it.
+    if (hasFocus() && !m_proprio && text() != antes && !text().isEmpty()) {
+        selectAll();
+        m_preenchidoAoEntrar = true;
+    }
 }
 
 bool TDBEdit::UpdateRecord()
@@ -123,6 +139,7 @@ bool TDBEdit::write(bool tell)
     const QString texto = textoParaGravar(*this, m_link);
     if (!tell && !m_refused.isNull() && m_refused == texto)
         return false;
+    const QScopedValueRollback proprio(m_proprio, true);
     if (!writeChecked(m_link, texto, m_caption)) {
         // The refused text stays as typed, to be corrected; the field keeps
         // its value.
@@ -138,24 +155,36 @@ void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     // The field's text first, so that entering with Tab selects it (typing
     // then replaces it) as in every other field.
-    if (!isModified())
+    m_preenchidoAoEntrar = false;
+    if (!isModified()) {
+        const QScopedValueRollback proprio(m_proprio, true);
         showField();
+    }
     QLineEdit::focusInEvent(event);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    m_preenchidoAoEntrar = false;
+    QLineEdit::keyPressEvent(event);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     // A click elsewhere (the save button among them) tells a refused text
     // again; the focus taken by the message itself does not.
+    m_preenchidoAoEntrar = false;
     const bool taken = write(event->reason() == Qt::MouseFocusReason);
     QLineEdit::focusOutEvent(event);
     if (!isModified())
         showField();
     // A refused text keeps the focus, as the field cannot be left with it;
-    // the window the focus went to (the message, another field) gives it back.
+    // the field the focus went to gives it back. The message's window may
+    // still be the active one then (its closing reaches the desktop later):
+    // the record window gives the field the focus when it is active again.
     if (!taken)
         QTimer::singleShot(0, this, [this] {
-            if (Refused() && window()->isActiveWindow())
+            if (Refused() && isVisible())
                 setFocus(Qt::OtherFocusReason);
         });
 }

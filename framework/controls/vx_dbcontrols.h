@@ -33,6 +33,7 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
   protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void showField();
@@ -43,6 +44,8 @@ class TDBEdit : public QLineEdit, public ui::EditCommitTarget
     TVXFieldDataLink *m_link;
     QString m_caption;
     QString m_refused; // the text last refused; null when none
+    bool m_proprio = false;            // the edit itself is writing or showing its field
+    bool m_preenchidoAoEntrar = false; // the record filled the field as the focus came in
 };
 
 // The data-aware memo; an emptied memo stores no value.

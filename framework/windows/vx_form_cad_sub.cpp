@@ -444,12 +444,14 @@ bool TFrmCad::dropStoredRecord()
 }
 
 // The master value of a sub-form or of the image list; when the record was
-// never saved, asks to save it first. False when there is none.
+// never saved, asks to save it first. False when there is none. A record
+// still being added was never saved even when its key is already filled (a
+// key given when the row is added): its items could not be stored under it.
 bool TFrmCad::ensureMasterSaved(const QString &masterField, int page)
 {
     vxdb::DataSet *ds = FormMetric->DataSource;
     const vxdb::Field *m = ds ? ds->FindField(masterField) : nullptr;
-    if (m && !m->IsNull())
+    if (m && !m->IsNull() && ds->State() != vxdb::DataSetState::Insert)
         return true;
     if (MsgPergunta(
             QStringLiteral("Aviso"),

@@ -59,7 +59,9 @@ class TFrmRecebeRetorno : public TVXFormTitulada
 
     void LoadConfigs();
     void SaveConfigs();
-    // Reads the file named in EdtArquivo into the list (emptied first).
+    // Reads the file named in EdtArquivo into the list (emptied first). A
+    // file that ends without its trailer is listed only when the clerk,
+    // asked, goes on.
     void LerRetorno1();
     // Settles the matching entries in one unit of work; false after a
     // database error, which has been shown and rolled back.

@@ -7,7 +7,8 @@
 // are a file without its header, a record whose type or segment letter is
 // damaged, a CNAB 240 T without its U and a detail cut short. A record of a
 // type no reader knows is passed over, and trailers whose counts disagree
-// with the file are read.
+// with the file are read. A file that ends without its trailer is read to
+// its last line, which the reading tells, for the settlement to ask.
 #include "raduboleto.h"
 
 #include "bancobancoob.h"
@@ -649,6 +650,8 @@ struct TLeitura
 {
     int Titulos = -1;
     QString Erro;
+    // The last line read of a file without its trailer; 0 with it.
+    int SemTrailer = -1;
 };
 
 TLeitura ler(const TLayoutRecusa &layout, const QStringList &linhas)
@@ -658,6 +661,7 @@ TLeitura ler(const TLayoutRecusa &layout, const QStringList &linhas)
     TLeitura r;
     r.Erro = lerRecusa(boleto, linhas);
     r.Titulos = boleto.ListadeBoletos().Count();
+    r.SemTrailer = boleto.UltimaLinhaSemTrailer();
     return r;
 }
 
@@ -668,7 +672,9 @@ bool trailer(const QString &linha, bool cnab240)
 }
 
 // The cases of a layout's good file of two titles: the file as it is; cut
-// after the last title's records (its trailers lost); the second title's U
+// after the last title's records (its trailers lost) and after the first
+// title's (the second title and the trailers lost), both read to the cut
+// with the last line read told; the second title's U
 // or its T gone (CNAB 240); the second title's detail (CNAB 400) or U cut
 // to 100 characters; a record of a type no reader knows among the details
 // (a bank's own record); every count of the trailers changed. A damaged
@@ -681,7 +687,16 @@ struct TCasoRetorno
     // The line named and the start of the refusal; no line: the file reads.
     int (*Linha)(const QStringList &bom);
     const char *Erro;
+    // A file that reads: its titles, and the last line told of a file
+    // without its trailer (none: the trailer is there).
+    int Titulos = 2;
+    int (*SemTrailer)(const QStringList &linhas) = nullptr;
 };
+
+int ultimaLinha(const QStringList &linhas)
+{
+    return int(linhas.size());
+}
 
 qsizetype indiceSegundo(const QStringList &bom)
 {
@@ -704,7 +719,9 @@ const std::vector<TCasoRetorno> &casosRetorno()
                  l.removeLast();
              return l;
          },
-         nullptr, nullptr},
+         nullptr, nullptr, 2, &ultimaLinha},
+        {"cortado depois de um título", [](const QStringList &bom) { return bom.first(indiceSegundo(bom)); },
+         nullptr, nullptr, 1, &ultimaLinha},
         {"T sem U",
          [](const QStringList &bom) {
              if (!eh240(bom))
@@ -771,7 +788,10 @@ const std::vector<TCasoRetorno> &casosRetorno()
 QString celula(const TLeitura &r)
 {
     if (r.Erro.isEmpty())
-        return QStringLiteral("lê %1").arg(r.Titulos);
+        return r.SemTrailer > 0 ? QStringLiteral("lê %1, pergunta (última linha lida: %2)")
+                                      .arg(r.Titulos)
+                                      .arg(r.SemTrailer)
+                                : QStringLiteral("lê %1").arg(r.Titulos);
     QString erro = r.Erro;
     erro.replace(QStringLiteral("do arquivo de retorno %1: ").arg(kArquivo), QString());
     return QStringLiteral("recusa: ") + erro;
@@ -808,7 +828,8 @@ TEST(RetornoRecusa, ArquivosDanificadosRecusadosOsDosBancosLidosInteiros)
             linhaDaTabela += QLatin1Char(' ') + celula(r) + QStringLiteral(" |");
             if (c.Linha == nullptr) {
                 EXPECT_EQ(r.Erro, QString());
-                EXPECT_EQ(r.Titulos, 2);
+                EXPECT_EQ(r.Titulos, c.Titulos);
+                EXPECT_EQ(r.SemTrailer, c.SemTrailer ? c.SemTrailer(linhas) : 0);
                 continue;
             }
             EXPECT_TRUE(r.Erro.startsWith(QStringLiteral("Linha %1 do arquivo de retorno %2: %3")

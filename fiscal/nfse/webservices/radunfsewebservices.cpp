@@ -504,14 +504,14 @@ void TNFSeWebService::InicializarDadosMsg(bool IncluiEncodingCab)
                 cab3 + NameSpace + kDQ + DeclaracaoNs(QStringLiteral("xmlns:enc"), kNsCodificacaoSoap);
             break;
         case TFormaNameSpaceDad::Padrao:
-            if (Separador == QLatin1String("/")) {
-                NameSpaceDad = cab3 + NameSpace + kDQ;
-            } else {
-                NameSpaceDad = cab3 + NameSpace + Schema + kDQ;
-                ssl.NameSpaceURI = NameSpace + Schema;
-                if (municipio == kMunicipioSemNameSpaceURI)
-                    ssl.NameSpaceURI.clear();
-            }
+            // The message is in the layout's own namespace, the one its
+            // schema declares. The schema file's name is never glued onto a
+            // namespace that does not end in "/": that gave a namespace no
+            // schema declares ("http://www.abrasf.org.br/nfse.xsdnfse_v2_02.xsd"),
+            // so every batch of such a provider was refused by its own schema.
+            NameSpaceDad = cab3 + NameSpace + kDQ;
+            if (Separador != QLatin1String("/") && municipio == kMunicipioSemNameSpaceURI)
+                ssl.NameSpaceURI.clear();
             break;
         }
     }

@@ -31,7 +31,7 @@ constexpr TnfseProvedor kProvedoresABRASFv2[] = {
 };
 constexpr std::size_t kQuantidadeProvedores = std::size(kProvedoresABRASFv2);
 // Rows of a municipality or a data version, after the provider rows.
-constexpr std::size_t kQuantidadeExcecoes = 6;
+constexpr std::size_t kQuantidadeExcecoes = 10;
 
 using TTabelaABRASFv2 = std::array<TLinhaABRASFv2, kQuantidadeProvedores + kQuantidadeExcecoes>;
 
@@ -289,6 +289,15 @@ constexpr TTabelaABRASFv2 kLinhasABRASFv2 = [] {
     excecaoLinhaV2(t, livre, proVersaTecnologia, u"3115300", {}, [](TLinhaABRASFv2 &l) { l.tomadorServico = false; });
     excecaoLinhaV2(t, livre, proActconv2, {}, u"2.01", [](TLinhaABRASFv2 &l) { l.tomadorServico = true; });
     excecaoLinhaV2(t, livre, proActconv201, {}, u"2.01", [](TLinhaABRASFv2 &l) { l.tomadorServico = true; });
+    // The plain ABRASF provider of the versions 2.01 to 2.04 writes the RPS's
+    // dates as its official schema types them: DataEmissao and Competencia
+    // are xs:date there, and a date with its time makes the schema refuse the
+    // RPS.
+    for (const char16_t *versao : {u"2.01", u"2.02", u"2.03", u"2.04"})
+        excecaoLinhaV2(t, livre, proABRASFv2, {}, versao, [](TLinhaABRASFv2 &l) {
+            l.dataEmissaoHora = false;
+            l.competencia = TCompetencia::Data;
+        });
     if (livre != t.size())
         throw "every exception row needs its provider";
     return t;

@@ -14,6 +14,10 @@
 #include "vx_fieldtext.h"
 #include "vx_inifile.h"
 
+#include "platform/db/vxdb.h"
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +134,77 @@ TEST_F(ConfigNovaTest, PrimeiraExecucaoCriaAsLinhasEOsPadroes)
     EXPECT_EQ(linhas(), antes);
     EXPECT_EQ(value(QStringLiteral("SELECT CFG_NOTASERIE || CFG_PDV_MULT5 FROM CONFIGURA")),
               QStringLiteral("0020"));
+}
+
+// The walk-in customer is a final consumer who does not pay ICMS; one made
+// before it got those answers gets them where they are empty, and an answer
+// the store gave stays.
+TEST_F(ConfigNovaTest, ConsumidorEConsumidorFinalNaoContribuinte)
+{
+    const QString respostas = QStringLiteral(
+        "SELECT CON_NOME || ':' || COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || COALESCE(CON_CONTRIBUINTEICMS, -1) "
+        "FROM CONTATOS C JOIN CONFIGURA G ON G.CON_CODIGO_CONSUMIDOR = C.CON_CODIGO");
+    dm->SetDefaultConfig();
+    EXPECT_EQ(value(respostas), QStringLiteral("CONSUMIDOR:0:3"));
+
+    struct Caso
+    {
+        const char *antes, *depois;
+    } casos[] = {
+        {"CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = NULL", "CONSUMIDOR:0:3"},
+        {"CON_CONSUMIDORFINAL = 1, CON_CONTRIBUINTEICMS = NULL", "CONSUMIDOR:1:3"},
+        {"CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = 2", "CONSUMIDOR:0:2"},
+    };
+    for (const Caso &c : casos) {
+        exec(QStringLiteral("UPDATE CONTATOS SET %1").arg(QLatin1String(c.antes)));
+        abrir();
+        dm->SetDefaultConfig();
+        EXPECT_EQ(value(respostas), QLatin1String(c.depois)) << c.antes;
+    }
+    // Another contact's empty answers are not the start-up's to give; a "9 -
+    // NÃO CONTRIBUINTE" the customer window stored as 9 becomes the 3 the
+    // notes read.
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (99, 'OUTRO')"));
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_CONTRIBUINTEICMS) VALUES (97, 'A', 9)"));
+    exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_CONTRIBUINTEICMS) VALUES (98, 'B', 2)"));
+    abrir();
+    dm->SetDefaultConfig();
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(CON_CODIGO || ':' || COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || "
+                                   "COALESCE(CON_CONTRIBUINTEICMS, -1), ' ') FROM (SELECT * FROM CONTATOS WHERE "
+                                   "CON_CODIGO > 90 ORDER BY CON_CODIGO)")),
+              QStringLiteral("97:-1:3 98:-1:2 99:-1:-1"));
+}
+
+// Two workstations starting at once: the one that finds the walk-in customer
+// being repaired by the other neither waits nor fails, and leaves it to it.
+TEST_F(ConfigNovaTest, ConsumidorEmReparoPorOutraEstacaoNaoParaOInicio)
+{
+    const QString respostas = QStringLiteral(
+        "SELECT COALESCE(CON_CONSUMIDORFINAL, -1) || ':' || COALESCE(CON_CONTRIBUINTEICMS, -1) "
+        "FROM CONTATOS C JOIN CONFIGURA G ON G.CON_CODIGO_CONSUMIDOR = C.CON_CODIGO");
+    dm->SetDefaultConfig();
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_CONSUMIDORFINAL = NULL, CON_CONTRIBUINTEICMS = NULL"));
+
+    vxdb::Database outra;
+    outra.setDatabaseName(path);
+    outra.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+    outra.Open();
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&outra);
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+    vxdb::Query q(&outra, &tr);
+    tr.StartTransaction();
+    q.setSQL(QStringLiteral("UPDATE CONTATOS SET CON_CONTRIBUINTEICMS = 3, CON_CONSUMIDORFINAL = 0"));
+    q.ExecSQL();
+
+    abrir();
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_NO_THROW(dm->SetDefaultConfig());
+    EXPECT_LT(relogio.elapsed(), 5000);
+    tr.Commit();
+    outra.Close();
+    EXPECT_EQ(value(respostas), QStringLiteral("0:3"));
 }
 
 // A start that finds every default in place writes nothing to the row: a

@@ -221,6 +221,32 @@ TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
     EXPECT_EQ(iguais, total);
 }
 
+// The plain ABRASF provider at each 2.0x version: every reference RPS
+// validates against the version's unmodified schema, its dates among them.
+TEST(NFSeVersoesABRASF, ProvedorABRASFv2ValidaEmCadaVersao)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    for (TVersaoAbrasf v : kVersoesAbrasf) {
+        if (v.layout != loABRASFv2)
+            continue;
+        v.provedor = proABRASFv2;
+        for (const TCasoVersao &caso : casosVersao()) {
+            if (caso.nome == QLatin1String("intermediario_exterior") &&
+                semFormaParaIntermediarioNoExterior(v))
+                continue;
+            TNFSe n;
+            caso.preencher(n);
+            const QString xml = escreverVersao(n, v);
+            EXPECT_TRUE(xml.contains(QStringLiteral("<DataEmissao>2026-03-10</DataEmissao>")))
+                << v.versao << " " << caso.nome.toStdString() << "\n"
+                << xml.left(400).toStdString();
+            for (const QString &envelope : envelopes(xml, v))
+                EXPECT_EQ(errosNoEsquema(envelope, v).toStdString(), "")
+                    << v.versao << " " << caso.nome.toStdString();
+        }
+    }
+}
+
 // The namespaces the library writes are the schemas' own, letter for letter.
 TEST(NFSeVersoesABRASF, EspacosDeNomesSaoOsDosEsquemas)
 {

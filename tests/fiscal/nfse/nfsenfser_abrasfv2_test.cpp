@@ -150,24 +150,36 @@ TEST(NFSeRABRASFv2, CadaLinhaLeDeVoltaOQueEscreveu)
 {
     rpsreferencia::RelogioReferencia relogio;
     const QList<TLinhaABRASFv2> linhas = Linhas();
-    ASSERT_EQ(linhas.size(), 70);
+    ASSERT_EQ(linhas.size(), 74);
     for (const TLinhaABRASFv2 &l : linhas) {
         for (const auto &caso : rpsreferencia::Casos()) {
+            const auto preparar = [&](TNFSe &n) {
+                caso.preencher(n);
+                if (!l.municipio.isEmpty())
+                    n.Servico.CodigoMunicipio = l.municipio.toString();
+                // What the layout does to texts, and the written forms the reader keeps.
+                n.Servico.Discriminacao = dfeutil::RemoverAcentos(n.Servico.Discriminacao);
+                n.Tomador.RazaoSocial = dfeutil::RemoverAcentos(n.Tomador.RazaoSocial);
+                n.DataEmissaoRps = n.DataEmissao;
+            };
             TNFSe original;
-            caso.preencher(original);
-            if (!l.municipio.isEmpty())
-                original.Servico.CodigoMunicipio = l.municipio.toString();
-            // What the layout does to texts, and the written forms the reader keeps.
-            original.Servico.Discriminacao = dfeutil::RemoverAcentos(original.Servico.Discriminacao);
-            original.Tomador.RazaoSocial = dfeutil::RemoverAcentos(original.Tomador.RazaoSocial);
-            original.DataEmissaoRps = original.DataEmissao;
+            preparar(original);
             const QString xml = escritoV2(original, l);
 
             TNFSe lido;
             lerV2(lido, l.provedor, xml);
-            EXPECT_EQ(camposV2(lido, l, original).toStdString(), camposV2(original, l, original).toStdString())
-                << NomeEnumeradoNFSe(l.provedor).toStdString() << " " << l.municipio.toString().toStdString() << " "
-                << caso.nome.toStdString() << "\n"
+            // From 2.04 a taker abroad has only a street and a country.
+            TNFSe esperado;
+            preparar(esperado);
+            if (l.versaoDados == u"2.04" && esperado.Tomador.Endereco.UF == QLatin1String("EX")) {
+                esperado.Tomador.Endereco.Numero.clear();
+                esperado.Tomador.Endereco.Bairro.clear();
+                esperado.Tomador.Endereco.CodigoMunicipio.clear();
+            }
+            EXPECT_EQ(camposV2(lido, l, original).toStdString(),
+                      camposV2(esperado, l, original).toStdString())
+                << NomeEnumeradoNFSe(l.provedor).toStdString() << " " << l.municipio.toString().toStdString()
+                << " " << caso.nome.toStdString() << "\n"
                 << xml.toStdString();
         }
     }

@@ -42,7 +42,9 @@ void configurarV2(TNFSeWClass &w, const TLinhaABRASFv2 &l, const QString &prefix
     w.NameSpace = kNameSpaceV2;
     w.DefTipos.clear();
     w.ServicoEnviar.clear();
-    w.VersaoDados = l.versaoDados.isEmpty() ? QStringLiteral("2.02") : l.versaoDados.toString();
+    // A row of no version of its own is written at 2.00, which no row names,
+    // so that it is the row itself that writes.
+    w.VersaoDados = l.versaoDados.isEmpty() ? QStringLiteral("2.00") : l.versaoDados.toString();
 }
 
 void preencherV2(TNFSe &n, const TLinhaABRASFv2 &l, const std::function<void(TNFSe &)> &preencher)
@@ -134,7 +136,7 @@ TEST(NFSeWABRASFv2, UmaLinhaPorProvedorDoLeiaute)
     EXPECT_EQ(QSet<TnfseProvedor>(proprias.begin(), proprias.end()), doLeiaute);
     EXPECT_EQ(QSet<TnfseProvedor>(proprias.begin(), proprias.end()).size(), proprias.size()) << "linha repetida";
     EXPECT_EQ(comExcecao, (QSet<TnfseProvedor>{profintelISS, proActconv202, proiiBrasilv2, proVersaTecnologia,
-                                                proActconv2, proActconv201}));
+                                               proActconv2, proActconv201, proABRASFv2}));
     // The exception rows are chosen by municipality or data version only.
     EXPECT_EQ(LinhaABRASFv2(profintelISS, QStringLiteral("3136702")).municipio, u"3136702");
     EXPECT_TRUE(LinhaABRASFv2(profintelISS, QStringLiteral("3550308")).municipio.isEmpty());
@@ -564,6 +566,22 @@ TEST(NFSeWABRASFv2, CompetenciaComoData)
     EXPECT_TRUE(com(ProTecnos, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
     EXPECT_TRUE(com(proPVH, fevereiro).contains(QLatin1String("<Competencia>01/02/2026</Competencia>")));
     EXPECT_TRUE(com(proABRASFv2, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
+    // The plain ABRASF provider of the versions whose official schema types
+    // both dates xs:date writes them as dates; other versions keep the time.
+    for (const char *versao : {"2.01", "2.02", "2.03", "2.04", "2.00"}) {
+        const bool data = QLatin1String(versao) != QLatin1String("2.00");
+        const QString xml =
+            escreverV2(LinhaABRASFv2(proABRASFv2, {}, QString::fromLatin1(versao)), [=](TNFSe &n) {
+                rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
+                n.Competencia = fevereiro;
+            }).xml;
+        EXPECT_EQ(xml.contains(QLatin1String("<Competencia>2026-02-01</Competencia>")), data) << versao;
+        EXPECT_EQ(xml.contains(
+                      QRegularExpression(QStringLiteral("<DataEmissao>\\d{4}-\\d\\d-\\d\\d</DataEmissao>"))),
+                  data)
+            << versao << "\n"
+            << xml.toStdString();
+    }
     // None given: the emission date.
     EXPECT_TRUE(com(proWebISSv2, QDateTime()).contains(QLatin1String("<Competencia>2026-03-10</Competencia>")));
 }

@@ -856,13 +856,15 @@ TEST(NFSeWebService, NamespacesDaMensagemPorProvedor)
     };
     const QString abrasf = u("http://www.abrasf.org.br/nfse.xsd");
     const QList<Caso> casos = {
+        // The layout's namespace as it is: the schema file's name is not
+        // glued onto it.
         {"sem barra no fim",
          "ABRASFv2",
          {},
          u("nfse_v2_02.xsd"),
-         u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\""),
+         u(" xmlns=\"") + abrasf + u("\""),
          u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\">"),
-         abrasf + u("nfse_v2_02.xsd")},
+         abrasf},
         {"barra no fim, tipos e endereço do ambiente",
          "ABRASFv2",
          {{u("NameSpace=") + abrasf, u("NameSpace=http://%NomeURL_HP%/ns/")},

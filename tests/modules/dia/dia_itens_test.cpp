@@ -190,3 +190,49 @@ TEST_F(DiaItens, AnItemPickedWithTheMouseTakesItsPriceHoweverItIsSaved)
     EXPECT_EQ(value("SELECT VEN_TOTAL FROM VENDAS WHERE VEN_CODIGO > " + base), QStringLiteral("3054.89"));
     EXPECT_FALSE(tela.isEmpty());
 }
+
+// With the money fields' text handlers of the logged-in program, a text that
+// is still no number after the handler keeps its digits and commas ("30,5,5")
+// is refused naming the box, and the amount stays; letters and the thousands
+// dot are the handler's to drop ("4a5,x0" is 45, "1.234,5" 1234,5).
+TEST_F(DiaItens, AMoneyTextTheHandlerCannotReadIsRefusedNotEmptied)
+{
+    dm->CorrigeFMTBCDField();
+    struct Caso
+    {
+        const char *digitado;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"30,5,5", true},
+        {"4a5,x0", false},
+        {"1.234,5", false},
+    };
+    QStringList guardados, recusas;
+    noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
+        f.activateWindow();
+        QApplication::processEvents();
+        auto *dinheiro = qobject_cast<QLineEdit *>(controle(f, QStringLiteral("VEN_DINHEIRO")));
+        EXPECT_NE(dinheiro, nullptr);
+        if (!dinheiro)
+            return int(ui::mrCancel);
+        for (const Caso &c : casos) {
+            digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("30"));
+            mensagens.clear();
+            digitar(f, QStringLiteral("VEN_DINHEIRO"), QLatin1String(c.digitado));
+            guardados << dm->VEN.FieldByName(QStringLiteral("VEN_DINHEIRO")).AsString();
+            recusas << (mensagens.isEmpty() ? QString() : mensagens.join('|'));
+            if (c.recusado) {
+                EXPECT_EQ(dinheiro->text(), QLatin1String(c.digitado)) << "the refused text stays to be corrected";
+                EXPECT_EQ(QApplication::focusWidget(), dinheiro);
+            }
+        }
+        tecla(f, Qt::Key_Escape);
+        return resultado(f);
+    });
+    novoPelaLista(QStringLiteral("VEN"));
+    EXPECT_EQ(guardados, (QStringList{QStringLiteral("30"), QStringLiteral("45"), QStringLiteral("1234,5")}));
+    EXPECT_EQ(recusas,
+              (QStringList{QStringLiteral("Erro: O valor \"30,5,5\" digitado no campo Dinheiro não é um número válido!"),
+                           QString(), QString()}));
+}

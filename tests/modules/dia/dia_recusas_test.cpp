@@ -329,3 +329,64 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
               QStringLiteral("99.80|99.80|0.20"));
     EXPECT_FALSE(tela.isEmpty());
 }
+
+// The IBGE code of a service table is filled from its municipality when the
+// clerk enters the empty box; clicked into, the code filled is selected, so
+// the code typed replaces it instead of joining it. Entered with Tab, the
+// same. A code the clerk typed is never filled over.
+TEST_F(DiaRecusas, AMunicipalityCodeTypedReplacesTheOneFilledOnEntry)
+{
+    QString clicado, tabulado, tela;
+    noCadastro(QStringLiteral("NST"), [&](TFrmCad &f) {
+        digitar(f, QStringLiteral("NST_SERVICO_DESCRICAO"), QStringLiteral("CONFIGURACAO DE REDE DA LOJA"));
+        digitar(f, QStringLiteral("NST_SERVICO_MUNICIPIO"), QStringLiteral("SAO PAULO"));
+        digitar(f, QStringLiteral("NST_SERVICO_MUNICIPIOUF"), QStringLiteral("SP"));
+        auto *codigo = qobject_cast<QLineEdit *>(controle(f, QStringLiteral("NST_SERVICO_CODIGOMUNICIPIO")));
+        auto *uf = controle(f, QStringLiteral("NST_SERVICO_MUNICIPIOUF"));
+        // Tab out of the state already entered the code's box and filled
+        // it; emptied, the clerk goes back to the description and then
+        // clicks the code's box.
+        digitar(f, QStringLiteral("NST_SERVICO_CODIGOMUNICIPIO"), QString());
+        controle(f, QStringLiteral("NST_SERVICO_DESCRICAO"))->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(codigo->text().isEmpty());
+        codigo->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(codigo->width() - 4, codigo->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(codigo->selectedText(), QStringLiteral("3550308"));
+        tela = apptest::saveScreen(&f, QStringLiteral("dia_codigo_ibge_selecionado"));
+        QTest::keyClicks(codigo, QStringLiteral("3509502"));
+        tecla(f, Qt::Key_Tab);
+        clicado = dm->NST.FieldByName(QStringLiteral("NST_SERVICO_CODIGOMUNICIPIO")).AsString();
+
+        // Emptied and entered again with Tab: filled and selected again.
+        digitar(f, QStringLiteral("NST_SERVICO_CODIGOMUNICIPIO"), QString());
+        uf->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        codigo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(codigo->selectedText(), QStringLiteral("3550308"));
+        QTest::keyClicks(codigo, QStringLiteral("3304557"));
+        tecla(f, Qt::Key_Tab);
+        tabulado = dm->NST.FieldByName(QStringLiteral("NST_SERVICO_CODIGOMUNICIPIO")).AsString();
+
+        // Its own code stays when the box is clicked into again.
+        codigo->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(codigo, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(codigo->width() - 4, codigo->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(codigo->text(), QStringLiteral("3304557"));
+        EXPECT_EQ(codigo->selectedText(), QString());
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    novoPelaLista(QStringLiteral("NST"));
+    EXPECT_EQ(clicado, QStringLiteral("3509502"));
+    EXPECT_EQ(tabulado, QStringLiteral("3304557"));
+    EXPECT_EQ(value("SELECT NST_SERVICO_CODIGOMUNICIPIO FROM NOTASERVTABS WHERE NST_SERVICO_DESCRICAO = "
+                    "'CONFIGURACAO DE REDE DA LOJA'"),
+              QStringLiteral("3304557"));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    EXPECT_FALSE(tela.isEmpty());
+}

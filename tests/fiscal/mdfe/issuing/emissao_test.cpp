@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QMenu>
 #include <QTimer>
 
@@ -29,6 +30,18 @@ namespace {
 using namespace mdfeemissao;
 
 using MdfeEmissao = MdfeOperacoes;
+
+// The files under the manifests' month folder, relative to it.
+QStringList arquivosDoMes(const QDir &pasta)
+{
+    const QString mes = pasta.filePath(QStringLiteral("MDFE/2026-12"));
+    QStringList r;
+    QDirIterator it(mes, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << QDir(mes).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
 
 TEST_F(MdfeEmissao, gera_assina_valida_e_arquiva)
 {
@@ -52,6 +65,38 @@ TEST_F(MdfeEmissao, gera_assina_valida_e_arquiva)
     const auto [codigo, saida] = mdfeteste::xmlsec1Verificar(xml, "infMDFe");
     EXPECT_EQ(codigo, 0) << saida.toStdString();
     EXPECT_TRUE(autorizador->envios().isEmpty());
+    // Only processed manifests are saved as files: the generated one is in
+    // the archive alone.
+    EXPECT_EQ(arquivosDoMes(QDir(pasta.path())), QStringList());
+}
+
+// A manifest without a number takes the next one at its first generation and
+// keeps it when the validation refuses the XML (a driver without CPF): the
+// corrected manifest is generated under that same number, and the generator
+// gives no other.
+TEST_F(MdfeEmissao, numero_dado_a_uma_geracao_recusada_fica_para_a_seguinte)
+{
+    exec(u("SET GENERATOR GEN_MDFE_NUMERO TO 6"));
+    exec(u("UPDATE MDFE SET MDF_NMDF = 0, MDF_RODO_CONDUTOR = 'JOAO DA SILVA;' WHERE MDF_UUID = '") +
+         u(kCompleto) + u("'"));
+    respostas->add(u("Gerar XML"), ui::mrOk);
+    selecionar(kCompleto);
+    MDFeRADU_GerarXML();
+    ASSERT_FALSE(dialogos.isEmpty());
+    EXPECT_TRUE(dialogos.last().startsWith(u("ERRO Erro Validando MDF-e: "))) << dialogos.last().toStdString();
+    EXPECT_EQ(col("MDF_NMDF"), u("7"));
+    EXPECT_EQ(col("MDF_ENVIO_CHAVE"), QString());
+    EXPECT_TRUE(arquivo().isEmpty());
+
+    exec(u("UPDATE MDFE SET MDF_RODO_CONDUTOR = 'JOAO DA SILVA;12345678909' WHERE MDF_UUID = '") + u(kCompleto) +
+         u("'"));
+    dialogos.clear();
+    selecionar(kCompleto);
+    MDFeRADU_GerarXML();
+    EXPECT_EQ(dialogos.last(), u("INFO Concluído: XML gerado e assinado!"));
+    EXPECT_EQ(col("MDF_NMDF"), u("7"));
+    EXPECT_EQ(col("MDF_ENVIO_CHAVE").mid(25, 9), u("000000007"));
+    EXPECT_EQ(value(u("SELECT GEN_ID(GEN_MDFE_NUMERO, 0) FROM RDB$DATABASE")), u("7"));
 }
 
 TEST_F(MdfeEmissao, recusas_registram_e_nada_mudam)
@@ -150,6 +195,9 @@ TEST_F(MdfeEmissao, gera_e_transmite_sincrono_duas_vezes)
     EXPECT_EQ(esquemateste::errosDeEsquema(proc, u("schemas/mdfe/procMDFe_v3.00.xsd")), QString());
     const auto [codigo, saida] = mdfeteste::xmlsec1Verificar(proc, "infMDFe");
     EXPECT_EQ(codigo, 0) << saida.toStdString();
+    // The authorised manifest is saved in the month's folder.
+    EXPECT_TRUE(arquivosDoMes(QDir(pasta.path())).contains(u("TRANSMITIDOS/") + chave + u("-mdfe.xml")))
+        << arquivosDoMes(QDir(pasta.path())).join(u(" ")).toStdString();
 
     // Sent again once the user cleared key and protocol: a second line.
     exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL WHERE MDF_UUID = '") +

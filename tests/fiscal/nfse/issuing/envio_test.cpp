@@ -9,15 +9,21 @@
 #include "cenario_ws.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "parametros_nfse.h"
+#include "radudfexslibxml2.h"
 #include "radunfse.h"
 #include "radunfsenotasfiscais.h"
 #include "respostas_envio.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace nfseemissao;
 
@@ -219,4 +225,86 @@ TEST_F(NfseEnvioTest, SemNotaSelecionada)
     EXPECT_EQ(dialogos, (QStringList{u("ERRO Erro: Nenhuma nota selecionada!"),
                                      u("ERRO Erro: Nenhuma nota selecionada!")}));
     EXPECT_TRUE(caminhos().isEmpty());
+}
+
+namespace {
+
+// The lot's and the RPS's files of the month, by the end of their names.
+QString arquivoDoMes(const QString &raiz, const QString &fim)
+{
+    QDirIterator it(QDir(raiz).filePath(u("NFSE/2026-12")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(fim))
+            return f;
+    }
+    return {};
+}
+
+QString textoDoArquivoDoMes(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// The store's municipality served by the plain ABRASF provider with the
+// project's own parameter file for it, unchanged (version 2.02, [XML]
+// NameSpace the layout's namespace): the program's own schema check takes
+// the batch, whose namespace is the schema's, and the RPS writes its dates as
+// the schema types them.
+class NfseProvedorAbrasfTest : public NfseEnvioTest
+{
+  protected:
+    void SetUp() override
+    {
+        NfseEnvioTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        nfseparametros::GravarProvedor(pasta.path(), u("ABRASFv2"));
+        nfseparametros::GravarCidades(pasta.path(), {{kCuritiba, u("ABRASFv2"), u("CURITIBA"), u("PR"), {}}},
+                                      falso->porta());
+    }
+};
+
+TEST_F(NfseProvedorAbrasfTest, LoteDaVersao202ValidaNoEsquemaOficial)
+{
+    entrypoints::RunCommand(u("GerarRPSemXML1Click"), QString(), nullptr);
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos.at(0).startsWith(u("INFO Concluído: Arquivo gerado em ")))
+        << dialogos.at(0).toStdString();
+    EXPECT_EQ(nfse().Configuracoes().Geral().xProvedor(), u("ABRASFv2"));
+
+    const QString lote = textoDoArquivoDoMes(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml")));
+    ASSERT_FALSE(lote.isEmpty());
+    EXPECT_TRUE(lote.contains(u("<EnviarLoteRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">")))
+        << lote.left(300).toStdString();
+    // The signed RPS as it is kept: its dates are dates, and it is in the
+    // layout's namespace.
+    const QString rps = textoDoArquivoDoMes(arquivoDoMes(pasta.path(), u("/15A-rps.xml")));
+    ASSERT_FALSE(rps.isEmpty()) << arquivosDoMes().join(u(",")).toStdString();
+    EXPECT_TRUE(rps.contains(u("<Rps xmlns=\"http://www.abrasf.org.br/nfse.xsd\">")))
+        << rps.left(300).toStdString();
+    const QRegularExpression data(u("<(DataEmissao|Competencia)>([^<]*)</"));
+    QStringList datas;
+    for (auto m = data.globalMatch(rps); m.hasNext();) {
+        const QRegularExpressionMatch d = m.next();
+        datas << d.captured(1) + u("=") + d.captured(2);
+    }
+    EXPECT_EQ(datas.size(), 2) << datas.join(u(",")).toStdString();
+    for (const QString &d : datas)
+        EXPECT_TRUE(QRegularExpression(u("=\\d{4}-\\d\\d-\\d\\d$")).match(d).hasMatch()) << d.toStdString();
+
+    // The lot as written, against the shipped schema of its version.
+    const QString esquema = testutil::sourcePath(u("schemas/nfse/abrasf-2.02/nfse_v2_02.xsd"));
+    dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
+    dfexml::ErroXml erro;
+    const bool valido = dfexml::ValidarComSchema(lote, esquema, falha, erro);
+    std::cout << "[ ABRASF   ] "
+              << QFileInfo(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml"))).fileName().toStdString()
+              << " contra schemas/nfse/abrasf-2.02/nfse_v2_02.xsd: "
+              << (valido ? std::string("válido") : erro.mensagem.toStdString()) << "; "
+              << datas.join(u(", ")).toStdString() << "\n";
+    EXPECT_TRUE(valido) << erro.mensagem.toStdString();
 }
