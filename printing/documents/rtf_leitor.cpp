@@ -12,6 +12,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -341,32 +342,58 @@ class Leitor
         if (e.destino == Destino::Ignorar)
             return;
         if (e.destino == Destino::Figura) {
-            if (p == "pngblip" || p == "jpegblip")
-                m_figuraAceita = true;
-            else if (p == "picwgoal")
-                m_figuraLargura = n;
-            else if (p == "pichgoal")
-                m_figuraAltura = n;
-            else if (p == "picscalex")
-                m_escalaX = n;
-            else if (p == "picscaley")
-                m_escalaY = n;
-            else if (p == "bin" && temNumero)
-                dadosBinarios(n);
+            palavraDaFigura(p, temNumero, n);
             return;
         }
         if (e.destino == Destino::Numeracao) {
             numeracao(p);
             return;
         }
-        // Destinations.
+        if (abreDestino(p, asterisco))
+            return;
+        if (e.destino == Destino::Fontes) {
+            palavraDasFontes(p, n);
+            return;
+        }
+        if (e.destino == Destino::Cores) {
+            palavraDasCores(p, n);
+            return;
+        }
+        if (palavraDasListas(p, n) || palavraDeCaractere(p, n, liga) || palavraDeParagrafo(p, n))
+            return;
+        palavraDeTabela(p, n);
+    }
+
+    // Inside {\pict ...}: the picture's kind, goal size, scale and data.
+    void palavraDaFigura(const QByteArray &p, bool temNumero, int n)
+    {
+        if (p == "pngblip" || p == "jpegblip")
+            m_figuraAceita = true;
+        else if (p == "picwgoal")
+            m_figuraLargura = n;
+        else if (p == "pichgoal")
+            m_figuraAltura = n;
+        else if (p == "picscalex")
+            m_escalaX = n;
+        else if (p == "picscaley")
+            m_escalaY = n;
+        else if (p == "bin" && temNumero)
+            dadosBinarios(n);
+    }
+
+    // A word that opens a destination of the group: the tables, a picture,
+    // a numbering, those whose content is the document's, those ignored
+    // and any other after "\*". False for any other word.
+    bool abreDestino(const QByteArray &p, bool asterisco)
+    {
+        Estado &e = estado();
         if (p == "fonttbl") {
             e.destino = Destino::Fontes;
-            return;
+            return true;
         }
         if (p == "colortbl") {
             e.destino = Destino::Cores;
-            return;
+            return true;
         }
         if (p == "pict") {
             e.destino = Destino::Figura;
@@ -374,15 +401,15 @@ class Leitor
             m_figuraAceita = false;
             m_figuraLargura = m_figuraAltura = 0;
             m_escalaX = m_escalaY = 100;
-            return;
+            return true;
         }
         if (p == "pn") {
             e.destino = Destino::Numeracao;
             m_par.lista = QTextListFormat::ListDecimal;
-            return;
+            return true;
         }
         if (p == "shppict" || p == "fldrslt" || p == "result" || p == "object")
-            return; // their content is the document's
+            return true; // their content is the document's
         static const char *const kIgnorados[] = {
             "pntext",       "stylesheet", "info",      "header",    "footer",
             "headerl",      "headerr",    "headerf",   "footerl",   "footerr",
@@ -391,54 +418,63 @@ class Leitor
             "latentstyles", "datastore",  "generator", "objdata",   "nonshppict",
             "pntxta",       "pntxtb",     "pgdsctbl",  "filetbl",   "bkmkstart",
             "bkmkend",      "annotation", "atnid",     "atnauthor"};
-        for (const char *ig : kIgnorados) {
-            if (p == ig) {
-                e.destino = Destino::Ignorar;
-                return;
-            }
-        }
-        if (asterisco) {
+        const bool ignorado = std::any_of(std::begin(kIgnorados), std::end(kIgnorados),
+                                          [&](const char *ig) { return p == ig; });
+        if (ignorado || asterisco) {
             e.destino = Destino::Ignorar;
-            return;
+            return true;
         }
-        if (e.destino == Destino::Fontes) {
-            if (p == "f") {
-                if (!m_nomeFonte.isEmpty())
-                    guardaFonte();
-                m_fonteAtual = n;
-            }
-            return;
-        }
-        if (e.destino == Destino::Cores) {
-            if (p == "red")
-                m_corAtual.setRed(n), m_corDefinida = true;
-            else if (p == "green")
-                m_corAtual.setGreen(n), m_corDefinida = true;
-            else if (p == "blue")
-                m_corAtual.setBlue(n), m_corDefinida = true;
-            return;
-        }
+        return false;
+    }
 
+    void palavraDasFontes(const QByteArray &p, int n)
+    {
+        if (p != "f")
+            return;
+        if (!m_nomeFonte.isEmpty())
+            guardaFonte();
+        m_fonteAtual = n;
+    }
+
+    void palavraDasCores(const QByteArray &p, int n)
+    {
+        if (p == "red")
+            m_corAtual.setRed(n), m_corDefinida = true;
+        else if (p == "green")
+            m_corAtual.setGreen(n), m_corDefinida = true;
+        else if (p == "blue")
+            m_corAtual.setBlue(n), m_corDefinida = true;
+    }
+
+    // The words of the page, of the paragraph's measures and of the special
+    // characters, as their tables give them.
+    bool palavraDasListas(const QByteArray &p, int n)
+    {
         for (const PalavraPagina &w : kPalavrasPagina) {
             if (p == w.palavra) {
                 m_pagina.*w.campo = n;
-                return;
+                return true;
             }
         }
         for (const PalavraParagrafo &w : kPalavrasParagrafo) {
             if (p == w.palavra) {
                 m_par.*w.campo = n;
-                return;
+                return true;
             }
         }
         for (const PalavraCaractere &w : kPalavrasCaractere) {
             if (p == w.palavra) {
                 caractere(QChar(w.caractere));
-                return;
+                return true;
             }
         }
+        return false;
+    }
 
-        // Header.
+    // The header's words and the group's character state.
+    bool palavraDeCaractere(const QByteArray &p, int n, bool liga)
+    {
+        Estado &e = estado();
         if (p == "deff")
             m_fontePadrao = n;
         else if (p == "uc")
@@ -446,9 +482,7 @@ class Leitor
         else if (p == "u") {
             caractere(QChar(ushort(short(n))));
             m_pularAnsi = e.uc;
-        }
-        // Characters.
-        else if (p == "plain") {
+        } else if (p == "plain") {
             const Destino d = e.destino;
             const int uc = e.uc;
             e = Estado();
@@ -472,8 +506,14 @@ class Leitor
             e.cor = n;
         else if (p == "highlight" || p == "cb")
             e.fundo = n;
-        // Paragraphs.
-        else if (p == "pard")
+        else
+            return false;
+        return true;
+    }
+
+    bool palavraDeParagrafo(const QByteArray &p, int n)
+    {
+        if (p == "pard")
             m_par = Paragrafo();
         else if (p == "par")
             fimDoParagrafo();
@@ -491,12 +531,18 @@ class Leitor
             m_par.tabs << n;
         else if (p == "intbl")
             m_par.naTabela = true;
-        // Tables.
-        else if (p == "trowd") {
+        else
+            return false;
+        return true;
+    }
+
+    void palavraDeTabela(const QByteArray &p, int n)
+    {
+        if (p == "trowd") {
             m_linha = Linha();
-        } else if (p == "cellx")
+        } else if (p == "cellx") {
             m_linha.cellx << n;
-        else if (p == "cell") {
+        } else if (p == "cell") {
             fechaParagrafoNaCelula();
             m_linha.celulas.push_back(std::move(m_celula));
             m_celula.clear();

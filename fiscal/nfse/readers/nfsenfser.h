@@ -17,6 +17,8 @@
 class TNFSe;
 class TEndereco;
 class TItemServicoCollectionItem;
+class TIdentificacaoRps;
+class TContato;
 
 // Settings that travel with the reader; nothing of this system reads them.
 class TLeitorOpcoes
@@ -148,6 +150,44 @@ class TNFSeR
     QDateTime LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
+    // ABRASF 2 NFS-e, one group each, in the order LerNfseABRASFv2 calls
+    // them. The NFS-e's own groups at a level (that of the NFS-e block's
+    // children): its values, the provider with its address and contact, the
+    // issuing body, the construction site and the intermediary.
+    void LerValoresNfseABRASFv2(int nivel);
+    void LerPrestadorServicoABRASFv2(int nivel);
+    void LerOrgaoGeradorABRASFv2(int nivel);
+    void LerConstrucaoCivilNfseABRASFv2(int nivel);
+    void LerIntermediarioNfseABRASFv2(int nivel);
+    // The declaration found at the level (its Id for the rows with one
+    // service per item); the level of its parts: one below it, or the same
+    // level without one.
+    int LerDeclaracaoNfseABRASFv2(int nivel);
+    // The competence, the special regime and the Simples and incentive flags.
+    void LerIndicadoresNfseABRASFv2();
+    // The RPS (its date, status, identification and the one it replaces)
+    // from the declaration's parts at level d, or straight from them.
+    void LerRpsNfseABRASFv2(int d);
+    QDateTime LerDataRpsNfseABRASFv2() const;
+    void LerIdentificacaoRpsNfseABRASFv2(int nivel);
+    void LerIdentificacaoRpsABRASFv2(TIdentificacaoRps &r, bool tipoFixo);
+    // The withheld ISS in a group of its own at the NFS-e's level.
+    void LerIssRetidoEmGrupoABRASFv2();
+    // The service in Grupo with its values and withheld ISS, completed.
+    void LerServicoNfseABRASFv2(int d);
+    void LerValoresServicoNfseABRASFv2();
+    void LerRetidoNfseABRASFv2();
+    // One item a Servico element, the service's deductions and federal
+    // taxes summed from them.
+    void LerServicosPorItemABRASFv2(int d);
+    void LerValoresItemABRASFv2(TItemServicoCollectionItem &item);
+    // The declaration's provider, taker and ValoresServico group.
+    void LerPrestadorNfseABRASFv2(int d);
+    void LerTomadorNfseABRASFv2(int d);
+    void LerGrupoValoresServicoABRASFv2(int d);
+    // The Cpf of the CpfCnpj block in Grupo, else its Cnpj.
+    QString CpfOuCnpjABRASFv2() const;
+    void LerContatoABRASFv2(TContato &c) const;
     // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),
     // from Grupo: ValorPIS ... ValorCSLL and AliquotaPIS ... AliquotaCSLL.
     void LerTributosFederais();

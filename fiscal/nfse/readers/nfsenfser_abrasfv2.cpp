@@ -354,320 +354,423 @@ bool TNFSeR::LerRpsABRASFv2()
     return true;
 }
 
+// The NFS-e reader reads the groups in the document's order: first the NFS-e's
+// own groups in the NFS-e block (level NivelNfse), then the declaration's
+// parts, one level below the declaration or straight in the NFS-e block when
+// it has none. Each extraction moves the reader's current group, so the order
+// of the calls is part of what is read.
 bool TNFSeR::LerNfseABRASFv2()
 {
     const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
-    TNFSe &n = NFSe;
-    TDadosServico &s = n.Servico;
-    TValores &v = s.Valores;
-    bool ok = false;
-    // The NFS-e's own groups lie in the NFS-e block (level NivelNfse); the
-    // declaration's parts one level below the declaration, or straight in
-    // the NFS-e block when it has none.
     const int nfse = NivelNfse + 1;
 
-    if (extrairV2(Leitor, nfse, "ValoresNfse")) {
-        n.ValoresNfse.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
-        n.ValoresNfse.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
-        n.ValoresNfse.ValorIss = Moeda(QStringLiteral("ValorIss"));
-        n.ValoresNfse.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
-        if (l.valoresNfseNoServico) {
-            v.BaseCalculo = n.ValoresNfse.BaseCalculo;
-            v.Aliquota = n.ValoresNfse.Aliquota;
-            v.ValorIss = n.ValoresNfse.ValorIss;
-            v.ValorLiquidoNfse = n.ValoresNfse.ValorLiquidoNfse;
-            if (l.liquidoComoServicos)
-                v.ValorServicos = n.ValoresNfse.ValorLiquidoNfse;
-        }
-    }
+    LerValoresNfseABRASFv2(nfse);
+    LerPrestadorServicoABRASFv2(nfse);
+    LerOrgaoGeradorABRASFv2(nfse);
+    LerConstrucaoCivilNfseABRASFv2(nfse);
+    LerIntermediarioNfseABRASFv2(nfse);
 
-    if (extrairV2(Leitor, nfse, "PrestadorServico") || extrairV2(Leitor, nfse, "DadosPrestador") ||
-        extrairV2(Leitor, nfse, "Prestador")) {
-        TDadosPrestador &p = n.PrestadorServico;
+    const int d = LerDeclaracaoNfseABRASFv2(nfse);
+    LerIndicadoresNfseABRASFv2();
+    LerRpsNfseABRASFv2(d);
+    NFSe.Cancelada = NFSe.Status == srCancelado ? snSim : snNao;
+
+    if (l.issRetidoEmGrupo)
+        LerIssRetidoEmGrupoABRASFv2();
+    if (l.servicoPorItem)
+        LerServicosPorItemABRASFv2(d);
+    else if (extrairV2(Leitor, d, "Servico"))
+        LerServicoNfseABRASFv2(d);
+
+    LerPrestadorNfseABRASFv2(d);
+    LerTomadorNfseABRASFv2(d);
+    LerGrupoValoresServicoABRASFv2(d);
+    return true;
+}
+
+void TNFSeR::LerValoresNfseABRASFv2(int nivel)
+{
+    if (!extrairV2(Leitor, nivel, "ValoresNfse"))
+        return;
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TValoresNfse &vn = NFSe.ValoresNfse;
+    vn.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
+    vn.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
+    vn.ValorIss = Moeda(QStringLiteral("ValorIss"));
+    vn.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
+    if (!l.valoresNfseNoServico)
+        return;
+    TValores &v = NFSe.Servico.Valores;
+    v.BaseCalculo = vn.BaseCalculo;
+    v.Aliquota = vn.Aliquota;
+    v.ValorIss = vn.ValorIss;
+    v.ValorLiquidoNfse = vn.ValorLiquidoNfse;
+    if (l.liquidoComoServicos)
+        v.ValorServicos = vn.ValorLiquidoNfse;
+}
+
+void TNFSeR::LerPrestadorServicoABRASFv2(int nivel)
+{
+    TDadosPrestador &p = NFSe.PrestadorServico;
+    if (extrairV2(Leitor, nivel, "PrestadorServico") || extrairV2(Leitor, nivel, "DadosPrestador") ||
+        extrairV2(Leitor, nivel, "Prestador")) {
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
         LerEnderecoABRASF(p.Endereco, true, true);
-        if (extrairV2(Leitor, nfse + 1, "IdentificacaoPrestador")) {
-            p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-            p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cnpj"));
-            if (p.IdentificacaoPrestador.Cnpj.isEmpty() && extrairV2(Leitor, nfse + 2, "CpfCnpj")) {
-                p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cpf"));
-                if (p.IdentificacaoPrestador.Cnpj.isEmpty())
-                    p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cnpj"));
-            }
+        if (extrairV2(Leitor, nivel + 1, "IdentificacaoPrestador")) {
+            TIdentificacaoPrestador &ip = p.IdentificacaoPrestador;
+            ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
+            ip.Cnpj = Texto(QStringLiteral("Cnpj"));
+            if (ip.Cnpj.isEmpty() && extrairV2(Leitor, nivel + 2, "CpfCnpj"))
+                ip.Cnpj = CpfOuCnpjABRASFv2();
         }
-        if (extrairV2(Leitor, nfse + 1, "Contato")) {
-            p.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-            p.Contato.Email = Texto(QStringLiteral("Email"));
-        }
+        if (extrairV2(Leitor, nivel + 1, "Contato"))
+            LerContatoABRASFv2(p.Contato);
     }
-    if (extrairV2(Leitor, nfse, "EnderecoPrestadorServico"))
-        LerEnderecoABRASF(n.PrestadorServico.Endereco, true, true);
-    if (extrairV2(Leitor, nfse, "ContatoPrestadorServico")) {
-        n.PrestadorServico.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-        n.PrestadorServico.Contato.Email = Texto(QStringLiteral("Email"));
-    }
-    if (extrairV2(Leitor, nfse, "OrgaoGerador")) {
-        n.OrgaoGerador.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-        n.OrgaoGerador.Uf = Texto(QStringLiteral("Uf"));
-    }
-    if (extrairV2(Leitor, nfse, "ConstrucaoCivil")) {
-        n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
-        n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
-    }
-    if (extrairV2(Leitor, nfse, "Intermediario")) {
-        n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("Cnpj"));
-        n.IntermediarioServico.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-    }
+    if (extrairV2(Leitor, nivel, "EnderecoPrestadorServico"))
+        LerEnderecoABRASF(p.Endereco, true, true);
+    if (extrairV2(Leitor, nivel, "ContatoPrestadorServico"))
+        LerContatoABRASFv2(p.Contato);
+}
 
-    // The declaration's parts sit one level below it, or at level 3 without it.
-    const bool comDeclaracao =
-        extrairV2(Leitor, nfse, "InfDeclaracaoPrestacaoServico") || extrairV2(Leitor, nfse, "DeclaracaoPrestacaoServico");
-    const int d = comDeclaracao ? nfse + 1 : nfse;
+void TNFSeR::LerOrgaoGeradorABRASFv2(int nivel)
+{
+    if (!extrairV2(Leitor, nivel, "OrgaoGerador"))
+        return;
+    NFSe.OrgaoGerador.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+    NFSe.OrgaoGerador.Uf = Texto(QStringLiteral("Uf"));
+}
+
+void TNFSeR::LerConstrucaoCivilNfseABRASFv2(int nivel)
+{
+    if (!extrairV2(Leitor, nivel, "ConstrucaoCivil"))
+        return;
+    NFSe.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
+    NFSe.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
+}
+
+void TNFSeR::LerIntermediarioNfseABRASFv2(int nivel)
+{
+    if (!extrairV2(Leitor, nivel, "Intermediario"))
+        return;
+    NFSe.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("Cnpj"));
+    NFSe.IntermediarioServico.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+}
+
+int TNFSeR::LerDeclaracaoNfseABRASFv2(int nivel)
+{
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    const bool comDeclaracao = extrairV2(Leitor, nivel, "InfDeclaracaoPrestacaoServico") ||
+                               extrairV2(Leitor, nivel, "DeclaracaoPrestacaoServico");
     if (l.servicoPorItem && comDeclaracao) {
-        n.InfID.ID = Leitor.rAtributo(QStringLiteral("Id")).toString();
-        if (n.InfID.ID.isEmpty())
-            n.InfID.ID = Leitor.rAtributo(QStringLiteral("id")).toString();
+        NFSe.InfID.ID = Leitor.rAtributo(QStringLiteral("Id")).toString();
+        if (NFSe.InfID.ID.isEmpty())
+            NFSe.InfID.ID = Leitor.rAtributo(QStringLiteral("id")).toString();
     }
+    return comDeclaracao ? nivel + 1 : nivel;
+}
 
+void TNFSeR::LerIndicadoresNfseABRASFv2()
+{
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TNFSe &n = NFSe;
+    bool ok = false;
     n.Competencia = LerCompetenciaABRASFv2(true);
+    n.RegimeEspecialTributacao =
+        StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
     if (l.indicadoresInvertidos) {
+        // "0" or "SIM" is yes, anything else no.
         const auto sim = [&](const char *tag) {
             const QString t = Texto(QString::fromLatin1(tag));
             return t == QLatin1String("0") || t.toUpper() == QLatin1String("SIM") ? snSim : snNao;
         };
-        n.RegimeEspecialTributacao =
-            StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
         n.OptanteSimplesNacional = sim("OptanteSimplesNacional");
         n.IncentivadorCultural = sim("IncentivoFiscal");
     } else {
-        n.RegimeEspecialTributacao =
-            StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
         n.OptanteSimplesNacional = StrToSimNaoNFSe(ok, Texto(QStringLiteral("OptanteSimplesNacional")));
         n.IncentivadorCultural = StrToSimNaoNFSe(ok, Texto(QStringLiteral("IncentivoFiscal")));
     }
+}
 
-    const auto lerIdentificacao = [&](TIdentificacaoRps &r, bool tipoFixo) {
-        r.Numero = Texto(QStringLiteral("Numero"));
-        r.Serie = Texto(QStringLiteral("Serie"));
-        r.Tipo = tipoFixo ? trRPS : StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
-    };
-    const auto identificacao = [&](int nivel) {
-        if (extrairV2(Leitor, nivel, "IdentificacaoRps")) {
-            lerIdentificacao(n.IdentificacaoRps, l.tipoFixo);
-            if (n.InfID.ID.isEmpty())
-                n.InfID.ID = digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
-        }
-    };
-    const QString tagData = QStringLiteral("DataEmissao");
+void TNFSeR::LerIdentificacaoRpsABRASFv2(TIdentificacaoRps &r, bool tipoFixo)
+{
+    bool ok = false;
+    r.Numero = Texto(QStringLiteral("Numero"));
+    r.Serie = Texto(QStringLiteral("Serie"));
+    r.Tipo = tipoFixo ? trRPS : StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
+}
+
+void TNFSeR::LerIdentificacaoRpsNfseABRASFv2(int nivel)
+{
+    if (!extrairV2(Leitor, nivel, "IdentificacaoRps"))
+        return;
+    TNFSe &n = NFSe;
+    LerIdentificacaoRpsABRASFv2(n.IdentificacaoRps, linhaLeitorV2(Provedor).tipoFixo);
+    if (n.InfID.ID.isEmpty())
+        n.InfID.ID = digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
+}
+
+QDateTime TNFSeR::LerDataRpsNfseABRASFv2() const
+{
+    const QString tag = QStringLiteral("DataEmissao");
+    switch (linhaLeitorV2(Provedor).dataRps) {
+    case TDataRpsLeituraV2::PeloTamanho:
+        break;
+    case TDataRpsLeituraV2::DiaMesAno:
+        return LerDataNoPadrao(tag, QStringLiteral("DD/MM/YYYY"));
+    case TDataRpsLeituraV2::PeloTexto: {
+        const QString texto = Texto(tag);
+        if (texto.contains(QLatin1Char('M')))
+            return LerDataNoPadrao(tag, QStringLiteral("MM/DD/YYYY hh:nn:ss"));
+        if (texto.contains(QLatin1Char('T')))
+            return LerDataHora(tag);
+        if (!texto.contains(QLatin1Char('-')))
+            return LerDataCurta(tag);
+        return LerData(tag);
+    }
+    }
+    return Texto(tag).size() <= 10 ? LerData(tag) : LerDataHora(tag);
+}
+
+void TNFSeR::LerRpsNfseABRASFv2(int d)
+{
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TNFSe &n = NFSe;
+    bool ok = false;
     if (!l.semRps && extrairV2(Leitor, d, "Rps")) {
-        switch (l.dataRps) {
-        case TDataRpsLeituraV2::PeloTamanho:
-            n.DataEmissaoRps = Texto(tagData).size() <= 10 ? LerData(tagData) : LerDataHora(tagData);
-            break;
-        case TDataRpsLeituraV2::DiaMesAno:
-            n.DataEmissaoRps = LerDataNoPadrao(tagData, QStringLiteral("DD/MM/YYYY"));
-            break;
-        case TDataRpsLeituraV2::PeloTexto: {
-            const QString texto = Texto(tagData);
-            if (texto.contains(QLatin1Char('M')))
-                n.DataEmissaoRps = LerDataNoPadrao(tagData, QStringLiteral("MM/DD/YYYY hh:nn:ss"));
-            else if (texto.contains(QLatin1Char('T')))
-                n.DataEmissaoRps = LerDataHora(tagData);
-            else if (!texto.contains(QLatin1Char('-')))
-                n.DataEmissaoRps = LerDataCurta(tagData);
-            else
-                n.DataEmissaoRps = LerData(tagData);
-            break;
-        }
-        }
+        n.DataEmissaoRps = LerDataRpsNfseABRASFv2();
         n.Status = StrToStatusRPS(ok, Texto(QStringLiteral("Status")));
         const QString rps = Leitor.Grupo;
-        identificacao(d + 1);
+        LerIdentificacaoRpsNfseABRASFv2(d + 1);
         Leitor.Grupo = rps;
         if (extrairV2(Leitor, d + 1, "RpsSubstituido"))
-            lerIdentificacao(n.RpsSubstituido, false);
-    } else {
-        n.DataEmissaoRps = LerData(tagData);
-        n.Status = StrToStatusRPS(ok, Texto(QStringLiteral("Status")));
-        if (l.numeroRpsNaNfse) {
-            if (extrairV2(Leitor, d, "InfNfse"))
-                n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRps"));
-        } else {
-            identificacao(d);
-        }
-        if (extrairV2(Leitor, d, "RpsSubstituido"))
-            lerIdentificacao(n.RpsSubstituido, false);
+            LerIdentificacaoRpsABRASFv2(n.RpsSubstituido, false);
+        return;
     }
-    n.Cancelada = n.Status == srCancelado ? snSim : snNao;
+    n.DataEmissaoRps = LerData(QStringLiteral("DataEmissao"));
+    n.Status = StrToStatusRPS(ok, Texto(QStringLiteral("Status")));
+    if (!l.numeroRpsNaNfse)
+        LerIdentificacaoRpsNfseABRASFv2(d);
+    else if (extrairV2(Leitor, d, "InfNfse"))
+        n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRps"));
+    if (extrairV2(Leitor, d, "RpsSubstituido"))
+        LerIdentificacaoRpsABRASFv2(n.RpsSubstituido, false);
+}
 
-    if (l.issRetidoEmGrupo) {
-        // Read at the NFS-e's level without losing the NFS-e block the
-        // declaration's parts may be searched in.
-        const QString bloco = Leitor.Niveis.value(std::max(NivelNfse, 1));
-        if (extrairV2(Leitor, std::max(NivelNfse, 1), "IssRetido")) {
-            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
-            s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
-        }
-        Leitor.Niveis[std::max(NivelNfse, 1)] = bloco;
+void TNFSeR::LerIssRetidoEmGrupoABRASFv2()
+{
+    // Read at the NFS-e's level without losing the NFS-e block the
+    // declaration's parts may be searched in.
+    const int nivel = std::max(NivelNfse, 1);
+    const QString bloco = Leitor.Niveis.value(nivel);
+    if (extrairV2(Leitor, nivel, "IssRetido")) {
+        bool ok = false;
+        NFSe.Servico.Valores.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
+        NFSe.Servico.ResponsavelRetencao =
+            StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
     }
+    Leitor.Niveis[nivel] = bloco;
+}
 
-    if (!l.servicoPorItem && extrairV2(Leitor, d, "Servico")) {
-        if (l.indicadoresInvertidos) {
-            s.ResponsavelRetencao = v.IssRetido == irRetencao ? rrTomador : rrPrestador;
-        } else if (!l.issRetidoEmGrupo) {
-            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), proNenhum);
-            s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
-        }
+void TNFSeR::LerServicoNfseABRASFv2(int d)
+{
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TDadosServico &s = NFSe.Servico;
+    TValores &v = s.Valores;
+    bool ok = false;
+    if (l.indicadoresInvertidos) {
+        s.ResponsavelRetencao = v.IssRetido == irRetencao ? rrTomador : rrPrestador;
+    } else if (!l.issRetidoEmGrupo) {
+        v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), proNenhum);
+        s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
+    }
+    LerItemListaServico();
+    s.CodigoCnae = Texto(QStringLiteral("CodigoCnae"));
+    s.CodigoTributacaoMunicipio = Texto(QStringLiteral("CodigoTributacaoMunicipio"));
+    s.Discriminacao = Texto(QStringLiteral("Discriminacao"));
+    s.Descricao = Texto(QStringLiteral("Descricao"));
+    s.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+    s.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
+    s.ExigibilidadeISS = StrToExigibilidadeISS(
+        ok, Texto(l.tagExigibilidade ? QStringLiteral("Exigibilidade") : QStringLiteral("ExigibilidadeISS")));
+    s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("MunicipioIncidencia")).toInt();
+    if (s.MunicipioIncidencia == 0)
+        s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("CodigoMunicipio")).toInt();
+    const QString servico = Leitor.Grupo;
+
+    if (extrairV2(Leitor, d + 1, "Valores"))
+        LerValoresServicoNfseABRASFv2();
+    LerRetidoNfseABRASFv2();
+    Leitor.Grupo = servico;
+    CompletarValoresABRASF();
+}
+
+void TNFSeR::LerValoresServicoNfseABRASFv2()
+{
+    TValores &v = NFSe.Servico.Valores;
+    v.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
+    v.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
+    v.ValorPis = Moeda(QStringLiteral("ValorPis"));
+    v.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
+    v.ValorInss = Moeda(QStringLiteral("ValorInss"));
+    v.ValorIr = Moeda(QStringLiteral("ValorIr"));
+    v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
+    v.OutrasRetencoes = Moeda(QStringLiteral("OutrasRetencoes"));
+    // ValoresNfse may have given the ISS and the rate already.
+    if (v.ValorIss == rtl::Currency())
+        v.ValorIss = Moeda(QStringLiteral("ValorIss"));
+    if (v.Aliquota == 0)
+        v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
+    if (v.Aliquota == 0)
+        v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaServicos"));
+    if (linhaLeitorV2(Provedor).aliquotaCentesimos)
+        v.Aliquota *= 100;
+}
+
+void TNFSeR::LerRetidoNfseABRASFv2()
+{
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TValores &v = NFSe.Servico.Valores;
+    if (l.retidoPeloValorIssNfse)
+        v.ValorIssRetido = v.IssRetido == irRetencao ? Moeda(QStringLiteral("ValorIss")) : rtl::Currency();
+    else
+        v.ValorIssRetido = Moeda(QStringLiteral("ValorIssRetido"));
+    v.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
+    v.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
+    if (v.ValorIssRetido != rtl::Currency() || v.IssRetido != irRetencao)
+        return;
+    // ISS withheld and no withheld value: the row says where it comes from;
+    // the ISS itself is then not due from the provider.
+    if (l.retidoDerivado == TRetidoDerivadoV2::ValorIss)
+        v.ValorIssRetido = v.ValorIss;
+    else if (l.retidoDerivado == TRetidoDerivadoV2::Calculado)
+        v.ValorIssRetido =
+            rtl::Currency(std::round(v.ValorServicos.toDouble() * v.Aliquota / 100 * 10000) / 10000);
+    v.ValorIss = rtl::Currency();
+}
+
+void TNFSeR::LerServicosPorItemABRASFv2(int d)
+{
+    TDadosServico &s = NFSe.Servico;
+    TValores &v = s.Valores;
+    bool ok = false;
+    s.ItemServico.Clear();
+    for (int i = 1; !Leitor.rExtrai(d, QStringLiteral("Servico"), QString(), i).isEmpty(); ++i) {
         LerItemListaServico();
+        TItemServicoCollectionItem &item = *s.ItemServico.New();
+        v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
+        item.Descricao = Texto(QStringLiteral("Discriminacao"));
+        s.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+        s.ExigibilidadeISS = StrToExigibilidadeISS(ok, Texto(QStringLiteral("ExigibilidadeISS")));
+        s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("MunicipioIncidencia")).toInt();
         s.CodigoCnae = Texto(QStringLiteral("CodigoCnae"));
         s.CodigoTributacaoMunicipio = Texto(QStringLiteral("CodigoTributacaoMunicipio"));
-        s.Discriminacao = Texto(QStringLiteral("Discriminacao"));
-        s.Descricao = Texto(QStringLiteral("Descricao"));
-        s.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
         s.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
-        s.ExigibilidadeISS = StrToExigibilidadeISS(
-            ok, Texto(l.tagExigibilidade ? QStringLiteral("Exigibilidade") : QStringLiteral("ExigibilidadeISS")));
-        s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("MunicipioIncidencia")).toInt();
-        if (s.MunicipioIncidencia == 0)
-            s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("CodigoMunicipio")).toInt();
-        const QString servico = Leitor.Grupo;
-
-        if (extrairV2(Leitor, d + 1, "Valores")) {
-            v.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
-            v.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
-            v.ValorPis = Moeda(QStringLiteral("ValorPis"));
-            v.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
-            v.ValorInss = Moeda(QStringLiteral("ValorInss"));
-            v.ValorIr = Moeda(QStringLiteral("ValorIr"));
-            v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
-            v.OutrasRetencoes = Moeda(QStringLiteral("OutrasRetencoes"));
-            if (v.ValorIss == rtl::Currency())
-                v.ValorIss = Moeda(QStringLiteral("ValorIss"));
-            if (v.Aliquota == 0)
-                v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
-            if (v.Aliquota == 0)
-                v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaServicos"));
-            if (l.aliquotaCentesimos)
-                v.Aliquota *= 100;
-        }
-        if (l.retidoPeloValorIssNfse)
-            v.ValorIssRetido = v.IssRetido == irRetencao ? Moeda(QStringLiteral("ValorIss")) : rtl::Currency();
-        else
-            v.ValorIssRetido = Moeda(QStringLiteral("ValorIssRetido"));
-        v.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
-        v.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
-        if (v.ValorIssRetido == rtl::Currency() && v.IssRetido == irRetencao) {
-            if (l.retidoDerivado == TRetidoDerivadoV2::ValorIss)
-                v.ValorIssRetido = v.ValorIss;
-            else if (l.retidoDerivado == TRetidoDerivadoV2::Calculado)
-                v.ValorIssRetido =
-                    rtl::Currency(std::round(v.ValorServicos.toDouble() * v.Aliquota / 100 * 10000) / 10000);
-            v.ValorIss = rtl::Currency();
-        }
-        Leitor.Grupo = servico;
-        CompletarValoresABRASF();
+        s.NumeroProcesso = Texto(QStringLiteral("NumeroProcesso"));
+        s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
+        if (extrairV2(Leitor, d + 1, "Valores"))
+            LerValoresItemABRASFv2(item);
     }
-
-    if (l.servicoPorItem) {
-        s.ItemServico.Clear();
-        for (int i = 1; !Leitor.rExtrai(d, QStringLiteral("Servico"), QString(), i).isEmpty(); ++i) {
-            LerItemListaServico();
-            TItemServicoCollectionItem &item = *s.ItemServico.New();
-            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
-            item.Descricao = Texto(QStringLiteral("Discriminacao"));
-            s.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-            s.ExigibilidadeISS = StrToExigibilidadeISS(ok, Texto(QStringLiteral("ExigibilidadeISS")));
-            s.MunicipioIncidencia = Leitor.rCampo(tcInt, QStringLiteral("MunicipioIncidencia")).toInt();
-            s.CodigoCnae = Texto(QStringLiteral("CodigoCnae"));
-            s.CodigoTributacaoMunicipio = Texto(QStringLiteral("CodigoTributacaoMunicipio"));
-            s.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
-            s.NumeroProcesso = Texto(QStringLiteral("NumeroProcesso"));
-            s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
-            if (extrairV2(Leitor, d + 1, "Valores")) {
-                item.Quantidade = rtl::Currency(1.0);
-                item.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
-                item.ValorUnitario = item.ValorServicos;
-                item.ValorTotal = item.ValorServicos;
-                item.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
-                item.ValorIss = Moeda(QStringLiteral("ValorIss"));
-                item.ValorTTS() = Moeda(QStringLiteral("ValorTTS"));
-                item.QuantDiarias() = Moeda(QStringLiteral("QuantDiarias"));
-                item.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
-                item.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
-                item.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
-                item.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
-                item.ValorPis = Moeda(QStringLiteral("ValorPis"));
-                item.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
-                item.ValorInss = Moeda(QStringLiteral("ValorInss"));
-                item.ValorIr = Moeda(QStringLiteral("ValorIr"));
-                item.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
-            }
-        }
-        for (int i = 0; i < s.ItemServico.Count(); ++i) {
-            const TItemServicoCollectionItem &item = *s.ItemServico.GetItem(i);
-            v.ValorDeducoes += item.ValorDeducoes;
-            v.ValorPis += item.ValorPis;
-            v.ValorCofins += item.ValorCofins;
-            v.ValorIr += item.ValorIr;
-            v.ValorCsll += item.ValorCsll;
-            v.ValorInss += item.ValorInss;
-        }
+    // The service's deductions and federal taxes are the items' sums.
+    for (int i = 0; i < s.ItemServico.Count(); ++i) {
+        const TItemServicoCollectionItem &item = *s.ItemServico.GetItem(i);
+        v.ValorDeducoes += item.ValorDeducoes;
+        v.ValorPis += item.ValorPis;
+        v.ValorCofins += item.ValorCofins;
+        v.ValorIr += item.ValorIr;
+        v.ValorCsll += item.ValorCsll;
+        v.ValorInss += item.ValorInss;
     }
+}
 
-    if (extrairV2(Leitor, d, "Prestador")) {
-        n.Prestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-        TIdentificacaoPrestador &ip = n.PrestadorServico.IdentificacaoPrestador;
-        if (VersaoNFSe != TVersaoNFSe::ve100 && !l.prestadorCpfCnpjNfse) {
-            n.Prestador.Cnpj = Texto(QStringLiteral("Cnpj"));
-            ip.Cnpj = n.Prestador.Cnpj;
-            ip.InscricaoMunicipal = n.Prestador.InscricaoMunicipal;
-        } else {
-            ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-            if (l.razaoSocialNaDeclaracao)
-                n.PrestadorServico.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-            if (extrairV2(Leitor, d + 1, "CpfCnpj")) {
-                ip.Cnpj = Texto(QStringLiteral("Cpf"));
-                if (ip.Cnpj.isEmpty())
-                    ip.Cnpj = Texto(QStringLiteral("Cnpj"));
-            }
-            n.Prestador.Cnpj = ip.Cnpj;
-        }
-    }
+void TNFSeR::LerValoresItemABRASFv2(TItemServicoCollectionItem &item)
+{
+    item.Quantidade = rtl::Currency(1.0);
+    item.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
+    item.ValorUnitario = item.ValorServicos;
+    item.ValorTotal = item.ValorServicos;
+    item.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
+    item.ValorIss = Moeda(QStringLiteral("ValorIss"));
+    item.ValorTTS() = Moeda(QStringLiteral("ValorTTS"));
+    item.QuantDiarias() = Moeda(QStringLiteral("QuantDiarias"));
+    item.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
+    item.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
+    item.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
+    item.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
+    item.ValorPis = Moeda(QStringLiteral("ValorPis"));
+    item.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
+    item.ValorInss = Moeda(QStringLiteral("ValorInss"));
+    item.ValorIr = Moeda(QStringLiteral("ValorIr"));
+    item.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
+}
 
-    if (extrairV2(Leitor, d, "TomadorServico") || extrairV2(Leitor, d, "Tomador")) {
-        TDadosTomador &t = n.Tomador;
-        t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-        LerEnderecoABRASF(t.Endereco, true);
-        if (t.Endereco.UF.isEmpty())
-            t.Endereco.UF = n.PrestadorServico.Endereco.UF;
-        const QString tomador = Leitor.Grupo;
-        if (extrairV2(Leitor, d + 1, "IdentificacaoTomador")) {
-            t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-            if (extrairV2(Leitor, d + 2, "CpfCnpj")) {
-                t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("Cpf"));
-                if (t.IdentificacaoTomador.CpfCnpj.isEmpty())
-                    t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("Cnpj"));
-            }
-        }
-        Leitor.Grupo = tomador;
-        Leitor.rExtrai(d + 1, QStringLiteral("Contato"));
-        if (!Leitor.Grupo.isEmpty()) {
-            t.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-            t.Contato.Email = Texto(QStringLiteral("Email"));
-        }
+void TNFSeR::LerPrestadorNfseABRASFv2(int d)
+{
+    if (!extrairV2(Leitor, d, "Prestador"))
+        return;
+    const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
+    TNFSe &n = NFSe;
+    TIdentificacaoPrestador &ip = n.PrestadorServico.IdentificacaoPrestador;
+    n.Prestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
+    if (VersaoNFSe != TVersaoNFSe::ve100 && !l.prestadorCpfCnpjNfse) {
+        n.Prestador.Cnpj = Texto(QStringLiteral("Cnpj"));
+        ip.Cnpj = n.Prestador.Cnpj;
+        ip.InscricaoMunicipal = n.Prestador.InscricaoMunicipal;
+        return;
     }
+    ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
+    if (l.razaoSocialNaDeclaracao)
+        n.PrestadorServico.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
+    if (extrairV2(Leitor, d + 1, "CpfCnpj"))
+        ip.Cnpj = CpfOuCnpjABRASFv2();
+    n.Prestador.Cnpj = ip.Cnpj;
+}
 
-    if (extrairV2(Leitor, d, "ValoresServico")) {
-        v.ValorPis = Moeda(QStringLiteral("ValorPis"));
-        v.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
-        v.ValorInss = Moeda(QStringLiteral("ValorInss"));
-        v.ValorIr = Moeda(QStringLiteral("ValorIr"));
-        v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
-        v.ValorIss = Moeda(QStringLiteral("ValorIss"));
-        v.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
-        v.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
-        v.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
+void TNFSeR::LerTomadorNfseABRASFv2(int d)
+{
+    if (!extrairV2(Leitor, d, "TomadorServico") && !extrairV2(Leitor, d, "Tomador"))
+        return;
+    TDadosTomador &t = NFSe.Tomador;
+    t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
+    LerEnderecoABRASF(t.Endereco, true);
+    if (t.Endereco.UF.isEmpty())
+        t.Endereco.UF = NFSe.PrestadorServico.Endereco.UF;
+    const QString tomador = Leitor.Grupo;
+    if (extrairV2(Leitor, d + 1, "IdentificacaoTomador")) {
+        t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
+        if (extrairV2(Leitor, d + 2, "CpfCnpj"))
+            t.IdentificacaoTomador.CpfCnpj = CpfOuCnpjABRASFv2();
     }
-    return true;
+    Leitor.Grupo = tomador;
+    Leitor.rExtrai(d + 1, QStringLiteral("Contato"));
+    if (!Leitor.Grupo.isEmpty())
+        LerContatoABRASFv2(t.Contato);
+}
+
+void TNFSeR::LerGrupoValoresServicoABRASFv2(int d)
+{
+    if (!extrairV2(Leitor, d, "ValoresServico"))
+        return;
+    TValores &v = NFSe.Servico.Valores;
+    v.ValorPis = Moeda(QStringLiteral("ValorPis"));
+    v.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
+    v.ValorInss = Moeda(QStringLiteral("ValorInss"));
+    v.ValorIr = Moeda(QStringLiteral("ValorIr"));
+    v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
+    v.ValorIss = Moeda(QStringLiteral("ValorIss"));
+    v.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
+    v.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
+    v.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
+}
+
+QString TNFSeR::CpfOuCnpjABRASFv2() const
+{
+    const QString cpf = Texto(QStringLiteral("Cpf"));
+    return cpf.isEmpty() ? Texto(QStringLiteral("Cnpj")) : cpf;
+}
+
+void TNFSeR::LerContatoABRASFv2(TContato &c) const
+{
+    c.Telefone = Texto(QStringLiteral("Telefone"));
+    c.Email = Texto(QStringLiteral("Email"));
 }

@@ -24,7 +24,11 @@
 #include <functional>
 #include <memory>
 
+class TNFSe;
 class TNFSeG;
+namespace radunfse {
+class NotaFiscal;
+}
 class TRetornoNFSe;
 class TConfiguracoesNFSe;
 struct TConfigSoapAction;
@@ -164,6 +168,24 @@ class TNFSeWebService : public TDFeWebService
     void DefinirFormulario();
     void DefinirEnvelopeModelo();
     void DefinirJson();
+
+    // The steps of ExtrairNotasRetorno. The first NFS-e's number, link and
+    // authenticator (and for IPM its other data) on the first RPS.
+    void CopiarPrimeiraNotaRetornada();
+    // The RPS the NFS-e came from: the first that matches, or a new item.
+    radunfse::NotaFiscal &RpsDaNotaRetornada(const TNFSe &r);
+    // The NFS-e's data on its RPS, the batch data after a generation.
+    void MesclarNotaRetornada(radunfse::NotaFiscal &item, const TNFSe &r);
+    // The NFS-e's document on the item and into its file.
+    void GravarNotaRetornada(radunfse::NotaFiscal &item, const TNFSe &r);
+    // DataRecebimento and Protocolo from the first NFS-e.
+    void DataEProtocoloRetorno();
+    // The summary of an answer without messages.
+    QString ResumoDoRetorno(const QString &descricao) const;
+    // The provider's messages into Msg and MsgLog; whether the last one that
+    // counts has the code 203.
+    bool AcrescentarMensagensRetorno(const QString &descricao);
+    bool VereditoDoRetorno(bool codigo203) const;
 
     TRADuNFSe *m_nfseOwner;
     QString m_fronteira;

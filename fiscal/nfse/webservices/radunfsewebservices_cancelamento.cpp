@@ -115,7 +115,6 @@ void TNFSeCancelarNFSe::DefinirDadosMsg()
 {
     TConfiguracoesNFSe &cfg = Configuracoes();
     TGeralConfNFSe &geral = cfg.Geral();
-    const TEmitenteConfNFSe &emitente = geral.Emitente;
     const TParamEnvelope &env = geral.ConfigEnvelope().Cancelar;
     const int quantidade = NotasFiscais->Count();
 
@@ -140,168 +139,14 @@ void TNFSeCancelarNFSe::DefinirDadosMsg()
             if (EmConjunto(Provedor, kCancCodigoDaNota))
                 CodigoVerificacao = primeira.CodigoVerificacao;
         }
-
-        if (EmConjunto(Provedor, kCancUriVazia))
-            URI.clear();
-        else if (EmConjunto(Provedor, kCancUriCancelamentoNF))
-            URI = QStringLiteral("Cancelamento_NF") + NumeroNFSe;
-        else if (EmConjunto(Provedor, kCancUriCANC))
-            URI = QStringLiteral("CANC") + NumeroNFSe;
-        else if (Provedor == proSaatri)
-            URI = QStringLiteral("Cancelamento_") + emitente.CNPJ;
-        else if (EmConjunto(Provedor, kCancUriNumero))
-            URI = NumeroNFSe;
-        else if (Provedor == proCONAM)
-            URI = QStringLiteral("Sdt_cancelanfe");
-        else if (Provedor == proABase) {
-            bool ok = false;
-            const qlonglong numero = NumeroNFSe.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw rtl::EConvertError(QStringLiteral("'") + NumeroNFSe +
-                                         QStringLiteral("' não é um valor inteiro válido"));
-            URI = QStringLiteral("2") + emitente.CNPJ +
-                  QStringLiteral("%1").arg(numero, 16, 10, QLatin1Char('0'));
-        } else if (Provedor == proCenti)
-            URI = NotasFiscais->Items(0).NFSe().InfID.ID;
-        else if (Provedor == proAdm)
-            URI = NumeroLote;
-        else
-            URI = QStringLiteral("Canc_") + emitente.CNPJ + emitente.InscMun + NumeroNFSe;
-
+        URI = URICancelamento();
         InicializarTagITagF();
-
-        ListaRps.clear();
-        if (EmConjunto(Provedor, kCancListaDSF)) {
-            TGerador w;
-            AjustarOpcoes(w.Opcoes);
-            if (quantidade == 0) {
-                EscreverNotaDSF(w, NumeroNFSe, emitente.InscMun, NumeroNFSe, CodigoVerificacao,
-                                &MotivoCancelamento);
-            } else {
-                for (int i = 0; i < quantidade; ++i) {
-                    const TNFSe &n = NotasFiscais->Items(i).NFSe();
-                    EscreverNotaDSF(w, n.Numero, emitente.InscMun, dfeutil::SomenteDigitos(n.Numero),
-                                    n.CodigoVerificacao, &MotivoCancelamento);
-                }
-            }
-            ListaRps = w.ArquivoFormatoXML;
-        } else if (EmConjunto(Provedor, kCancListaInfisc)) {
-            TGerador w;
-            AjustarOpcoes(w.Opcoes);
-            for (int i = 0; i < quantidade; ++i) {
-                w.wCampo(tcStr, QString(), QStringLiteral("chvAcessoNFS-e"), 1, 39, 1,
-                         NotasFiscais->Items(i).NFSe().ChaveNFSe);
-                w.wCampo(tcStr, QString(), QStringLiteral("motivo"), 1, 39, 1, CodigoCancelamento);
-            }
-            ListaRps = w.ArquivoFormatoXML;
-        } else if (Provedor == proGoverna) {
-            TGerador w;
-            AjustarOpcoes(w.Opcoes);
-            for (int i = 0; i < quantidade; ++i) {
-                const TNFSe &n = NotasFiscais->Items(i).NFSe();
-                w.Prefixo = Prefixo4;
-                w.wGrupo(QStringLiteral("NotCan"));
-                w.wGrupo(QStringLiteral("InfNotCan"));
-                w.Prefixo = Prefixo3;
-                w.wCampo(tcStr, QString(), QStringLiteral("NumNot"), 1, 10, 1,
-                         dfeutil::SomenteDigitos(n.Numero));
-                w.wCampo(tcStr, QString(), QStringLiteral("CodVer"), 1, 255, 1, n.CodigoVerificacao);
-                w.wCampo(tcStr, QString(), QStringLiteral("DesMotCan"), 1, 80, 1, MotivoCancelamento);
-                w.Prefixo = Prefixo4;
-                w.wGrupo(QStringLiteral("/InfNotCan"));
-                w.wGrupo(QStringLiteral("/NotCan"));
-            }
-            ListaRps = w.ArquivoFormatoXML;
-        } else if (Provedor == proSigIss) {
-            const TNFSe &n = NotasFiscais->Items(0).NFSe();
-            TGerador w;
-            AjustarOpcoes(w.Opcoes);
-            w.Prefixo = Prefixo4;
-            w.wGrupo(QStringLiteral("CancelarNota"));
-            w.wGrupo(QStringLiteral("DadosPrestador"));
-            w.wCampo(tcInt, QString(), QStringLiteral("ccm"), 1, 15, 0, n.Prestador.Ccm);
-            w.wCampo(tcStr, QString(), QStringLiteral("cnpj"), 11, 14, 1,
-                     dfeutil::SomenteDigitos(n.Prestador.Cnpj));
-            w.wCampo(tcStr, QString(), QStringLiteral("senha"), 1, 10, 1, n.Prestador.Senha);
-            w.wGrupo(QStringLiteral("/DadosPrestador"));
-            w.wGrupo(QStringLiteral("DescricaoCancelaNota"));
-            w.wCampo(tcStr, QString(), QStringLiteral("nota"), 1, 10, 1, dfeutil::SomenteDigitos(n.Numero));
-            w.wCampo(tcStr, QString(), QStringLiteral("motivo"), 1, 255, 1, MotivoCancelamento);
-            w.wCampo(tcStr, QString(), QStringLiteral("email"), 1, 80, 1, n.Tomador.Contato.Email);
-            w.wGrupo(QStringLiteral("/DescricaoCancelaNota"));
-            w.wGrupo(QStringLiteral("/CancelarNota"));
-            ListaRps = w.ArquivoFormatoXML;
-        }
+        ListaRps = NotasDoCancelamento();
 
         InicializarGerador();
         TNFSeG &g = *Gerador;
-
-        if (EmConjunto(Provedor, kCancAssinaturaSP)) {
-            const QString texto =
-                radunfse::PecaAssinaturaSP(g.IM, 8) + radunfse::PecaAssinaturaSP(NumeroNFSe, 12);
-            g.AssinaturaCan =
-                QString::fromLatin1(Owner().SSL().CalcHash(rtl::toCp1252(texto), dgstSHA1, hsBase64, true));
-        }
-
-        if (Provedor == proISSNet && cfg.WebServices().Ambiente == taHomologacao) {
-            g.CodMunicipio = 999;
-        } else if (EmConjunto(Provedor, kCancMunicipioBetha)) {
-            g.CodMunicipio = geral.CodigoMunicipio();
-            if (quantidade > 0)
-                g.CodMunicipio =
-                    NotasFiscais->Items(0).NFSe().PrestadorServico.Endereco.CodigoMunicipio.toInt();
-        } else if (Provedor == proFiorilli) {
-            g.CodMunicipio = NotasFiscais->Items(0).NFSe().Servico.MunicipioIncidencia;
-        } else {
-            g.CodMunicipio = geral.CodigoMunicipio();
-        }
-
-        g.NumeroNFSe = NumeroNFSe;
-        g.CodigoCanc = CodigoCancelamento;
-        g.MotivoCanc = MotivoCancelamento;
-        g.SerieNFSe = SerieNFSe;
-        g.NumeroRps = NumeroRps;
-        g.SerieRps = SerieRps;
-        g.ValorNota = rtl::Currency(ValorNFSe);
-        if (quantidade > 0) {
-            const TNFSe &primeira = NotasFiscais->Items(0).NFSe();
-            g.SerieNFSe = primeira.SeriePrestacao;
-            g.NumeroRps = primeira.IdentificacaoRps.Numero;
-            g.SerieRps = primeira.IdentificacaoRps.Serie;
-            g.ValorNota = primeira.ValoresNfse.ValorLiquidoNfse;
-        }
-        g.Transacao = NotasFiscais->Transacao;
-        g.Notas = ListaRps;
-        g.NumeroLote = NotasFiscais->NumeroLote.isEmpty() ? NumeroLote : NotasFiscais->NumeroLote;
-        if (Provedor == proEgoverneISS && quantidade > 0)
-            g.Transacao = NotasFiscais->Items(0).NFSe().Producao == snNao;
-        g.ChaveAcessoPrefeitura = emitente.WebChaveAcesso;
-        g.CodVerificacaoRPS = CodigoVerificacao;
-        AjustarOpcoes(g.Gerador().Opcoes);
-
-        const QString corpo = g.GerarDadosCancelar();
-        if (Provedor == proISSNet || EmConjunto(Provedor, kCancNameSpaceInfPedido)) {
-            const QString marca =
-                Provedor == proISSNet ? QStringLiteral("><tc:InfPedido") : QStringLiteral("><InfPedido");
-            DadosMsg = corpo;
-            const qsizetype pos = DadosMsg.indexOf(marca);
-            if (pos >= 0)
-                DadosMsg.insert(pos, NameSpaceCanc);
-        } else if (Provedor == proSigep) {
-            TGerador w;
-            AjustarOpcoes(w.Opcoes);
-            w.Prefixo = Prefixo4;
-            w.wGrupo(QStringLiteral("credenciais"));
-            w.wCampo(tcStr, QString(), QStringLiteral("usuario"), 1, 15, 1, g.UserWeb);
-            w.wCampo(tcStr, QString(), QStringLiteral("senha"), 1, 5, 1, g.SenhaWeb);
-            w.wCampo(tcStr, QString(), QStringLiteral("chavePrivada"), 1, 1, 1, g.ChaveAcessoPrefeitura);
-            w.wGrupo(QStringLiteral("/credenciais"));
-            DadosMsg = TagI + w.ArquivoFormatoXML + corpo + TagF;
-        } else if (Provedor == proAEG) {
-            DadosMsg = TagI + corpo + DadosSenha + TagF;
-        } else {
-            DadosMsg = TagI + corpo + TagF;
-        }
+        PrepararGeradorCanc(g);
+        MontarDadosCanc(g, g.GerarDadosCancelar());
         IdLote = g.IdLote;
     }
     if (Provedor == proNFSeBrasil)
@@ -329,6 +174,196 @@ void TNFSeCancelarNFSe::DefinirDadosMsg()
         DadosEnvelope = DadosMsg;
     if (!EmConjunto(Provedor, kCancSemConferencia) && (DadosMsg.isEmpty() || DadosEnvelope.isEmpty()))
         GerarException(NaoDisponibilizada(QStringLiteral("Cancelar NFSe"), geral.xProvedor()));
+}
+
+QString TNFSeCancelarNFSe::URICancelamento() const
+{
+    const TEmitenteConfNFSe &emitente = Configuracoes().Geral().Emitente;
+    if (EmConjunto(Provedor, kCancUriVazia))
+        return QString();
+    if (EmConjunto(Provedor, kCancUriCancelamentoNF))
+        return QStringLiteral("Cancelamento_NF") + NumeroNFSe;
+    if (EmConjunto(Provedor, kCancUriCANC))
+        return QStringLiteral("CANC") + NumeroNFSe;
+    if (Provedor == proSaatri)
+        return QStringLiteral("Cancelamento_") + emitente.CNPJ;
+    if (EmConjunto(Provedor, kCancUriNumero))
+        return NumeroNFSe;
+    if (Provedor == proCONAM)
+        return QStringLiteral("Sdt_cancelanfe");
+    if (Provedor == proABase) {
+        bool ok = false;
+        const qlonglong numero = NumeroNFSe.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw rtl::EConvertError(QStringLiteral("'") + NumeroNFSe +
+                                     QStringLiteral("' não é um valor inteiro válido"));
+        return QStringLiteral("2") + emitente.CNPJ +
+               QStringLiteral("%1").arg(numero, 16, 10, QLatin1Char('0'));
+    }
+    if (Provedor == proCenti)
+        return NotasFiscais->Items(0).NFSe().InfID.ID;
+    if (Provedor == proAdm)
+        return NumeroLote;
+    return QStringLiteral("Canc_") + emitente.CNPJ + emitente.InscMun + NumeroNFSe;
+}
+
+QString TNFSeCancelarNFSe::NotasDoCancelamento()
+{
+    if (!EmConjunto(Provedor, kCancListaDSF) && !EmConjunto(Provedor, kCancListaInfisc) &&
+        Provedor != proGoverna && Provedor != proSigIss)
+        return QString();
+    TGerador w;
+    AjustarOpcoes(w.Opcoes);
+    if (EmConjunto(Provedor, kCancListaDSF))
+        EscreverNotasCancDSF(w);
+    else if (EmConjunto(Provedor, kCancListaInfisc))
+        EscreverNotasCancInfisc(w);
+    else if (Provedor == proGoverna)
+        EscreverNotasCancGoverna(w);
+    else
+        EscreverNotaCancSigIss(w);
+    return w.ArquivoFormatoXML;
+}
+
+void TNFSeCancelarNFSe::EscreverNotasCancDSF(TGerador &w)
+{
+    const QString &inscricao = Configuracoes().Geral().Emitente.InscMun;
+    const int quantidade = NotasFiscais->Count();
+    if (quantidade == 0) {
+        EscreverNotaDSF(w, NumeroNFSe, inscricao, NumeroNFSe, CodigoVerificacao, &MotivoCancelamento);
+        return;
+    }
+    for (int i = 0; i < quantidade; ++i) {
+        const TNFSe &n = NotasFiscais->Items(i).NFSe();
+        EscreverNotaDSF(w, n.Numero, inscricao, dfeutil::SomenteDigitos(n.Numero), n.CodigoVerificacao,
+                        &MotivoCancelamento);
+    }
+}
+
+void TNFSeCancelarNFSe::EscreverNotasCancInfisc(TGerador &w)
+{
+    for (int i = 0; i < NotasFiscais->Count(); ++i) {
+        w.wCampo(tcStr, QString(), QStringLiteral("chvAcessoNFS-e"), 1, 39, 1,
+                 NotasFiscais->Items(i).NFSe().ChaveNFSe);
+        w.wCampo(tcStr, QString(), QStringLiteral("motivo"), 1, 39, 1, CodigoCancelamento);
+    }
+}
+
+void TNFSeCancelarNFSe::EscreverNotasCancGoverna(TGerador &w)
+{
+    for (int i = 0; i < NotasFiscais->Count(); ++i) {
+        const TNFSe &n = NotasFiscais->Items(i).NFSe();
+        w.Prefixo = Prefixo4;
+        w.wGrupo(QStringLiteral("NotCan"));
+        w.wGrupo(QStringLiteral("InfNotCan"));
+        w.Prefixo = Prefixo3;
+        w.wCampo(tcStr, QString(), QStringLiteral("NumNot"), 1, 10, 1, dfeutil::SomenteDigitos(n.Numero));
+        w.wCampo(tcStr, QString(), QStringLiteral("CodVer"), 1, 255, 1, n.CodigoVerificacao);
+        w.wCampo(tcStr, QString(), QStringLiteral("DesMotCan"), 1, 80, 1, MotivoCancelamento);
+        w.Prefixo = Prefixo4;
+        w.wGrupo(QStringLiteral("/InfNotCan"));
+        w.wGrupo(QStringLiteral("/NotCan"));
+    }
+}
+
+void TNFSeCancelarNFSe::EscreverNotaCancSigIss(TGerador &w)
+{
+    const TNFSe &n = NotasFiscais->Items(0).NFSe();
+    w.Prefixo = Prefixo4;
+    w.wGrupo(QStringLiteral("CancelarNota"));
+    w.wGrupo(QStringLiteral("DadosPrestador"));
+    w.wCampo(tcInt, QString(), QStringLiteral("ccm"), 1, 15, 0, n.Prestador.Ccm);
+    w.wCampo(tcStr, QString(), QStringLiteral("cnpj"), 11, 14, 1, dfeutil::SomenteDigitos(n.Prestador.Cnpj));
+    w.wCampo(tcStr, QString(), QStringLiteral("senha"), 1, 10, 1, n.Prestador.Senha);
+    w.wGrupo(QStringLiteral("/DadosPrestador"));
+    w.wGrupo(QStringLiteral("DescricaoCancelaNota"));
+    w.wCampo(tcStr, QString(), QStringLiteral("nota"), 1, 10, 1, dfeutil::SomenteDigitos(n.Numero));
+    w.wCampo(tcStr, QString(), QStringLiteral("motivo"), 1, 255, 1, MotivoCancelamento);
+    w.wCampo(tcStr, QString(), QStringLiteral("email"), 1, 80, 1, n.Tomador.Contato.Email);
+    w.wGrupo(QStringLiteral("/DescricaoCancelaNota"));
+    w.wGrupo(QStringLiteral("/CancelarNota"));
+}
+
+int TNFSeCancelarNFSe::MunicipioDoCancelamento()
+{
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    if (Provedor == proISSNet && cfg.WebServices().Ambiente == taHomologacao)
+        return 999;
+    if (EmConjunto(Provedor, kCancMunicipioBetha))
+        return NotasFiscais->Count() > 0
+                   ? NotasFiscais->Items(0).NFSe().PrestadorServico.Endereco.CodigoMunicipio.toInt()
+                   : cfg.Geral().CodigoMunicipio();
+    if (Provedor == proFiorilli)
+        return NotasFiscais->Items(0).NFSe().Servico.MunicipioIncidencia;
+    return cfg.Geral().CodigoMunicipio();
+}
+
+void TNFSeCancelarNFSe::PrepararGeradorCanc(TNFSeG &g)
+{
+    const TEmitenteConfNFSe &emitente = Configuracoes().Geral().Emitente;
+    const int quantidade = NotasFiscais->Count();
+    if (EmConjunto(Provedor, kCancAssinaturaSP)) {
+        const QString texto =
+            radunfse::PecaAssinaturaSP(g.IM, 8) + radunfse::PecaAssinaturaSP(NumeroNFSe, 12);
+        g.AssinaturaCan =
+            QString::fromLatin1(Owner().SSL().CalcHash(rtl::toCp1252(texto), dgstSHA1, hsBase64, true));
+    }
+    g.CodMunicipio = MunicipioDoCancelamento();
+
+    g.NumeroNFSe = NumeroNFSe;
+    g.CodigoCanc = CodigoCancelamento;
+    g.MotivoCanc = MotivoCancelamento;
+    g.SerieNFSe = SerieNFSe;
+    g.NumeroRps = NumeroRps;
+    g.SerieRps = SerieRps;
+    g.ValorNota = rtl::Currency(ValorNFSe);
+    // The first note's data over the caller's.
+    if (quantidade > 0) {
+        const TNFSe &primeira = NotasFiscais->Items(0).NFSe();
+        g.SerieNFSe = primeira.SeriePrestacao;
+        g.NumeroRps = primeira.IdentificacaoRps.Numero;
+        g.SerieRps = primeira.IdentificacaoRps.Serie;
+        g.ValorNota = primeira.ValoresNfse.ValorLiquidoNfse;
+    }
+    g.Transacao = NotasFiscais->Transacao;
+    g.Notas = ListaRps;
+    g.NumeroLote = NotasFiscais->NumeroLote.isEmpty() ? NumeroLote : NotasFiscais->NumeroLote;
+    if (Provedor == proEgoverneISS && quantidade > 0)
+        g.Transacao = NotasFiscais->Items(0).NFSe().Producao == snNao;
+    g.ChaveAcessoPrefeitura = emitente.WebChaveAcesso;
+    g.CodVerificacaoRPS = CodigoVerificacao;
+    AjustarOpcoes(g.Gerador().Opcoes);
+}
+
+void TNFSeCancelarNFSe::MontarDadosCanc(TNFSeG &g, const QString &corpo)
+{
+    if (Provedor == proISSNet || EmConjunto(Provedor, kCancNameSpaceInfPedido)) {
+        const QString marca =
+            Provedor == proISSNet ? QStringLiteral("><tc:InfPedido") : QStringLiteral("><InfPedido");
+        DadosMsg = corpo;
+        const qsizetype pos = DadosMsg.indexOf(marca);
+        if (pos >= 0)
+            DadosMsg.insert(pos, NameSpaceCanc);
+    } else if (Provedor == proSigep) {
+        DadosMsg = TagI + CredenciaisCancSigep(g) + corpo + TagF;
+    } else if (Provedor == proAEG) {
+        DadosMsg = TagI + corpo + DadosSenha + TagF;
+    } else {
+        DadosMsg = TagI + corpo + TagF;
+    }
+}
+
+QString TNFSeCancelarNFSe::CredenciaisCancSigep(TNFSeG &g)
+{
+    TGerador w;
+    AjustarOpcoes(w.Opcoes);
+    w.Prefixo = Prefixo4;
+    w.wGrupo(QStringLiteral("credenciais"));
+    w.wCampo(tcStr, QString(), QStringLiteral("usuario"), 1, 15, 1, g.UserWeb);
+    w.wCampo(tcStr, QString(), QStringLiteral("senha"), 1, 5, 1, g.SenhaWeb);
+    w.wCampo(tcStr, QString(), QStringLiteral("chavePrivada"), 1, 1, 1, g.ChaveAcessoPrefeitura);
+    w.wGrupo(QStringLiteral("/credenciais"));
+    return w.ArquivoFormatoXML;
 }
 
 bool TNFSeCancelarNFSe::TratarResposta()

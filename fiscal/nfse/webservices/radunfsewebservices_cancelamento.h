@@ -12,6 +12,8 @@
 #include <QString>
 #include <memory>
 
+class TGerador;
+
 class TNFSeCancelarNFSe : public TNFSeOperacaoWS
 {
   public:
@@ -41,6 +43,27 @@ class TNFSeCancelarNFSe : public TNFSeOperacaoWS
     QString GerarPrefixoArquivo() override;
     // The base copies, then the answer once more into the NFS-e folder.
     void SalvarResposta() override;
+
+  private:
+    // The request's identifier, by provider.
+    QString URICancelamento() const;
+    // The notes the request lists, for the providers that list them (empty
+    // for the others): the DSF notes (the call's number without a note), the
+    // Infisc keys, the Governa notes and the SigIss note.
+    QString NotasDoCancelamento();
+    void EscreverNotasCancDSF(TGerador &w);
+    void EscreverNotasCancInfisc(TGerador &w);
+    void EscreverNotasCancGoverna(TGerador &w);
+    void EscreverNotaCancSigIss(TGerador &w);
+    // The municipality code of the request.
+    int MunicipioDoCancelamento();
+    // The generator's data of the request: the São Paulo signature, the
+    // municipality, the note's numbers and value (the first note's over the
+    // caller's), the batch and the access key.
+    void PrepararGeradorCanc(TNFSeG &g);
+    // DadosMsg from the generated body, framed as the provider wants it.
+    void MontarDadosCanc(TNFSeG &g, const QString &corpo);
+    QString CredenciaisCancSigep(TNFSeG &g);
 };
 
 class TNFSeSubstituirNFSe : public TNFSeOperacaoWS

@@ -102,167 +102,181 @@ bool TNFSeWebService::ExtrairNotasRetorno()
 {
     TConfiguracoesNFSe &cfg = Configuracoes();
     TGeralConfNFSe &geral = cfg.Geral();
-    TArquivosConfNFSe &arquivos = cfg.Arquivos();
     const QString descricao = MetodoNFSeToDescricao(Metodo);
 
     RetornoNFSe = std::make_unique<TRetornoNFSe>();
     RetornoNFSe->Leitor.Arquivo = RetWS;
     RetornoNFSe->Provedor = Provedor;
-    RetornoNFSe->TabServicosExt = arquivos.TabServicosExt;
+    RetornoNFSe->TabServicosExt = cfg.Arquivos().TabServicosExt;
     RetornoNFSe->PathIniCidades = geral.PathIniCidades;
     RetornoNFSe->LerXml();
 
-    const TListaNFSe &lista = RetornoNFSe->ListaNFSe;
-    const TLerListaNFSeCollection &notas = lista.CompNfse;
-    const bool goianiaHomologacao = Provedor == proGoiania && cfg.WebServices().Ambiente == taHomologacao;
-
-    for (int i = 0; i < notas.Count(); ++i) {
-        const TNFSe &r = notas.Items(i)->NFSe;
-
-        if (Provedor == proEgoverneISS || Provedor == proIPM) {
-            if (NotasFiscais->Count() == 0)
-                NotasFiscais->Add();
-            TNFSe &n = NotasFiscais->Items(0).NFSe();
-            const TNFSe &p = notas.Items(0)->NFSe;
-            n.Autenticador = p.Autenticador;
-            n.Link = p.Link;
-            n.Numero = p.Numero;
-            if (Provedor == proIPM) {
-                n.dhRecebimento = p.dhRecebimento;
-                n.CodigoVerificacao = p.CodigoVerificacao;
-                n.Protocolo = p.Protocolo;
-                n.Competencia = p.Competencia;
-                n.Cancelada = p.Cancelada;
-                n.Status = p.Status;
-                n.XML = p.XML;
-            }
-            break;
-        }
-
-        // The RPS of the NFS-e: the first that matches, or a new one.
-        const qint64 numeroRetornado = NumeroRpsRetorno(r.IdentificacaoRps.Numero);
-        radunfse::NotaFiscal *item = nullptr;
-        for (int j = 0; j < NotasFiscais->Count() && !item; ++j) {
-            radunfse::NotaFiscal &candidato = NotasFiscais->Items(j);
-            TNFSe &c = candidato.NFSe();
-            if (goianiaHomologacao) {
-                c.IdentificacaoRps.Numero = QStringLiteral("14");
-                c.IdentificacaoRps.Serie = QStringLiteral("UNICA");
-            }
-            if (NumeroRpsRetorno(c.IdentificacaoRps.Numero) != numeroRetornado)
-                continue;
-            if (EmConjunto(Provedor, kCasaSoNumero) ||
-                (c.IdentificacaoRps.Serie == r.IdentificacaoRps.Serie &&
-                 (c.IdentificacaoRps.Tipo == r.IdentificacaoRps.Tipo || c.InfID.ID == r.InfID.ID)))
-                item = &candidato;
-        }
-        if (!item)
-            item = &NotasFiscais->Add();
-        TNFSe &n = item->NFSe();
-
-        item->Confirmada = true;
-        n.XML = r.XML;
-        n.InfID.ID = r.InfID.ID;
-
-        if (Metodo == mnGerar || Metodo == mnRecepcaoLoteSincrono) {
-            Protocolo = r.Protocolo;
-            if (Provedor == ProTecnos) {
-                if (r.NumeroLote != QLatin1String("0")) {
-                    n.NumeroLote = r.NumeroLote;
-                    n.dhRecebimento = r.dhRecebimento;
-                    n.Protocolo = r.Protocolo;
-                }
-            } else {
-                if (Provedor != proSMARAPD)
-                    n.NumeroLote = r.NumeroLote;
-                n.dhRecebimento = r.dhRecebimento;
-                n.Protocolo = r.Protocolo;
-            }
-        }
-        if (Metodo == mnConsultaLote || Metodo == mnGerar ||
-            (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
-            n.Situacao = r.Situacao;
-            Processando = r.Situacao == QLatin1String("2");
-        }
-        if (Provedor == proInfiscv11)
-            n.ChaveNFSe = r.ChaveNFSe;
-
-        nfselerlistanfse::CopiarNFSeRetornada(n, r);
-
-        QString documento = Provedor == proSigIss ? n.XML : GerarRetornoNFSe(r.XML);
-        if (Provedor == proEquiplano)
-            documento = MontarNFSeEquiplano(item->XMLAssinado(), r.XML);
-        else if (Provedor == proEL)
-            documento = MontarNFSeEL(item->XMLAssinado(), r.XML);
-
-        // The file is named after the number and series the answer brings:
-        // the component's identifier keeps only letters, digits, "-" and "_"
-        // of them and refuses an empty one, and the folder's parts are the
-        // CNPJ's and registration's digits, so nothing leads outside the
-        // NFS-e folder.
-        const QDateTime data = arquivos.EmissaoPathNFSe ? r.DataEmissao : Owner().Relogio.Agora();
-        const QString cnpj = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.Cnpj);
-        const QString ie =
-            dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
-        const QString nome = Owner().GerarIdArquivo(&r) + QStringLiteral("-nfse.xml");
-        QString pasta = arquivos.GetPathNFSe(cnpj, ie, data);
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
-        item->NomeArq = pasta + nome;
-        item->XMLNFSe = documento;
-        if (arquivos.Salvar)
-            Owner().Gravar(nome, documento, pasta);
-    }
-
-    if (notas.Count() == 0) {
-        DataRecebimento = QDateTime();
+    const TLerListaNFSeCollection &notas = RetornoNFSe->ListaNFSe.CompNfse;
+    if (notas.Count() > 0 && (Provedor == proEgoverneISS || Provedor == proIPM)) {
+        CopiarPrimeiraNotaRetornada();
     } else {
-        const TNFSe &p = notas.Items(0)->NFSe;
-        DataRecebimento = DataRetornoZero(p.dhRecebimento) ? p.DataEmissao : p.dhRecebimento;
-        // The provider writes "no date" as the first day of year 1.
-        if (Provedor == ProTecnos && DataRecebimento.isValid() && DataRecebimento.date() == QDate(1, 1, 1))
-            DataRecebimento = QDateTime();
+        for (int i = 0; i < notas.Count(); ++i) {
+            const TNFSe &r = notas.Items(i)->NFSe;
+            radunfse::NotaFiscal &item = RpsDaNotaRetornada(r);
+            MesclarNotaRetornada(item, r);
+            GravarNotaRetornada(item, r);
+        }
     }
-
-    if (notas.Count() > 0) {
-        const QString &protocoloNFSe = notas.Items(0)->NFSe.Protocolo;
-        if (EmConjunto(Provedor, kProtocoloDaNFSe))
-            Protocolo = protocoloNFSe;
-        if (Protocolo.isEmpty() && EmConjunto(Provedor, kProtocoloDaNFSeSeVazio))
-            Protocolo = protocoloNFSe;
-    }
+    DataEProtocoloRetorno();
 
     Msg.clear();
     MsgLog.clear();
-    const QString provedor = geral.xProvedor();
-    const TMsgRetornoNFSeCollection &msgs = lista.MsgRetorno;
-    if (msgs.Count() == 0) {
-        const TNFSe *p = notas.Count() > 0 ? &notas.Items(0)->NFSe : nullptr;
-        if (!p) {
-            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
-                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
-                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
-                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
-        } else if (Provedor == proEgoverneISS) {
-            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
-                     QStringLiteral("Autenticador.. : ") + p->Autenticador + kFimLinhaRetorno +
-                     QStringLiteral("Link.......... : ") + p->Link + kFimLinhaRetorno +
-                     QStringLiteral("Numero........ : ") + p->Numero + kFimLinhaRetorno +
-                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
-        } else if (Provedor == proSigIss) {
-            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
-                     QStringLiteral("Link.......... : ") + p->Link + kFimLinhaRetorno +
-                     QStringLiteral("Numero........ : ") + p->Numero + kFimLinhaRetorno +
-                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
-        } else {
-            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
-                     QStringLiteral("Situação...... : ") + p->Situacao + kFimLinhaRetorno +
-                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
-                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
-                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+    if (RetornoNFSe->ListaNFSe.MsgRetorno.Count() == 0)
+        MsgLog = ResumoDoRetorno(descricao);
+    const bool codigo203 = AcrescentarMensagensRetorno(descricao);
+    return VereditoDoRetorno(codigo203);
+}
+
+void TNFSeWebService::CopiarPrimeiraNotaRetornada()
+{
+    if (NotasFiscais->Count() == 0)
+        NotasFiscais->Add();
+    TNFSe &n = NotasFiscais->Items(0).NFSe();
+    const TNFSe &p = RetornoNFSe->ListaNFSe.CompNfse.Items(0)->NFSe;
+    n.Autenticador = p.Autenticador;
+    n.Link = p.Link;
+    n.Numero = p.Numero;
+    if (Provedor != proIPM)
+        return;
+    n.dhRecebimento = p.dhRecebimento;
+    n.CodigoVerificacao = p.CodigoVerificacao;
+    n.Protocolo = p.Protocolo;
+    n.Competencia = p.Competencia;
+    n.Cancelada = p.Cancelada;
+    n.Status = p.Status;
+    n.XML = p.XML;
+}
+
+radunfse::NotaFiscal &TNFSeWebService::RpsDaNotaRetornada(const TNFSe &r)
+{
+    // The RPS of the NFS-e: the first that matches, or a new one.
+    const bool goianiaHomologacao =
+        Provedor == proGoiania && Configuracoes().WebServices().Ambiente == taHomologacao;
+    const qint64 numeroRetornado = NumeroRpsRetorno(r.IdentificacaoRps.Numero);
+    for (int j = 0; j < NotasFiscais->Count(); ++j) {
+        radunfse::NotaFiscal &candidato = NotasFiscais->Items(j);
+        TNFSe &c = candidato.NFSe();
+        if (goianiaHomologacao) {
+            c.IdentificacaoRps.Numero = QStringLiteral("14");
+            c.IdentificacaoRps.Serie = QStringLiteral("UNICA");
+        }
+        if (NumeroRpsRetorno(c.IdentificacaoRps.Numero) != numeroRetornado)
+            continue;
+        if (EmConjunto(Provedor, kCasaSoNumero) ||
+            (c.IdentificacaoRps.Serie == r.IdentificacaoRps.Serie &&
+             (c.IdentificacaoRps.Tipo == r.IdentificacaoRps.Tipo || c.InfID.ID == r.InfID.ID)))
+            return candidato;
+    }
+    return NotasFiscais->Add();
+}
+
+void TNFSeWebService::MesclarNotaRetornada(radunfse::NotaFiscal &item, const TNFSe &r)
+{
+    TNFSe &n = item.NFSe();
+    item.Confirmada = true;
+    n.XML = r.XML;
+    n.InfID.ID = r.InfID.ID;
+
+    if (Metodo == mnGerar || Metodo == mnRecepcaoLoteSincrono) {
+        Protocolo = r.Protocolo;
+        // Tecnos writes "0" for no batch and then brings no batch data.
+        const bool comLote = Provedor != ProTecnos || r.NumeroLote != QLatin1String("0");
+        if (comLote) {
+            if (Provedor != proSMARAPD)
+                n.NumeroLote = r.NumeroLote;
+            n.dhRecebimento = r.dhRecebimento;
+            n.Protocolo = r.Protocolo;
         }
     }
+    if (Metodo == mnConsultaLote || Metodo == mnGerar ||
+        (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
+        n.Situacao = r.Situacao;
+        Processando = r.Situacao == QLatin1String("2");
+    }
+    if (Provedor == proInfiscv11)
+        n.ChaveNFSe = r.ChaveNFSe;
 
+    nfselerlistanfse::CopiarNFSeRetornada(n, r);
+}
+
+void TNFSeWebService::GravarNotaRetornada(radunfse::NotaFiscal &item, const TNFSe &r)
+{
+    TArquivosConfNFSe &arquivos = Configuracoes().Arquivos();
+    QString documento = Provedor == proSigIss ? item.NFSe().XML : GerarRetornoNFSe(r.XML);
+    if (Provedor == proEquiplano)
+        documento = MontarNFSeEquiplano(item.XMLAssinado(), r.XML);
+    else if (Provedor == proEL)
+        documento = MontarNFSeEL(item.XMLAssinado(), r.XML);
+
+    // The file is named after the number and series the answer brings:
+    // the component's identifier keeps only letters, digits, "-" and "_"
+    // of them and refuses an empty one, and the folder's parts are the
+    // CNPJ's and registration's digits, so nothing leads outside the
+    // NFS-e folder.
+    const QDateTime data = arquivos.EmissaoPathNFSe ? r.DataEmissao : Owner().Relogio.Agora();
+    const QString cnpj = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.Cnpj);
+    const QString ie = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
+    const QString nome = Owner().GerarIdArquivo(&r) + QStringLiteral("-nfse.xml");
+    QString pasta = arquivos.GetPathNFSe(cnpj, ie, data);
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    item.NomeArq = pasta + nome;
+    item.XMLNFSe = documento;
+    if (arquivos.Salvar)
+        Owner().Gravar(nome, documento, pasta);
+}
+
+void TNFSeWebService::DataEProtocoloRetorno()
+{
+    const TLerListaNFSeCollection &notas = RetornoNFSe->ListaNFSe.CompNfse;
+    if (notas.Count() == 0) {
+        DataRecebimento = QDateTime();
+        return;
+    }
+    const TNFSe &p = notas.Items(0)->NFSe;
+    DataRecebimento = DataRetornoZero(p.dhRecebimento) ? p.DataEmissao : p.dhRecebimento;
+    // The provider writes "no date" as the first day of year 1.
+    if (Provedor == ProTecnos && DataRecebimento.isValid() && DataRecebimento.date() == QDate(1, 1, 1))
+        DataRecebimento = QDateTime();
+
+    if (EmConjunto(Provedor, kProtocoloDaNFSe))
+        Protocolo = p.Protocolo;
+    if (Protocolo.isEmpty() && EmConjunto(Provedor, kProtocoloDaNFSeSeVazio))
+        Protocolo = p.Protocolo;
+}
+
+QString TNFSeWebService::ResumoDoRetorno(const QString &descricao) const
+{
+    const QString provedor = Configuracoes().Geral().xProvedor();
+    const TLerListaNFSeCollection &notas = RetornoNFSe->ListaNFSe.CompNfse;
+    const QString metodo = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno;
+    const QString fim = QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+    const QString recebimentoEProtocolo = QStringLiteral("Recebimento... : ") +
+                                          TextoDataRetorno(DataRecebimento) + kFimLinhaRetorno +
+                                          QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno;
+    if (notas.Count() == 0)
+        return metodo + recebimentoEProtocolo + fim;
+    const TNFSe &p = notas.Items(0)->NFSe;
+    const QString link = QStringLiteral("Link.......... : ") + p.Link + kFimLinhaRetorno;
+    const QString numero = QStringLiteral("Numero........ : ") + p.Numero + kFimLinhaRetorno;
+    if (Provedor == proEgoverneISS)
+        return metodo + QStringLiteral("Autenticador.. : ") + p.Autenticador + kFimLinhaRetorno + link +
+               numero + fim;
+    if (Provedor == proSigIss)
+        return metodo + link + numero + fim;
+    return metodo + QStringLiteral("Situação...... : ") + p.Situacao + kFimLinhaRetorno +
+           recebimentoEProtocolo + fim;
+}
+
+bool TNFSeWebService::AcrescentarMensagensRetorno(const QString &descricao)
+{
+    const QString provedor = Configuracoes().Geral().xProvedor();
+    const TMsgRetornoNFSeCollection &msgs = RetornoNFSe->ListaNFSe.MsgRetorno;
     const auto bloco = [&](const TMsgRetornoCollectionItem &m) {
         return radunfsewebservices::BlocoMensagemRetorno(descricao, m.Codigo, m.Mensagem, m.Correcao,
                                                          provedor);
@@ -290,12 +304,16 @@ bool TNFSeWebService::ExtrairNotasRetorno()
             MsgLog += bloco(m);
         }
     }
+    return codigo203;
+}
 
+bool TNFSeWebService::VereditoDoRetorno(bool codigo203) const
+{
     if (EmConjunto(Provedor, kVerdadeCodigo203))
         return codigo203 || !DataRetornoZero(DataRecebimento);
     if (EmConjunto(Provedor, kVerdadeSemMensagens))
-        return msgs.Count() == 0;
+        return RetornoNFSe->ListaNFSe.MsgRetorno.Count() == 0;
     if (EmConjunto(Provedor, kVerdadeSucessoTexto))
-        return lista.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return RetornoNFSe->ListaNFSe.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     return !DataRetornoZero(DataRecebimento);
 }

@@ -1,6 +1,7 @@
 // RTF to and from QTextDocument: every construct of the templates read,
 // written and read again to the same document; placeholders kept whole;
 // every written file read by unrtf to the same text; bad files refused.
+#include "esperados.h"
 #include "platform/rtl/cp1252.h"
 #include "rtf_documento.h"
 #include "testutil.h"
@@ -374,6 +375,46 @@ TEST_F(RtfDocumentoTest, BinaryPictureCountsBeyondTheFileAreRefusedWithAClearErr
             EXPECT_EQ(d.toPlainText(), QStringLiteral("texto anterior"));
         }
     }
+}
+
+// The hand-written file and a few words it does not use, read to the stored
+// description: every paragraph, run, picture and table cell with its formats,
+// and the page.
+TEST_F(RtfDocumentoTest, FilesReadToTheStoredDescription)
+{
+    const QByteArray outros =
+        "{\\rtf1\\ansi\\deff0\\uc2{\\fonttbl{\\f0 Arial;}{\\f1\\fnil Courier New;}}"
+        "{\\colortbl;\\red10\\green20\\blue30;}{\\*\\desconhecido fora}{\\stylesheet{Normal;}}"
+        "\\paperw12240\\paperh15840\\margl1000\\margr900\\margt800\\margb700"
+        "\\pard\\qr\\sl-300\\slmult0\\li100\\ri50\\fi-20\\sb10\\sa30\\tx500\\tx900 \\b negrito\\b0 "
+        "\\i it\\i0 \\ul sub\\ulnone  \\strike r\\strike0 \\cf1 cor\\cb1 fundo\\highlight0 "
+        "\\fs0 padrao \\f1 curso\\plain limpo \\u8364??\\'e9 \\emdash\\endash\\bullet\\lquote\\rquote"
+        "\\ldblquote\\rdblquote\\~\\_\\line fim\\tab x\\par"
+        "\\pard\\qj{\\*\\pn\\pnlvlblt}item\\par\\pard\\qc{\\*\\pn\\pnucrm{\\pntxta .}}romano\\par"
+        "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+        "\\trowd\\cellx1500\\pard\\intbl c\\row\\pard depois\\par}";
+    QString saida;
+    const std::pair<const char *, QByteArray> arquivos[] = {
+        {"construcoes.rtf",
+         testutil::readFile(testutil::fixture(QStringLiteral("printing/rtf/construcoes.rtf")))},
+        {"outros", outros},
+    };
+    for (const auto &[nome, rtf] : arquivos) {
+        QTextDocument d;
+        rtfdoc::TPaginaRtf pagina;
+        rtfdoc::Ler(rtf, d, &pagina);
+        saida += QStringLiteral("==== %1: página %2x%3 margens %4 %5 %6 %7\n")
+                     .arg(QLatin1String(nome))
+                     .arg(pagina.PaperW)
+                     .arg(pagina.PaperH)
+                     .arg(pagina.MargL)
+                     .arg(pagina.MargR)
+                     .arg(pagina.MargT)
+                     .arg(pagina.MargB) +
+                 descreve(d);
+    }
+    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("printing/rtf/lidos.txt"), saida.toUtf8()).toStdString(),
+              "");
 }
 
 } // namespace
