@@ -381,6 +381,152 @@ void setIniciarProcesso(TIniciarProcesso iniciar)
 
 } // namespace inicio
 
+namespace {
+
+// The cash book's table and column names in this program.
+TVXCaiConfig configuracaoCaixa()
+{
+    TVXCaiConfig caixa;
+    caixa.Codigo = QStringLiteral("CAI_CODIGO");
+    caixa.Data = QStringLiteral("CAI_DATA");
+    caixa.Vencimento = QStringLiteral("CAI_VENCIMENTO");
+    caixa.Pagamento = QStringLiteral("CAI_PAGAMENTO");
+    caixa.Historico = QStringLiteral("CAI_HISTORICO");
+    caixa.Documento = QStringLiteral("CAI_DOCUMENTO");
+    caixa.Plano = QStringLiteral("CAI_PLANO");
+    caixa.ID = QStringLiteral("CAI_ID");
+    caixa.Categoria = QStringLiteral("CAI_CATEGORIA");
+    caixa.Cliente = QStringLiteral("CON_CODIGO");
+    caixa.Credito = QStringLiteral("CAI_CREDITO");
+    caixa.Debito = QStringLiteral("CAI_DEBITO");
+    caixa.Forma = QStringLiteral("CAI_FORMA");
+    caixa.Transf = QStringLiteral("CAI_TRANSF");
+    caixa.Fiado = QString(); // no tab correction in this program
+    caixa.Obs = QStringLiteral("CAI_OBS");
+    caixa.Remessa = QStringLiteral("CAI_REMESSAGERADA");
+    caixa.Tabela = QStringLiteral("CAIXA");
+    caixa.TabCategorias = QStringLiteral("TABCATEGORIAS");
+    caixa.TabCatDescricao = QStringLiteral("TCA_DESCRICAO");
+    caixa.TabCatID = QStringLiteral("TCA_ID");
+    caixa.TabCatCategoria = QStringLiteral("CAI_CATEG");
+    caixa.TabCatForma = QStringLiteral("CAI_FORMA");
+    caixa.TabCatPlano = QStringLiteral("CAI_PLANO");
+    caixa.Gerador = QStringLiteral("GEN_CAIXA_ID");
+    caixa.Contatos = QStringLiteral("CONTATOS");
+    caixa.ContatosCodigo = QStringLiteral("CON_CODIGO");
+    caixa.ContatosNome = QStringLiteral("CON_NOME");
+    caixa.PlanoPadrao = QStringLiteral("CAIXA");
+    return caixa;
+}
+
+// The user and employee tables the user control works on.
+void configurarControleUsuarios(TUserControlSettings &u)
+{
+    u.Table = QStringLiteral("USUARIOS");
+    u.Generator = QStringLiteral("GEN_USUARIOS_ID");
+    u.CodeField = QStringLiteral("USU_CODIGO");
+    u.NameField = QStringLiteral("USU_NOME");
+    u.LoginField = QStringLiteral("USU_LOGNOME");
+    u.PasswordField = QStringLiteral("USU_LOGSENHA");
+    u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
+    u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
+    u.MessageField = QStringLiteral("USU_MENSAGEM");
+    u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
+    u.EmployeeField = QStringLiteral("FUN_CODIGO");
+    u.EmployeeNameField = QStringLiteral("FUN_NOME");
+    u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
+    u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
+    u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
+    u.EmployeeLabel = QStringLiteral("Funcionário");
+}
+
+// The price columns of the products and of every item show the money format.
+void formatosDePreco(TDM &dm)
+{
+    const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
+    formatoCampos(dm.PRO,
+                  {QStringLiteral("PRO_VALOR1"), QStringLiteral("PRO_VALOR2"), QStringLiteral("PRO_VALOR3"),
+                   QStringLiteral("PRO_VALOR4"), QStringLiteral("PRO_VALOR5"),
+                   QStringLiteral("PRO_VALORPROMO")},
+                  formatoPreco);
+    formatoCampos(dm.VEI, {QStringLiteral("VEI_VALOR")}, formatoPreco);
+    formatoCampos(dm.OSI,
+                  {QStringLiteral("OSI_VALOR"), QStringLiteral("CUNITARIO"), QStringLiteral("CUNITARIOD")},
+                  formatoPreco);
+    formatoCampos(dm.LOI, {QStringLiteral("LOI_VALOR"), QStringLiteral("LOI_VALORVENDA")}, formatoPreco);
+    formatoCampos(dm.CIN, {QStringLiteral("CIN_VALOR")}, formatoPreco);
+    formatoCampos(dm.CCI, {QStringLiteral("CCI_VALOR")}, formatoPreco);
+}
+
+// The catalogue's defaults, lists and names that the configuration, the
+// company and the edition give, once the user is in.
+void valoresPadraoDoCatalogo(TDM &dm)
+{
+    TFieldMetric *pais = metricaCampo(dm.DataCase, QStringLiteral("CON"), QStringLiteral("CON_PAIS"));
+    if (pais) {
+        pais->setListItems(GetPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+        pais->setListValues(GetCodigosPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    }
+    valorPadrao(dm.DataCase, "NRE", "NRE_AAMM", QDate::currentDate().toString(QStringLiteral("yyMM")), false);
+    valorPadrao(dm.DataCase, "VEN", "VEN_PAGO", textoCampo(dm.CFG, "CFG_PADRAOVENDA"), true);
+    valorPadrao(dm.DataCase, "NTF", "NTF_VERSAO", textoCampo(dm.CFG, "CFG_NFE_VERSAO"), true);
+    valorPadrao(dm.DataCase, "NTF", "NTF_FORMAEMISSAO", textoCampo(dm.CFG, "CFG_NFE_FORMAEMISSAO"), true);
+    if (!campoNulo(dm.CFG, "CFG_NFE_CONTDATA"))
+        valorPadrao(dm.DataCase, "NTF", "NTF_DATACONTINGENCIA",
+                    rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat,
+                                        dm.CFG.FieldByName(QStringLiteral("CFG_NFE_CONTDATA")).AsDateTime()),
+                    false);
+    if (!campoNulo(dm.CFG, "CFG_NFE_CONTHORA"))
+        valorPadrao(dm.DataCase, "NTF", "NTF_HORACONTINGENCIA",
+                    rtl::FormatDateTime(rtl::FormatSettings().LongTimeFormat,
+                                        dm.CFG.FieldByName(QStringLiteral("CFG_NFE_CONTHORA")).AsDateTime()),
+                    false);
+    if (!textoCampo(dm.CFG, "CFG_NFE_CONTMOTIVO").trimmed().isEmpty())
+        valorPadrao(dm.DataCase, "NTF", "NTF_MOTIVOCONTENGENCIA", textoCampo(dm.CFG, "CFG_NFE_CONTMOTIVO"),
+                    false);
+    // The profit texts by their use (summary, grouped column, daily column),
+    // the same ones the margin recalculation sets.
+    const QString modo = textoCampo(dm.CFG, "CFG_CALCULOLUCRO").trimmed();
+    dm.LucroSQLTotal.clear();
+    dm.LucroSQLAgrupado.clear();
+    dm.LucroSQLLinha.clear();
+    if (modo == QLatin1String("0") || modo == QLatin1String("1")) {
+        const dmmargens::ExpressoesLucro e = dmmargens::expressoesLucro(modo.toInt());
+        dm.LucroSQLTotal = e.Total;
+        dm.LucroSQLAgrupado = e.Agrupado;
+        dm.LucroSQLLinha = e.Linha;
+    }
+    const QString baixa = textoCampo(dm.CFG, "CFG_BAIXAMPPROPRIOS");
+    valorPadrao(dm.DataCase, "PRD", "PRD_BAIXAMPPROPRIOS", baixa.isEmpty() ? QStringLiteral("0") : baixa,
+                false);
+    for (const auto &[caso, campo] :
+         {std::pair{"ENTPEN", "VEI_MED1"}, std::pair{"ENTPEN", "VEI_MED2"}, std::pair{"PROVENCLI", "MED1"},
+          std::pair{"PROVENCLI", "MED2"}, std::pair{"PROVENCLI", "PECAS"}})
+        if (!TemCalculoMedidas())
+            if (TFieldMetric *f =
+                    metricaCampo(dm.DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
+                f->DataVisible = TDataVisible();
+    for (const auto &[caso, campo] : {std::pair{"EQU", "EQU_CODIGO"}, std::pair{"OSI", "OSI_EQUIPAMENTO"},
+                                      std::pair{"EQU", "EQU_DESC"}, std::pair{"OSI", "OSI_PROBLEMAS"},
+                                      std::pair{"HISEQU", "PROBLEMAS"}, std::pair{"SEREQU", "PROBLEMAS"}})
+        if (TFieldMetric *f =
+                metricaCampo(dm.DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
+            f->DataDisplay = LerNomenclatura(f->DataDisplay);
+    for (const char *caso : {"HISEQU", "EQU", "SEREQU"})
+        if (TFormMetric *fm = metricaCaso(dm.DataCase, QString::fromLatin1(caso)))
+            fm->FormName = LerNomenclatura(fm->FormName);
+    const QString cidade = textoCampo(dm.REG, "REG_CIDADE");
+    const QString uf = textoCampo(dm.REG, "REG_UF");
+    valorPadrao(dm.DataCase, "NST", "NST_SERVICO_MUNICIPIO", cidade, false);
+    valorPadrao(dm.DataCase, "NST", "NST_SERVICO_MUNICIPIOINCIDENCIA", cidade, false);
+    valorPadrao(dm.DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIO", cidade, false);
+    valorPadrao(dm.DataCase, "NST", "NST_SERVICO_MUNICIPIOUF", uf, false);
+    valorPadrao(dm.DataCase, "NST", "NST_SERVICO_MUNICIPIOUFINCIDENC", uf, false);
+    valorPadrao(dm.DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIOUF", uf, false);
+}
+
+} // namespace
+
 // ---- start-up --------------------------------------------------------------------
 
 int TDM::DataModuleCreate()
@@ -431,57 +577,11 @@ int TDM::DataModuleCreate()
         // 12
         ExecutarPassoInicio(TPassoInicio::Etiquetas, *this);
         // 13
-        TVXCaiConfig caixa;
-        caixa.Codigo = QStringLiteral("CAI_CODIGO");
-        caixa.Data = QStringLiteral("CAI_DATA");
-        caixa.Vencimento = QStringLiteral("CAI_VENCIMENTO");
-        caixa.Pagamento = QStringLiteral("CAI_PAGAMENTO");
-        caixa.Historico = QStringLiteral("CAI_HISTORICO");
-        caixa.Documento = QStringLiteral("CAI_DOCUMENTO");
-        caixa.Plano = QStringLiteral("CAI_PLANO");
-        caixa.ID = QStringLiteral("CAI_ID");
-        caixa.Categoria = QStringLiteral("CAI_CATEGORIA");
-        caixa.Cliente = QStringLiteral("CON_CODIGO");
-        caixa.Credito = QStringLiteral("CAI_CREDITO");
-        caixa.Debito = QStringLiteral("CAI_DEBITO");
-        caixa.Forma = QStringLiteral("CAI_FORMA");
-        caixa.Transf = QStringLiteral("CAI_TRANSF");
-        caixa.Fiado = QString(); // no tab correction in this program
-        caixa.Obs = QStringLiteral("CAI_OBS");
-        caixa.Remessa = QStringLiteral("CAI_REMESSAGERADA");
-        caixa.Tabela = QStringLiteral("CAIXA");
-        caixa.TabCategorias = QStringLiteral("TABCATEGORIAS");
-        caixa.TabCatDescricao = QStringLiteral("TCA_DESCRICAO");
-        caixa.TabCatID = QStringLiteral("TCA_ID");
-        caixa.TabCatCategoria = QStringLiteral("CAI_CATEG");
-        caixa.TabCatForma = QStringLiteral("CAI_FORMA");
-        caixa.TabCatPlano = QStringLiteral("CAI_PLANO");
-        caixa.Gerador = QStringLiteral("GEN_CAIXA_ID");
-        caixa.Contatos = QStringLiteral("CONTATOS");
-        caixa.ContatosCodigo = QStringLiteral("CON_CODIGO");
-        caixa.ContatosNome = QStringLiteral("CON_NOME");
-        caixa.PlanoPadrao = QStringLiteral("CAIXA");
-        caixa_configurar(caixa);
+        caixa_configurar(configuracaoCaixa());
         // 14
         RegistrarModulos();
         // 15
-        TUserControlSettings &u = UserControlSettings;
-        u.Table = QStringLiteral("USUARIOS");
-        u.Generator = QStringLiteral("GEN_USUARIOS_ID");
-        u.CodeField = QStringLiteral("USU_CODIGO");
-        u.NameField = QStringLiteral("USU_NOME");
-        u.LoginField = QStringLiteral("USU_LOGNOME");
-        u.PasswordField = QStringLiteral("USU_LOGSENHA");
-        u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
-        u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
-        u.MessageField = QStringLiteral("USU_MENSAGEM");
-        u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
-        u.EmployeeField = QStringLiteral("FUN_CODIGO");
-        u.EmployeeNameField = QStringLiteral("FUN_NOME");
-        u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
-        u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
-        u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
-        u.EmployeeLabel = QStringLiteral("Funcionário");
+        configurarControleUsuarios(UserControlSettings);
         // 16
         UserDataCase = &DataCase;
         ExecutarPassoInicio(TPassoInicio::EditorModelos, *this);
@@ -499,19 +599,7 @@ int TDM::DataModuleCreate()
         CamposSomenteLeituraNTF = camposSomenteLeitura(DataCase, "NTF");
         CamposSomenteLeituraNTI = camposSomenteLeitura(DataCase, "NTI");
         // 20
-        const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
-        formatoCampos(PRO,
-                      {QStringLiteral("PRO_VALOR1"), QStringLiteral("PRO_VALOR2"),
-                       QStringLiteral("PRO_VALOR3"), QStringLiteral("PRO_VALOR4"),
-                       QStringLiteral("PRO_VALOR5"), QStringLiteral("PRO_VALORPROMO")},
-                      formatoPreco);
-        formatoCampos(VEI, {QStringLiteral("VEI_VALOR")}, formatoPreco);
-        formatoCampos(
-            OSI, {QStringLiteral("OSI_VALOR"), QStringLiteral("CUNITARIO"), QStringLiteral("CUNITARIOD")},
-            formatoPreco);
-        formatoCampos(LOI, {QStringLiteral("LOI_VALOR"), QStringLiteral("LOI_VALORVENDA")}, formatoPreco);
-        formatoCampos(CIN, {QStringLiteral("CIN_VALOR")}, formatoPreco);
-        formatoCampos(CCI, {QStringLiteral("CCI_VALOR")}, formatoPreco);
+        formatosDePreco(*this);
         // 21
         Temas.LoadTheme();
         m->SaveMemorySQL();
@@ -593,70 +681,7 @@ int TDM::DataModuleCreate()
 
     // ---- after the login: an error skips its own step ----
     // 27
-    passoAposLogin([this] {
-        TFieldMetric *pais = metricaCampo(DataCase, QStringLiteral("CON"), QStringLiteral("CON_PAIS"));
-        if (pais) {
-            pais->setListItems(GetPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-            pais->setListValues(GetCodigosPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-        }
-        valorPadrao(DataCase, "NRE", "NRE_AAMM", QDate::currentDate().toString(QStringLiteral("yyMM")),
-                    false);
-        valorPadrao(DataCase, "VEN", "VEN_PAGO", textoCampo(CFG, "CFG_PADRAOVENDA"), true);
-        valorPadrao(DataCase, "NTF", "NTF_VERSAO", textoCampo(CFG, "CFG_NFE_VERSAO"), true);
-        valorPadrao(DataCase, "NTF", "NTF_FORMAEMISSAO", textoCampo(CFG, "CFG_NFE_FORMAEMISSAO"), true);
-        if (!campoNulo(CFG, "CFG_NFE_CONTDATA"))
-            valorPadrao(DataCase, "NTF", "NTF_DATACONTINGENCIA",
-                        rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat,
-                                            CFG.FieldByName(QStringLiteral("CFG_NFE_CONTDATA")).AsDateTime()),
-                        false);
-        if (!campoNulo(CFG, "CFG_NFE_CONTHORA"))
-            valorPadrao(DataCase, "NTF", "NTF_HORACONTINGENCIA",
-                        rtl::FormatDateTime(rtl::FormatSettings().LongTimeFormat,
-                                            CFG.FieldByName(QStringLiteral("CFG_NFE_CONTHORA")).AsDateTime()),
-                        false);
-        if (!textoCampo(CFG, "CFG_NFE_CONTMOTIVO").trimmed().isEmpty())
-            valorPadrao(DataCase, "NTF", "NTF_MOTIVOCONTENGENCIA", textoCampo(CFG, "CFG_NFE_CONTMOTIVO"),
-                        false);
-        // The profit texts by their use (summary, grouped column, daily column),
-        // the same ones the margin recalculation sets.
-        const QString modo = textoCampo(CFG, "CFG_CALCULOLUCRO").trimmed();
-        LucroSQLTotal.clear();
-        LucroSQLAgrupado.clear();
-        LucroSQLLinha.clear();
-        if (modo == QLatin1String("0") || modo == QLatin1String("1")) {
-            const dmmargens::ExpressoesLucro e = dmmargens::expressoesLucro(modo.toInt());
-            LucroSQLTotal = e.Total;
-            LucroSQLAgrupado = e.Agrupado;
-            LucroSQLLinha = e.Linha;
-        }
-        const QString baixa = textoCampo(CFG, "CFG_BAIXAMPPROPRIOS");
-        valorPadrao(DataCase, "PRD", "PRD_BAIXAMPPROPRIOS", baixa.isEmpty() ? QStringLiteral("0") : baixa,
-                    false);
-        for (const auto &[caso, campo] : {std::pair{"ENTPEN", "VEI_MED1"}, std::pair{"ENTPEN", "VEI_MED2"},
-                                          std::pair{"PROVENCLI", "MED1"}, std::pair{"PROVENCLI", "MED2"},
-                                          std::pair{"PROVENCLI", "PECAS"}})
-            if (!TemCalculoMedidas())
-                if (TFieldMetric *f =
-                        metricaCampo(DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
-                    f->DataVisible = TDataVisible();
-        for (const auto &[caso, campo] : {std::pair{"EQU", "EQU_CODIGO"}, std::pair{"OSI", "OSI_EQUIPAMENTO"},
-                                          std::pair{"EQU", "EQU_DESC"}, std::pair{"OSI", "OSI_PROBLEMAS"},
-                                          std::pair{"HISEQU", "PROBLEMAS"}, std::pair{"SEREQU", "PROBLEMAS"}})
-            if (TFieldMetric *f =
-                    metricaCampo(DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
-                f->DataDisplay = LerNomenclatura(f->DataDisplay);
-        for (const char *caso : {"HISEQU", "EQU", "SEREQU"})
-            if (TFormMetric *fm = metricaCaso(DataCase, QString::fromLatin1(caso)))
-                fm->FormName = LerNomenclatura(fm->FormName);
-        const QString cidade = textoCampo(REG, "REG_CIDADE");
-        const QString uf = textoCampo(REG, "REG_UF");
-        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIO", cidade, false);
-        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOINCIDENCIA", cidade, false);
-        valorPadrao(DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIO", cidade, false);
-        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOUF", uf, false);
-        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOUFINCIDENC", uf, false);
-        valorPadrao(DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIOUF", uf, false);
-    });
+    passoAposLogin([this] { valoresPadraoDoCatalogo(*this); });
     // 28
     passoAposLogin([this] { AtualizarCabecalhos(*this); });
     // 29
@@ -681,7 +706,8 @@ int TDM::DataModuleCreate()
     // 33
     passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
     // The weekly recount of the index statistics, when due, in the background.
-    passoAposLogin([this] { estatisticas::iniciar(BaseDados, BaseDados.DatabaseName(), BaseDados.Params()); });
+    passoAposLogin(
+        [this] { estatisticas::iniciar(BaseDados, BaseDados.DatabaseName(), BaseDados.Params()); });
     // 34
     QObject::disconnect(&TmConexao, nullptr, nullptr, nullptr);
     QObject::connect(&TmConexao, &QTimer::timeout, [this] {
