@@ -25,6 +25,9 @@ namespace {
 
 const QString kSection = QStringLiteral("IBCONFIG");
 
+// The server's codes of a wait for rows that ran out: deadlock, lock time-out.
+const std::vector<int> kPrazoDoBloqueio{335544336, 335544510};
+
 // The server's SYSDBA password when nothing else is configured.
 const QString kDefaultPassword = QStringLiteral("quillbern");
 
@@ -664,10 +667,13 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             const int base = 20 * std::min(tentativa, 10);
             const auto pausa =
                 std::chrono::milliseconds(base / 2 + QRandomGenerator::global()->bounded(base));
+            // The lock wait is over: whether the server refused the rows or
+            // the wait for them was cut, what the clerk reads first is that
+            // another workstation holds them (the codes of a lock time-out).
             if (vigia->BudgetSpent() || gasto + pausa >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
-                    e.gdsCodes());
+                    cortada ? kPrazoDoBloqueio : e.gdsCodes());
             gasto += pausa;
             vigia.reset();
             QThread::msleep(static_cast<unsigned long>(pausa.count()));
