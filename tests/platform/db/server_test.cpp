@@ -10,10 +10,18 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace vxdb;
 
@@ -67,6 +75,120 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
 
 namespace {
 
+// A relay on loopback between the workstations and the server: it passes
+// everything both ways, and once told, drops the server's answers on the
+// connections open then: the server does the work, its answer is lost on
+// the way back.
+class Retransmissor
+{
+  public:
+    explicit Retransmissor(int portaServidor) : m_destino(portaServidor)
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), n) != 0 || ::listen(m_escuta, 8) != 0 ||
+            ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n) != 0)
+            return;
+        porta = ntohs(a.sin_port);
+        m_aceita = std::thread([this] { aceitar(); });
+    }
+    ~Retransmissor()
+    {
+        m_parar = true;
+        ::shutdown(m_escuta, SHUT_RDWR);
+        ::close(m_escuta);
+        if (m_aceita.joinable())
+            m_aceita.join();
+        for (auto &p : m_pares)
+            p->t.join();
+    }
+    void perderRespostas()
+    {
+        std::lock_guard trava(m_trava);
+        for (auto &p : m_pares)
+            p->perder = true;
+    }
+    int porta = 0;
+
+  private:
+    struct Par
+    {
+        int cliente = -1, servidor = -1;
+        std::atomic<bool> perder{false};
+        std::thread t;
+    };
+    void aceitar()
+    {
+        for (;;) {
+            const int c = ::accept(m_escuta, nullptr, nullptr);
+            if (c < 0 || m_parar) {
+                if (c >= 0)
+                    ::close(c);
+                return;
+            }
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(m_destino));
+            if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                ::close(c);
+                ::close(s);
+                continue;
+            }
+            auto par = std::make_unique<Par>();
+            par->cliente = c;
+            par->servidor = s;
+            Par *p = par.get();
+            p->t = std::thread([this, p] { passar(*p); });
+            std::lock_guard trava(m_trava);
+            m_pares.push_back(std::move(par));
+        }
+    }
+    void passar(Par &p)
+    {
+        char buf[65536];
+        while (!m_parar) {
+            pollfd f[2] = {{p.cliente, POLLIN, 0}, {p.servidor, POLLIN, 0}};
+            if (::poll(f, 2, 50) < 0)
+                break;
+            bool fim = false;
+            for (int i = 0; i < 2 && !fim; ++i) {
+                if (!(f[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(f[i].fd, buf, sizeof buf);
+                if (n <= 0) {
+                    fim = true;
+                    break;
+                }
+                if (i == 1 && p.perder)
+                    continue;
+                if (::write(i == 0 ? p.servidor : p.cliente, buf, static_cast<size_t>(n)) != n)
+                    fim = true;
+            }
+            if (fim)
+                break;
+        }
+        ::close(p.cliente);
+        ::close(p.servidor);
+    }
+    const int m_destino;
+    int m_escuta = -1;
+    std::atomic<bool> m_parar{false};
+    std::thread m_aceita;
+    std::mutex m_trava;
+    std::vector<std::unique_ptr<Par>> m_pares;
+};
+
+// The whole seconds a clerk is told for a wait of ms.
+int segundosDe(qint64 ms)
+{
+    return static_cast<int>((ms + 500) / 1000);
+}
+
 // A workstation of the store on the private server: the manager's own
 // connection and transaction (as the program sets them), a sale row and
 // the record of it as a record window holds it.
@@ -95,6 +217,17 @@ class EstacaoNoServidor : public ::testing::Test
         q.setSQL(QStringLiteral("INSERT INTO VENDAS VALUES (300, 1, 100)"));
         q.ExecSQL();
         tr.Commit();
+        q.setSQL(QStringLiteral("CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, "
+                                "CLI_NOME VARCHAR(40), CLI_FONE VARCHAR(20))"));
+        q.ExecSQL();
+        q.setSQL(QStringLiteral("CREATE SEQUENCE GEN_CLIENTES_ID"));
+        q.ExecSQL();
+        tr.Commit();
+        q.setSQL(QStringLiteral("INSERT INTO CLIENTES VALUES (7, 'ANA', '1111')"));
+        q.ExecSQL();
+        q.setSQL(QStringLiteral("ALTER SEQUENCE GEN_CLIENTES_ID RESTART WITH 7"));
+        q.ExecSQL();
+        tr.Commit();
 
         gerente.Database = &db;
         gerente.Transaction = &tr;
@@ -111,6 +244,7 @@ class EstacaoNoServidor : public ::testing::Test
     {
         server.resume();
         venda.reset();
+        cliente.reset();
         try {
             db.Close();
         } catch (const EDatabaseError &) {
@@ -142,6 +276,38 @@ class EstacaoNoServidor : public ::testing::Test
         return s;
     }
 
+    // The customers' record, as the record window edits it: no check is set
+    // for it, the save finds one in its own statements.
+    void abrirClientes()
+    {
+        const TVXDBFieldDefs campos = {{QStringLiteral("CLI_CODIGO"), {}, QStringLiteral("CLIENTES"), {}},
+                                       {QStringLiteral("CLI_NOME"), {}, QStringLiteral("CLIENTES"), {}},
+                                       {QStringLiteral("CLI_FONE"), {}, QStringLiteral("CLIENTES"), {}}};
+        cliente = gerente.CreateDataSet(campos, true, QStringLiteral("CLI_CODIGO"), QStringLiteral("CLIENTES"),
+                                        QString(), QString(), QString(), QString(),
+                                        QStringLiteral("ORDER BY CLI_CODIGO"), QStringLiteral("GEN_CLIENTES_ID"));
+    }
+    // The customers as stored, read by another workstation.
+    QStringList clientes()
+    {
+        Database outro;
+        outro.setDatabaseName(db.DatabaseName());
+        outro.Params() = db.Params();
+        outro.Open();
+        Transaction t(&outro);
+        Query q(&outro, &t);
+        q.setSQL(QStringLiteral("SELECT CLI_CODIGO, CLI_NOME, CLI_FONE FROM CLIENTES ORDER BY 1"));
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << q.Fields(0).AsString() + QLatin1Char('|') + q.Fields(1).AsString() + QLatin1Char('|') +
+                          q.Fields(2).AsString();
+        q.Close();
+        t.Commit();
+        outro.Close();
+        return linhas;
+    }
+
     static constexpr int kLimite = 5;
     static constexpr int kEspera = 2; // the lock wait
     PrivateServer server;
@@ -149,6 +315,7 @@ class EstacaoNoServidor : public ::testing::Test
     Transaction tr;
     TVXDBManager gerente;
     std::unique_ptr<SqlDataSet> venda;
+    std::unique_ptr<SqlDataSet> cliente;
     QStringList avisos;
 };
 
@@ -234,7 +401,8 @@ TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheS
     const qint64 aviso = relogio.elapsed();
     // Told at the bound and the short look for a server that answers at
     // once, not when the server comes back.
-    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(kLimite));
+    // The seconds the clerk waited: the bound and the short look.
+    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(segundosDe(aviso)));
     EXPECT_GE(aviso, kLimite * 1000 - 100);
     EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
     EXPECT_TRUE(gerente.LostSavePending());
@@ -289,4 +457,262 @@ TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheS
     EXPECT_EQ(guardada(), QStringLiteral("0|130"));
     EXPECT_EQ(avisos.size(), 1);
     EXPECT_LE(recibos, 1);
+}
+
+// A save that waits for rows is given the lock wait and two seconds when that
+// is longer than the bound: the clerk is told the seconds really waited.
+TEST_F(EstacaoNoServidor, TheWordsOfAServerThatStopsAnsweringSayTheTimeReallyWaited)
+{
+    constexpr int kEsperaLonga = 5;
+    VXDBSetLockTimeout(tr, kEsperaLonga);
+    tr.Commit();
+    venda->Open();
+    fechar();
+    server.freeze();
+    QElapsedTimer tempo;
+    tempo.start();
+    QString falha;
+    try {
+        gerente.PostDataSet(venda.get());
+    } catch (const EDatabaseError &e) {
+        falha = e.message();
+    }
+    const qint64 decorrido = tempo.elapsed();
+    std::printf("[ figures  ] server stopped, ESPERASERVIDOR %d, lock wait %d s: message after %lld ms: %s\n",
+                kLimite, kEsperaLonga, static_cast<long long>(decorrido), qPrintable(falha));
+    EXPECT_GE(decorrido, (kEsperaLonga + 2) * 1000 - 100);
+    EXPECT_LT(decorrido, (kEsperaLonga + 2) * 1000 + 700);
+    EXPECT_EQ(falha, TVXDBManager::NoAnswerText(kEsperaLonga + 2));
+    EXPECT_TRUE(falha.contains(QStringLiteral("não respondeu em 7 segundos"))) << falha.toStdString();
+    EXPECT_EQ(venda->State(), DataSetState::Edit);
+}
+
+// Any record's save, not the sale's alone: a customer added or changed while
+// the server stops as its commit is sent gets the words of the sale and the
+// check of what the server stored, from the record's own statements.
+TEST_F(EstacaoNoServidor, ACustomerSavedWhileTheCommitGetsNoAnswerIsCheckedAsTheSaleIs)
+{
+    abrirClientes();
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> digitar;
+        QStringList antes, depois; // the customers as stored, not saved and saved
+    };
+    const std::vector<Caso> casos = {
+        {"new customer",
+         [&] {
+             cliente->Append();
+             cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("BRUNO"));
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QString());
+         },
+         {QStringLiteral("7|ANA|1111")},
+         {QStringLiteral("7|ANA|1111"), QStringLiteral("8|BRUNO|")}},
+        {"changed customer",
+         [&] {
+             cliente->First();
+             cliente->Edit();
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QStringLiteral("2222"));
+         },
+         {}, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList antes = c.antes, depois = c.depois;
+        if (antes.isEmpty()) {
+            antes = clientes();
+            depois = antes;
+            depois.replaceInStrings(QStringLiteral("7|ANA|1111"), QStringLiteral("7|ANA|2222"));
+        }
+        constexpr int kCongelado = kLimite * 1000 + 2000;
+        QElapsedTimer relogio;
+        std::atomic<qint64> retomado{-1};
+        std::thread retoma;
+        cliente->AfterPost = [&](DataSet &) {
+            server.freeze();
+            relogio.start();
+            retoma = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kCongelado));
+                server.resume();
+                retomado = relogio.elapsed();
+            });
+        };
+        c.digitar();
+        avisos.clear();
+        QString falha;
+        try {
+            gerente.PostDataSet(cliente.get());
+        } catch (const EDatabaseError &e) {
+            falha = e.message();
+        }
+        cliente->AfterPost = nullptr;
+        const qint64 aviso = relogio.elapsed();
+        // The seconds the clerk waited: the bound and the short look.
+    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(segundosDe(aviso)));
+        EXPECT_GE(aviso, kLimite * 1000 - 100);
+        EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
+        EXPECT_TRUE(gerente.LostSavePending());
+        // Nothing is saved twice meanwhile.
+        try {
+            gerente.PostDataSet(cliente.get());
+            ADD_FAILURE() << "a save went through before the check";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message(), TVXDBManager::PendingCheckText());
+        }
+        while (avisos.isEmpty() && relogio.elapsed() < kCongelado + 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const qint64 desfecho = relogio.elapsed();
+        retoma.join();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+        EXPECT_FALSE(gerente.LostSavePending());
+        EXPECT_LT(desfecho - retomado, 2000);
+        const bool concluida = avisos[0].contains(QStringLiteral("FOI concluída"));
+        std::printf("[ figures  ] %s, commit without answer, bound %d s: message after %lld ms (%s); outcome "
+                    "%lld ms after the server came back: %s\n",
+                    c.nome, kLimite, static_cast<long long>(aviso), qPrintable(falha),
+                    static_cast<long long>(desfecho - retomado), qPrintable(avisos[0]));
+        // What the clerk is told is what the server holds.
+        if (concluida) {
+            EXPECT_EQ(clientes(), depois);
+            EXPECT_EQ(cliente->State(), DataSetState::Browse);
+        } else {
+            EXPECT_TRUE(avisos[0].contains(QStringLiteral("NÃO foi concluída"))) << avisos[0].toStdString();
+            EXPECT_EQ(clientes(), antes);
+            EXPECT_NE(cliente->State(), DataSetState::Browse);
+            cliente->Cancel();
+        }
+    }
+}
+
+// A server that answers but is slow to commit (its commit outlasts the bound):
+// a new customer's save is checked at once, the server answering a new
+// connection, and what the clerk is told stays what the server holds once
+// the slow commit would have ended.
+TEST_F(EstacaoNoServidor, ANewRecordWhoseCommitOutlastsTheBoundIsCheckedAtOnceAndToldAsStored)
+{
+    constexpr int kDemora = kLimite * 1000 + 3000;
+    {
+        Query q(&db);
+        q.setSQL(QStringLiteral("CREATE TRIGGER CONFIRMA_DEVAGAR ACTIVE ON TRANSACTION COMMIT AS "
+                                "DECLARE INICIO TIMESTAMP; "
+                                "BEGIN "
+                                "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DEVAGAR') = '1') THEN "
+                                "  BEGIN "
+                                "    INICIO = CAST('NOW' AS TIMESTAMP); "
+                                "    WHILE (DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) < %1) DO "
+                                "      INICIO = INICIO; "
+                                "  END "
+                                "END")
+                     .arg(kDemora));
+        q.ExecSQL();
+        tr.Commit();
+    }
+    abrirClientes();
+    const QStringList antes = clientes();
+    cliente->AfterPost = [&](DataSet &) {
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'DEVAGAR', '1') FROM RDB$DATABASE"));
+        q.Open();
+        q.Close();
+    };
+    cliente->Append();
+    cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("CAIO"));
+    QElapsedTimer relogio;
+    relogio.start();
+    QString falha;
+    try {
+        gerente.PostDataSet(cliente.get());
+    } catch (const EDatabaseError &e) {
+        falha = e.message();
+    }
+    cliente->AfterPost = nullptr;
+    const qint64 aviso = relogio.elapsed();
+    // Told by the save itself, or once the check could run.
+    while (gerente.LostSavePending() && relogio.elapsed() < kDemora + 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString dito = avisos.isEmpty() ? falha : avisos.join(QLatin1Char('\n'));
+    std::printf("[ figures  ] slow commit, bound %d s: message after %lld ms: %s; outcome after %lld ms: %s\n",
+                kLimite, static_cast<long long>(aviso), qPrintable(falha),
+                static_cast<long long>(relogio.elapsed()), qPrintable(dito));
+    EXPECT_FALSE(gerente.LostSavePending());
+    // Read after the slow commit would have ended.
+    while (relogio.elapsed() < kDemora + 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const QStringList naBase = clientes();
+    if (dito.contains(QStringLiteral("FOI concluída"))) {
+        EXPECT_EQ(naBase.size(), antes.size() + 1) << naBase.join(',').toStdString();
+        EXPECT_EQ(cliente->State(), DataSetState::Browse);
+    } else {
+        EXPECT_TRUE(dito.contains(QStringLiteral("NÃO foi concluída"))) << dito.toStdString();
+        EXPECT_EQ(naBase, antes);
+        EXPECT_EQ(cliente->State(), DataSetState::Insert);
+    }
+}
+
+// The server took the commit and did it, but its answer was lost on the way
+// back: the record of a window with no check of its own (a customer added,
+// one changed) is found stored by what its statements wrote, the clerk is
+// told so, and the work left for after the commit runs once.
+TEST_F(EstacaoNoServidor, ARecordWhoseCommitAnswerWasLostIsFoundStoredByWhatItsStatementsWrote)
+{
+    Retransmissor rede(server.port);
+    ASSERT_NE(rede.porta, 0);
+    const QString caminho = db.DatabaseName().section(QLatin1Char(':'), 1);
+    db.Close();
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2").arg(rede.porta).arg(caminho));
+    db.Open();
+    abrirClientes();
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> digitar;
+        QStringList depois;
+    };
+    const std::vector<Caso> casos = {
+        // A blank text among the values written.
+        {"new customer",
+         [&] {
+             cliente->Append();
+             cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DORA"));
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QString());
+         },
+         {QStringLiteral("7|ANA|1111"), QStringLiteral("8|DORA|")}},
+        {"changed customer",
+         [&] {
+             cliente->First();
+             cliente->Edit();
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QStringLiteral("3333"));
+         },
+         {QStringLiteral("7|ANA|3333"), QStringLiteral("8|DORA|")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        int depoisDoCommit = 0;
+        cliente->AfterPost = [&](DataSet &) {
+            tr.RunAfterCommit([&] { ++depoisDoCommit; });
+            rede.perderRespostas();
+        };
+        c.digitar();
+        avisos.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        QString falha;
+        try {
+            gerente.PostDataSet(cliente.get());
+        } catch (const EDatabaseError &e) {
+            falha = e.message();
+        }
+        cliente->AfterPost = nullptr;
+        while (gerente.LostSavePending() && relogio.elapsed() < kLimite * 1000 + 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::printf("[ figures  ] %s, answer of the commit lost, bound %d s: outcome after %lld ms: %s%s\n", c.nome,
+                    kLimite, static_cast<long long>(relogio.elapsed()), qPrintable(falha),
+                    qPrintable(avisos.join(' ')));
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("FOI concluída"))) << avisos[0].toStdString();
+        EXPECT_EQ(clientes(), c.depois);
+        EXPECT_EQ(cliente->State(), DataSetState::Browse);
+        EXPECT_EQ(depoisDoCommit, 1);
+    }
 }
