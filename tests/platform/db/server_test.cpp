@@ -4,24 +4,17 @@
 #include "vx_database.h"
 #include "platform/db/vxdb.h"
 #include "privateserver.h"
+#include "relay.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 using namespace vxdb;
 
@@ -74,114 +67,6 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
 }
 
 namespace {
-
-// A relay on loopback between the workstations and the server: it passes
-// everything both ways, and once told, drops the server's answers on the
-// connections open then: the server does the work, its answer is lost on
-// the way back.
-class Retransmissor
-{
-  public:
-    explicit Retransmissor(int portaServidor) : m_destino(portaServidor)
-    {
-        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), n) != 0 || ::listen(m_escuta, 8) != 0 ||
-            ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n) != 0)
-            return;
-        porta = ntohs(a.sin_port);
-        m_aceita = std::thread([this] { aceitar(); });
-    }
-    ~Retransmissor()
-    {
-        m_parar = true;
-        ::shutdown(m_escuta, SHUT_RDWR);
-        ::close(m_escuta);
-        if (m_aceita.joinable())
-            m_aceita.join();
-        for (auto &p : m_pares)
-            p->t.join();
-    }
-    void perderRespostas()
-    {
-        std::lock_guard trava(m_trava);
-        for (auto &p : m_pares)
-            p->perder = true;
-    }
-    int porta = 0;
-
-  private:
-    struct Par
-    {
-        int cliente = -1, servidor = -1;
-        std::atomic<bool> perder{false};
-        std::thread t;
-    };
-    void aceitar()
-    {
-        for (;;) {
-            const int c = ::accept(m_escuta, nullptr, nullptr);
-            if (c < 0 || m_parar) {
-                if (c >= 0)
-                    ::close(c);
-                return;
-            }
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(m_destino));
-            if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-                ::close(c);
-                ::close(s);
-                continue;
-            }
-            auto par = std::make_unique<Par>();
-            par->cliente = c;
-            par->servidor = s;
-            Par *p = par.get();
-            p->t = std::thread([this, p] { passar(*p); });
-            std::lock_guard trava(m_trava);
-            m_pares.push_back(std::move(par));
-        }
-    }
-    void passar(Par &p)
-    {
-        char buf[65536];
-        while (!m_parar) {
-            pollfd f[2] = {{p.cliente, POLLIN, 0}, {p.servidor, POLLIN, 0}};
-            if (::poll(f, 2, 50) < 0)
-                break;
-            bool fim = false;
-            for (int i = 0; i < 2 && !fim; ++i) {
-                if (!(f[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t n = ::read(f[i].fd, buf, sizeof buf);
-                if (n <= 0) {
-                    fim = true;
-                    break;
-                }
-                if (i == 1 && p.perder)
-                    continue;
-                if (::write(i == 0 ? p.servidor : p.cliente, buf, static_cast<size_t>(n)) != n)
-                    fim = true;
-            }
-            if (fim)
-                break;
-        }
-        ::close(p.cliente);
-        ::close(p.servidor);
-    }
-    const int m_destino;
-    int m_escuta = -1;
-    std::atomic<bool> m_parar{false};
-    std::thread m_aceita;
-    std::mutex m_trava;
-    std::vector<std::unique_ptr<Par>> m_pares;
-};
 
 // The whole seconds a clerk is told for a wait of ms.
 int segundosDe(qint64 ms)
@@ -655,11 +540,11 @@ TEST_F(EstacaoNoServidor, ANewRecordWhoseCommitOutlastsTheBoundIsCheckedAtOnceAn
 // told so, and the work left for after the commit runs once.
 TEST_F(EstacaoNoServidor, ARecordWhoseCommitAnswerWasLostIsFoundStoredByWhatItsStatementsWrote)
 {
-    Retransmissor rede(server.port);
-    ASSERT_NE(rede.porta, 0);
+    vxtest::Relay rede(server.port);
+    ASSERT_NE(rede.port, 0);
     const QString caminho = db.DatabaseName().section(QLatin1Char(':'), 1);
     db.Close();
-    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2").arg(rede.porta).arg(caminho));
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2").arg(rede.port).arg(caminho));
     db.Open();
     abrirClientes();
     struct Caso
@@ -690,7 +575,7 @@ TEST_F(EstacaoNoServidor, ARecordWhoseCommitAnswerWasLostIsFoundStoredByWhatItsS
         int depoisDoCommit = 0;
         cliente->AfterPost = [&](DataSet &) {
             tr.RunAfterCommit([&] { ++depoisDoCommit; });
-            rede.perderRespostas();
+            rede.cut();
         };
         c.digitar();
         avisos.clear();
