@@ -625,7 +625,9 @@ int TDM::DataModuleCreate()
         FirebirdPassword = m->ConnectionInfo->Password;
         // 24: schema upgrade from the reference beside the executable; a
         // database already marked with this script's digest has its schema,
-        // and the reference is neither made nor compared.
+        // and the reference is neither made nor compared. An empty isql log
+        // of a run stopped while isql worked says nothing: it goes.
+        vxfirebird::removeEmptyScriptLogs();
         QString marca;
         if (QFile::exists(inicio::scriptReferencia())) {
             marca = vxfirebird::schemaStampOfFile(inicio::scriptReferencia());

@@ -1324,12 +1324,16 @@ bool compare_atualizar(const QString &referenceFile, const QString &workingConne
     if (!compare_openconnection(referenceFile, workingConnection))
         return false;
     try {
+        // A reference left by a start that was stopped before its compare
+        // ended has lost its script: it carries the script's mark itself
+        // (written last, so only a whole reference has it).
+        const QString marca = stamp.isEmpty() ? compare_readstamp(conn().reference) : stamp;
         compare_analisar();
-        if (compare_corrigir(true) && rtl::Trim(UpgradeErrors).isEmpty() && !stamp.isEmpty()) {
+        if (compare_corrigir(true) && rtl::Trim(UpgradeErrors).isEmpty() && !marca.isEmpty()) {
             Connections &c = conn();
             vxdb::Query q(&c.working, &c.workingTr);
             q.setParamCheck(false);
-            q.setSQL(QStringLiteral("COMMENT ON DATABASE IS ") + rtl::QuotedStr(stamp));
+            q.setSQL(QStringLiteral("COMMENT ON DATABASE IS ") + rtl::QuotedStr(marca));
             if (!c.workingTr.InTransaction())
                 c.workingTr.StartTransaction();
             q.ExecSQL();

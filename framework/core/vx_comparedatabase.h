@@ -139,8 +139,9 @@ QString CompareLogFile();
 // under "Erro de Atualização". Answers whether the schema was changed. The
 // caller deletes the reference file and reopens its own connection.
 // Nothing is changed and no copy is made when the schemas are equal. A clean
-// run marks the working database with `stamp` (when given; see
-// vxfirebird::schemaStamp).
+// run marks the working database with `stamp` (see vxfirebird::schemaStamp);
+// without one, with the reference's own mark (a reference made from a script
+// carries it), when it has one.
 bool compare_atualizar(const QString &referenceFile, const QString &workingConnection,
                        const QString &stamp = QString());
 // The mark of a database (its description), or empty.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QThread>
@@ -24,6 +25,9 @@
 namespace {
 
 const QString kSection = QStringLiteral("IBCONFIG");
+
+// The server's codes of a wait for rows that ran out: deadlock, lock time-out.
+const std::vector<int> kPrazoDoBloqueio{335544336, 335544510};
 
 // The server's SYSDBA password when nothing else is configured.
 const QString kDefaultPassword = QStringLiteral("quillbern");
@@ -604,6 +608,13 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     // is left of it, however many tries that takes.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
     std::chrono::milliseconds gasto{0};
+    // A new record or a change: what the check of a lost commit reads.
+    const std::optional<SaveCheck> conferencia =
+        deleting ? std::nullopt : saveCheckOf(dataSet, dataSet->State() == vxdb::DataSetState::Insert);
+    // The clerk is told the time the save really waited for the server.
+    QElapsedTimer relogio;
+    relogio.start();
+    auto esperado = [&relogio] { return std::max(1, static_cast<int>((relogio.elapsed() + 500) / 1000)); };
     for (int tentativa = 1;; ++tentativa) {
         m_saveAttempt = tentativa;
         std::optional<vxdb::CallWatch> vigia;
@@ -614,6 +625,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             return;
         } catch (const vxdb::EDatabaseError &e) {
             const bool semResposta = vigia->NoAnswer();
+            const int segundos = esperado();
             if (semResposta || vxdb::FailureOf(e) == vxdb::Failure::Lost) {
                 vigia.reset();
                 m_connectionLost = true;
@@ -621,7 +633,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                 if (!confirmando || deleting) {
                     voltar();
                     if (semResposta)
-                        throw vxdb::EDatabaseError(NoAnswerText(ServerWait));
+                        throw vxdb::EDatabaseError(NoAnswerText(segundos));
                     // Lost before this save reached its commit (the server
                     // was restarted, the network came back): nothing of it
                     // is on the server; opened again, it runs once more.
@@ -634,23 +646,20 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                 // The server took the commit and gave no answer: whether
                 // it went through is found out once the server answers
                 // again; the clerk is told so now, not when it answers.
-                if (semResposta) {
-                    const auto check = m_saveChecks.find(dataSet);
-                    if (check != m_saveChecks.end()) {
-                        waitForAnswer(dataSet, check->second, registro, aposConfirmar);
-                        // A server that answers at once (the connection
-                        // alone was lost) is asked now: the save ends with
-                        // its outcome, as a lost connection's does.
-                        QElapsedTimer pronto;
-                        pronto.start();
-                        while (!m_pending->answered && pronto.elapsed() < kCheckAtOnce)
-                            QThread::msleep(20);
-                        if (checkPending(true))
-                            return;
-                        throw vxdb::EDatabaseError(AnswerLostText(ServerWait));
-                    }
+                if (semResposta && conferencia) {
+                    waitForAnswer(dataSet, *conferencia, registro, aposConfirmar);
+                    // A server that answers at once (the connection alone
+                    // was lost) is asked now: the save ends with its
+                    // outcome, as a lost connection's does.
+                    QElapsedTimer pronto;
+                    pronto.start();
+                    while (!m_pending->answered && pronto.elapsed() < kCheckAtOnce)
+                        QThread::msleep(20);
+                    if (checkPending(true))
+                        return;
+                    throw vxdb::EDatabaseError(AnswerLostText(esperado()));
                 }
-                lostCommit(dataSet, voltar, aposConfirmar);
+                lostCommit(dataSet, conferencia, voltar, aposConfirmar);
                 return;
             }
             const bool cortada = vigia->BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
@@ -664,10 +673,13 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
             const int base = 20 * std::min(tentativa, 10);
             const auto pausa =
                 std::chrono::milliseconds(base / 2 + QRandomGenerator::global()->bounded(base));
+            // The lock wait is over: whether the server refused the rows or
+            // the wait for them was cut, what the clerk reads first is that
+            // another workstation holds them (the codes of a lock time-out).
             if (vigia->BudgetSpent() || gasto + pausa >= espera)
                 throw vxdb::EDatabaseError(
                     QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
-                    e.gdsCodes());
+                    cortada ? kPrazoDoBloqueio : e.gdsCodes());
             gasto += pausa;
             vigia.reset();
             QThread::msleep(static_cast<unsigned long>(pausa.count()));
@@ -678,7 +690,61 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
 void TVXDBManager::SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
                                 const QString &Fields)
 {
-    m_saveChecks[DataSet] = SaveCheck{Table, KeyField, Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)};
+    const QStringList campos = Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    m_saveChecks[DataSet] = SaveCheck{Table, KeyField, campos, KeyField, campos};
+}
+
+std::optional<TVXDBManager::SaveCheck> TVXDBManager::saveCheckOf(vxdb::DataSet *dataSet, bool inserting) const
+{
+    if (const auto c = m_saveChecks.find(dataSet); c != m_saveChecks.end())
+        return c->second;
+    const auto *ds = dynamic_cast<const vxdb::SqlDataSet *>(dataSet);
+    if (!ds)
+        return std::nullopt;
+    const auto opcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    // "UPDATE T SET A = :A, B = :B WHERE K = :OLD_K": the table and the key.
+    static const QRegularExpression alteracao(
+        QStringLiteral(R"(^\s*UPDATE\s+(\S+)\s+SET\s+(.+?)\s+WHERE\s+(\S+)\s*=\s*:OLD_(\w+)\s*$)"), opcoes);
+    const QRegularExpressionMatch m = alteracao.match(ds->ModifySQL());
+    if (!m.hasMatch())
+        return std::nullopt;
+    SaveCheck check;
+    check.table = m.captured(1);
+    check.keyColumn = m.captured(3);
+    check.key = m.captured(4);
+    if (!dataSet->FindField(check.key))
+        return std::nullopt;
+    // A column written from a field of the record (":FIELD"); an expression is
+    // not compared.
+    auto juntar = [&](const QString &coluna, const QString &valor) {
+        const QString v = valor.trimmed();
+        if (!v.startsWith(QLatin1Char(':')) || !dataSet->FindField(v.mid(1)))
+            return;
+        check.columns << coluna.trimmed();
+        check.fields << v.mid(1);
+    };
+    if (inserting) {
+        static const QRegularExpression insercao(
+            QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\S+)\s*\((.*?)\)\s*VALUES\s*\((.*?)\)(\s+RETURNING\s.*)?\s*$)"),
+            opcoes);
+        const QRegularExpressionMatch i = insercao.match(ds->InsertSQL());
+        if (!i.hasMatch() || i.captured(1).compare(check.table, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        const QStringList colunas = i.captured(2).split(QLatin1Char(','));
+        const QStringList valores = i.captured(3).split(QLatin1Char(','));
+        if (colunas.size() != valores.size())
+            return std::nullopt;
+        for (qsizetype k = 0; k < colunas.size(); ++k)
+            juntar(colunas[k], valores[k]);
+    } else {
+        static const QRegularExpression atribuicao(QStringLiteral(R"(^\s*(\S+)\s*=\s*(:\w+)\s*$)"));
+        for (const QString &a : m.captured(2).split(QLatin1Char(','))) {
+            const QRegularExpressionMatch t = atribuicao.match(a);
+            if (t.hasMatch())
+                juntar(t.captured(1), t.captured(2));
+        }
+    }
+    return check;
 }
 
 TVXDBManager::Posted TVXDBManager::postedOf(vxdb::DataSet *dataSet, const SaveCheck &check)
@@ -692,15 +758,25 @@ TVXDBManager::Posted TVXDBManager::postedOf(vxdb::DataSet *dataSet, const SaveCh
 
 bool TVXDBManager::storedAsPosted(const SaveCheck &check, const Posted &posted)
 {
-    const QString sql = QStringLiteral("SELECT ") + check.fields.join(QStringLiteral(", ")) +
-                        QStringLiteral(" FROM ") + check.table + QStringLiteral(" WHERE ") + check.key +
-                        QStringLiteral(" = ") + posted.key;
+    // A record that writes no column of its own is found by its key alone.
+    const QString colunas =
+        check.columns.isEmpty() ? check.keyColumn : check.columns.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM ") + check.table +
+                        QStringLiteral(" WHERE ") + check.keyColumn + QStringLiteral(" = ") + posted.key;
+    // An empty text the record holds as null is the same value.
+    auto vazio = [](const vxdb::Value &v) {
+        const auto *t = std::get_if<QString>(&v);
+        return vxdb::isNull(v) || (t && t->isEmpty());
+    };
     auto igual = [&](vxdb::Query &q) {
         if (q.IsEmpty())
             return false;
-        for (qsizetype i = 0; i < check.fields.size(); ++i)
-            if (q.FieldByName(check.fields[i]).value() != posted.values[static_cast<size_t>(i)])
+        for (qsizetype i = 0; i < check.columns.size(); ++i) {
+            const vxdb::Value &guardado = q.Fields(static_cast<int>(i)).value();
+            const vxdb::Value &enviado = posted.values[static_cast<size_t>(i)];
+            if (guardado != enviado && !(vazio(guardado) && vazio(enviado)))
                 return false;
+        }
         return true;
     };
     // The lost commit may still be on its way in the server: the row lock
@@ -719,19 +795,19 @@ bool TVXDBManager::storedAsPosted(const SaveCheck &check, const Posted &posted)
     return igual(*q);
 }
 
-void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore,
+void TVXDBManager::lostCommit(vxdb::DataSet *dataSet, const std::optional<SaveCheck> &check,
+                              const std::function<void()> &restore,
                               const std::vector<std::function<void()>> &afterCommit)
 {
     const QString inicio =
         QStringLiteral("A conexão com o servidor do banco de dados caiu enquanto a gravação era confirmada.");
-    const auto check = m_saveChecks.find(dataSet);
     bool gravado = false;
     try {
-        if (check == m_saveChecks.end())
+        if (!check)
             throw vxdb::EDatabaseError(QString());
         Database->Reattach();
         m_connectionLost = false;
-        gravado = storedAsPosted(check->second, postedOf(dataSet, check->second));
+        gravado = storedAsPosted(*check, postedOf(dataSet, *check));
     } catch (const std::exception &) {
         // The record stays as posted: what the server holds is read again
         // when the connection is back.

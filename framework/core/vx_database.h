@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -172,9 +173,10 @@ class TVXDBManager
     // lock wait. Then the error is "Outro terminal está
     // alterando os mesmos registros. Tente salvar novamente." with the record
     // still in edit. Inside an outer unit the error goes on to it.
-    // A server that gives no answer for ServerWait seconds has the
-    // connection dropped: the save ends with
-    // NoAnswerText(), the record still in edit, nothing of it confirmed.
+    // A server that gives no answer for ServerWait seconds (a wait for rows:
+    // the lock wait and two seconds, when longer) has the connection
+    // dropped: the save ends with NoAnswerText() of the seconds it waited,
+    // the record still in edit, nothing of it confirmed.
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
     // When the connection is lost while the save's commit is on its way
@@ -188,9 +190,9 @@ class TVXDBManager
     // A save on a lost connection opens it again first.
     // When the server gives no answer to the commit within ServerWait and
     // does not answer a new connection at once either, the save ends with
-    // AnswerLostText() (a server that answers at once gets the check of a
-    // lost connection): nothing is tried again, the
-    // record stays as posted, and the check runs as soon as the server
+    // AnswerLostText() of the seconds the save waited (a server that
+    // answers at once gets the check of a lost connection): nothing is tried
+    // again, the record stays as posted, and the check runs as soon as the server
     // answers again (a connection tried from a thread of its own, the check
     // on this thread): the outcome goes to ReportSaved, the work the save
     // left for after its commit runs only when it was saved, and a record
@@ -211,6 +213,9 @@ class TVXDBManager
     // (or none waits). The program's connection watch calls it too.
     bool CheckLostSave();
     // The record's check: Fields (";"-separated) of Table read by KeyField.
+    // A dataset without one is checked by what its own statements write: the
+    // row of its table under the posted key, with every column the insert or
+    // modify text writes as posted (a new record not found was not saved).
     void SetSaveCheck(const vxdb::DataSet *DataSet, const QString &Table, const QString &KeyField,
                       const QString &Fields);
     // Tells the clerk a save found saved after its commit lost its answer,
@@ -278,7 +283,15 @@ class TVXDBManager
     {
         QString table, key;
         QStringList fields;
+        // The key's and the fields' columns as the statements name them
+        // (quoted where needed); the same as key and fields when set by hand.
+        QString keyColumn;
+        QStringList columns;
     };
+    // The check a save of the dataset gets: the one set for it, else the one
+    // its own statements give (the table, the key of the modify text and the
+    // columns the insert or modify text writes); none when they give none.
+    std::optional<SaveCheck> saveCheckOf(vxdb::DataSet *dataSet, bool inserting) const;
     std::map<const vxdb::DataSet *, SaveCheck> m_saveChecks;
     bool m_connectionLost = false;
     const void *m_lostConnection = nullptr; // the attachment that was lost
@@ -306,7 +319,8 @@ class TVXDBManager
     // A save whose commit lost its answer: found saved (told, then the work
     // the save left for after its commit, `afterCommit`, runs), not saved
     // (restored to edit, raised), or unknown (raised).
-    void lostCommit(vxdb::DataSet *dataSet, const std::function<void()> &restore,
+    void lostCommit(vxdb::DataSet *dataSet, const std::optional<SaveCheck> &check,
+                    const std::function<void()> &restore,
                     const std::vector<std::function<void()>> &afterCommit);
     std::map<const vxdb::DataSet *, QString> m_recordStates;
     int m_saveAttempt = 0;

@@ -342,6 +342,14 @@ bool firebird_executescript(const QString &ScriptFile)
 }
 
 namespace vxfirebird {
+void removeEmptyScriptLogs()
+{
+    const QDir pasta(exeFolder());
+    for (const QFileInfo &f : pasta.entryInfoList({QStringLiteral("isql_log_*.txt")}, QDir::Files))
+        if (f.size() == 0)
+            QFile::remove(f.absoluteFilePath());
+}
+
 bool createDatabaseFromScript(const QString &database, const QString &scriptFile, const QString &charset,
                               QString *message, bool keepLog)
 {

@@ -60,6 +60,9 @@ bool createDatabaseFromScript(const QString &database, const QString &scriptFile
 QString schemaStamp(const QByteArray &script);
 // The mark of a script file; empty when it cannot be read.
 QString schemaStampOfFile(const QString &scriptFile);
+// Removes the empty isql logs beside the program: a run stopped while isql
+// worked leaves its log without a line. Logs with text stay.
+void removeEmptyScriptLogs();
 // Folder standing for "/" in the fixed tool folders (tests); empty resets.
 void setSystemRoot(const QString &root);
 // Called with each tool process once it started (tests use it to stop one).

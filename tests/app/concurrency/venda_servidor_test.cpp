@@ -11,21 +11,22 @@
 #include "entrypoints.h"
 #include "platform/db/fbapi.h"
 #include "platform/db/vxdb.h"
+#include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "privateserver.h"
+#include "relay.h"
 #include "vx_caixa.h"
 #include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_usercontrol.h"
 #include "workstations.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QTest>
 
 #include <atomic>
 #include <memory>
@@ -61,95 +62,6 @@ QStringList linhas(vxdb::Database &db, const QString &sql)
 }
 
 
-// A relay on the loopback between the workstation and the server, standing
-// for the network: once cut, what the server sends on the connections open
-// then is dropped (the server gets the commit and commits, the workstation
-// never hears it); connections opened later go through.
-class Rede
-{
-  public:
-    explicit Rede(int portaDoServidor) : m_destino(portaDoServidor)
-    {
-        m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_escuta, 8);
-        socklen_t n = sizeof a;
-        ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &n);
-        porta = ntohs(a.sin_port);
-        m_aceita = std::thread([this] { aceitar(); });
-    }
-    ~Rede()
-    {
-        m_fim = true;
-        ::shutdown(m_escuta, SHUT_RDWR);
-        ::close(m_escuta);
-        m_aceita.join();
-        for (std::thread &t : m_ligacoes)
-            t.join();
-    }
-    // From now on the server's answers on the connections open are lost.
-    void cortar() { m_cortadasAte = m_ligadas.load(); }
-
-    int porta = 0;
-
-  private:
-    void aceitar()
-    {
-        while (!m_fim) {
-            const int cliente = ::accept(m_escuta, nullptr, nullptr);
-            if (cliente < 0)
-                return;
-            const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(m_destino));
-            if (::connect(servidor, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-                ::close(cliente);
-                ::close(servidor);
-                continue;
-            }
-            const int numero = ++m_ligadas;
-            m_ligacoes.emplace_back([this, cliente, servidor, numero] { levar(cliente, servidor, numero); });
-        }
-    }
-    void levar(int cliente, int servidor, int numero)
-    {
-        pollfd p[2] = {{cliente, POLLIN, 0}, {servidor, POLLIN, 0}};
-        char buf[65536];
-        while (!m_fim) {
-            if (::poll(p, 2, 100) <= 0)
-                continue;
-            if (p[0].revents) {
-                const ssize_t n = ::recv(cliente, buf, sizeof buf, 0);
-                if (n <= 0 || ::send(servidor, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                    break;
-            }
-            if (p[1].revents) {
-                const ssize_t n = ::recv(servidor, buf, sizeof buf, 0);
-                if (n <= 0)
-                    break;
-                if (numero > m_cortadasAte && ::send(cliente, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
-                    break;
-            }
-        }
-        ::close(cliente);
-        ::close(servidor);
-    }
-
-    const int m_destino;
-    int m_escuta = -1;
-    std::atomic<bool> m_fim{false};
-    std::atomic<int> m_ligadas{0};
-    std::atomic<int> m_cortadasAte{0};
-    std::thread m_aceita;
-    std::vector<std::thread> m_ligacoes;
-};
-
 class VendaNoServidor : public ::testing::Test
 {
   protected:
@@ -165,9 +77,9 @@ class VendaNoServidor : public ::testing::Test
         for (const char *nome : kImpressoes)
             entrypoints::RegisterPrint(QLatin1String(nome),
                                        [this, nome](const QVariantList &) { impressoes << QLatin1String(nome); });
-        rede = std::make_unique<Rede>(servidor.port);
+        rede = std::make_unique<vxtest::Relay>(servidor.port);
         dm.BaseDados.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2")
-                                         .arg(rede->porta)
+                                         .arg(rede->port)
                                          .arg(servidor.path(QStringLiteral("LOJA.FDB"))));
         dm.BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=") + loja.senha
                               << QStringLiteral("lc_ctype=WIN1252") << QStringLiteral("connect_timeout=10");
@@ -262,7 +174,7 @@ class VendaNoServidor : public ::testing::Test
 
     static constexpr int kLimite = 5;
     vxtest::PrivateServer servidor;
-    std::unique_ptr<Rede> rede;
+    std::unique_ptr<vxtest::Relay> rede;
     concorrencia::Loja loja;
     QStringList impressoes;
     ui::ModalAnswers janelas;
@@ -282,7 +194,7 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoSePerdeEAchadaGravadaEAvisadaUmaV
 {
     // The network is cut as the commit goes out: the server gets it and
     // commits, its answer never reaches the workstation.
-    aoConfirmar([this] { rede->cortar(); });
+    aoConfirmar([this] { rede->cut(); });
     fechar();
     QElapsedTimer tempo;
     tempo.start();
@@ -332,4 +244,69 @@ TEST_F(VendaNoServidor, UmaVendaCujaConfirmacaoNaoChegaEAchadaNaoGravadaEPodeSer
     EXPECT_EQ(dm.VEN.State(), vxdb::DataSetState::Browse);
     EXPECT_EQ(guardada(), kFechada);
     EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVenda")), 1) << impressoes.join(',').toStdString();
+}
+
+// A record window's save with no check of its own (a customer's): the
+// network is cut as its commit goes out, the server commits and its answer
+// never arrives. The clerk is told once that it was saved, as for a sale, the
+// customer is stored as typed and the window closes as after any save.
+TEST_F(VendaNoServidor, UmClienteCujaConfirmacaoSePerdeNaJanelaDeCadastroEAchadoGravadoEAvisadoUmaVez)
+{
+    ClearModules();
+    for (int i = 0; i < dm.DataCase.FormMetrics.Count(); ++i)
+        if (const QString mod = dm.DataCase.FormMetrics[i]->UserModId; !mod.isEmpty() && IndexOfModule(mod) < 0)
+            AddModule(mod, mod, true);
+    for (TModuleList &m : ModuleList)
+        m.Allowed = true;
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 1"), 0);
+    const vxdb::DataSet::Event depoisDeGravar = dm.CON.AfterPost;
+    bool cortou = false;
+    dm.CON.AfterPost = [&](vxdb::DataSet &d) {
+        if (depoisDeGravar)
+            depoisDeGravar(d);
+        if (!cortou) {
+            cortou = true;
+            rede->cut();
+        }
+    };
+    qint64 decorrido = -1;
+    janelas.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        QApplication::processEvents();
+        auto *fone = d.findChild<QWidget *>(QStringLiteral("Cad_CON_FONE1"));
+        if (!fone) {
+            ADD_FAILURE() << "no phone field on the customer's record window";
+            return ui::mrCancel;
+        }
+        fone->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(fone, QStringLiteral("3232-1000"));
+        QElapsedTimer tempo;
+        tempo.start();
+        QTest::keyClick(d.focusWidget(), Qt::Key_F2);
+        decorrido = tempo.elapsed();
+        return d.result() == ui::mrOk ? ui::mrOk : ui::mrCancel;
+    });
+    dm.CON.Edit();
+    // The store's first contact has no kind yet, which the window requires.
+    dm.CON.FieldByName(QStringLiteral("CON_TIPO")).setAsInteger(0);
+    QVariant chave;
+    dm.DataCase.ExecuteCad(QStringLiteral("CON"), chave);
+    dm.CON.AfterPost = depoisDeGravar;
+    QStringList abertas; // the windows the clerk saw, for a failure
+    for (const auto &w : janelas.opened())
+        abertas << w.className + QLatin1Char(':') + w.title;
+    ASSERT_TRUE(cortou) << "the customer was not saved: " << abertas.join('|').toStdString();
+    std::printf("[ figures  ] customer's commit answer lost in the record window (network cut), bound %d s: "
+                "clerk told after %lld ms: %s\n",
+                kLimite, static_cast<long long>(decorrido), qPrintable(avisos.join(' ')));
+    ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("FOI concluída"))) << avisos[0].toStdString();
+    EXPECT_TRUE(dm.DataCase.CadSaved);
+    EXPECT_EQ(dm.CON.State(), vxdb::DataSetState::Browse);
+    vxdb::Database outra;
+    outra.setDatabaseName(loja.conexao);
+    outra.Params() = dm.BaseDados.Params();
+    outra.Open();
+    EXPECT_EQ(linhas(outra, QStringLiteral("SELECT CON_FONE1 FROM CONTATOS WHERE CON_CODIGO = 1")),
+              QStringList{QStringLiteral("3232-1000")});
+    outra.Close();
 }

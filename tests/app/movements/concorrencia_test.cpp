@@ -320,6 +320,9 @@ TEST_F(VendaConcorrente, AConflictOnEveryTryEndsInOneMessageWithTheSaleStillOnSc
     } catch (const vxdb::EDatabaseError &e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."));
+        // What the clerk reads says first what happened, and nothing else.
+        EXPECT_EQ(VXDBErrorText(e),
+                  QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."));
     }
     const qint64 decorrido = tempo.elapsed();
     // The pauses of SaveAttempts tries take 300 ms at most.

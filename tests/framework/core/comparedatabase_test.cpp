@@ -358,6 +358,22 @@ TEST_F(CompareTest, CleanRunMarksTheDatabase)
     EXPECT_TRUE(vxfirebird::schemaStampOfFile(script).startsWith("esquema "));
 }
 
+// A start stopped during the compare leaves the reference and has removed
+// the script: the next start compares from the reference alone and marks the
+// database with the reference's own mark, so later starts compare no more.
+TEST_F(CompareTest, ACompareFinishedByTheNextStartMarksTheDatabase)
+{
+    const QString ref = make(QStringLiteral("REF.FDB"), QStringList(kBase) << "CREATE SEQUENCE GEN_NOVO"
+                                                                           << "COMMENT ON DATABASE IS 'esquema 9f1'");
+    const QString work = make(QStringLiteral("WORK.FDB"), kBase);
+    EXPECT_TRUE(compare_atualizar(ref, work));
+    EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
+    DbFile w(work);
+    EXPECT_EQ(compare_readstamp(w.db), "esquema 9f1");
+    EXPECT_EQ(w.rows("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_NOVO'"),
+              QStringList{"1"});
+}
+
 TEST_F(CompareTest, UpgradeKeepsDataAndAnnouncesChanges)
 {
     const QString ref = make(

@@ -330,6 +330,18 @@ TEST_F(FirebirdTest, ReferenceDatabaseFromTheDeliveredScript)
     EXPECT_TRUE(QDir(path(QString())).entryList({"isql_log_*.txt"}, QDir::Files).isEmpty());
 }
 
+// A run stopped while isql wrote nothing yet leaves an empty log beside the
+// program: the next start removes it, and keeps the logs that say something.
+TEST_F(FirebirdTest, TheNextStartRemovesTheEmptyLogOfAStoppedRun)
+{
+    writeBytes(QStringLiteral("isql_log_03-05-2026--10-41-07.txt"), QByteArray());
+    writeBytes(QStringLiteral("isql_log_02-05-2026--09-12-30.txt"), "Statement failed, SQLSTATE = 42S01\n");
+    writeBytes(QStringLiteral("outro_log.txt"), QByteArray());
+    vxfirebird::removeEmptyScriptLogs();
+    EXPECT_EQ(QDir(path(QString())).entryList({"*.txt"}, QDir::Files, QDir::Name),
+              QStringList({"isql_log_02-05-2026--09-12-30.txt", "outro_log.txt"}));
+}
+
 TEST_F(FirebirdTest, FailingScriptReportsAndLeavesNoDatabase)
 {
     writeBytes(QStringLiteral("RUIM.sql"), "CREATE DATABASE 'x';\nCREATE TABLE T (A INTEGER);\n"

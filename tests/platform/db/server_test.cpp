@@ -4,6 +4,7 @@
 #include "vx_database.h"
 #include "platform/db/vxdb.h"
 #include "privateserver.h"
+#include "relay.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,12 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
 
 namespace {
 
+// The whole seconds a clerk is told for a wait of ms.
+int segundosDe(qint64 ms)
+{
+    return static_cast<int>((ms + 500) / 1000);
+}
+
 // A workstation of the store on the private server: the manager's own
 // connection and transaction (as the program sets them), a sale row and
 // the record of it as a record window holds it.
@@ -95,6 +102,17 @@ class EstacaoNoServidor : public ::testing::Test
         q.setSQL(QStringLiteral("INSERT INTO VENDAS VALUES (300, 1, 100)"));
         q.ExecSQL();
         tr.Commit();
+        q.setSQL(QStringLiteral("CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, "
+                                "CLI_NOME VARCHAR(40), CLI_FONE VARCHAR(20))"));
+        q.ExecSQL();
+        q.setSQL(QStringLiteral("CREATE SEQUENCE GEN_CLIENTES_ID"));
+        q.ExecSQL();
+        tr.Commit();
+        q.setSQL(QStringLiteral("INSERT INTO CLIENTES VALUES (7, 'ANA', '1111')"));
+        q.ExecSQL();
+        q.setSQL(QStringLiteral("ALTER SEQUENCE GEN_CLIENTES_ID RESTART WITH 7"));
+        q.ExecSQL();
+        tr.Commit();
 
         gerente.Database = &db;
         gerente.Transaction = &tr;
@@ -111,6 +129,7 @@ class EstacaoNoServidor : public ::testing::Test
     {
         server.resume();
         venda.reset();
+        cliente.reset();
         try {
             db.Close();
         } catch (const EDatabaseError &) {
@@ -142,6 +161,38 @@ class EstacaoNoServidor : public ::testing::Test
         return s;
     }
 
+    // The customers' record, as the record window edits it: no check is set
+    // for it, the save finds one in its own statements.
+    void abrirClientes()
+    {
+        const TVXDBFieldDefs campos = {{QStringLiteral("CLI_CODIGO"), {}, QStringLiteral("CLIENTES"), {}},
+                                       {QStringLiteral("CLI_NOME"), {}, QStringLiteral("CLIENTES"), {}},
+                                       {QStringLiteral("CLI_FONE"), {}, QStringLiteral("CLIENTES"), {}}};
+        cliente = gerente.CreateDataSet(campos, true, QStringLiteral("CLI_CODIGO"), QStringLiteral("CLIENTES"),
+                                        QString(), QString(), QString(), QString(),
+                                        QStringLiteral("ORDER BY CLI_CODIGO"), QStringLiteral("GEN_CLIENTES_ID"));
+    }
+    // The customers as stored, read by another workstation.
+    QStringList clientes()
+    {
+        Database outro;
+        outro.setDatabaseName(db.DatabaseName());
+        outro.Params() = db.Params();
+        outro.Open();
+        Transaction t(&outro);
+        Query q(&outro, &t);
+        q.setSQL(QStringLiteral("SELECT CLI_CODIGO, CLI_NOME, CLI_FONE FROM CLIENTES ORDER BY 1"));
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << q.Fields(0).AsString() + QLatin1Char('|') + q.Fields(1).AsString() + QLatin1Char('|') +
+                          q.Fields(2).AsString();
+        q.Close();
+        t.Commit();
+        outro.Close();
+        return linhas;
+    }
+
     static constexpr int kLimite = 5;
     static constexpr int kEspera = 2; // the lock wait
     PrivateServer server;
@@ -149,6 +200,7 @@ class EstacaoNoServidor : public ::testing::Test
     Transaction tr;
     TVXDBManager gerente;
     std::unique_ptr<SqlDataSet> venda;
+    std::unique_ptr<SqlDataSet> cliente;
     QStringList avisos;
 };
 
@@ -234,7 +286,8 @@ TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheS
     const qint64 aviso = relogio.elapsed();
     // Told at the bound and the short look for a server that answers at
     // once, not when the server comes back.
-    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(kLimite));
+    // The seconds the clerk waited: the bound and the short look.
+    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(segundosDe(aviso)));
     EXPECT_GE(aviso, kLimite * 1000 - 100);
     EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
     EXPECT_TRUE(gerente.LostSavePending());
@@ -289,4 +342,262 @@ TEST_F(EstacaoNoServidor, ACommitWithoutAnswerIsToldAtTheBoundAndCheckedOnceTheS
     EXPECT_EQ(guardada(), QStringLiteral("0|130"));
     EXPECT_EQ(avisos.size(), 1);
     EXPECT_LE(recibos, 1);
+}
+
+// A save that waits for rows is given the lock wait and two seconds when that
+// is longer than the bound: the clerk is told the seconds really waited.
+TEST_F(EstacaoNoServidor, TheWordsOfAServerThatStopsAnsweringSayTheTimeReallyWaited)
+{
+    constexpr int kEsperaLonga = 5;
+    VXDBSetLockTimeout(tr, kEsperaLonga);
+    tr.Commit();
+    venda->Open();
+    fechar();
+    server.freeze();
+    QElapsedTimer tempo;
+    tempo.start();
+    QString falha;
+    try {
+        gerente.PostDataSet(venda.get());
+    } catch (const EDatabaseError &e) {
+        falha = e.message();
+    }
+    const qint64 decorrido = tempo.elapsed();
+    std::printf("[ figures  ] server stopped, ESPERASERVIDOR %d, lock wait %d s: message after %lld ms: %s\n",
+                kLimite, kEsperaLonga, static_cast<long long>(decorrido), qPrintable(falha));
+    EXPECT_GE(decorrido, (kEsperaLonga + 2) * 1000 - 100);
+    EXPECT_LT(decorrido, (kEsperaLonga + 2) * 1000 + 700);
+    EXPECT_EQ(falha, TVXDBManager::NoAnswerText(kEsperaLonga + 2));
+    EXPECT_TRUE(falha.contains(QStringLiteral("não respondeu em 7 segundos"))) << falha.toStdString();
+    EXPECT_EQ(venda->State(), DataSetState::Edit);
+}
+
+// Any record's save, not the sale's alone: a customer added or changed while
+// the server stops as its commit is sent gets the words of the sale and the
+// check of what the server stored, from the record's own statements.
+TEST_F(EstacaoNoServidor, ACustomerSavedWhileTheCommitGetsNoAnswerIsCheckedAsTheSaleIs)
+{
+    abrirClientes();
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> digitar;
+        QStringList antes, depois; // the customers as stored, not saved and saved
+    };
+    const std::vector<Caso> casos = {
+        {"new customer",
+         [&] {
+             cliente->Append();
+             cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("BRUNO"));
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QString());
+         },
+         {QStringLiteral("7|ANA|1111")},
+         {QStringLiteral("7|ANA|1111"), QStringLiteral("8|BRUNO|")}},
+        {"changed customer",
+         [&] {
+             cliente->First();
+             cliente->Edit();
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QStringLiteral("2222"));
+         },
+         {}, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList antes = c.antes, depois = c.depois;
+        if (antes.isEmpty()) {
+            antes = clientes();
+            depois = antes;
+            depois.replaceInStrings(QStringLiteral("7|ANA|1111"), QStringLiteral("7|ANA|2222"));
+        }
+        constexpr int kCongelado = kLimite * 1000 + 2000;
+        QElapsedTimer relogio;
+        std::atomic<qint64> retomado{-1};
+        std::thread retoma;
+        cliente->AfterPost = [&](DataSet &) {
+            server.freeze();
+            relogio.start();
+            retoma = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kCongelado));
+                server.resume();
+                retomado = relogio.elapsed();
+            });
+        };
+        c.digitar();
+        avisos.clear();
+        QString falha;
+        try {
+            gerente.PostDataSet(cliente.get());
+        } catch (const EDatabaseError &e) {
+            falha = e.message();
+        }
+        cliente->AfterPost = nullptr;
+        const qint64 aviso = relogio.elapsed();
+        // The seconds the clerk waited: the bound and the short look.
+    EXPECT_EQ(falha, TVXDBManager::AnswerLostText(segundosDe(aviso)));
+        EXPECT_GE(aviso, kLimite * 1000 - 100);
+        EXPECT_LT(aviso, kLimite * 1000 + TVXDBManager::kCheckAtOnce + 500);
+        EXPECT_TRUE(gerente.LostSavePending());
+        // Nothing is saved twice meanwhile.
+        try {
+            gerente.PostDataSet(cliente.get());
+            ADD_FAILURE() << "a save went through before the check";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message(), TVXDBManager::PendingCheckText());
+        }
+        while (avisos.isEmpty() && relogio.elapsed() < kCongelado + 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const qint64 desfecho = relogio.elapsed();
+        retoma.join();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join('\n').toStdString();
+        EXPECT_FALSE(gerente.LostSavePending());
+        EXPECT_LT(desfecho - retomado, 2000);
+        const bool concluida = avisos[0].contains(QStringLiteral("FOI concluída"));
+        std::printf("[ figures  ] %s, commit without answer, bound %d s: message after %lld ms (%s); outcome "
+                    "%lld ms after the server came back: %s\n",
+                    c.nome, kLimite, static_cast<long long>(aviso), qPrintable(falha),
+                    static_cast<long long>(desfecho - retomado), qPrintable(avisos[0]));
+        // What the clerk is told is what the server holds.
+        if (concluida) {
+            EXPECT_EQ(clientes(), depois);
+            EXPECT_EQ(cliente->State(), DataSetState::Browse);
+        } else {
+            EXPECT_TRUE(avisos[0].contains(QStringLiteral("NÃO foi concluída"))) << avisos[0].toStdString();
+            EXPECT_EQ(clientes(), antes);
+            EXPECT_NE(cliente->State(), DataSetState::Browse);
+            cliente->Cancel();
+        }
+    }
+}
+
+// A server that answers but is slow to commit (its commit outlasts the bound):
+// a new customer's save is checked at once, the server answering a new
+// connection, and what the clerk is told stays what the server holds once
+// the slow commit would have ended.
+TEST_F(EstacaoNoServidor, ANewRecordWhoseCommitOutlastsTheBoundIsCheckedAtOnceAndToldAsStored)
+{
+    constexpr int kDemora = kLimite * 1000 + 3000;
+    {
+        Query q(&db);
+        q.setSQL(QStringLiteral("CREATE TRIGGER CONFIRMA_DEVAGAR ACTIVE ON TRANSACTION COMMIT AS "
+                                "DECLARE INICIO TIMESTAMP; "
+                                "BEGIN "
+                                "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DEVAGAR') = '1') THEN "
+                                "  BEGIN "
+                                "    INICIO = CAST('NOW' AS TIMESTAMP); "
+                                "    WHILE (DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) < %1) DO "
+                                "      INICIO = INICIO; "
+                                "  END "
+                                "END")
+                     .arg(kDemora));
+        q.ExecSQL();
+        tr.Commit();
+    }
+    abrirClientes();
+    const QStringList antes = clientes();
+    cliente->AfterPost = [&](DataSet &) {
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'DEVAGAR', '1') FROM RDB$DATABASE"));
+        q.Open();
+        q.Close();
+    };
+    cliente->Append();
+    cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("CAIO"));
+    QElapsedTimer relogio;
+    relogio.start();
+    QString falha;
+    try {
+        gerente.PostDataSet(cliente.get());
+    } catch (const EDatabaseError &e) {
+        falha = e.message();
+    }
+    cliente->AfterPost = nullptr;
+    const qint64 aviso = relogio.elapsed();
+    // Told by the save itself, or once the check could run.
+    while (gerente.LostSavePending() && relogio.elapsed() < kDemora + 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString dito = avisos.isEmpty() ? falha : avisos.join(QLatin1Char('\n'));
+    std::printf("[ figures  ] slow commit, bound %d s: message after %lld ms: %s; outcome after %lld ms: %s\n",
+                kLimite, static_cast<long long>(aviso), qPrintable(falha),
+                static_cast<long long>(relogio.elapsed()), qPrintable(dito));
+    EXPECT_FALSE(gerente.LostSavePending());
+    // Read after the slow commit would have ended.
+    while (relogio.elapsed() < kDemora + 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const QStringList naBase = clientes();
+    if (dito.contains(QStringLiteral("FOI concluída"))) {
+        EXPECT_EQ(naBase.size(), antes.size() + 1) << naBase.join(',').toStdString();
+        EXPECT_EQ(cliente->State(), DataSetState::Browse);
+    } else {
+        EXPECT_TRUE(dito.contains(QStringLiteral("NÃO foi concluída"))) << dito.toStdString();
+        EXPECT_EQ(naBase, antes);
+        EXPECT_EQ(cliente->State(), DataSetState::Insert);
+    }
+}
+
+// The server took the commit and did it, but its answer was lost on the way
+// back: the record of a window with no check of its own (a customer added,
+// one changed) is found stored by what its statements wrote, the clerk is
+// told so, and the work left for after the commit runs once.
+TEST_F(EstacaoNoServidor, ARecordWhoseCommitAnswerWasLostIsFoundStoredByWhatItsStatementsWrote)
+{
+    vxtest::Relay rede(server.port);
+    ASSERT_NE(rede.port, 0);
+    const QString caminho = db.DatabaseName().section(QLatin1Char(':'), 1);
+    db.Close();
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:%2").arg(rede.port).arg(caminho));
+    db.Open();
+    abrirClientes();
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> digitar;
+        QStringList depois;
+    };
+    const std::vector<Caso> casos = {
+        // A blank text among the values written.
+        {"new customer",
+         [&] {
+             cliente->Append();
+             cliente->FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DORA"));
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QString());
+         },
+         {QStringLiteral("7|ANA|1111"), QStringLiteral("8|DORA|")}},
+        {"changed customer",
+         [&] {
+             cliente->First();
+             cliente->Edit();
+             cliente->FieldByName(QStringLiteral("CLI_FONE")).setAsString(QStringLiteral("3333"));
+         },
+         {QStringLiteral("7|ANA|3333"), QStringLiteral("8|DORA|")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        int depoisDoCommit = 0;
+        cliente->AfterPost = [&](DataSet &) {
+            tr.RunAfterCommit([&] { ++depoisDoCommit; });
+            rede.cut();
+        };
+        c.digitar();
+        avisos.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        QString falha;
+        try {
+            gerente.PostDataSet(cliente.get());
+        } catch (const EDatabaseError &e) {
+            falha = e.message();
+        }
+        cliente->AfterPost = nullptr;
+        while (gerente.LostSavePending() && relogio.elapsed() < kLimite * 1000 + 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::printf("[ figures  ] %s, answer of the commit lost, bound %d s: outcome after %lld ms: %s%s\n", c.nome,
+                    kLimite, static_cast<long long>(relogio.elapsed()), qPrintable(falha),
+                    qPrintable(avisos.join(' ')));
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("FOI concluída"))) << avisos[0].toStdString();
+        EXPECT_EQ(clientes(), c.depois);
+        EXPECT_EQ(cliente->State(), DataSetState::Browse);
+        EXPECT_EQ(depoisDoCommit, 1);
+    }
 }
