@@ -458,7 +458,10 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
                         "CFB_CONTA_AGENCIADV = NULL, CFB_CONTA_CONTA = '72192', CFB_CONTA_CONTADV = '0', "
                         "CFB_TITULO_CARTEIRA = '109', CFB_OPT_PLANO = 'ITAU' WHERE CFB_CODIGO = %1")
              .arg(itau));
-    exec(QStringLiteral("UPDATE CONTATOS SET CON_RAZAO = 'JOAO DE FORA' WHERE CON_CODIGO = 4"));
+    // A customer of its own: the boleto folder beside the program is shared by
+    // the tests that run at the same time.
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_NOME = 'ANA DE FORA', CON_RAZAO = 'ANA DE FORA' "
+                        "WHERE CON_CODIGO = 4"));
     exec(QStringLiteral("DELETE FROM CAIXA"));
     // Three open receivables of one customer, each in its account, none numbered yet.
     const int contas[] = {bb, itau, bb};
@@ -472,7 +475,7 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
                  .arg(100 + i)
                  .arg(contas[i]));
     QDir pasta(TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos"));
-    const QStringList filtro{QStringLiteral("JOAO_DE_FORA_*.pdf")};
+    const QStringList filtro{QStringLiteral("ANA_DE_FORA_*.pdf")};
     auto apagar = [&] {
         if (pasta.exists())
             for (const QString &f : pasta.entryList(filtro, QDir::Files))
@@ -499,8 +502,8 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
         listagem << f.fileName() + QLatin1Char(' ') + QString::number(f.size());
     RecordProperty("pasta_boletos", listagem.join(QStringLiteral("; ")).toStdString());
     EXPECT_EQ(pasta.entryList(filtro, QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("JOAO_DE_FORA_1.pdf"), QStringLiteral("JOAO_DE_FORA_1_ITAU.pdf"),
-                           QStringLiteral("JOAO_DE_FORA_2.pdf")}))
+              (QStringList{QStringLiteral("ANA_DE_FORA_1.pdf"), QStringLiteral("ANA_DE_FORA_1_ITAU.pdf"),
+                           QStringLiteral("ANA_DE_FORA_2.pdf")}))
         << listagem.join('\n').toStdString();
     // Each file is the boleto of its own entry.
     const struct
@@ -509,9 +512,9 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
         int conta;
         const char *numero;
     } boletos[] = {
-        {"JOAO_DE_FORA_1.pdf", "001-9", bb, "1"},
-        {"JOAO_DE_FORA_1_ITAU.pdf", "341-7", itau, "1"},
-        {"JOAO_DE_FORA_2.pdf", "001-9", bb, "2"},
+        {"ANA_DE_FORA_1.pdf", "001-9", bb, "1"},
+        {"ANA_DE_FORA_1_ITAU.pdf", "341-7", itau, "1"},
+        {"ANA_DE_FORA_2.pdf", "001-9", bb, "2"},
     };
     for (const auto &b : boletos) {
         SCOPED_TRACE(b.arquivo);
