@@ -14,7 +14,6 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-
 namespace {
 
 bool numberField(const vxdb::Field &field)

@@ -608,9 +608,10 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     // is left of it, however many tries that takes.
     const std::chrono::milliseconds espera(1000LL * VXDBLockTimeout(*Transaction));
     std::chrono::milliseconds gasto{0};
-    // A new record or a change: what the check of a lost commit reads.
-    const std::optional<SaveCheck> conferencia =
-        deleting ? std::nullopt : saveCheckOf(dataSet, dataSet->State() == vxdb::DataSetState::Insert);
+    // A new record or a change: what the check of a lost commit reads, made
+    // from the record's statements only when a commit gets no answer.
+    const bool inserindo = dataSet->State() == vxdb::DataSetState::Insert;
+    auto conferencia = [&] { return deleting ? std::nullopt : saveCheckOf(dataSet, inserindo); };
     // The clerk is told the time the save really waited for the server.
     QElapsedTimer relogio;
     relogio.start();
@@ -646,8 +647,9 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                 // The server took the commit and gave no answer: whether
                 // it went through is found out once the server answers
                 // again; the clerk is told so now, not when it answers.
-                if (semResposta && conferencia) {
-                    waitForAnswer(dataSet, *conferencia, registro, aposConfirmar);
+                const std::optional<SaveCheck> check = conferencia();
+                if (semResposta && check) {
+                    waitForAnswer(dataSet, *check, registro, aposConfirmar);
                     // A server that answers at once (the connection alone
                     // was lost) is asked now: the save ends with its
                     // outcome, as a lost connection's does.
@@ -659,7 +661,7 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
                         return;
                     throw vxdb::EDatabaseError(AnswerLostText(esperado()));
                 }
-                lostCommit(dataSet, conferencia, voltar, aposConfirmar);
+                lostCommit(dataSet, check, voltar, aposConfirmar);
                 return;
             }
             const bool cortada = vigia->BudgetSpent() && vxdb::FailureOf(e) == vxdb::Failure::Cancelled;
