@@ -5,6 +5,7 @@
 #include "vx_datacase.h"
 #include "vx_dialog.h"
 #include "vx_string.h"
+#include "vx_textfile.h"
 #include "vx_trataerros.h"
 
 #include "platform/db/vxdb.h"
@@ -239,8 +240,10 @@ void ExportarVendaOptyWay()
         item.Med2 = vei.FieldByName(QStringLiteral("VEI_MED2")).AsFloat();
         linhas << LinhaItem(d, item);
     }
-    // Written whole: exporting into the same file again replaces it.
-    exportacao::GravarLinhas(arquivo, linhas);
+    // Line by line at the end of the file: a project collects several sales,
+    // so exporting into the same file again adds a second header and its items.
+    for (const QString &linha : linhas)
+        WriteFile(arquivo, linha);
 }
 
 } // namespace vxoptyway

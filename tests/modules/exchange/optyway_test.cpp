@@ -1,7 +1,7 @@
 // The cutting-project export of a sale on the store fixture: the expected
 // file of a sale with one measured item among three, the fields at their
-// positions, halves rounded to even, cut names, the file replaced on a second
-// export, and the two refusals.
+// positions, halves rounded to even, cut names, a second export into the same
+// file added after the first, and the two refusals.
 #include "appfixture.h"
 #include "esperados.h"
 #include "exportaoptyway.h"
@@ -105,12 +105,17 @@ TEST_F(ExportaOptyWay, OneMeasuredItemOfThreeAgainstTheExpectedFile)
     EXPECT_EQ(item.mid(158, 19), QByteArray("15032024000     0.0"));
     EXPECT_TRUE(item.mid(177, 320).startsWith("VENDA: 0000002 / PRODUTO: CHAPA MDF BRANCO 15MM "));
 
-    // A second export into the same file replaces it; 3.5 goes to 4.
+    // A second export into the same file comes after the first: two headers
+    // and their items, the first export left as it was; 3.5 goes to 4.
+    const QByteArray primeira = testutil::readFile(arquivo);
     exec(QStringLiteral("UPDATE VENDASITENS SET VEI_SUBQTDE = 3.5 WHERE VEI_CODIGO = 11"));
     EXPECT_EQ(exportar(arquivo), QString());
-    const QList<QByteArray> depois = testutil::readFile(arquivo).split('\n');
-    ASSERT_EQ(depois.size(), 4);
-    EXPECT_EQ(depois[2].mid(65, 8), QByteArray("       4"));
+    const QByteArray tudo = testutil::readFile(arquivo);
+    ASSERT_TRUE(tudo.startsWith(primeira));
+    const QList<QByteArray> depois = tudo.split('\n');
+    ASSERT_EQ(depois.size(), 7);
+    EXPECT_EQ(depois[3].left(56), c1.left(56));
+    EXPECT_EQ(depois[5].mid(65, 8), QByteArray("       4"));
 }
 
 TEST_F(ExportaOptyWay, LongDescriptionCutAndTheRefusals)
