@@ -203,24 +203,6 @@ QString fechaVxa(const QString &tag)
     return QStringLiteral("</") + tag + QLatin1Char('>');
 }
 
-// The mark of the file a value holds that the reader would stop at or take
-// for a tag of its own; empty when the value reads back as written. The
-// reader finds each tag's first opening in the record, so a value may not
-// hold the opening of a tag written after it.
-QString marcaProibidaVxa(const QString &valor, const QString &raiz,
-                         const std::vector<const TCampoVxa *> &escritos, std::size_t posicao)
-{
-    if (!valor.contains(QLatin1Char('<')))
-        return {};
-    for (const QString &m : {fechaVxa(kRegistroVxa), fechaVxa(raiz), fechaVxa(escritos[posicao]->tag)})
-        if (valor.contains(m))
-            return m;
-    for (std::size_t i = posicao + 1; i < escritos.size(); ++i)
-        if (valor.contains(abreVxa(escritos[i]->tag)))
-            return abreVxa(escritos[i]->tag);
-    return {};
-}
-
 QString genRecVxa(vxdb::DataSet &ds, const TTipoVxa &tipo, const std::vector<TCampoVxa> &campos)
 {
     TraceExec("VX_DIGITALFILE.GenRec", kTraceDigitalFileVxa, 1);
@@ -232,26 +214,13 @@ QString genRecVxa(vxdb::DataSet &ds, const TTipoVxa &tipo, const std::vector<TCa
 
     vxdb::ControlsDisabled quieto(ds);
     QString corpo;
-    int numero = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        ++numero;
         QString registro;
         for (std::size_t i = 0; i < escritos.size(); ++i) {
             const vxdb::Field &f = ds.FieldByName(escritos[i]->coluna);
-            const QString valor = f.IsNull() ? QString() : f.AsString();
-            const QString marca = marcaProibidaVxa(valor, raiz, escritos, i);
-            if (!marca.isEmpty()) {
-                const QString chave = escritos.front()->tag == QLatin1String(tipo.chave)
-                                          ? ds.FieldByName(escritos.front()->coluna).AsString()
-                                          : QString();
-                throw rtl::Exception(
-                    QStringLiteral("O registro %1%2 não pode ser exportado: o campo %3 contém \"%4\" e não "
-                                   "seria lido de volta.")
-                        .arg(numero)
-                        .arg(chave.isEmpty() ? QString() : QStringLiteral(" (") + chave + QLatin1Char(')'),
-                             escritos[i]->tag, marca));
-            }
-            registro += GenField(escritos[i]->tag, valor);
+            // Values go between their tags as they are: one that holds a
+            // closing tag is cut short when the file is read back.
+            registro += GenField(escritos[i]->tag, f.IsNull() ? QString() : f.AsString());
         }
         corpo += GenSection(kRegistroVxa, registro);
     }
@@ -263,11 +232,11 @@ void gravarVxa(const QString &texto, const QString &arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw rtl::Exception(
-            QStringLiteral("Não foi possível gravarVxa o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
     const QByteArray bytes = rtl::toCp1252(texto);
     if (f.write(bytes) != bytes.size())
         throw rtl::Exception(
-            QStringLiteral("Não foi possível gravarVxa o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
 }
 
 TResultadoVXA loadVxa(vxdb::DataSet &ds, const TTipoVxa &tipo, const std::vector<TCampoVxa> &campos,

@@ -170,38 +170,42 @@ TEST_F(ArquivoVXA, FilesOfEachKindAndOfAnEmptyDataset)
     EXPECT_TRUE(bytes.contains("<CON_END_CEP>13010-000</CON_END_CEP>"));
 }
 
-TEST_F(ArquivoVXA, AValueThatCouldNotBeReadBackStopsTheExport)
+TEST_F(ArquivoVXA, AValueHoldingTheFilesOwnMarksIsWrittenAsItIs)
 {
     exec(u("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (100, 'BOA')"));
     exec(u("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_OBS) VALUES (101, 'SEGUNDO', 'ok')"));
     const QString saida = dir->filePath(QStringLiteral("saida.vxa"));
     const struct
     {
-        const char *coluna, *valor, *tag, *marca;
+        const char *coluna, *valor, *tag;
     } casos[] = {
-        {"CON_OBS", "fim</CON_OBSERVACOES>", "CON_OBSERVACOES", "</CON_OBSERVACOES>"},
-        {"CON_OBS", "a</REGISTRO>b", "CON_OBSERVACOES", "</REGISTRO>"},
-        {"CON_OBS", "x</CONTATOS>", "CON_OBSERVACOES", "</CONTATOS>"},
-        // The reader finds a later tag's first opening: inside this value.
-        {"CON_OBS", "<CON_CATEGORIA>VIP", "CON_OBSERVACOES", "<CON_CATEGORIA>"},
-        {"CON_NOME", "SEGUNDO </CON_NOME>", "CON_NOME", "</CON_NOME>"},
+        {"CON_OBS", "fim</CON_OBSERVACOES>", "CON_OBSERVACOES"},
+        {"CON_OBS", "a</REGISTRO>b", "CON_OBSERVACOES"},
+        {"CON_OBS", "x</CONTATOS>", "CON_OBSERVACOES"},
+        {"CON_OBS", "<CON_CATEGORIA>VIP", "CON_OBSERVACOES"},
+        {"CON_NOME", "SEGUNDO </CON_NOME>", "CON_NOME"},
     };
     for (const auto &c : casos) {
         QFile::remove(saida);
         exec(QStringLiteral("UPDATE CONTATOS SET %1 = '%2' WHERE CON_CODIGO = 101")
                  .arg(QLatin1String(c.coluna), QLatin1String(c.valor)));
-        try {
-            SaveContatos(abrir("CON", u("WHERE CON_CODIGO >= 100 ORDER BY CON_CODIGO")),
-                         RegistroVXAContatos(), saida);
-            ADD_FAILURE() << c.valor << ": written";
-        } catch (const rtl::Exception &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O registro 2")) &&
-                        e.message().contains(QLatin1String(c.tag)) &&
-                        e.message().contains(QLatin1String(c.marca)))
-                << e.message().toStdString();
-        }
-        EXPECT_FALSE(QFileInfo::exists(saida)) << c.valor;
+        SaveContatos(abrir("CON", u("WHERE CON_CODIGO >= 100 ORDER BY CON_CODIGO")), RegistroVXAContatos(),
+                     saida);
+        const QByteArray esperado = QByteArray("<") + c.tag + ">" + c.valor + "</" + c.tag + ">";
+        EXPECT_TRUE(testutil::readFile(saida).contains(esperado)) << c.valor;
     }
+    // Read back, a value holding "</REGISTRO>" cuts its record short: neither
+    // that column nor the ones after it are found.
+    exec(u("UPDATE CONTATOS SET CON_NOME = 'SEGUNDO', CON_OBS = 'a</REGISTRO>b', CON_CATEGORIA = 'VIP' "
+           "WHERE CON_CODIGO = 101"));
+    SaveContatos(abrir("CON", u("WHERE CON_CODIGO = 101")), RegistroVXAContatos(), saida);
+    exec(u("UPDATE CONTATOS SET CON_CATEGORIA = NULL, CON_OBS = NULL WHERE CON_CODIGO = 101"));
+    dm->ImportandoArquivo = true;
+    LoadContatos(abrir("CON", QString()), RegistroVXAContatos(), saida, QStringLiteral("CONTATOS"));
+    dm->ImportandoArquivo = false;
+    EXPECT_EQ(value(u("SELECT COALESCE(CON_OBS, '-') FROM CONTATOS WHERE CON_CODIGO = 101")), u("-"));
+    EXPECT_EQ(value(u("SELECT COALESCE(CON_CATEGORIA, '-') FROM CONTATOS WHERE CON_CODIGO = 101")), u("-"));
+
     // An earlier tag's opening reads back as written.
     exec(u("UPDATE CONTATOS SET CON_NOME = 'SEGUNDO', CON_OBS = 'ver <CON_NOME>' WHERE CON_CODIGO = 101"));
     SaveContatos(abrir("CON", u("WHERE CON_CODIGO = 101")), RegistroVXAContatos(), saida);
