@@ -250,9 +250,9 @@ void ImprimirDadosClienteCupom(bool comNome)
     auto linha = [](const QString &texto) { cupom_text(texto, 0); };
     if (comNome)
         linha(QStringLiteral("Nome     : ") + campoIVC(con, "CON_NOME").AsString());
-    // Default 1, as every other reader of the key: an absent key means the
-    // address is printed.
-    const int modelo = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("MODELOVENDA"), 1);
+    // Default 0 here, unlike the documents that call it: with the key absent
+    // the block prints the name line only.
+    const int modelo = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("MODELOVENDA"), 0);
     if (modelo == 1 || modelo == 2) {
         linha(QStringLiteral("Endereço : ") + campoIVC(con, "CON_ENDERECO").AsString() +
               QStringLiteral(", ") + campoIVC(con, "CON_ENDNUMERO").AsString() + QStringLiteral("."));

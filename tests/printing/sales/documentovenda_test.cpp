@@ -280,6 +280,7 @@ TEST_F(DocumentoVendaTest, PurchaseSheetsAndQuestion)
 
 TEST_F(DocumentoVendaTest, ReceiptBlocksOnAWindowsModelAsPdf)
 {
+    loja->ini(QStringLiteral("[GERAL]\nMODELOVENDA=1\n"));
     loja->monta(903);
     loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
     TCupomConfig &c = CupomConfig();

@@ -216,9 +216,13 @@ TEST_F(VendaCupomTest, CustomerAndNoteBlocks)
     EXPECT_TRUE(recibo(48, [] { ImprimirDadosNotaCupom(0); }).trimmed().isEmpty());
 
     dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
-    // No impressao.ini: the address is printed (MODELOVENDA's default 1).
+    // No impressao.ini: the block reads MODELOVENDA with default 0, so only
+    // the name line prints.
     QString r = recibo(48, [] { ImprimirDadosClienteCupom(true); });
     EXPECT_TRUE(r.contains(QStringLiteral("Nome     : "))) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("Endereço"))) << r.toStdString();
+    ini(QStringLiteral("[GERAL]\nMODELOVENDA=2\n"));
+    r = recibo(48, [] { ImprimirDadosClienteCupom(true); });
     EXPECT_TRUE(r.contains(QStringLiteral("RUA A, 10."))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("Cidade/UF: CURITIBA/"))) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("Complemen"))) << r.toStdString();

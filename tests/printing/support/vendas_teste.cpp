@@ -3,6 +3,7 @@
 #include "appfixture.h"
 #include "imprimircompra.h"
 #include "imprimirvenda.h"
+#include "inicio.h"
 #include "itensvendacupom.h"
 #include "platform/rtl/dateutils.h"
 #include "tests/db/fbtestdb.h"
@@ -54,6 +55,7 @@ Loja::Loja(const QStringList &extras) : pasta(testutil::tempDir())
     dm->BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     dm->BaseDados.Open();
     dm->AttachManager();
+    inicio::formatosDePreco(*dm);
     caixa_configurar(apptest::cashBookConfig());
     temp = std::make_unique<TDMTemp>();
     dm->CFG.Open();
@@ -90,9 +92,10 @@ void Loja::ini(const QString &texto)
         f.write(texto.toUtf8());
 }
 
-void Loja::iniTexto(int largura, const QString &extra)
+void Loja::iniTexto(int largura, const QString &extra, const QString &geral)
 {
-    ini(QStringLiteral("[RELATORIOS]\nVENDA=1\n[GERAL]\nFORMATO=3\n"
+    ini(QStringLiteral("[RELATORIOS]\nVENDA=1\n[GERAL]\nFORMATO=3\n") + geral +
+        QStringLiteral(
                        "[CUPOM_PADRAO]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=%1\nPORTA=%2\n"
                        "[CUPOM_COZINHA1]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=%1\nPORTA=%3\n")
             .arg(largura)
@@ -123,9 +126,10 @@ void Loja::monta(int venda)
 namespace {
 
 // The blocks of one sale on a text receipt of that width, written to cupom.prn.
-QByteArray blocos(Loja &l, int venda, int largura, const std::function<void()> &corpo)
+QByteArray blocos(Loja &l, int venda, int largura, const std::function<void()> &corpo,
+                  const QString &geral = QString())
 {
-    l.iniTexto(largura);
+    l.iniTexto(largura, QString(), geral);
     l.monta(venda);
     TCupomConfig &c = CupomConfig();
     c = TCupomConfig();
@@ -154,7 +158,7 @@ QByteArray clienteENotas(Loja &l, int largura)
         ImprimirDadosClienteCupom(true);
         for (int nota : {931, 932, 933})
             ImprimirDadosNotaCupom(nota);
-    });
+    }, QStringLiteral("MODELOVENDA=1\n"));
 }
 
 QByteArray venda(Loja &l, int codigo, bool cozinha = false)

@@ -48,7 +48,8 @@ class Loja
     // The settings of a text receipt (model 0) of that width on the standard
     // printer writing to "cupom.prn", sales printed without a question on
     // the receipt, and kitchen printer 1 writing to "cozinha.prn".
-    void iniTexto(int largura, const QString &extra = QString());
+    // geral: more keys of [GERAL] (each ended by a line break).
+    void iniTexto(int largura, const QString &extra = QString(), const QString &geral = QString());
     // The last text receipt written to the file ("cupom.prn", "cozinha.prn"),
     // and removes it.
     QByteArray recibo(const QString &arquivo = QStringLiteral("cupom.prn"));
