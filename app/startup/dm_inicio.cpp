@@ -307,6 +307,23 @@ void UpdateSplash(const QString &Texto)
 
 namespace inicio {
 
+void formatosDePreco(TDM &dm)
+{
+    const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
+    formatoCampos(dm.PRO,
+                  {QStringLiteral("PRO_VALOR1"), QStringLiteral("PRO_VALOR2"), QStringLiteral("PRO_VALOR3"),
+                   QStringLiteral("PRO_VALOR4"), QStringLiteral("PRO_VALOR5"),
+                   QStringLiteral("PRO_VALORPROMO")},
+                  formatoPreco);
+    formatoCampos(dm.VEI, {QStringLiteral("VEI_VALOR")}, formatoPreco);
+    formatoCampos(dm.OSI,
+                  {QStringLiteral("OSI_VALOR"), QStringLiteral("CUNITARIO"), QStringLiteral("CUNITARIOD")},
+                  formatoPreco);
+    formatoCampos(dm.LOI, {QStringLiteral("LOI_VALOR"), QStringLiteral("LOI_VALORVENDA")}, formatoPreco);
+    formatoCampos(dm.CIN, {QStringLiteral("CIN_VALOR")}, formatoPreco);
+    formatoCampos(dm.CCI, {QStringLiteral("CCI_VALOR")}, formatoPreco);
+}
+
 QString arquivoBanco()
 {
     return QStringLiteral("DBEMPRESA.FDB");
@@ -438,24 +455,6 @@ void configurarControleUsuarios(TUserControlSettings &u)
     u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
     u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
     u.EmployeeLabel = QStringLiteral("Funcionário");
-}
-
-// The price columns of the products and of every item show the money format.
-void formatosDePreco(TDM &dm)
-{
-    const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
-    formatoCampos(dm.PRO,
-                  {QStringLiteral("PRO_VALOR1"), QStringLiteral("PRO_VALOR2"), QStringLiteral("PRO_VALOR3"),
-                   QStringLiteral("PRO_VALOR4"), QStringLiteral("PRO_VALOR5"),
-                   QStringLiteral("PRO_VALORPROMO")},
-                  formatoPreco);
-    formatoCampos(dm.VEI, {QStringLiteral("VEI_VALOR")}, formatoPreco);
-    formatoCampos(dm.OSI,
-                  {QStringLiteral("OSI_VALOR"), QStringLiteral("CUNITARIO"), QStringLiteral("CUNITARIOD")},
-                  formatoPreco);
-    formatoCampos(dm.LOI, {QStringLiteral("LOI_VALOR"), QStringLiteral("LOI_VALORVENDA")}, formatoPreco);
-    formatoCampos(dm.CIN, {QStringLiteral("CIN_VALOR")}, formatoPreco);
-    formatoCampos(dm.CCI, {QStringLiteral("CCI_VALOR")}, formatoPreco);
 }
 
 // The catalogue's defaults, lists and names that the configuration, the
@@ -599,7 +598,7 @@ int TDM::DataModuleCreate()
         CamposSomenteLeituraNTF = camposSomenteLeitura(DataCase, "NTF");
         CamposSomenteLeituraNTI = camposSomenteLeitura(DataCase, "NTI");
         // 20
-        formatosDePreco(*this);
+        inicio::formatosDePreco(*this);
         // 21
         Temas.LoadTheme();
         m->SaveMemorySQL();

@@ -80,6 +80,10 @@ bool ReinicioPendente();
 // asked for. Answers whether one was started.
 bool ReiniciarSePedido();
 
+// The price columns of the products and of every item get the money format
+// (with up to six decimals) as their display.
+void formatosDePreco(TDM &dm);
+
 // The database file and the script beside the executable.
 QString arquivoBanco();     // "DBEMPRESA.FDB"
 QString scriptReferencia(); // <folder>/DBEMPRESA.sql

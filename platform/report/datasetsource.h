@@ -3,6 +3,7 @@
 // engine itself does not link the database layer; whoever uses it does.
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/formatsettings.h"
 #include "rowsource.h"
 
 namespace vxreport {
@@ -35,7 +36,15 @@ class DataSetRowSource : public RowSource
         const vxdb::Field &f = field(name);
         return f.IsNull() ? QVariant() : f.Value();
     }
-    QString displayFormat(const QString &name) const override { return field(name).DisplayFormat(); }
+    // A money field without a format of its own shows as money, as the grid
+    // shows it.
+    QString displayFormat(const QString &name) const override
+    {
+        const vxdb::Field &f = field(name);
+        if (f.DisplayFormat().isEmpty() && f.Currency())
+            return rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00");
+        return f.DisplayFormat();
+    }
     void disableControls() override { m_ds.DisableControls(); }
     void enableControls() override { m_ds.EnableControls(); }
 

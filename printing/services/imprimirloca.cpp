@@ -126,10 +126,7 @@ void cupomLoca(const TContextoLoca &c)
     cupom_fontformatos(2);
     cupom_linetrace();
     for (loi.First(); !loi.Eof(); loi.Next()) {
-        const QString codigo = texto(loi, "PRO_CODBARRAS").trimmed();
-        cupom_text(codigo.isEmpty() ? texto(loi, "PRO_NOME")
-                                    : codigo + QStringLiteral(" - ") + texto(loi, "PRO_NOME"),
-                   0);
+        cupom_text(texto(loi, "PRO_CODBARRAS") + QStringLiteral(" - ") + texto(loi, "PRO_NOME"), 0);
         cupom_text(QStringLiteral("Prazo Devolução: ") +
                        rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(loi, "LOI_PRAZO").AsDate()),
                    0);
@@ -199,8 +196,7 @@ void folhaLoca(const TContextoLoca &c, documentovenda::Posicionador &posicao)
     posicao.posiciona(dm.CON, QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"),
                       campo(loc, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
     rellista_startinfo(&dm.LOI, 830, true, c.titulo, QString(), c.termos, QString(), FormatoImpressao == 2);
-    // Money with its cents, the rental's unit value with a third decimal
-    // when it has one, as on the receipt.
+    // No masks: each column shows its field's own display.
     const struct
     {
         const char *campo, *titulo;
@@ -211,9 +207,9 @@ void folhaLoca(const TContextoLoca &c, documentovenda::Posicionador &posicao)
                    {"CPRODUTO", "PRODUTO", 250, 0, "", true},
                    {"LOI_PRAZO", "PRAZO", 100, 0, "", false},
                    {"LOI_QTDE", "QTDE", 80, 1, "", false},
-                   {"LOI_VALORVENDA", "VLR. VENDA", 100, 1, ",0.00", false},
-                   {"LOI_VALOR", "VALOR", 100, 1, ",0.00#", false},
-                   {"CTOTALITEM", "TOTAL", 100, 1, ",0.00", false}};
+                   {"LOI_VALORVENDA", "VLR. VENDA", 100, 1, "", false},
+                   {"LOI_VALOR", "VALOR", 100, 1, "", false},
+                   {"CTOTALITEM", "TOTAL", 100, 1, "", false}};
     for (std::size_t i = 0; i < std::size(colunas); ++i) {
         const auto &k = colunas[i];
         rellista_createfield(k.largura, QLatin1String(k.campo), QString::fromUtf8(k.titulo),

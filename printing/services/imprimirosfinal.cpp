@@ -130,9 +130,9 @@ void folhaFinal(const TContextoOS &c)
     ColunasListaOS({{"CPRODUTO", "PRODUTO/SERVIÇO", 350, 0, ""},
                     {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
                     {"OSI_QTDE", "QTDE", 80, 1, ""},
-                    {"CUNITARIOD", "UNITÁRIO", 100, 1, ",0.00"},
-                    {"OSI_DESCONTO", "DESC. UN.", 100, 1, ",0.00"},
-                    {"CTOTAL", "TOTAL", 100, 1, ",0.00"}});
+                    {"CUNITARIOD", "UNITÁRIO", 100, 1, ""},
+                    {"OSI_DESCONTO", "DESC. UN.", 100, 1, ""},
+                    {"CTOTAL", "TOTAL", 100, 1, ""}});
     // Each item's memo fields under its row, hidden where the field is empty.
     const struct
     {

@@ -66,8 +66,8 @@ void folhaOrcamento(const TContextoOS &c)
     ColunasListaOS({{"PRO_NOME", "PRODUTO/SERVIÇO", 350, 0, ""},
                     {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
                     {"OSI_QTDE", "QTDE", 80, 1, ""},
-                    {"CUNITARIO", "UNITÁRIO", 100, 1, ",0.00"},
-                    {"CTOTAL", "TOTAL", 100, 1, ",0.00"}});
+                    {"CUNITARIO", "UNITÁRIO", 100, 1, ""},
+                    {"CTOTAL", "TOTAL", 100, 1, ""}});
     const int e =
         CabecalhoListaOS(data.isEmpty() ? QString() : QStringLiteral("data: ") + data, false, 480, 490);
     rotuloListaOS(QStringLiteral("RESPONSÁVEL:"), 0, 154 + e, 90, lbHeader, 0, 9, true);

@@ -114,9 +114,11 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
               "Descontos:\\s+R\\$ 9,00", "Total:\\s+R\\$ 201,00"})
             EXPECT_TRUE(QRegularExpression(QString::fromUtf8(linha)).match(t).hasMatch()) << linha << "\n"
                                                                                           << t.toStdString();
-        // Gross unit price and unit discount in columns of their own.
+        // Gross unit price and unit discount in columns of their own, each
+        // in its field's own display: the prices and the total as money.
         for (const char *linha :
-             {"MOUSE\\s+90 DIAS\\s+2\\s+10,00\\s+1,50\\s+17,00", "FORMATACAO\\s+3\\s+50,00\\s+2,00\\s+144,00",
+             {"MOUSE\\s+90 DIAS\\s+2\\s+R\\$ 10,00\\s+1,5\\s+R\\$ 17,00",
+              "FORMATACAO\\s+3\\s+R\\$ 50,00\\s+2\\s+R\\$ 144,00",
               "ABERTURA:\\s+02/03/2026\\s+09:00:00"})
             EXPECT_TRUE(QRegularExpression(QLatin1String(linha)).match(t).hasMatch()) << linha << "\n"
                                                                                       << t.toStdString();
