@@ -57,7 +57,7 @@ void PrintTextoSalario(const QString &rotulo, rtl::Currency valor, bool ultima)
     montarel_setfont(QStringLiteral("Courier New"), tamanho, true, false);
     montarel_createlabel(rotulo, true, 5, 540, 0, ultima, false, 0);
     montarel_setfont(kArialRec, tamanho, true, false);
-    montarel_createlabel(rtl::FormatCurr(QStringLiteral(",0.00"), valor), false, 550, 0, 0, ultima, false, 1);
+    montarel_createlabel(moedaRec(valor), false, 550, 0, 0, ultima, false, 1);
 }
 
 } // namespace

@@ -168,11 +168,7 @@ void ImprimirFatura(int codigo, int tipo)
     vxdb::DataSet &con = dm.CON;
     const QString fones = fatura_aux_montafone(textoFatura(con, "CON_FONE1"), textoFatura(con, "CON_FONE2"),
                                                textoFatura(con, "CON_FONE3"), QString());
-    // A customer without a company name still gets his name on the invoice.
-    QString nome = textoFatura(con, "CON_RAZAO");
-    if (nome.trimmed().isEmpty())
-        nome = textoFatura(con, "CON_NOME");
-    fatura_start(numero, nome, textoFatura(con, "CENDERECO"), data, fones, textoFatura(con, "CON_FAX"),
+    fatura_start(numero, textoFatura(con, "CON_RAZAO"), textoFatura(con, "CENDERECO"), data, fones, textoFatura(con, "CON_FAX"),
                  textoFatura(con, "CON_CPF"), relcredito::configuracao("CFG_TITULORELFATURA").AsString(),
                  entrega, LerImpressao(QStringLiteral("GERAL"), QStringLiteral("FORMATO"), 1) == 2,
                  tipo == 3);

@@ -421,8 +421,10 @@ TEST_F(CreditoTest, RentalInvoiceItemsAndDelivery)
     tela("fatura_locacao");
     const QStringList t = textos();
     for (const char *s : {"MOUSE (DE 05/03/2026 A 10/03/2026)", "CABO MONTADO", "ENTREGA:", "RUA DA OBRA, 77",
-                          "R$ 50,00", "JOAO DE FORA"})
+                          "R$ 50,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.join(QLatin1Char('\n')).toStdString();
+    // The company name, blank for this customer, prints blank: not his name.
+    EXPECT_FALSE(t.contains(QStringLiteral("JOAO DE FORA"))) << t.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(t.filter(QStringLiteral("CABO MONTADO (")).size());
 }
 
