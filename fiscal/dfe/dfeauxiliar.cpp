@@ -36,64 +36,6 @@ bool jaFiltrado(const QString &s, bool RetirarEspacos, bool RetirarAcentos)
     return true;
 }
 
-// The plain text of a typographic character that has one of its own (a
-// currency sign, a dash, curly quotes), written where the accent removal
-// would otherwise leave a blank; empty for every other character.
-QLatin1String equivalenteSimples(char16_t u)
-{
-    switch (u) {
-    case 0x20AC: // euro sign
-        return QLatin1String("EUR");
-    case 0x00A3: // pound sign
-        return QLatin1String("GBP");
-    case 0x2010: // hyphen, non-breaking hyphen, figure dash, en and em dash,
-    case 0x2011: // horizontal bar, minus sign, bullet
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0x2212:
-    case 0x2022:
-        return QLatin1String("-");
-    case 0x2018: // single quotation marks and prime
-    case 0x2019:
-    case 0x201A:
-    case 0x201B:
-    case 0x2032:
-        return QLatin1String("'");
-    case 0x201C: // double quotation marks, double prime, guillemets
-    case 0x201D:
-    case 0x201E:
-    case 0x201F:
-    case 0x2033:
-    case 0x00AB:
-    case 0x00BB:
-        return QLatin1String("\"");
-    case 0x2026: // ellipsis
-        return QLatin1String("...");
-    case 0x2122: // trade mark, copyright, registered
-        return QLatin1String("TM");
-    case 0x00A9:
-        return QLatin1String("(C)");
-    case 0x00AE:
-        return QLatin1String("(R)");
-    case 0x00B0: // degree sign
-        return QLatin1String("o");
-    case 0x00D7: // multiplication sign
-        return QLatin1String("x");
-    case 0x00BC: // vulgar fractions, fraction slash
-        return QLatin1String("1/4");
-    case 0x00BD:
-        return QLatin1String("1/2");
-    case 0x00BE:
-        return QLatin1String("3/4");
-    case 0x2044:
-        return QLatin1String("/");
-    default:
-        return QLatin1String();
-    }
-}
-
 // Length of the character or entity reference at texto[inicio] ("&"),
 // with its character; 0 when none is there. Numeric references take any
 // number of digits (leading zeros included).
@@ -282,12 +224,7 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
             escrever(texto.at(i));
             continue;
         }
-        const QLatin1String equivalente = equivalenteSimples(u);
-        if (equivalente.isEmpty())
-            escrever(dfeutil::CaractereSemAcento(texto.at(i)));
-        else
-            for (const QChar c : equivalente)
-                escrever(c);
+        escrever(dfeutil::CaractereSemAcento(texto.at(i)));
     }
     // A text of blanks only gets no line-break text and trims to nothing.
     if (soBrancos)
@@ -322,7 +259,37 @@ QString ParseText(const QString &texto)
         }
         out += QStringView(texto).mid(i, e - i);
         char32_t caractere = 0;
-        const qsizetype tamanho = referenciaXml(texto, e, caractere);
+        qsizetype tamanho = 0;
+        if (QStringView(texto).mid(e, 3) == QLatin1String("&#x")) {
+            // A hexadecimal reference runs to the next ";" (or to the end of
+            // the text); digits that are no number stand for themselves.
+            const qsizetype fim = texto.indexOf(QLatin1Char(';'), e + 3);
+            const QStringView digitos =
+                fim < 0 ? QStringView(texto).mid(e + 3) : QStringView(texto).mid(e + 3, fim - e - 3);
+            tamanho = 3 + digitos.size() + (fim < 0 ? 0 : 1);
+            quint64 valor = 0;
+            bool hexa = !digitos.isEmpty();
+            for (const QChar c : digitos) {
+                const char16_t u = c.unicode();
+                const int d = u >= '0' && u <= '9'   ? u - '0'
+                              : u >= 'a' && u <= 'f' ? u - 'a' + 10
+                              : u >= 'A' && u <= 'F' ? u - 'A' + 10
+                                                     : -1;
+                if (d < 0) {
+                    hexa = false;
+                    break;
+                }
+                valor = std::min<quint64>(valor * 16 + quint64(d), 0x110000);
+            }
+            if (!hexa) {
+                out += digitos;
+                i = e + tamanho;
+                continue;
+            }
+            caractere = static_cast<char32_t>(valor);
+        } else {
+            tamanho = referenciaXml(texto, e, caractere);
+        }
         if (tamanho == 0) {
             // Not a reference (a bare "&" or an unknown name): kept as it is.
             out += QLatin1Char('&');

@@ -55,13 +55,18 @@ QChar semAcentoPorDecomposicao(QChar c)
         return QLatin1Char('L');
     case 0x0142:
         return QLatin1Char('l');
+    case 0x00AA: // the ordinal indicators of "1ª" and "nº"
+        return QLatin1Char('a');
+    case 0x00BA:
+        return QLatin1Char('o');
     default:
         break;
     }
-    // Follow the decomposition down to its base letter (ǖ -> ü -> u).
+    // Follow the accents down to the base letter (ǖ -> ü -> u); a sign that
+    // only stands for other characters (½, ², ©) has no letter and is a blank.
     for (int i = 0; i < 4; ++i) {
         const QString d = c.decomposition();
-        if (d.isEmpty())
+        if (d.isEmpty() || c.decompositionTag() != QChar::Canonical)
             break;
         c = d.at(0);
         if (c.unicode() >= 32 && c.unicode() <= 126)

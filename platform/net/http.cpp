@@ -338,6 +338,7 @@ QByteArray channelKey(const net::Request &rq, const QString &url, const QList<QB
     for (const QString &p : {rq.proxyHost, rq.proxyPort, rq.proxyUser, rq.proxyPass})
         add(p.trimmed().toUtf8());
     add(net::loopbackOnly() ? "L" : "A");
+    add(rq.http11 ? "1.1" : "");
     return h.result();
 }
 
@@ -414,6 +415,10 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (!rq.userAgent.isEmpty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, rq.userAgent.constData());
+    if (rq.http11)
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     if (rq.timeoutMs > 0)
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(rq.timeoutMs));
 

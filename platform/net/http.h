@@ -70,6 +70,8 @@ struct Request
     // exchange with tooLarge set; 0 = no limit.
     qint64 maxBody = 64 * 1024 * 1024;
     const std::atomic<bool> *abort = nullptr; // set from any thread to stop
+    QByteArray userAgent; // empty: none sent
+    bool http11 = false;  // speak HTTP/1.1 only (no HTTP/2 negotiated)
 };
 
 struct Response

@@ -169,6 +169,8 @@ void TDFeHttpOpenSSL::Execute()
     rq.proxyPass = ssl->ProxyPass;
     rq.abort = &m_abortar;
     rq.maxBody = ssl->TamanhoMaximoResposta;
+    rq.userAgent = QByteArrayLiteral("Synapse OpenSSL RADu/1.0");
+    rq.http11 = true;
 
     const net::Response r = net::send(rq);
     m_senha.fill('\0');

@@ -667,21 +667,24 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QString &ConteudoXML, QStrin
         return false;
     }
 
+    // A document that cannot be read gives false with the message; what the
+    // certificate provider raises (a bad certificate text) goes on to the caller.
+    TSSLDgst dgst = dgstSHA1;
+    QByteArray canonico, digestValue;
     try {
         xmlNode *ref = LocalizarNode(assinatura, QStringLiteral("Reference"));
         xmlChar *uriAttr = ref ? xmlGetProp(ref, reinterpret_cast<const xmlChar *>("URI")) : nullptr;
         const QString uri = texto(uriAttr);
         xmlFree(uriAttr);
-        const QByteArray digestValue = QByteArray::fromBase64(
+        digestValue = QByteArray::fromBase64(
             ConteudoNode(LocalizarNode(assinatura, QStringLiteral("DigestValue"))).toLatin1());
         xmlBufferPtr buf = xmlBufferCreate();
         xmlNodeDump(buf, d, assinatura, 0, 0);
         const QString textoAssinatura =
             QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
         xmlBufferFree(buf);
-        const TSSLDgst dgst = LerDigestAssinatura(textoAssinatura);
+        dgst = LerDigestAssinatura(textoAssinatura);
 
-        QByteArray canonico;
         if (uri.isEmpty()) {
             canonico = Canonizar(d, nullptr, assinatura);
         } else {
@@ -692,33 +695,37 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QString &ConteudoXML, QStrin
             }
             canonico = Canonizar(d, inf);
         }
-
-        // A provider of its own: the company certificate stays loaded.
-        TDFeSSL verificador;
-        verificador.setSSLCryptLib(cryOpenSSL);
-        if (!verificador.ValidarHash(canonico, dgst, digestValue, false)) {
-            MsgErro =
-                QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(infElement);
-            return false;
-        }
-
-        const QString cert =
-            ConteudoNode(LocalizarNode(assinatura, QStringLiteral("X509Certificate"))).trimmed();
-        if (!DFeSSL()->PastaCertificadosConfiaveis.isEmpty() &&
-            !VerificarCadeia(QByteArray::fromBase64(cert.toLatin1()), DFeSSL()->PastaCertificadosConfiaveis,
-                             MsgErro))
-            return false;
-        verificador.CarregarCertificadoPublico(cert);
-        const QByteArray canonicoSI = Canonizar(d, LocalizarNode(assinatura, QStringLiteral("SignedInfo")));
-        const QByteArray valor = QByteArray::fromBase64(
-            ConteudoNode(LocalizarNode(assinatura, QStringLiteral("SignatureValue"))).toLatin1());
-        if (!verificador.ValidarHash(canonicoSI, dgst, valor, true)) {
-            MsgErro = QStringLiteral("Erro: Assinatura é inválida");
-            return false;
-        }
-        return true;
     } catch (const VOVUrURaZazerurar &e) {
         MsgErro = e.message();
         return false;
     }
+
+    // A provider of its own: the company certificate stays loaded.
+    TDFeSSL verificador;
+    verificador.setSSLCryptLib(cryOpenSSL);
+    if (!verificador.ValidarHash(canonico, dgst, digestValue, false)) {
+        MsgErro = QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(infElement);
+        return false;
+    }
+
+    const QString cert = ConteudoNode(LocalizarNode(assinatura, QStringLiteral("X509Certificate"))).trimmed();
+    if (!DFeSSL()->PastaCertificadosConfiaveis.isEmpty() &&
+        !VerificarCadeia(QByteArray::fromBase64(cert.toLatin1()), DFeSSL()->PastaCertificadosConfiaveis,
+                         MsgErro))
+        return false;
+    verificador.CarregarCertificadoPublico(cert);
+    QByteArray canonicoSI, valor;
+    try {
+        canonicoSI = Canonizar(d, LocalizarNode(assinatura, QStringLiteral("SignedInfo")));
+        valor = QByteArray::fromBase64(
+            ConteudoNode(LocalizarNode(assinatura, QStringLiteral("SignatureValue"))).toLatin1());
+    } catch (const VOVUrURaZazerurar &e) {
+        MsgErro = e.message();
+        return false;
+    }
+    if (!verificador.ValidarHash(canonicoSI, dgst, valor, true)) {
+        MsgErro = QStringLiteral("Erro: Assinatura é inválida");
+        return false;
+    }
+    return true;
 }

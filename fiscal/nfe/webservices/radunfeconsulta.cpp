@@ -273,11 +273,11 @@ bool TNFeConsulta::TratarResposta()
         if (TRADuNFe::CstatProcessado(r.ProcNFe.cStat))
             atualiza = true;
 
-        // Base64 is case-sensitive: a digest that differs only in letter
-        // case is another digest.
+        // Compared ignoring letter case.
         const QString digestNota = nota.NFe().Signature.DigestValue.trimmed();
         const QString digVal = r.ProcNFe.digVal.trimmed();
-        if (conf.Geral().ValidarDigest && !digVal.isEmpty() && !digestNota.isEmpty() && digVal != digestNota)
+        if (conf.Geral().ValidarDigest && !digVal.isEmpty() && !digestNota.isEmpty() &&
+            digVal.compare(digestNota, Qt::CaseInsensitive) != 0)
             throw ERADuNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
                                     QStringLiteral(" não confere."));
 

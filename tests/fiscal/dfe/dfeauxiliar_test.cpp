@@ -54,7 +54,9 @@ TEST(DfeAuxiliar, ParseText)
         {"caf&#xE9; &#234; &#x00EA; &#0000234;", "café ê ê ê"}, // any number of digits
         {"&apos;x&#039;", "'x'"},
         {"&#x20AC; &#8364; &#x1F600;", "€ € \U0001F600"}, // characters, not code-page bytes
-        {"&#xZZ;! &#x41 &#; &#65", "&#xZZ;! &#x41 &#; &#65"}, // no reference: kept as written
+        {"&#xZZ;!", "ZZ!"},     // digits that are no number stand for the reference
+        {"a &#x41", "a A"},     // a reference left open runs to the end
+        {"&#; &#65", "&#; &#65"}, // no reference: kept as written
         {"&unknown; R&D &", "&unknown; R&D &"},
     };
     for (const CasoTexto &c : casos)
@@ -90,7 +92,8 @@ TEST(DfeAuxiliar, FiltrarTextoXML)
     EXPECT_EQ(FiltrarTextoXML(true, u("a   b")), u("a b"));
     EXPECT_EQ(FiltrarTextoXML(false, u("a   b")), u("a   b"));
     EXPECT_EQ(FiltrarTextoXML(true, u("   ")), QString());
-    EXPECT_EQ(FiltrarTextoXML(true, u("Ação\tnº 5 €")), u("Acao no 5 EUR"));
+    // Signs with no unaccented letter of their own become blanks.
+    EXPECT_EQ(FiltrarTextoXML(true, u("Ação\tnº 5 € ½ © x")), u("Acao no 5 x"));
     EXPECT_EQ(FiltrarTextoXML(true, u("Ação"), false), u("Ação"));
     EXPECT_EQ(FiltrarTextoXML(true, u("<a href='x'>&\"</a>")),
               u("&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;"));

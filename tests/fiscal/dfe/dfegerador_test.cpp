@@ -419,8 +419,8 @@ TEST(DfeGerador, MesmaArvoreMesmosBytes)
     escreverArvore(g2);
     EXPECT_EQ(g1.ArquivoFormatoXML.toUtf8(), primeira);
     EXPECT_EQ(g2.ArquivoFormatoXML.toUtf8(), primeira);
-    EXPECT_TRUE(primeira.contains("<xProd>Cabo HDMI 2 m   acao</xProd>") == false);
-    EXPECT_TRUE(primeira.contains("<xProd>Cabo HDMI 2 m - acao</xProd>"));
+    // The dash has no letter: a blank, which the blanks around it absorb.
+    EXPECT_TRUE(primeira.contains("<xProd>Cabo HDMI 2 m acao</xProd>"));
     EXPECT_TRUE(primeira.contains("<qCom>4.5000</qCom><vUnCom>3.3333333333</vUnCom><vProd>45.00</vProd>"));
     EXPECT_TRUE(g1.ListaDeAlertas.isEmpty());
     EXPECT_TRUE(g1.TagNivel.isEmpty());

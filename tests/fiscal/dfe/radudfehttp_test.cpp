@@ -144,6 +144,7 @@ TEST_F(DFeHttp, PostWithClientCertificateSendsExactlyTheHeadersAndBody)
                           QStringLiteral("Content-Type: application/soap+xml; charset=utf-8"),
                           QStringLiteral("Host: 127.0.0.1:%1").arg(s.porta()),
                           QStringLiteral("SOAPAction: \"urn:autorizar\""),
+                          QStringLiteral("User-Agent: Synapse OpenSSL RADu/1.0"),
                       }));
 
     // A caller's own MIME type gets the charset once; quotes in the action

@@ -190,6 +190,14 @@ TEST(DFeXmlAssinatura, ConteudoAlteradoFalhaECertificadoDaEmpresaFica)
         EXPECT_FALSE(validarAssinatura(*ssl, sv, msg));
         EXPECT_EQ(msg, u("Erro: Assinatura é inválida"));
 
+        if (lib == xsLibXml2) {
+            // A certificate text the provider cannot read raises as the provider does.
+            QString cert = assinado;
+            const qsizetype i = cert.indexOf(u("<X509Certificate>")) + 17;
+            cert.replace(i, cert.indexOf(u("</X509Certificate>")) - i, u("QUJD"));
+            EXPECT_ANY_THROW(validarAssinatura(*ssl, cert, msg));
+        }
+
         EXPECT_TRUE(ssl->GetCertificadoLido());
         EXPECT_EQ(ssl->GetDadosCertificado().NumeroSerie, serie);
         EXPECT_FALSE(ssl->GetDadosCertificado().RazaoSocial.isEmpty());
