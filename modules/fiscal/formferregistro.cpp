@@ -360,29 +360,6 @@ void TFrmFerRegistro::showEvent(QShowEvent *event)
         FormShow();
 }
 
-bool TFrmFerRegistro::eventFilter(QObject *watched, QEvent *event)
-{
-    // In view mode a character typed starts the edit as "Alterar F3" does and
-    // goes into the field the edit starts on, so nothing typed is lost.
-    if (!m_editando && event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this &&
-        watched == (focusWidget() ? static_cast<QObject *>(focusWidget()) : this)) {
-        const auto *tecla = static_cast<QKeyEvent *>(event);
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint() && texto.at(0) != QLatin1Char(' ') &&
-            !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            BtnAlterarClick();
-            if (m_editando) {
-                QKeyEvent repetida(QEvent::KeyPress, tecla->key(), tecla->modifiers(), texto,
-                                   tecla->isAutoRepeat(), tecla->count());
-                QApplication::sendEvent(focusWidget() ? static_cast<QWidget *>(focusWidget()) : this, &repetida);
-            }
-            return true;
-        }
-    }
-    return ui::Form::eventFilter(watched, event);
-}
-
 void TFrmFerRegistro::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     if (m_editando && key == Qt::Key_Escape) {

@@ -44,7 +44,6 @@ class TFrmFerRegistro : public TVXFormTitulada
 
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
   private:

@@ -126,9 +126,9 @@ void satSalvarSelecionada(bool cancelamento)
                              (cancelamento ? QStringLiteral("-canc.xml") : QStringLiteral(".xml"));
     const QString arquivo = DialogSaveFile(QStringLiteral("*.xml"), QStringLiteral("Arquivo XML"),
                                            QFileInfo(proposto).fileName());
-    if (!arquivo.isEmpty())
-        XML_SalvarArquivoSAT(operacao, arquivo);
-    // Shown also when no file was chosen, as the store's staff know it.
+    if (arquivo.isEmpty())
+        return;
+    XML_SalvarArquivoSAT(operacao, arquivo);
     satConcluido();
 }
 

@@ -196,8 +196,8 @@ QString TRADuDFeDANFeReport::ValoresUnitariosImpressos(double vUnCom, double vUn
 QString TRADuDFeDANFeReport::TextoInfAdFisco(const TNFe &ANFe)
 {
     QString texto = ANFe.InfAdic.infAdFisco;
-    // No fiscal text, no separator: the box would open on an empty line.
-    if (!texto.isEmpty() && !ANFe.InfAdic.infCpl.isEmpty() && !texto.endsWith(QLatin1Char(';')))
+    // With a complementary text the separator comes also after an empty one.
+    if (!ANFe.InfAdic.infCpl.isEmpty() && !texto.endsWith(QLatin1Char(';')))
         texto += QStringLiteral("; ");
     return texto;
 }

@@ -58,17 +58,11 @@ QString simplLinhas(const QStringList &linhas)
     return linhas.join(QLatin1Char('\n'));
 }
 
-// The note's own emission type, as the other layouts tell it by their
-// contingency notice.
+// The emission-type label: only a note in contingency or FS-DA says so.
 QString simplTipoEmissao(TdfeTipoEmissao tpEmis)
 {
-    constexpr TdfeTipoEmissao kContingencias[] = {teContingencia, teFSDA,  teSCAN,  teDPEC,
-                                                  teSVCAN,        teSVCRS, teSVCSP, teOffLine};
-    constexpr QStringView kAvisos[] = {
-        u"CONTINGENCIA FS-DA",  u"CONTINGENCIA FS-DA",  u"CONTINGENCIA SCAN",   u"CONTINGENCIA EPEC",
-        u"CONTINGENCIA SVC-AN", u"CONTINGENCIA SVC-RS", u"CONTINGENCIA SVC-SP", u"CONTINGENCIA OFF-LINE"};
-    const QString aviso = EnumeradoToStr(tpEmis, kAvisos, kContingencias);
-    return aviso.isEmpty() ? QStringLiteral("EMISSÃO NORMAL") : aviso;
+    return tpEmis == teContingencia || tpEmis == teFSDA ? QStringLiteral("CONTINGENCIA FS-DA")
+                                                        : QStringLiteral("EMISSÃO NORMAL");
 }
 
 vxreport::Label *simplRotulo(vxreport::Band *b, const QString &nome, const QString &texto, double left,

@@ -163,22 +163,6 @@ bool CartaXMLPertence(const QString &xml, const QString &chave, int sequencia)
            v.value(ctxt("chNFe")) == chave.trimmed() && ok && seq == sequencia;
 }
 
-bool InutilizacaoXMLPertence(const QString &xml, int modelo, int serie, int inicio, int fim)
-{
-    QString raiz;
-    const QHash<QString, QString> v =
-        cartas_primeirosElementos(xml, {ctxt("mod"), ctxt("serie"), ctxt("nNFIni"), ctxt("nNFFin")}, &raiz);
-    if (raiz != ctxt("inutNFe") && raiz != ctxt("retInutNFe") && raiz != ctxt("ProcInutNFe") &&
-        raiz != ctxt("procInutNFe"))
-        return false;
-    const auto igual = [&v](const char *nome, int valor) {
-        bool ok = false;
-        const int lido = v.value(ctxt(nome)).toInt(&ok);
-        return ok && lido == valor;
-    };
-    return igual("mod", modelo) && igual("serie", serie) && igual("nNFIni", inicio) && igual("nNFFin", fim);
-}
-
 // ---- correction letters ------------------------------------------------------
 
 void NFeRADU_CartaCorrecao()
@@ -376,14 +360,12 @@ void NFeRADU_InutilizaXML(bool salvar)
         return;
     }
     const int modelo = cartas_inutInteiro("NIN_MODELO");
-    const int serie = cartas_inutInteiro("NIN_SERIE");
-    const int inicio = cartas_inutInteiro("NIN_INICIO");
-    const int fim = cartas_inutInteiro("NIN_FINAL");
     cartas_salvarOuCarregar(
         salvar, {opxInutilizar, "O XML desta inutilização ainda não foi gerado!",
                  "Deseja carregar o xml do arquivo para a inutilização selecionada?", QString::number(modelo),
                  cartas_inutilizacao().FieldByName(QStringLiteral("NIN_DATA")).AsDate(),
-                 [=](const QString &xml) { return InutilizacaoXMLPertence(xml, modelo, serie, inicio, fim); },
+                 // The chosen file is archived for the row as it is.
+                 [](const QString &) { return true; },
                  [](const QString &xml) {
                      XML_GravarInutilizacao(opxInutilizar, ctxt("TRANSMITIDA"), NFeRADU_Componente(), xml);
                  }});

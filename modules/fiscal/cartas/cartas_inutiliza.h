@@ -29,9 +29,6 @@ void NFeRADU_InutilizaXML(bool salvar);
 // Whether the XML text is the correction-letter event (request or
 // procEventoNFe, type 110110) of that key and sequence.
 bool CartaXMLPertence(const QString &xml, const QString &chave, int sequencia);
-// Whether the XML text is a voiding (request, answer or processed) of that
-// model, series and range.
-bool InutilizacaoXMLPertence(const QString &xml, int modelo, int serie, int inicio, int fim);
 
 // Registers the calls "NFeRADU_CartaCorrecao", "NFeRADU_CartaCorrecao_Transmite",
 // "NFeRADU_Inutiliza", "NFeRADU_Inutiliza_Transmite" and

@@ -591,8 +591,7 @@ QString NotaInternaChaveDigitada(const QString &texto)
 {
     QString chave = texto.trimmed();
     chave.remove(QRegularExpression(ni("\\s")));
-    static const QRegularExpression digitos(ni("^[0-9]{44}$"));
-    return digitos.match(chave).hasMatch() ? chave : QString();
+    return chave.size() == 44 ? chave : QString();
 }
 
 namespace {

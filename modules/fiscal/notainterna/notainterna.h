@@ -38,7 +38,7 @@ bool ImportarCompraDoXML(const QString &xml);
 // there, else through the recipient manifest and the download.
 void ImportarCompraViaChave();
 
-// The typed key without blanks; empty when it is not 44 digits.
+// The typed key without blanks; empty when it is not 44 characters long.
 QString NotaInternaChaveDigitada(const QString &texto);
 
 // Registers the commands of the lists' action menus:

@@ -545,8 +545,8 @@ void TFrmAuxNFEPendencias::inutilizarNota()
             AddLog(u("NÃO FOI POSSÍVEL INUTILIZAR!\r") + NFeRADU_TextoRetorno(inut), true);
             return;
         }
+        // The processed voiding stays in its row: this route keeps no archive row.
         ::AddLog(u("NOTA"), u("INUTILIZA"), QString());
-        XML_GravarInutilizacao(3, u("TRANSMITIDA"), nfe);
         if (m_excluirInutilizada) {
             VXDBManager()->DeleteRecord(&pendNota());
             m_notaApagada = true;

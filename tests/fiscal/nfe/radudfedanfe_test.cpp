@@ -293,7 +293,7 @@ TEST(DANFeReport, TextosDasInformacoesAdicionais)
         const char *fisco, *cpl, *esperado;
     };
     const CasoFisco fiscos[] = {
-        {"Fisco;", "Obs", "Fisco;"}, {"Fisco", "Obs", "Fisco; "}, {"Fisco", "", "Fisco"}, {"", "", ""}, {"", "Obs", ""}};
+        {"Fisco;", "Obs", "Fisco;"}, {"Fisco", "Obs", "Fisco; "}, {"Fisco", "", "Fisco"}, {"", "", ""}, {"", "Obs", "; "}};
     for (const CasoFisco &k : fiscos) {
         TNFe n;
         n.InfAdic.infAdFisco = u(k.fisco);

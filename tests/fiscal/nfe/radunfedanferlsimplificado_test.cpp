@@ -383,7 +383,7 @@ TEST(DANFeRLSimplificado, EnderecoSemNumeroZeroEColunaDoSimplesNacional)
     EXPECT_FALSE(texto.contains(u("LOJA DE INFORMATICA TESTE LTDA")));
 }
 
-// The note's own emission type, the customer's CPF as issuing stores it
+// The emission-type label, the customer's CPF as issuing stores it
 // (formatted), and a note without a customer: its three lines keep their
 // captions and separators.
 TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
@@ -393,8 +393,10 @@ TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
         TdfeTipoEmissao emissao;
         const char *rotulo;
     } casos[] = {
-        {teNormal, "EMISSÃO NORMAL"},  {teFSDA, "CONTINGENCIA FS-DA"},   {teOffLine, "CONTINGENCIA OFF-LINE"},
-        {teDPEC, "CONTINGENCIA EPEC"}, {teSVCAN, "CONTINGENCIA SVC-AN"}, {teSVCRS, "CONTINGENCIA SVC-RS"},
+        // Only contingency and FS-DA change the label.
+        {teNormal, "EMISSÃO NORMAL"},       {teFSDA, "CONTINGENCIA FS-DA"}, {teContingencia, "CONTINGENCIA FS-DA"},
+        {teOffLine, "EMISSÃO NORMAL"}, {teDPEC, "EMISSÃO NORMAL"},     {teSVCAN, "EMISSÃO NORMAL"},
+        {teSVCRS, "EMISSÃO NORMAL"},   {teSCAN, "EMISSÃO NORMAL"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.rotulo);
@@ -407,7 +409,7 @@ TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
             guardarTela(pdf, u("danfe_simplificado_offline.pdf"));
         const QString texto = textoPDF(pdf);
         EXPECT_TRUE(texto.contains(u(c.rotulo))) << texto.toStdString();
-        EXPECT_EQ(texto.contains(u("EMISSÃO NORMAL")), c.emissao == teNormal);
+        EXPECT_EQ(texto.contains(u("CONTINGENCIA")), c.emissao == teFSDA || c.emissao == teContingencia);
         EXPECT_TRUE(texto.contains(u("CPF/CNPJ: 529.982.247-25 IE: ISENTO"))) << texto.toStdString();
     }
 

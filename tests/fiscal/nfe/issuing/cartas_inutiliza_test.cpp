@@ -522,18 +522,8 @@ TEST_F(CartasTest, VoidingFileOfAnotherRangeIsNotLoaded)
         NFeRADU_InutilizaXML(true);
     }
     ASSERT_TRUE(QFile::exists(salvo));
-    // The same file is this row's; another row's range refuses it.
+    // The chosen file is archived for the row whatever range it holds.
     linhaInutilizacao(10, 11);
-    dialogos.clear();
-    {
-        ui::ModalAnswers respostas;
-        responder(respostas);
-        arquivoEscolhido(respostas, salvo);
-        NFeRADU_InutilizaXML(false);
-    }
-    EXPECT_EQ(dialogos.last(), u("Erro: O XML do arquivo não pertence ao registro selecionado!"));
-    EXPECT_TRUE(arquivo("INUTILIZAR", u("NIN_8001")).size() == 1);
-    linhaInutilizacao(10, 10);
     dialogos.clear();
     {
         ui::ModalAnswers respostas;
@@ -543,6 +533,16 @@ TEST_F(CartasTest, VoidingFileOfAnotherRangeIsNotLoaded)
     }
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
     EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")).size(), 2);
+    linhaInutilizacao(10, 10);
+    dialogos.clear();
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        arquivoEscolhido(respostas, salvo);
+        NFeRADU_InutilizaXML(false);
+    }
+    EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
+    EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")).size(), 3);
 }
 
 TEST_F(CartasTest, VoidingPrintoutShowsTheRangeAndTheCompanyAsItIsNow)

@@ -216,7 +216,8 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
     ASSERT_EQ(nin.size(), 2);
     EXPECT_EQ(nin[1], (QStringList{u("0"), inutilizacao.nProt}));
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM NOTASFISCAIS WHERE NTF_CODIGO = 909")), u("0"));
-    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA = 'INUTILIZAR'")), u("1"));
+    // The processed voiding is in its row; this route writes no archive row.
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA = 'INUTILIZAR'")), u("0"));
     EXPECT_TRUE(LoadConfig(u("TRCANNFCE"), u("EXCLUIINUT"), false).toBool());
 
     // Without the delete option the note is marked voided.

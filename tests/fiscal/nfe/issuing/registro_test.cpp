@@ -168,9 +168,9 @@ TEST_F(RegistroTest, FitsTheSmallestScreenWithTheButtonsOfEachMode)
     EXPECT_TRUE(aberta);
 }
 
-// A new user types the name at once, before "Alterar F3": the first character starts the
-// edit and goes into the name with every one after it; Alt and Ctrl keys start nothing.
-TEST_F(RegistroTest, TypingInViewModeStartsTheEditAndKeepsEveryCharacter)
+// In view mode the data stay disabled until "Alterar F3": keys typed there
+// start no edit and change nothing; after F3 they go into the name.
+TEST_F(RegistroTest, TypingInViewModeChangesNothingUntilAlterar)
 {
     exec(QStringLiteral("UPDATE REGISTRO SET REG_NOME = NULL"));
     dm->REG.Close();
@@ -179,19 +179,26 @@ TEST_F(RegistroTest, TypingInViewModeStartsTheEditAndKeepsEveryCharacter)
     mostrar(f);
     QApplication::setActiveWindow(&f);
     ASSERT_FALSE(f.Editando());
-    QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_A, Qt::ControlModifier);
+    const auto digitarOndeEsta = [&f](const QString &texto) {
+        for (const QChar c : texto) {
+            QWidget *alvo = f.focusWidget() ? f.focusWidget() : &f;
+            if (c.unicode() < 128)
+                QTest::keyClick(alvo, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, alvo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    };
+    digitarOndeEsta(QStringLiteral("Mercado"));
     EXPECT_FALSE(f.Editando());
+    EXPECT_FALSE(f.PnDados->isEnabled());
     EXPECT_EQ(dm->REG.State(), vxdb::DataSetState::Browse);
+    EXPECT_TRUE(f.Edit(QStringLiteral("REG_NOME"))->text().isEmpty());
 
-    // Each key where the focus is at the moment, as the keyboard's would go.
-    for (const QChar c : QStringLiteral("Mercado São João")) {
-        QWidget *alvo = f.focusWidget() ? f.focusWidget() : &f;
-        if (c.unicode() < 128)
-            QTest::keyClick(alvo, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, alvo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    EXPECT_TRUE(f.Editando());
+    tecla(f, Qt::Key_F3);
+    ASSERT_TRUE(f.Editando());
+    QApplication::processEvents();
+    f.Edit(QStringLiteral("REG_NOME"))->setFocus();
+    digitarOndeEsta(QStringLiteral("Mercado São João"));
     EXPECT_TRUE(f.BtnSalvar->isVisible());
     EXPECT_EQ(f.Edit(QStringLiteral("REG_NOME"))->text(), QStringLiteral("Mercado São João"));
     tecla(f, Qt::Key_F2);

@@ -249,13 +249,13 @@ TEST_F(SatCancelamento, copia_da_venda_selecionada)
         EXPECT_EQ(dialogos, QStringList{u("Concluído: Processo concluído com sucesso!")});
     }
 
-    // A dialog cancelled writes nothing and still reports the end.
+    // A dialog cancelled writes nothing and says nothing.
     dialogos.clear();
     responderDialogos();
     respostas->add(u("QFileDialog"), ui::answerResult(QDialog::Rejected));
     const int antes = int(QDir(pastaPrograma()).entryList(QDir::Files).size());
     SATRADU_SalvaXML(false, false, false);
-    EXPECT_EQ(dialogos, QStringList{u("Concluído: Processo concluído com sucesso!")});
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u(" | ")).toStdString();
     EXPECT_EQ(QDir(pastaPrograma()).entryList(QDir::Files).size(), antes);
 }
 
