@@ -539,16 +539,12 @@ QString UserControlKey()
 
 QString DefaultAdminLogin()
 {
-    const QString login =
-        LoadConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("LOGIN"), QString()).toString();
-    return blank(login) ? QStringLiteral("ZUV") : login;
+    return QStringLiteral("ZUV");
 }
 
 QString DefaultAdminPassword()
 {
-    const QString stored =
-        LoadConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("SENHA"), QString()).toString();
-    return blank(stored) ? QStringLiteral("ZUV") : Decripta(stored, UserControlKey());
+    return QStringLiteral("ZUV");
 }
 
 QString HashPassword(const QString &password)
