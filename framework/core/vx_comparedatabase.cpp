@@ -565,9 +565,9 @@ ObjectDefs indexDefs(vxdb::Database &db)
 }
 
 // Every object of a kind in the working database is dropped, and every one
-// of the reference made again.
-// An index carries its name too: a procedure whose plan names an index is
-// dropped before it and made after it, as the engine refuses anything else.
+// of the reference made again. An index carries its name too, so that a
+// procedure whose plan names an index is dropped before it and made after
+// it: the engine refuses to drop an index that a plan names.
 void dropEvery(const QString &query, const QString &field, const QString &sql, const QString &descricao,
                TFBExecType type)
 {
