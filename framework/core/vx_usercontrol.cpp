@@ -539,12 +539,16 @@ QString UserControlKey()
 
 QString DefaultAdminLogin()
 {
-    return QStringLiteral("ZUV");
+    const QString login =
+        LoadConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("LOGIN"), QString()).toString();
+    return blank(login) ? QStringLiteral("ZUV") : login;
 }
 
 QString DefaultAdminPassword()
 {
-    return QStringLiteral("ZUV");
+    const QString stored =
+        LoadConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("SENHA"), QString()).toString();
+    return blank(stored) ? QStringLiteral("ZUV") : Decripta(stored, UserControlKey());
 }
 
 QString HashPassword(const QString &password)

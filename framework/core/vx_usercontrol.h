@@ -152,7 +152,9 @@ namespace vxusercontrol {
 
 // Key under which logins, permission texts and field blocks are scrambled.
 QString UserControlKey();
-// Login and password of the first administrator: "ZUV" both.
+// Login and password of the first administrator: section "ADMINISTRADOR" of
+// the program INI file, keys "LOGIN" and "SENHA" (scrambled under
+// UserControlKey); both "ZUV" when not set. The program never writes them.
 QString DefaultAdminLogin();
 QString DefaultAdminPassword();
 

@@ -60,15 +60,16 @@ TEST_F(UserControlTest, DefaultAdminIsCreatedOnceWithEveryCodeAndAHashedPassword
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(UserControlTest, DefaultAdminIsZuvWhateverTheProgramIniSays)
+TEST_F(UserControlTest, DefaultAdminTakesItsLoginAndPasswordFromTheSettings)
 {
     SaveConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("LOGIN"), QStringLiteral("CHEFE"));
     SaveConfig(QStringLiteral("ADMINISTRADOR"), QStringLiteral("SENHA"),
                scrambled(QStringLiteral("S3GREDO")));
     CreateDefaultAdmin();
-    logins = {{QStringLiteral("CHEFE"), QStringLiteral("S3GREDO")}, {QStringLiteral("ZUV"), QStringLiteral("ZUV")}};
+    logins = {{QStringLiteral("ZUV"), QStringLiteral("ZUV")},
+              {QStringLiteral("CHEFE"), QStringLiteral("S3GREDO")}};
     EXPECT_TRUE(UserLogin(false));
-    EXPECT_EQ(shownSections.size(), 2); // the first pair is refused
+    EXPECT_EQ(shownSections.size(), 2);
     EXPECT_EQ(CurrentUserCode, 1);
 }
 
