@@ -463,8 +463,10 @@ QString GetCESTToNCM(const QString &ncm, int &count, bool withDescription)
 
 namespace {
 
-// The key the reseller data file is scrambled under.
-const QString kChaveRevenda = QStringLiteral("VX-REVENDA-DBRDATA-7341");
+// The key the reseller data file is scrambled under. A setting (section
+// REVENDA, key CHAVE of the program INI file) so that it is not fixed in the
+// program; this is its default.
+const QString kChaveRevendaPadrao = QStringLiteral("VX-REVENDA-DBRDATA-7341");
 
 // The CSRT of the data file is a secret: it is kept here, in memory, and never
 // written to the plain "REVF.INI" beside the program.
@@ -514,7 +516,9 @@ void RevendaRefresh()
         const QString scrambled = ReadStrFile(dados).trimmed();
         if (scrambled.isEmpty())
             arquivoCorrompido();
-        clear = Decripta(scrambled, kChaveRevenda);
+        clear = Decripta(
+            scrambled,
+            LoadConfig(QStringLiteral("REVENDA"), QStringLiteral("CHAVE"), kChaveRevendaPadrao).toString());
     } catch (const std::exception &) {
         arquivoCorrompido();
     }

@@ -82,15 +82,11 @@ TEST_F(RevendaTest, DataFileBecomesThePlainFileWithoutTheSecret)
     EXPECT_TRUE(written.contains(QStringLiteral("CAPTIONPANEL=Parceira Informática")));
     EXPECT_TRUE(written.contains(QStringLiteral("IDCSRT=01")));
     EXPECT_FALSE(written.contains(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO")));
-    // The key is the program's own: a file scrambled under another one reads
-    // as nothing, whatever the program INI file says.
+    // The key is a setting of the program INI file.
     SaveConfig(QStringLiteral("REVENDA"), QStringLiteral("CHAVE"), QStringLiteral("outra chave"));
     writeBytes(QStringLiteral("DBRDATA.DAT"),
                rtl::toCp1252(Encripta(QStringLiteral("[REVENDA]\r\nCAPTIONPANEL=Nova\r\n"),
                                       QStringLiteral("outra chave"))));
-    EXPECT_EQ(RevendaCaptionPanel(QStringLiteral("Painel")), QStringLiteral("Painel"));
-    writeBytes(QStringLiteral("DBRDATA.DAT"),
-               rtl::toCp1252(Encripta(QStringLiteral("[REVENDA]\r\nCAPTIONPANEL=Nova\r\n"), kChave)));
     EXPECT_EQ(RevendaCaptionPanel(QStringLiteral("Painel")), QStringLiteral("Nova"));
     EXPECT_EQ(RevendaSoftHouse(QStringLiteral("vazio"), QStringLiteral("CSRT")), QStringLiteral("vazio"));
 }
