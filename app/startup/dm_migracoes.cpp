@@ -149,12 +149,14 @@ void comboDoCaso(TDM &dm, const char *caso, const char *campo)
 const QString kGatilhoValoresCaixa = QStringLiteral("CAIXA_VALORES");
 
 // Listens to the upgrade's notices from the program's start, before any
-// upgrade runs, as the receiver of the migration flags does.
+// upgrade runs, as the receiver of the migration flags does. Every upgrade
+// makes the trigger again: it is new only when the database had none to drop.
 [[maybe_unused]] const int g_avisoGatilhoValores = AddCompareNoticeListener([](int fase, int indice) {
     if (fase != 1 || indice < 0 || indice >= ChangeActions().Count())
         return;
     const TDefItem &item = *ChangeActions().GetItem(indice);
-    if (item.ExecType == fbeAddTrigger && item.ObjectName.trimmed().toUpper() == kGatilhoValoresCaixa)
+    if (item.ExecType == fbeAddTrigger && item.ObjectName.trimmed().toUpper() == kGatilhoValoresCaixa &&
+        FindObject(kGatilhoValoresCaixa, DropActions()) < 0)
         GatilhoValoresCaixaCriado() = true;
 });
 

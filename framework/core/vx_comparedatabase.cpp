@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <map>
-#include <set>
 
 QStringList UpgradeLog;
 QString UpgradeErrors;
@@ -79,12 +78,6 @@ std::function<void(const QString &)> &inUseHandler()
 
 // The safety copy made before this upgrade touched the working file.
 QString g_safetyCopy;
-
-// Tables whose existing columns the upgrade drops or retypes: the objects on
-// them are re-made around the change.
-QStringList g_tablesTouched;
-// Working-only tables the upgrade drops.
-QStringList g_tablesDropped;
 
 QString withExtension(const QString &file, const QString &ext)
 {
@@ -404,8 +397,6 @@ void CheckCreateAlterTable()
                            fbeAlterField, 2);
                 continue;
             }
-            if (!g_tablesTouched.contains(t))
-                g_tablesTouched << t;
             AddSql(QString(), QStringLiteral("Remover campo ") + c.name,
                    QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP ") + c.name, fbeDropField, 2);
         }
@@ -420,8 +411,6 @@ void CheckCreateAlterTable()
             if (!w || FieldEIgual(c.type, w->type, c.subType, w->subType, c.length, w->length, c.segment,
                                   w->segment, c.precision, w->precision, c.scale, w->scale))
                 continue;
-            if (!g_tablesTouched.contains(t))
-                g_tablesTouched << t;
             const QString type = typeOf(c);
             const QString cast = castOf(c);
             const QString alt = QStringList{
@@ -442,9 +431,8 @@ void CheckCreateAlterTable()
     }
 }
 
-// The definition of a trigger, procedure, exception, view or index as the
-// engine keeps it, in the statement that creates it. Two databases hold the
-// same object when these statements are equal.
+// A trigger, procedure, exception, view or index of the reference, with the
+// statement that creates it.
 struct ObjectDef
 {
     QString name;
@@ -576,80 +564,25 @@ ObjectDefs indexDefs(vxdb::Database &db)
     return out;
 }
 
-// Line ends and the blanks around a definition are not part of it.
-QString normalised(QString sql)
+// Every object of a kind in the working database is dropped, and every one
+// of the reference made again. An index carries its name too, so that a
+// procedure whose plan names an index is dropped before it and made after
+// it: the engine refuses to drop an index that a plan names.
+void dropEvery(const QString &query, const QString &field, const QString &sql, const QString &descricao,
+               TFBExecType type)
 {
-    sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = sql.split(QLatin1Char('\n'));
-    for (QString &l : lines)
-        l = rtl::TrimRight(l);
-    return lines.join(QLatin1Char('\n')).trimmed();
+    const Rows r = SelectErrado(query);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const QString n = r.name(i, field);
+        AddSql(n, descricao + n, sql + n, type, 1);
+    }
 }
 
-// One kind of object in both databases.
-struct ObjectKind
-{
-    ObjectDefs reference, working;
-    QString dropSql, dropText, createText;
-    TFBExecType dropType, createType;
-    bool namedDrop = true; // the drop item carries the object's name
-};
-
-const ObjectDef *findDef(const ObjectDefs &defs, const QString &name)
+void createEvery(const ObjectDefs &defs, const QString &descricao, TFBExecType type, bool ofTable = false)
 {
     for (const ObjectDef &d : defs)
-        if (d.name == name)
-            return &d;
-    return nullptr;
-}
-
-// The objects of the working database to drop: those the reference lacks or
-// defines differently, then everything that depends on a dropped object or
-// on a table whose columns change.
-std::set<QString> objectsToDrop(const std::vector<ObjectKind *> &kinds, const QStringList &generatorsDropped)
-{
-    std::set<QString> drop, known;
-    for (const ObjectKind *k : kinds)
-        for (const ObjectDef &w : k->working) {
-            known.insert(w.name);
-            const ObjectDef *r = findDef(k->reference, w.name);
-            if (!r || normalised(r->sql) != normalised(w.sql))
-                drop.insert(w.name);
-            if (!w.table.isEmpty() && g_tablesTouched.contains(w.table))
-                drop.insert(w.name);
-        }
-    const Rows deps = SelectErrado(
-        QStringLiteral("SELECT DISTINCT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME FROM RDB$DEPENDENCIES"));
-    std::multimap<QString, QString> dependents;
-    for (size_t i = 0; i < deps.size(); ++i)
-        dependents.emplace(deps.name(i, QStringLiteral("RDB$DEPENDED_ON_NAME")),
-                           deps.name(i, QStringLiteral("RDB$DEPENDENT_NAME")));
-    QStringList queue(drop.begin(), drop.end());
-    queue << g_tablesTouched << g_tablesDropped << generatorsDropped;
-    while (!queue.isEmpty()) {
-        const QString x = queue.takeFirst();
-        const auto [from, to] = dependents.equal_range(x);
-        for (auto it = from; it != to; ++it)
-            if (known.count(it->second) && drop.insert(it->second).second)
-                queue << it->second;
-    }
-    return drop;
-}
-
-void addDrops(const ObjectKind &k, const std::set<QString> &drop)
-{
-    for (const ObjectDef &w : k.working)
-        if (drop.count(w.name))
-            AddSql(k.namedDrop ? w.name : QString(), k.dropText + w.name, k.dropSql + w.name, k.dropType, 1);
-}
-
-void addCreations(const ObjectKind &k, const std::set<QString> &drop)
-{
-    for (const ObjectDef &r : k.reference)
-        if (drop.count(r.name) || !findDef(k.working, r.name))
-            AddSql(k.namedDrop ? r.name : QString(),
-                   k.createText + r.name + (k.namedDrop ? QString() : QStringLiteral(" para a tabela ") + r.table),
-                   r.sql, k.createType, 2);
+        AddSql(d.name, descricao + d.name + (ofTable ? QStringLiteral(" para a tabela ") + d.table : QString()),
+               d.sql, type, 2);
 }
 
 // Names listed in an item's dependencies.
@@ -1163,43 +1096,32 @@ void compare_analisar()
         return;
     c.drops.Clear();
     c.changes.Clear();
-    g_tablesTouched.clear();
-    g_tablesDropped.clear();
-    // Only what differs is dropped and made again: an equal schema gives two
-    // empty lists.
-    ObjectKind indexes{indexDefs(c.reference), indexDefs(c.working), QStringLiteral("DROP INDEX "),
-                       QStringLiteral("Eliminar índice "), QStringLiteral("Criar índice "), fbeDropIndex, fbeAddIndex,
-                       false};
-    ObjectKind triggers{triggerDefs(c.reference), triggerDefs(c.working), QStringLiteral("DROP TRIGGER "),
-                        QStringLiteral("Remover automatismo "), QStringLiteral("Criar automatismo "), fbeDropTrigger,
-                        fbeAddTrigger};
-    ObjectKind procedures{procedureDefs(c.reference), procedureDefs(c.working), QStringLiteral("DROP PROCEDURE "),
-                          QStringLiteral("Remover procedimento "), QStringLiteral("Criar procedimento "),
-                          fbeDropProcedure, fbeAddProcedure};
-    ObjectKind exceptions{exceptionDefs(c.reference), exceptionDefs(c.working), QStringLiteral("DROP EXCEPTION "),
-                          QStringLiteral("Remover exceção "), QStringLiteral("Criar exceção "), fbeDropException,
-                          fbeAddException};
-    ObjectKind views{viewDefs(c.reference), viewDefs(c.working), QStringLiteral("DROP VIEW "),
-                     QStringLiteral("Remover visão "), QStringLiteral("Criar visão "), fbeDropView, fbeAddView};
-    const QStringList generators = generatorsToDrop();
+    // Tables, columns and generators go object by object; indices, triggers,
+    // procedures, exceptions and views are all dropped and made again from
+    // the reference.
+    dropEvery(QStringLiteral("SELECT * FROM RDB$INDICES WHERE ((RDB$SYSTEM_FLAG <> 1) OR (RDB$SYSTEM_FLAG IS NULL)) "
+                             "AND RDB$INDEX_NAME NOT IN (SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
+                             "RDB$INDEX_NAME IS NOT NULL)"),
+              QStringLiteral("RDB$INDEX_NAME"), QStringLiteral("DROP INDEX "), QStringLiteral("Eliminar índice "),
+              fbeDropIndex);
+    dropEvery(kTriggerQuery, QStringLiteral("RDB$TRIGGER_NAME"), QStringLiteral("DROP TRIGGER "),
+              QStringLiteral("Remover automatismo "), fbeDropTrigger);
+    dropEvery(kProcedureQuery, QStringLiteral("RDB$PROCEDURE_NAME"), QStringLiteral("DROP PROCEDURE "),
+              QStringLiteral("Remover procedimento "), fbeDropProcedure);
+    dropEvery(kExceptionQuery, QStringLiteral("RDB$EXCEPTION_NAME"), QStringLiteral("DROP EXCEPTION "),
+              QStringLiteral("Remover exceção "), fbeDropException);
+    CheckGenerators(generatorsToDrop());
     CheckCreateGenerator();
-    CheckCreateAlterTable(); // tells which tables change
-    g_tablesDropped = tablesToDrop();
-    const std::set<QString> drop =
-        objectsToDrop({&indexes, &triggers, &procedures, &exceptions, &views}, generators);
-    addDrops(indexes, drop);
-    addDrops(triggers, drop);
-    addDrops(procedures, drop);
-    addDrops(exceptions, drop);
-    CheckGenerators(generators);
-    addDrops(views, drop);
-    for (const QString &t : g_tablesDropped)
+    dropEvery(kViewQuery, QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("DROP VIEW "),
+              QStringLiteral("Remover visão "), fbeDropView);
+    for (const QString &t : tablesToDrop())
         AddSql(t, QStringLiteral("Eliminar tabela ") + t, QStringLiteral("DROP TABLE ") + t, fbeDropTable, 1);
-    addCreations(exceptions, drop);
-    addCreations(procedures, drop);
-    addCreations(views, drop);
-    addCreations(triggers, drop);
-    addCreations(indexes, drop);
+    CheckCreateAlterTable();
+    createEvery(exceptionDefs(c.reference), QStringLiteral("Criar exceção "), fbeAddException);
+    createEvery(procedureDefs(c.reference), QStringLiteral("Criar procedimento "), fbeAddProcedure);
+    createEvery(viewDefs(c.reference), QStringLiteral("Criar visão "), fbeAddView);
+    createEvery(triggerDefs(c.reference), QStringLiteral("Criar automatismo "), fbeAddTrigger);
+    createEvery(indexDefs(c.reference), QStringLiteral("Criar índice "), fbeAddIndex, true);
     RemoveDependencies(c.drops, true);
     RemoveDependencies(c.changes, false);
 }

@@ -567,9 +567,7 @@ QString HashPassword(const QString &password, int iterations)
 
 QString MessageFile()
 {
-    return vxinifile::programFileWithExtension(QStringLiteral("_mensagem_%1_%2.ini")
-                                                   .arg(CurrentUserCode)
-                                                   .arg(QCoreApplication::applicationPid()));
+    return vxinifile::programFileWithExtension(QStringLiteral("_mensagem.ini"));
 }
 
 bool IsPasswordHash(const QString &stored)

@@ -167,10 +167,8 @@ bool IsPasswordHash(const QString &stored);
 // form older databases hold. Throws for a stored value that is neither.
 bool PasswordMatches(const QString &stored, const QString &password);
 
-// The working file in which one user's messages are read and edited: beside
-// the executable, named after the program, the current user and this process
-// ("<program>_mensagem_<user>_<process>.ini"), so that two users or two
-// programs sharing the folder never work on the same file.
+// The working file in which the messages are read and edited: beside the
+// executable, "<program>_mensagem.ini".
 QString MessageFile();
 
 } // namespace vxusercontrol

@@ -292,8 +292,7 @@ void TFrmVXDBConnect::BtnTestarClick()
     QStringList &params = Database->Params();
     while (params.size() < 2)
         params << QString();
-    // The same user "Conectar" would connect with: a blank user takes the default.
-    if (CkConfig->isChecked() && !EdtUsuario->text().isEmpty()) {
+    if (CkConfig->isChecked()) {
         params[0] = QStringLiteral("user_name=") + EdtUsuario->text();
         params[1] = QStringLiteral("password=") + EdtSenha->text();
     } else {

@@ -261,13 +261,16 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), usuarios);
     // Without the mark (a database of an earlier program) the comparison
-    // runs, finds the schema equal and changes nothing either.
+    // runs: the programmed objects are made again, the tables and the rows
+    // stay, and no error is shown.
     fbtest::Database(dados()).execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
     copiarScript();
     ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(SchemaChanged);
-    EXPECT_EQ(DropActions().Count() + ChangeActions().Count(), 0);
-    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old"))));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(SchemaChanged);
+    EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
+    for (int i = 0; i < ChangeActions().Count(); ++i)
+        EXPECT_NE(ChangeActions().GetItem(i)->ExecType, fbeAddTable) << ChangeActions().GetItem(i)->Descricao.toStdString();
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")),
               vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));

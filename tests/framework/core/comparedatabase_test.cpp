@@ -252,15 +252,17 @@ TEST_F(CompareTest, AnalysisOfSmallSchemas)
     ASSERT_TRUE(compare_openconnection(ref, work));
     EXPECT_FALSE(QFile::exists(path("WORK.old"))); // copied only before a change
     compare_analisar();
-    // What stands on the retyped table is made again around the change; the
-    // equal procedure and exception are left alone.
+    // Views, triggers, procedures, exceptions and indices are dropped and
+    // made again whatever they are; tables, columns and generators only
+    // where they differ.
     EXPECT_EQ(descriptions(DropActions()),
               QStringList({"Eliminar índice CLIENTES_NOME", "Remover automatismo CLIENTES_BI",
-                           "Remover gerador GEN_VELHO", "Remover visão VW_NOMES2", "Remover visão VW_NOMES",
-                           "Eliminar tabela VELHA"}));
+                           "Remover procedimento SP_DOBRO", "Remover exceção E_SEM_NOME", "Remover gerador GEN_VELHO",
+                           "Remover visão VW_NOMES2", "Remover visão VW_NOMES", "Eliminar tabela VELHA"}));
     EXPECT_EQ(descriptions(ChangeActions()),
               QStringList({"Criar tabela NOVA", "Adicionar campo CLI_DESDE", "Alterar campo CLI_NOME",
-                           "Criar visão VW_NOMES", "Criar visão VW_NOMES2", "Criar automatismo CLIENTES_BI",
+                           "Criar exceção E_SEM_NOME", "Criar procedimento SP_DOBRO", "Criar visão VW_NOMES",
+                           "Criar visão VW_NOMES2", "Criar automatismo CLIENTES_BI",
                            "Criar índice CLIENTES_NOME para a tabela CLIENTES"}));
     const TDefItem &alter = *ChangeActions().GetItem(2);
     EXPECT_EQ(alter.ExecType, fbeAlterField);
@@ -269,17 +271,20 @@ TEST_F(CompareTest, AnalysisOfSmallSchemas)
     EXPECT_TRUE(alter.SQLAlternativo.contains("UPDATE CLIENTES SET CLI_NOME_TEMP = CAST(CLI_NOME AS VARCHAR(60))"));
     EXPECT_EQ(ChangeActions().GetItem(0)->SQL, "CREATE TABLE NOVA (N_A INTEGER)");
     EXPECT_EQ(ChangeActions().GetItem(1)->SQL, "ALTER TABLE CLIENTES ADD CLI_DESDE DATE NOT NULL");
-    EXPECT_EQ(ChangeActions().GetItem(3)->SQL,
+    EXPECT_EQ(ChangeActions().GetItem(3)->SQL, "CREATE EXCEPTION E_SEM_NOME 'Cliente sem nome'");
+    EXPECT_EQ(ChangeActions().GetItem(5)->SQL,
               "CREATE VIEW VW_NOMES (CODIGO, NOME) AS SELECT CLI_CODIGO, CLI_NOME FROM CLIENTES");
-    EXPECT_EQ(DropActions().GetItem(0)->ObjectName, "");
+    EXPECT_EQ(DropActions().GetItem(0)->ObjectName, "CLIENTES_NOME");
     EXPECT_EQ(DropActions().GetItem(1)->ObjectName, "CLIENTES_BI");
-    EXPECT_EQ(ChangeActions().GetItem(4)->Dependencies, "VW_NOMES^");
+    EXPECT_EQ(ChangeActions().GetItem(6)->Dependencies, "VW_NOMES^");
     compare_closeconnection();
 }
 
-TEST_F(CompareTest, EqualSchemasAreLeftAsTheyAre)
+// Equal schemas, the delivered one included (a procedure there names two
+// indices in its plan): every view, trigger, procedure, exception and index
+// is dropped and made again, and the upgrade runs clean.
+TEST_F(CompareTest, EqualSchemasAreMadeAgain)
 {
-    // The delivered schema on both sides, and a small one with every kind of object.
     const QString script = testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"));
     ASSERT_EQ(fbtest::workingDatabase(script, path("REFLOJA.FDB")), QString());
     ASSERT_EQ(fbtest::workingDatabase(script, path("LOJA.FDB")), QString());
@@ -288,20 +293,34 @@ TEST_F(CompareTest, EqualSchemasAreLeftAsTheyAre)
                             "SP_DOBRO(:X) INTO :Y; Y = Y * 2; SUSPEND; END"};
     const QString ref = make(QStringLiteral("REF.FDB"), QStringList(kBase) << extra);
     const QString work = make(QStringLiteral("WORK.FDB"), QStringList(kBase) << extra);
-    for (const auto &[r, w] : {std::pair{path("REFLOJA.FDB"), path("LOJA.FDB")}, std::pair{ref, work}}) {
-        const QFileInfo before(w);
-        EXPECT_FALSE(compare_atualizar(r, w)) << w.toStdString();
-        EXPECT_EQ(DropActions().Count(), 0) << descriptions(DropActions()).join('\n').toStdString();
-        EXPECT_EQ(ChangeActions().Count(), 0) << descriptions(ChangeActions()).join('\n').toStdString();
-        EXPECT_FALSE(SchemaChanged);
-        EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty());
-        EXPECT_FALSE(QFile::exists(w.left(w.size() - 4) + ".old"));
-        EXPECT_TRUE(notices.empty());
+    const QString objects = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0 AND RDB$INDEX_NAME NOT IN (SELECT "
+        "RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$INDEX_NAME IS NOT NULL)) + (SELECT COUNT(*) FROM "
+        "RDB$TRIGGERS WHERE RDB$TRIGGER_SOURCE IS NOT NULL) + (SELECT COUNT(*) FROM RDB$PROCEDURES) + (SELECT "
+        "COUNT(*) FROM RDB$EXCEPTIONS) + (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL) FROM "
+        "RDB$DATABASE");
+    for (const auto &[r, w] : {std::pair{ref, work}, std::pair{path("REFLOJA.FDB"), path("LOJA.FDB")}}) {
+        const QStringList count = rows(w, objects);
+        ASSERT_TRUE(compare_openconnection(r, w));
+        compare_analisar();
+        EXPECT_EQ(QStringList{QString::number(DropActions().Count())}, count);
+        EXPECT_EQ(QStringList{QString::number(ChangeActions().Count())}, count);
+        const int procedure = FindObject("SP_ATUALIZAPDV", DropActions());
+        if (procedure >= 0) {
+            EXPECT_LT(procedure, FindObject("IX_VEN_PDV_CODIGO", DropActions()));
+            EXPECT_GT(FindObject("SP_ATUALIZAPDV", ChangeActions()), FindObject("IX_VEN_PDV_CODIGO", ChangeActions()));
+        }
+        EXPECT_TRUE(compare_corrigir(true)) << UpgradeErrors.toStdString();
+        EXPECT_TRUE(SchemaChanged);
+        EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
+        compare_closeconnection();
+        EXPECT_EQ(rows(w, objects), count);
     }
+    EXPECT_EQ(rows(work, "SELECT Y FROM SP_QUAD(5)"), QStringList{"20"});
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(CompareTest, OnlyWhatDiffersIsMadeAgain)
+TEST_F(CompareTest, ChangedObjectsTakeTheReferenceDefinition)
 {
     const QString quad = "CREATE PROCEDURE SP_QUAD (X INTEGER) RETURNS (Y INTEGER) AS BEGIN SELECT Y FROM "
                          "SP_DOBRO(:X) INTO :Y; Y = Y * 2; SUSPEND; END";
@@ -314,29 +333,20 @@ TEST_F(CompareTest, OnlyWhatDiffersIsMadeAgain)
     const QString work = make(QStringLiteral("WORK.FDB"), QStringList(kBase) << quad);
     ASSERT_TRUE(compare_openconnection(ref, work));
     compare_analisar();
-    // The changed procedure goes with the one that calls it (dropped first,
-    // made after it); the trigger's state counts as its definition.
-    EXPECT_EQ(descriptions(DropActions()), QStringList({"Remover automatismo CLIENTES_BI",
-                                                        "Remover procedimento SP_QUAD",
-                                                        "Remover procedimento SP_DOBRO"}));
-    EXPECT_EQ(descriptions(ChangeActions()),
-              QStringList({"Criar exceção E_NOVA", "Criar procedimento SP_DOBRO", "Criar procedimento SP_QUAD",
-                           "Criar automatismo CLIENTES_BI"}));
+    // The procedure that calls another is dropped before it and made after it.
+    const QStringList drops = descriptions(DropActions());
+    EXPECT_LT(drops.indexOf("Remover procedimento SP_QUAD"), drops.indexOf("Remover procedimento SP_DOBRO"));
+    const QStringList changes = descriptions(ChangeActions());
+    EXPECT_GT(changes.indexOf("Criar procedimento SP_QUAD"), changes.indexOf("Criar procedimento SP_DOBRO"));
+    EXPECT_TRUE(changes.contains("Criar exceção E_NOVA"));
     EXPECT_TRUE(compare_corrigir(true)) << UpgradeErrors.toStdString();
     compare_closeconnection();
     EXPECT_TRUE(QFile::exists(path("WORK.old")));
-    {
-        DbFile w(work);
-        EXPECT_EQ(w.rows("SELECT Y FROM SP_QUAD(5)"), QStringList{"20"});
-        EXPECT_EQ(w.rows("SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'CLIENTES_BI'"),
-                  QStringList{"1"});
-    }
-    // A second run finds nothing.
-    ASSERT_TRUE(compare_openconnection(ref, work));
-    compare_analisar();
-    EXPECT_EQ(DropActions().Count() + ChangeActions().Count(), 0)
-        << descriptions(DropActions()).join('\n').toStdString()
-        << descriptions(ChangeActions()).join('\n').toStdString();
+    DbFile w(work);
+    EXPECT_EQ(w.rows("SELECT Y FROM SP_QUAD(5)"), QStringList{"20"});
+    EXPECT_EQ(w.rows("SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'CLIENTES_BI'"),
+              QStringList{"1"});
+    EXPECT_EQ(w.rows("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'E_NOVA'"), QStringList{"1"});
 }
 
 TEST_F(CompareTest, CleanRunMarksTheDatabase)
@@ -344,10 +354,9 @@ TEST_F(CompareTest, CleanRunMarksTheDatabase)
     const QString ref = make(QStringLiteral("REF.FDB"), QStringList(kBase) << "CREATE SEQUENCE GEN_NOVO");
     const QString work = make(QStringLiteral("WORK.FDB"), kBase);
     EXPECT_TRUE(compare_atualizar(ref, work, "esquema abc"));
-    // Nothing to drop: the creations are announced all the same.
-    EXPECT_EQ(DropActions().Count(), 0);
-    ASSERT_EQ(ChangeActions().Count(), 1);
-    EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+    // Each creation is announced before and after it runs.
+    ASSERT_EQ(static_cast<int>(notices.size()), 2 * ChangeActions().Count());
+    EXPECT_EQ(notices.front(), std::make_pair(0, 0));
     DbFile w(work);
     EXPECT_EQ(compare_readstamp(w.db), "esquema abc");
     // A database made from a script carries the script's mark.

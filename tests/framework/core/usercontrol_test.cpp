@@ -497,10 +497,8 @@ TEST_F(UserControlTest, MessagesOfTheCurrentUser)
     EXPECT_GE(MessageList[1].Date, today);
     EXPECT_TRUE(MessageList[1].Time.isValid());
     EXPECT_TRUE(MessageList[1].Sender.isEmpty());
-    // The working file is the user's and this process's, and is gone afterwards.
-    EXPECT_EQ(
-        vxusercontrol::MessageFile(),
-        path(QStringLiteral("tervalo_mensagem_%1_%2.ini").arg(code).arg(QCoreApplication::applicationPid())));
+    // The working file lies beside the program and is gone afterwards.
+    EXPECT_EQ(vxusercontrol::MessageFile(), path(QStringLiteral("tervalo_mensagem.ini")));
     EXPECT_TRUE(QDir(path(QString())).entryList({QStringLiteral("*_mensagem*")}, QDir::Files).isEmpty());
     EXPECT_EQ(UserTable(), nullptr);
 

@@ -100,7 +100,7 @@ TEST_F(MessengerTest, MessageLeftForAnotherUserIsShownAtHisLogin)
         EXPECT_EQ(f.MemMensagem->toPlainText(), QStringLiteral("Amanhã às 9h sala 2"));
     });
     EXPECT_EQ(fileWhileOpen, vxusercontrol::MessageFile());
-    EXPECT_TRUE(fileWhileOpen.contains(QStringLiteral("_mensagem_1_")));
+    EXPECT_TRUE(fileWhileOpen.endsWith(QStringLiteral("_mensagem.ini")));
     EXPECT_TRUE(workingFiles().isEmpty()); // written back and removed at close
     EXPECT_TRUE(storedMessages(caixa).startsWith(QStringLiteral("[  Reunião]")));
     EXPECT_TRUE(storedMessages(1).isEmpty());
