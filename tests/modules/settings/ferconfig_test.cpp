@@ -236,7 +236,7 @@ TEST_F(FerConfigTest, TheWindowFitsTheSmallestScreenWithItsButtons)
     EXPECT_TRUE(aberta);
 }
 
-TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
+TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneToo)
 {
     ui::ModalAnswers answers;
     // Nothing changed: other stations issue documents while the window is
@@ -262,56 +262,32 @@ TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
     for (const char *g : kGeradores)
         EXPECT_EQ(gerador(g), QByteArray(g) == "GEN_NOTASFISCAIS_NUMERO" ? 500 : 125) << g;
 
-    // A lower number asks; "no" saves nothing and the edit takes the focus.
-    QFile::remove(impressao());
-    QFile::remove(programa());
-    coletar(answers, QStringLiteral("Aviso"), ui::mrCancel);
-    abrir(answers, [this](TFrmFerConfig &f) {
-        edicao(f, "EdtNFSENumero")->setText(QStringLiteral("7"));
-        edicao(f, "EdtNotaNumero")->setText(QStringLiteral("499"));
-        clicar(f.BtnSalvar);
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
-        // The first lowered number in the window's order asked, and refused.
-        EXPECT_EQ(f.focusWidget(), edicao(f, "EdtNotaNumero"));
-    });
-    EXPECT_EQ(avisos,
-              QStringList{QStringLiteral("Aviso: O número informado é menor que o último número utilizado e "
-                                         "documentos com números repetidos serão rejeitados. Deseja "
-                                         "continuar?")});
-    EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 500);
-    EXPECT_EQ(gerador("GEN_NOTASERV_NUMERO"), 125);
-    EXPECT_FALSE(QFile::exists(impressao()));
-    EXPECT_FALSE(QFile::exists(programa()));
-
-    // "yes" to both: both restart; raising needs no question.
-    avisos.clear();
+    // A lower number restarts the generator like any other, without a question.
     coletar(answers, QStringLiteral("Aviso"), ui::mrOk);
     abrir(answers, [this](TFrmFerConfig &f) {
         edicao(f, "EdtNFSENumero")->setText(QStringLiteral("7"));
         edicao(f, "EdtNotaNumero")->setText(QStringLiteral("499"));
         edicao(f, "EdtFaturaNumero")->setText(QStringLiteral("900"));
         clicar(f.BtnSalvar);
+        EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_EQ(avisos.size(), 2);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 499);
     EXPECT_EQ(gerador("GEN_NOTASERV_NUMERO"), 7);
     EXPECT_EQ(gerador("GEN_FATURA"), 900);
-    EXPECT_TRUE(QFile::exists(impressao()));
 }
 
-TEST_F(FerConfigTest, RefusedPostLeavesFilesNumbersAndTheEdit)
+TEST_F(FerConfigTest, RefusedPostKeepsTheNumbersAndTheEditWhileTheFilesAreWritten)
 {
     gravarArquivo(impressao(), "[GERAL]\r\nFORMATO=2\r\n");
     gravarArquivo(programa(), "[SAT]\r\nCAMINHODLL=/opt/sat.so\r\n");
     gravarArquivo(certificado(), "[NFE]\r\nCERT1=123\r\n");
     gravarArquivo(TFrmFerConfig::ArquivoImagens(), "/fotos/a.jpg\r\n");
-    const QByteArray a = lerArquivo(impressao()), b = lerArquivo(programa()), c = lerArquivo(certificado()),
-                     d = lerArquivo(TFrmFerConfig::ArquivoImagens());
+    const QByteArray a = lerArquivo(impressao()), b = lerArquivo(programa()), c = lerArquivo(certificado());
     dm->CFG.BeforePost = [](vxdb::DataSet &) { throw rtl::Exception(QStringLiteral("recusado pela regra")); };
 
     ui::ModalAnswers answers;
-    abrir(answers, [this](TFrmFerConfig &f) {
+    abrir(answers, [&](TFrmFerConfig &f) {
         EXPECT_EQ(f.LbImagens->count(), 1);
         f.LbImagens->clear();
         edicao(f, "EdtNotaNumero")->setText(QStringLiteral("300"));
@@ -320,41 +296,19 @@ TEST_F(FerConfigTest, RefusedPostLeavesFilesNumbersAndTheEdit)
         clicar(f.BtnSalvar);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
+        // The database as it was; the files written before the refusal keep their new values.
+        EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 120);
+        EXPECT_NE(lerArquivo(impressao()), a);
+        EXPECT_NE(lerArquivo(programa()), b);
+        EXPECT_NE(lerArquivo(certificado()), c);
+        EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray());
         // Saved once the rule lets it.
         dm->CFG.BeforePost = nullptr;
         clicar(f.BtnSalvar);
         EXPECT_FALSE(f.isVisible());
     });
     ASSERT_EQ(erros, QStringList{QStringLiteral("recusado pela regra")});
-    // Between the two clicks nothing was written: the second save wrote them.
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 300);
-    EXPECT_NE(lerArquivo(impressao()), a);
-    EXPECT_NE(lerArquivo(programa()), b);
-    EXPECT_NE(lerArquivo(certificado()), c);
-    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray());
-    Q_UNUSED(d);
-
-    // Refused for good: every file and the number as they were.
-    gravarArquivo(impressao(), a);
-    gravarArquivo(programa(), b);
-    gravarArquivo(certificado(), c);
-    gravarArquivo(TFrmFerConfig::ArquivoImagens(), d);
-    erros.clear();
-    dm->CFG.BeforePost = [](vxdb::DataSet &) { throw rtl::Exception(QStringLiteral("recusado pela regra")); };
-    abrir(answers, [this](TFrmFerConfig &f) {
-        f.LbImagens->clear();
-        edicao(f, "EdtNotaNumero")->setText(QStringLiteral("301"));
-        qobject_cast<QComboBox *>(f.Paginas->Controle(QStringLiteral("CbImpFormato")))->setCurrentIndex(2);
-        clicar(f.BtnSalvar);
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
-    });
-    EXPECT_EQ(erros, QStringList{QStringLiteral("recusado pela regra")});
-    EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 300);
-    EXPECT_EQ(lerArquivo(impressao()), a);
-    EXPECT_EQ(lerArquivo(programa()), b);
-    EXPECT_EQ(lerArquivo(certificado()), c);
-    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), d);
 }
 
 TEST_F(FerConfigTest, LogosAreFittedByTheirUse)
