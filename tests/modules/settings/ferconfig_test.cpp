@@ -574,8 +574,8 @@ TEST_F(FerConfigTest, RotatingPicturesAndTheSatLibraryAreChosenFromFiles)
 }
 
 // What the clerk types is turned to upper case where the column is kept so
-// (the PIX account is matched by name), dates and times go through their
-// masks, the rates show as percentages and the exchange rate with three
+// (the PIX account is matched by name), the NF-e contingency date and time
+// go through their masks while the NFC-e ones are plain edits, the rates show as percentages and the exchange rate with three
 // decimals (empty while it has none); the save stores what the edits show.
 TEST_F(FerConfigTest, TypedSettingsTakeTheirCaseMaskAndFormat)
 {
@@ -597,9 +597,10 @@ TEST_F(FerConfigTest, TypedSettingsTakeTheirCaseMaskAndFormat)
         {"DBEdit7", nullptr, "venda à vista", "VENDA À VISTA", "CFG_NFE_NATUREZA", "VENDA À VISTA"},
         {"VXEdit1", nullptr, "02032024", "02/03/2024", "CAST(CFG_NFE_CONTDATA AS VARCHAR(10))", "2024-03-02"},
         {"VXEdit2", nullptr, "1430", "14:30", "SUBSTRING(CAST(CFG_NFE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)", "14:30"},
-        {"VXEdit3", "09/01/2025", "31122025", "31/12/2025", "CAST(CFG_NFCE_CONTDATA AS VARCHAR(10))",
+        // The NFC-e ones are plain edits of the column's text.
+        {"VXEdit3", "09/01/2025", "31/12/2025", "31/12/2025", "CAST(CFG_NFCE_CONTDATA AS VARCHAR(10))",
          "2025-12-31"},
-        {"VXEdit4", "08:05", "2359", "23:59", "SUBSTRING(CAST(CFG_NFCE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)",
+        {"VXEdit4", "08:05:00", "23:59", "23:59:00", "SUBSTRING(CAST(CFG_NFCE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)",
          "23:59"},
         {"DBEdit2", "10,00 %", "15", "15,00 %", "CAST(CFG_PDV_ACRESCPORC * 100 AS INTEGER)", "1500"},
         {"DBEdit12", "12,50 %", "7,5", "7,50 %", "CAST(CFG_LIMITE_DESCONTO * 100 AS INTEGER)", "750"},
