@@ -250,11 +250,10 @@ bool TFrmFunSalarios::conferePeriodo()
 
 bool TFrmFunSalarios::pesquisaValida()
 {
-    // The figures and the origin belong to the employee and period searched:
-    // paying another one with them would pay the wrong amounts under the
-    // wrong origin.
-    if (IdPagamento.isEmpty() || funcionario() != m_funPesquisado ||
-        vxcaixactl::data(EdtIni) != m_iniPesquisado || vxcaixactl::data(EdtFim) != m_fimPesquisado) {
+    // The origin belongs to the employee searched: paying or reversing with
+    // another one chosen would replace that employee's payment of the month
+    // with an entry under the other's name.
+    if (IdPagamento.isEmpty() || funcionario() != m_funPesquisado) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Você deve fazer uma pesquisa antes!"));
         return false;
     }
@@ -312,8 +311,6 @@ void TFrmFunSalarios::Pesquisar()
     IdPagamento = QStringLiteral("FUN") + QStringLiteral("%1").arg(codigo, 5, 10, QLatin1Char('0')) +
                   rtl::FormatDateTime(QStringLiteral("mmyyyy"), inicio);
     m_funPesquisado = codigo;
-    m_iniPesquisado = inicio;
-    m_fimPesquisado = fim;
     SetTotal();
 }
 

@@ -200,7 +200,7 @@ TEST_F(SalariosTest, TheSearchChecksInOrder)
     }
 }
 
-TEST_F(SalariosTest, AStaleSearchIsRefusedAndAnEmptyReversalStillSucceeds)
+TEST_F(SalariosTest, ASearchOfAnotherEmployeeIsRefusedAndAnEmptyReversalStillSucceeds)
 {
     exec(QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO, FUN_SALARIO) VALUES (13, "
                         "'JOSE', 0, 500)"));
@@ -224,13 +224,19 @@ TEST_F(SalariosTest, AStaleSearchIsRefusedAndAnEmptyReversalStillSucceeds)
     escolher(f, 13); // another employee
     f.Pagamento();
     f.Estornar();
-    escolher(f, 12, QDate(2024, 4, 1), QDate(2024, 4, 30)); // another month
-    f.Pagamento();
-    escolher(f, 12, QDate(2024, 3, 1), QDate(2024, 3, 30)); // another end
-    f.Estornar();
-    EXPECT_EQ(mensagens, QStringList(6, antes));
+    EXPECT_EQ(mensagens, QStringList(4, antes));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID STARTING WITH 'FUN'")),
               QStringLiteral("0"));
+
+    // Other dates without a new search keep the month and the figures searched.
+    mensagens.clear();
+    escolher(f, 12, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    f.Pagamento();
+    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("970.00"))});
+    escolher(f, 12, QDate(2024, 3, 1), QDate(2024, 3, 30));
+    f.Estornar();
+    EXPECT_TRUE(lancamentos(kId).isEmpty());
+    EXPECT_EQ(mensagens, (QStringList{"Concluído: Pagamento realizado!", "Concluído: Processo concluído com sucesso!"}));
 
     mensagens.clear();
     escolher(f);
@@ -247,7 +253,7 @@ TEST_F(SalariosTest, AStaleSearchIsRefusedAndAnEmptyReversalStillSucceeds)
             t << w.title;
         return t;
     }();
-    EXPECT_EQ(perguntas.count(QStringLiteral("Estornar Movimentos")), 2);
+    EXPECT_EQ(perguntas.count(QStringLiteral("Estornar Movimentos")), 3);
 
     // Answered no, nothing changes.
     f.Pagamento();
