@@ -248,14 +248,8 @@ void TFrmMovEntregas::AdicionarItem()
     vxdb::DataSet &ent = DM->ENT;
     const double resta = ent.FieldByName(QStringLiteral("ENT_QTDE")).AsFloat() -
                          ent.FieldByName(QStringLiteral("ENT_ENTREGUE")).AsFloat();
-    QVariant resultado;
-    // A declined dialog adds nothing, and neither does a quantity of 0 or less.
-    if (!GetValueForm(3, QStringLiteral("Quantidade"), QStringLiteral("Informe o valor"), resta, resultado) ||
-        !resultado.isValid() || resultado.isNull())
-        return;
-    const double quantidade = resultado.toDouble();
-    if (quantidade <= 0)
-        return;
+    // A cancelled dialog keeps the quantity proposed.
+    const double quantidade = GetValue(QStringLiteral("N"), QStringLiteral("Quantidade"), resta);
     acrescentar(quantidade);
     abrirPendentes(m_condicao);
 }

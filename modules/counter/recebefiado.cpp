@@ -164,16 +164,17 @@ void RecebeFiado(TDM &dm)
             dm.DataCase.OpenDataSetSQL(QStringLiteral("CAI"), QStringLiteral("WHERE CAI_ID = :ID"), 0,
                                        QVariantMap{{QStringLiteral("ID"), id}});
             vxdb::DataSet &cai = dm.CAI;
-            if (boleto && !cai.IsEmpty()) {
-                // A boleto is money still to come: the entry stays open, due on
-                // the boleto's date, or on its own date when that is not later.
+            if (boleto && dataBoleto.isValid() && !cai.IsEmpty()) {
+                // The boleto is due on its own date: when that is later than the
+                // entry's, the entry becomes money still to come on that date;
+                // otherwise it stays paid as it was written.
                 cai.Edit();
-                const QDate lancamento = cai.FieldByName(QStringLiteral("CAI_DATA")).AsDate();
-                cai.FieldByName(QStringLiteral("CAI_VENCIMENTO"))
-                    .setAsDate(dataBoleto.isValid() && dataBoleto > lancamento ? dataBoleto : lancamento);
-                cai.FieldByName(QStringLiteral("CAI_PAGAMENTO")).Clear();
+                if (dataBoleto > cai.FieldByName(QStringLiteral("CAI_DATA")).AsDate()) {
+                    cai.FieldByName(QStringLiteral("CAI_VENCIMENTO")).setAsDate(dataBoleto);
+                    cai.FieldByName(QStringLiteral("CAI_PAGAMENTO")).Clear();
+                }
                 m->PostDataSet(&cai);
-                emitirBoleto = dataBoleto.isValid();
+                emitirBoleto = true;
             }
             unidade.CommitRetaining();
         } catch (...) {

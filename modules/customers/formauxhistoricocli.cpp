@@ -303,17 +303,8 @@ QString TFrmAuxHistoricoCli::TextoPeriodo() const
 void TFrmAuxHistoricoCli::ExtratoDiario()
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.ExtratoDiario"), kTraceHistoricoCli + QStringLiteral("5"));
-    // The statement is computed day by day between the two dates: without
-    // both, or with them reversed, it would come out empty.
-    if (!DatasInformadas())
-        return;
-    const QDate inicio = EdtDataIni->GetValueDate().date();
-    const QDate fim = EdtDataFim->GetValueDate().date();
-    if (fim < inicio) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("A data inicial não pode ser maior que a final!"));
-        EdtDataIni->setFocus();
-        return;
-    }
+    const QDate inicio = EdtDataIni->HasValue() ? EdtDataIni->GetValueDate().date() : QDate();
+    const QDate fim = EdtDataFim->HasValue() ? EdtDataFim->GetValueDate().date() : QDate();
     entrypoints::RunPrint(QStringLiteral("ExtratoHistoricoDiarioA4"),
                           {QStringLiteral("Período de ") + vxclientes::dataTexto(inicio) +
                                QStringLiteral(" até ") + vxclientes::dataTexto(fim),

@@ -79,10 +79,6 @@ const QString kAvisoFuncionario = QStringLiteral(
     "transtornos no uso do PDV devido a solicitação frequente de seleção de funcionário. Neste caso é "
     "recomendável alterar um dos 2 campos.");
 
-const QString kNumeroMenor = QStringLiteral(
-    "O número informado é menor que o último número utilizado e documentos com números repetidos "
-    "serão rejeitados. Deseja continuar?");
-
 // The picture dialog's filters. File systems here tell case apart, so the
 // upper-case extensions cameras write are offered too.
 const QStringList kDescricoesImagem{QStringLiteral("All"), QStringLiteral("JPEG Image File"),
@@ -620,38 +616,20 @@ void TFrmFerConfig::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 // ---- saving -------------------------------------------------------------------
 
-bool TFrmFerConfig::confirmarNumerosMenores()
-{
-    const auto alterados = Paginas->GeradoresAlterados();
-    for (const vxconfig::TConfiguracao &c : vxconfig::Configuracoes()) {
-        if (c.loja() != vxconfig::TLoja::Gerador)
-            continue;
-        for (const auto &[gerador, numero] : alterados) {
-            if (gerador != c.chave || numero >= VXDBManager()->GenID(gerador, 0))
-                continue;
-            // A number already used would be issued again and refused.
-            if (MsgPerguntaAviso(QStringLiteral("Aviso"), kNumeroMenor) != ui::mrOk) {
-                if (QWidget *edicao = Paginas->Controle(c.controle)) {
-                    mostrarPaginaDe(edicao);
-                    edicao->setFocus();
-                }
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 void TFrmFerConfig::BtnSalvarClick()
 {
     traceFerConfig("BtnSalvarClick", 6);
     // 1: what is being typed reaches its column.
     Paginas->GravarControleAtual();
     BtnSalvar->setFocus();
-    if (!confirmarNumerosMenores())
-        return;
-    // The database first, as one unit: a refusal undoes the restarts and
-    // leaves the row in edit, and no file has been touched yet.
+    // The files first; they keep what was written even when the database
+    // refuses what follows.
+    Paginas->SalvarImpressao();
+    Paginas->SalvarPrograma();
+    Paginas->SalvarCertificado();
+    gravarImagens();
+    // Then the database as one unit: a refusal undoes the restarts and
+    // leaves the row in edit.
     vxdb::DataSet &cfg = DM->CFG;
     {
         vxdb::UnitOfWork trabalho(DM->DBTrans);
@@ -665,10 +643,6 @@ void TFrmFerConfig::BtnSalvarClick()
         VXDBManager()->PostDataSet(&cfg);
         trabalho.CommitRetaining();
     }
-    Paginas->SalvarImpressao();
-    Paginas->SalvarPrograma();
-    Paginas->SalvarCertificado();
-    gravarImagens();
     avisosAutoCancelamento();
     atualizarCabecalhos();
     setModalResult(ui::mrOk);
@@ -685,7 +659,7 @@ void TFrmFerConfig::gravarImagens()
                                                                     : linhas.join(QStringLiteral("\r\n")) +
                                                                           QStringLiteral("\r\n")));
     } catch (const std::exception &e) {
-        // The row is saved already: the user is told and the save goes on.
+        // The user is told and the save goes on.
         vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("Erro ao gravar arquivo ") + arquivo +
                                                             QStringLiteral("!\n") +
                                                             vxtrataerros::messageOf(e));

@@ -194,7 +194,6 @@ class TFrmFerConfig : public ui::Form
     void mostrarLogos();
     TConfigImagem *imagemDe(TLogo logo) const;
     // Each lowered last number confirmed by the user; false stops the save.
-    bool confirmarNumerosMenores();
     void gravarImagens();
     void avisosAutoCancelamento();
     void atualizarCabecalhos();

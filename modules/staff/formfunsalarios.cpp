@@ -250,11 +250,10 @@ bool TFrmFunSalarios::conferePeriodo()
 
 bool TFrmFunSalarios::pesquisaValida()
 {
-    // The figures and the origin belong to the employee and period searched:
-    // paying another one with them would pay the wrong amounts under the
-    // wrong origin.
-    if (IdPagamento.isEmpty() || funcionario() != m_funPesquisado ||
-        vxcaixactl::data(EdtIni) != m_iniPesquisado || vxcaixactl::data(EdtFim) != m_fimPesquisado) {
+    // The origin belongs to the employee searched: paying or reversing with
+    // another one chosen would replace that employee's payment of the month
+    // with an entry under the other's name.
+    if (IdPagamento.isEmpty() || funcionario() != m_funPesquisado) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Você deve fazer uma pesquisa antes!"));
         return false;
     }
@@ -288,34 +287,30 @@ void TFrmFunSalarios::Pesquisar()
                                              ":FUN AND DATA >= :DATAINI AND DATA <= :DATAFIM"),
                               periodo));
     const QString datasCaf = QStringLiteral(" AND CAF_DATA >= :DATAINI AND CAF_DATA <= :DATAFIM");
-    const rtl::Currency creditos = vxclientes::somaMoeda(
-        QStringLiteral("SELECT SUM(CAF_CREDITO-CAF_DEBITO) TOTAL FROM CAIXAFUN WHERE FUN_CODIGO = :FUN AND "
-                       "CAF_CREDITO > CAF_DEBITO") +
-            kModosDoSalario + datasCaf,
-        periodo);
-    const rtl::Currency debitos = vxclientes::somaMoeda(
-        QStringLiteral("SELECT SUM(CAF_DEBITO-CAF_CREDITO) TOTAL FROM CAIXAFUN WHERE FUN_CODIGO = :FUN AND "
-                       "CAF_CREDITO < CAF_DEBITO") +
-            kModosDoSalario + datasCaf,
-        periodo);
-    // Only the movements settled with the salary are shown and paid: the
-    // others were posted to the cash book when they happened or never are.
-    valorMoeda(EdtCreditos, creditos);
-    valorMoeda(EdtDebitos, debitos);
+    const QString somaCreditos = QStringLiteral(
+        "SELECT SUM(CAF_CREDITO-CAF_DEBITO) TOTAL FROM CAIXAFUN WHERE FUN_CODIGO = :FUN AND "
+        "CAF_CREDITO > CAF_DEBITO");
+    const QString somaDebitos = QStringLiteral(
+        "SELECT SUM(CAF_DEBITO-CAF_CREDITO) TOTAL FROM CAIXAFUN WHERE FUN_CODIGO = :FUN AND "
+        "CAF_CREDITO < CAF_DEBITO");
+    // The window shows every movement of the period; only those settled with
+    // the salary count for the payment.
+    valorMoeda(EdtCreditos, vxclientes::somaMoeda(somaCreditos + datasCaf, periodo));
+    valorMoeda(EdtDebitos, vxclientes::somaMoeda(somaDebitos + datasCaf, periodo));
+    const rtl::Currency creditosPagar = vxclientes::somaMoeda(somaCreditos + kModosDoSalario + datasCaf, periodo);
+    const rtl::Currency debitosPagar = vxclientes::somaMoeda(somaDebitos + kModosDoSalario + datasCaf, periodo);
     valorMoeda(EdtVales,
                vxclientes::somaMoeda(QStringLiteral("SELECT SUM(VAL_QTDE*VAL_VALOR) TOTAL FROM VALES "
                                                     "WHERE FUN_CODIGO = :FUN AND VAL_DATA >= :DATAINI "
                                                     "AND VAL_DATA <= :DATAFIM"),
                                      periodo));
 
-    CreditosPagar = creditos;
-    DebitosPagar = debitos;
+    CreditosPagar = creditosPagar;
+    DebitosPagar = debitosPagar;
     MesReferencia = rtl::FormatDateTime(QStringLiteral("mm/yyyy"), inicio);
     IdPagamento = QStringLiteral("FUN") + QStringLiteral("%1").arg(codigo, 5, 10, QLatin1Char('0')) +
                   rtl::FormatDateTime(QStringLiteral("mmyyyy"), inicio);
     m_funPesquisado = codigo;
-    m_iniPesquisado = inicio;
-    m_fimPesquisado = fim;
     SetTotal();
 }
 
@@ -345,9 +340,13 @@ void TFrmFunSalarios::Pagamento()
         vxclientes::valorDe(QStringLiteral("SELECT FUN_NOME FROM FUNCIONARIOS WHERE FUN_CODIGO = :FUN"),
                             {{QStringLiteral("FUN"), codigo}}, QStringLiteral("FUN_NOME"))
             .toString();
-    // What is paid is what the window shows to pay, typed changes included.
-    SetTotal();
-    const rtl::Currency valor = vxcaixactl::moeda(EdtPagar);
+    // The payment deducts only the employee's deductions and the vouchers,
+    // and counts only the movements settled with the salary; the discounts
+    // shown are not taken off.
+    const rtl::Currency valor = vxcaixactl::moeda(EdtSalario) + vxcaixactl::moeda(EdtExtra) + CreditosPagar +
+                                vxcaixactl::moeda(EdtComissoes) - DebitosPagar -
+                                DM->FUN.FieldByName(QStringLiteral("FUN_ABATIMENTOS")).AsCurrency() -
+                                vxcaixactl::moeda(EdtVales);
     const QDate hoje = QDate::currentDate();
     // The earlier payment of the month goes only when the new one is written.
     vxcaixa::gravarComoUm([&] {
@@ -369,14 +368,6 @@ void TFrmFunSalarios::Estornar()
                     QStringLiteral("Deseja cancelar os movimentos lançados no mês de ") + MesReferencia +
                         QStringLiteral(" para este funcionário?")) != ui::mrOk)
         return;
-    const int lancamentos =
-        vxclientes::valorDe(QStringLiteral("SELECT COUNT(*) TOTAL FROM CAIXA WHERE CAI_ID = :ID"),
-                            {{QStringLiteral("ID"), IdPagamento}}, QStringLiteral("TOTAL"))
-            .toInt();
-    if (lancamentos == 0) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum pagamento para estornar !"));
-        return;
-    }
     caixa_deleteid(IdPagamento);
     MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
 }

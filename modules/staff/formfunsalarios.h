@@ -79,6 +79,4 @@ class TFrmFunSalarios : public TVXFormTitulada
     void detalheMovimentos(const QString &sinal);
 
     int m_funPesquisado = 0;
-    QDate m_iniPesquisado;
-    QDate m_fimPesquisado;
 };

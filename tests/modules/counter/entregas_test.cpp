@@ -180,7 +180,7 @@ TEST_F(EntregasTest, ManifestSearchAddsAndRemoves)
         f.CbPeriodo->setCurrentIndex(0);
         f.Pesquisar();
 
-        // Item 50 (5 with 2 gone) proposes 3; a cancelled dialog adds nothing.
+        // Item 50 (5 with 2 gone) proposes 3, and a cancelled dialog still adds them.
         ASSERT_TRUE(dm->ENT.Locate(QStringLiteral("VEI_CODIGO"), 50));
         double proposto = -1;
         {
@@ -194,7 +194,10 @@ TEST_F(EntregasTest, ManifestSearchAddsAndRemoves)
             f.AdicionarItem();
         }
         EXPECT_DOUBLE_EQ(proposto, 3.0);
-        EXPECT_TRUE(romaneio().isEmpty());
+        EXPECT_EQ(romaneio(), (QStringList{QStringLiteral("50|3")}));
+        EXPECT_EQ(itens(dm->ENT), (QList<int>{52, 51}));
+        // A typed quantity takes part of item 52.
+        ASSERT_TRUE(dm->ENT.Locate(QStringLiteral("VEI_CODIGO"), 52));
         {
             ui::ModalAnswers r;
             r.add(QStringLiteral("Adicionar ao romaneio"), 1);
@@ -204,8 +207,8 @@ TEST_F(EntregasTest, ManifestSearchAddsAndRemoves)
             });
             f.AdicionarItem();
         }
-        EXPECT_EQ(romaneio(), (QStringList{QStringLiteral("50|2")}));
-        EXPECT_EQ(itens(dm->ENT), (QList<int>{50, 52, 51})); // 1 of 50 still to go
+        EXPECT_EQ(romaneio(), (QStringList{QStringLiteral("50|3"), QStringLiteral("52|2")}));
+        EXPECT_EQ(itens(dm->ENT), (QList<int>{52, 51})); // 2 of 52 still to go
 
         // All: each pending row with what is left of it.
         {
@@ -213,7 +216,7 @@ TEST_F(EntregasTest, ManifestSearchAddsAndRemoves)
             r.add(QStringLiteral("Adicionar ao romaneio"), 1);
             f.AdicionarItens();
         }
-        EXPECT_EQ(romaneio(), (QStringList{QStringLiteral("50|2"), QStringLiteral("50|1"), QStringLiteral("52|4"),
+        EXPECT_EQ(romaneio(), (QStringList{QStringLiteral("50|3"), QStringLiteral("52|2"), QStringLiteral("52|2"),
                                            QStringLiteral("51|1")}));
         EXPECT_TRUE(dm->ENT.IsEmpty());
         EXPECT_EQ(dm->ENG.RecordCount(), 4);

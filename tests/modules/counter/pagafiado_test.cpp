@@ -1,6 +1,6 @@
 // The tab payment: the dialog's difference field and checks, the boleto and
 // card controls following the form, and the posting on the store database
-// (tab row, cash-book entries tied to the open register, boleto entries left
+// (tab row, cash-book entries tied to the open register, boleto entries due later left
 // open, a cancelled instalment plan or a failure undoing everything), with
 // the prints and the boleto through the registry after the commit.
 #include "counter_fixture.h"
@@ -310,26 +310,45 @@ TEST_F(PagaFiadoTest, CashPaymentWritesTheTabRowEntriesAndTheRegisterLink)
         QStringLiteral("1"));
 }
 
-TEST_F(PagaFiadoTest, BoletoEntriesStayOpenAndTheBoletoIsIssuedAfterTheCommit)
+TEST_F(PagaFiadoTest, ABoletoDueLaterLeavesTheEntryOpenAndTheBoletoIsIssuedAfterTheCommit)
 {
     caixaAtual(20, true);
     cliente(2);
     const QDate hojeData = QDate::currentDate();
+    const QString dia = hoje;
     struct Caso
     {
+        bool marcado;
         QDate boleto;
-        QDate vencimento;
+        QString vencimento, pagamento, pdv;
+        QStringList chamadas;
     } casos[] = {
-        {hojeData.addDays(30), hojeData.addDays(30)},
-        {hojeData.addDays(-5), hojeData}, // not later: due on the entry's own date, still open
+        // Due later: the money is still to come, and an open entry belongs to
+        // no register until it is paid.
+        {true, hojeData.addDays(30), hojeData.addDays(30).toString(QStringLiteral("yyyy-MM-dd")), QString(),
+         QString(), {QStringLiteral("TDM.BoletoCentral"), QStringLiteral("ImprimirVendaFiado")}},
+        // Not later: the entry stays paid, and the boleto is still issued.
+        {true, hojeData.addDays(-5), dia, dia, QStringLiteral("20"),
+         {QStringLiteral("TDM.BoletoCentral"), QStringLiteral("ImprimirVendaFiado")}},
+        // Ticked without a date: the entry stays paid and a receipt is printed.
+        {true, QDate(), dia, dia, QStringLiteral("20"),
+         {QStringLiteral("ImprimirRecibo"), QStringLiteral("ImprimirVendaFiado")}},
     };
     int n = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(n);
         chamadas.clear();
         ui::ModalAnswers respostas;
-        respostas.add(QStringLiteral("Pagamento Fiado"),
-                      preencher(30, TFrmPDVPagaFiado::Parcelado, c.boleto));
+        respostas.add(QStringLiteral("Pagamento Fiado"), [&c](QDialog &d) {
+            auto &f = static_cast<TFrmPDVPagaFiado &>(d);
+            f.EdtRecebido->setValue(30.0);
+            f.CbForma->setCurrentIndex(TFrmPDVPagaFiado::Parcelado);
+            f.SairForma();
+            f.ChkBoleto->setChecked(c.marcado);
+            f.EdtBoleto->setValue(c.boleto.isValid() ? QVariant(c.boleto) : QVariant());
+            f.Confirmar();
+            return d.result();
+        });
         RecebeFiado(*dm);
         const QStringList e = entradas();
         ASSERT_EQ(e.size(), n + 1);
@@ -337,14 +356,14 @@ TEST_F(PagaFiadoTest, BoletoEntriesStayOpenAndTheBoletoIsIssuedAfterTheCommit)
         EXPECT_EQ(campos.mid(1, 6), (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"),
                                                  QStringLiteral("FIADO"), QStringLiteral("CAIXA"),
                                                  QStringLiteral("BOLETO"), QStringLiteral("30.00"), hoje}));
-        EXPECT_EQ(campos[7], c.vencimento.toString(QStringLiteral("yyyy-MM-dd")));
-        EXPECT_EQ(campos[8], QString()); // open: the money is still to come
-        // The cash book's own rule: an open entry belongs to no register until it is paid.
-        EXPECT_EQ(campos[10], QString());
-        ASSERT_EQ(nomesChamadas(),
-                  (QStringList{QStringLiteral("TDM.BoletoCentral"), QStringLiteral("ImprimirVendaFiado")}));
-        EXPECT_EQ(chamadas[0].valores.value(QStringLiteral("Modo")).toString(), QStringLiteral("EMITIR"));
-        EXPECT_EQ(dm->CAI.FieldByName(QStringLiteral("CAI_ID")).AsString(), campos[0]);
+        EXPECT_EQ(campos[7], c.vencimento);
+        EXPECT_EQ(campos[8], c.pagamento);
+        EXPECT_EQ(campos[10], c.pdv);
+        ASSERT_EQ(nomesChamadas(), c.chamadas);
+        if (c.chamadas[0] == QStringLiteral("TDM.BoletoCentral")) {
+            EXPECT_EQ(chamadas[0].valores.value(QStringLiteral("Modo")).toString(), QStringLiteral("EMITIR"));
+            EXPECT_EQ(dm->CAI.FieldByName(QStringLiteral("CAI_ID")).AsString(), campos[0]);
+        }
         ++n;
     }
 }

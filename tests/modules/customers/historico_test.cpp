@@ -276,41 +276,29 @@ TEST_F(HistoricoTest, StatementsGoThroughTheRegistryWithThePeriodText)
     EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Imprimir"));
 }
 
-TEST_F(HistoricoTest, DailyStatementRefusesABlankOrReversedPeriod)
+TEST_F(HistoricoTest, DailyStatementPrintsThePeriodAsTyped)
 {
     TFrmAuxHistoricoCli f;
     f.show();
     const struct
     {
         QDate inicio, fim;
-        const char *mensagem;
-        bool focoInicio;
+        const char *texto;
     } casos[] = {
-        {QDate(), QDate(2026, 3, 31), "Informe a data inicial!", true},
-        {QDate(2026, 3, 1), QDate(), "Informe a data final!", false},
-        {QDate(2026, 3, 31), QDate(2026, 3, 1), "A data inicial não pode ser maior que a final!", true}};
+        {QDate(2026, 3, 5), QDate(2026, 3, 5), "Período de 05/03/2026 até 05/03/2026"},
+        {QDate(), QDate(2026, 3, 31), "Período de  até 31/03/2026"},
+        {QDate(2026, 3, 31), QDate(2026, 3, 1), "Período de 31/03/2026 até 01/03/2026"}};
     for (const auto &c : casos) {
-        SCOPED_TRACE(c.mensagem);
+        SCOPED_TRACE(c.texto);
         periodo(f, c.inicio, c.fim);
-        QStringList mensagens;
+        impressoes.clear();
         ui::ModalAnswers respostas;
-        respostas.add(QStringLiteral("Erro"), [&](QDialog &d) {
-            mensagens << clientestest::mensagem(d);
-            return 1;
-        });
         f.MnuExtratoDiario->trigger();
-        EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(c.mensagem)});
-        EXPECT_EQ(f.focusWidget(), c.focoInicio ? f.EdtDataIni : f.EdtDataFim);
-        EXPECT_TRUE(impressoes.isEmpty());
+        EXPECT_TRUE(respostas.opened().isEmpty());
+        ASSERT_EQ(impressoes.size(), 1);
+        EXPECT_EQ(impressoes[0].argumentos,
+                  (QVariantList{QString::fromUtf8(c.texto), c.inicio, c.fim}));
     }
-    // One day is a period.
-    periodo(f, QDate(2026, 3, 5), QDate(2026, 3, 5));
-    ui::ModalAnswers respostas;
-    f.MnuExtratoDiario->trigger();
-    EXPECT_TRUE(respostas.opened().isEmpty());
-    ASSERT_EQ(impressoes.size(), 1);
-    EXPECT_EQ(impressoes[0].argumentos, (QVariantList{QStringLiteral("Período de 05/03/2026 até 05/03/2026"),
-                                                      QDate(2026, 3, 5), QDate(2026, 3, 5)}));
 }
 
 TEST_F(HistoricoTest, OpensFromTheRegistryOnTheCurrentCustomerAndIsSaved)

@@ -236,7 +236,7 @@ TEST_F(FerConfigTest, TheWindowFitsTheSmallestScreenWithItsButtons)
     EXPECT_TRUE(aberta);
 }
 
-TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
+TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneToo)
 {
     ui::ModalAnswers answers;
     // Nothing changed: other stations issue documents while the window is
@@ -262,56 +262,32 @@ TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
     for (const char *g : kGeradores)
         EXPECT_EQ(gerador(g), QByteArray(g) == "GEN_NOTASFISCAIS_NUMERO" ? 500 : 125) << g;
 
-    // A lower number asks; "no" saves nothing and the edit takes the focus.
-    QFile::remove(impressao());
-    QFile::remove(programa());
-    coletar(answers, QStringLiteral("Aviso"), ui::mrCancel);
-    abrir(answers, [this](TFrmFerConfig &f) {
-        edicao(f, "EdtNFSENumero")->setText(QStringLiteral("7"));
-        edicao(f, "EdtNotaNumero")->setText(QStringLiteral("499"));
-        clicar(f.BtnSalvar);
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
-        // The first lowered number in the window's order asked, and refused.
-        EXPECT_EQ(f.focusWidget(), edicao(f, "EdtNotaNumero"));
-    });
-    EXPECT_EQ(avisos,
-              QStringList{QStringLiteral("Aviso: O número informado é menor que o último número utilizado e "
-                                         "documentos com números repetidos serão rejeitados. Deseja "
-                                         "continuar?")});
-    EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 500);
-    EXPECT_EQ(gerador("GEN_NOTASERV_NUMERO"), 125);
-    EXPECT_FALSE(QFile::exists(impressao()));
-    EXPECT_FALSE(QFile::exists(programa()));
-
-    // "yes" to both: both restart; raising needs no question.
-    avisos.clear();
+    // A lower number restarts the generator like any other, without a question.
     coletar(answers, QStringLiteral("Aviso"), ui::mrOk);
     abrir(answers, [this](TFrmFerConfig &f) {
         edicao(f, "EdtNFSENumero")->setText(QStringLiteral("7"));
         edicao(f, "EdtNotaNumero")->setText(QStringLiteral("499"));
         edicao(f, "EdtFaturaNumero")->setText(QStringLiteral("900"));
         clicar(f.BtnSalvar);
+        EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_EQ(avisos.size(), 2);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 499);
     EXPECT_EQ(gerador("GEN_NOTASERV_NUMERO"), 7);
     EXPECT_EQ(gerador("GEN_FATURA"), 900);
-    EXPECT_TRUE(QFile::exists(impressao()));
 }
 
-TEST_F(FerConfigTest, RefusedPostLeavesFilesNumbersAndTheEdit)
+TEST_F(FerConfigTest, RefusedPostKeepsTheNumbersAndTheEditWhileTheFilesAreWritten)
 {
     gravarArquivo(impressao(), "[GERAL]\r\nFORMATO=2\r\n");
     gravarArquivo(programa(), "[SAT]\r\nCAMINHODLL=/opt/sat.so\r\n");
     gravarArquivo(certificado(), "[NFE]\r\nCERT1=123\r\n");
     gravarArquivo(TFrmFerConfig::ArquivoImagens(), "/fotos/a.jpg\r\n");
-    const QByteArray a = lerArquivo(impressao()), b = lerArquivo(programa()), c = lerArquivo(certificado()),
-                     d = lerArquivo(TFrmFerConfig::ArquivoImagens());
+    const QByteArray a = lerArquivo(impressao()), b = lerArquivo(programa()), c = lerArquivo(certificado());
     dm->CFG.BeforePost = [](vxdb::DataSet &) { throw rtl::Exception(QStringLiteral("recusado pela regra")); };
 
     ui::ModalAnswers answers;
-    abrir(answers, [this](TFrmFerConfig &f) {
+    abrir(answers, [&](TFrmFerConfig &f) {
         EXPECT_EQ(f.LbImagens->count(), 1);
         f.LbImagens->clear();
         edicao(f, "EdtNotaNumero")->setText(QStringLiteral("300"));
@@ -320,41 +296,19 @@ TEST_F(FerConfigTest, RefusedPostLeavesFilesNumbersAndTheEdit)
         clicar(f.BtnSalvar);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
+        // The database as it was; the files written before the refusal keep their new values.
+        EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 120);
+        EXPECT_NE(lerArquivo(impressao()), a);
+        EXPECT_NE(lerArquivo(programa()), b);
+        EXPECT_NE(lerArquivo(certificado()), c);
+        EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray());
         // Saved once the rule lets it.
         dm->CFG.BeforePost = nullptr;
         clicar(f.BtnSalvar);
         EXPECT_FALSE(f.isVisible());
     });
     ASSERT_EQ(erros, QStringList{QStringLiteral("recusado pela regra")});
-    // Between the two clicks nothing was written: the second save wrote them.
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 300);
-    EXPECT_NE(lerArquivo(impressao()), a);
-    EXPECT_NE(lerArquivo(programa()), b);
-    EXPECT_NE(lerArquivo(certificado()), c);
-    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray());
-    Q_UNUSED(d);
-
-    // Refused for good: every file and the number as they were.
-    gravarArquivo(impressao(), a);
-    gravarArquivo(programa(), b);
-    gravarArquivo(certificado(), c);
-    gravarArquivo(TFrmFerConfig::ArquivoImagens(), d);
-    erros.clear();
-    dm->CFG.BeforePost = [](vxdb::DataSet &) { throw rtl::Exception(QStringLiteral("recusado pela regra")); };
-    abrir(answers, [this](TFrmFerConfig &f) {
-        f.LbImagens->clear();
-        edicao(f, "EdtNotaNumero")->setText(QStringLiteral("301"));
-        qobject_cast<QComboBox *>(f.Paginas->Controle(QStringLiteral("CbImpFormato")))->setCurrentIndex(2);
-        clicar(f.BtnSalvar);
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
-    });
-    EXPECT_EQ(erros, QStringList{QStringLiteral("recusado pela regra")});
-    EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMERO"), 300);
-    EXPECT_EQ(lerArquivo(impressao()), a);
-    EXPECT_EQ(lerArquivo(programa()), b);
-    EXPECT_EQ(lerArquivo(certificado()), c);
-    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), d);
 }
 
 TEST_F(FerConfigTest, LogosAreFittedByTheirUse)
@@ -620,8 +574,8 @@ TEST_F(FerConfigTest, RotatingPicturesAndTheSatLibraryAreChosenFromFiles)
 }
 
 // What the clerk types is turned to upper case where the column is kept so
-// (the PIX account is matched by name), dates and times go through their
-// masks, the rates show as percentages and the exchange rate with three
+// (the PIX account is matched by name), the NF-e contingency date and time
+// go through their masks while the NFC-e ones are plain edits, the rates show as percentages and the exchange rate with three
 // decimals (empty while it has none); the save stores what the edits show.
 TEST_F(FerConfigTest, TypedSettingsTakeTheirCaseMaskAndFormat)
 {
@@ -643,9 +597,10 @@ TEST_F(FerConfigTest, TypedSettingsTakeTheirCaseMaskAndFormat)
         {"DBEdit7", nullptr, "venda à vista", "VENDA À VISTA", "CFG_NFE_NATUREZA", "VENDA À VISTA"},
         {"VXEdit1", nullptr, "02032024", "02/03/2024", "CAST(CFG_NFE_CONTDATA AS VARCHAR(10))", "2024-03-02"},
         {"VXEdit2", nullptr, "1430", "14:30", "SUBSTRING(CAST(CFG_NFE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)", "14:30"},
-        {"VXEdit3", "09/01/2025", "31122025", "31/12/2025", "CAST(CFG_NFCE_CONTDATA AS VARCHAR(10))",
+        // The NFC-e ones are plain edits of the column's text.
+        {"VXEdit3", "09/01/2025", "31/12/2025", "31/12/2025", "CAST(CFG_NFCE_CONTDATA AS VARCHAR(10))",
          "2025-12-31"},
-        {"VXEdit4", "08:05", "2359", "23:59", "SUBSTRING(CAST(CFG_NFCE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)",
+        {"VXEdit4", "08:05:00", "23:59", "23:59:00", "SUBSTRING(CAST(CFG_NFCE_CONTHORA AS VARCHAR(20)) FROM 1 FOR 5)",
          "23:59"},
         {"DBEdit2", "10,00 %", "15", "15,00 %", "CAST(CFG_PDV_ACRESCPORC * 100 AS INTEGER)", "1500"},
         {"DBEdit12", "12,50 %", "7,5", "7,50 %", "CAST(CFG_LIMITE_DESCONTO * 100 AS INTEGER)", "750"},

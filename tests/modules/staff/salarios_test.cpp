@@ -1,5 +1,5 @@
 // The salary payment: the search's figures and origin, the amount shown and
-// paid by one formula, paying again, the refusals, the reversal, a failed
+// the amount paid, paying again, the refusals, the reversal, a failed
 // post keeping the earlier payment, the receipt through the registry, the
 // detail grids and the window's picture.
 #include "staff_fixture.h"
@@ -80,11 +80,14 @@ TEST_F(SalariosTest, SearchShowsTheAmountThatThePaymentWritesOnceAMonth)
     f.Pesquisar();
     EXPECT_EQ(f.IdPagamento, kId);
     EXPECT_EQ(f.MesReferencia, QStringLiteral("03/2024"));
-    // 1000 - (60 + 40 + 30) - 50; the credit in mode 1 is not paid with the salary.
-    EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 0.00 0.00 130.00 0.00 50.00 820.00"));
+    // Shown: 1000 + 200 - (60 + 40 + 30) - 50. Paid: 1000 - 30 - 50, as the
+    // credit in mode 1 is not paid with the salary and only the deductions
+    // are taken off.
+    EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 0.00 200.00 130.00 0.00 50.00 1020.00"));
+    EXPECT_EQ(f.CreditosPagar, rtl::Currency());
     pagar(f);
     pagar(f);
-    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("820.00"))});
+    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("920.00"))});
 
     // The same credit in mode 0 is paid with the salary.
     exec(QStringLiteral("UPDATE CAIXAFUN SET CAF_FINANCEIRO = 0 WHERE CAF_CODIGO = 1101"));
@@ -92,15 +95,15 @@ TEST_F(SalariosTest, SearchShowsTheAmountThatThePaymentWritesOnceAMonth)
     EXPECT_EQ(f.CreditosPagar, rtl::Currency(200));
     EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 0.00 200.00 130.00 0.00 50.00 1020.00"));
     pagar(f);
-    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("1020.00"))});
+    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("1120.00"))});
 
-    // Discounts typed in place of the fixed ones, and overtime, change what is shown and paid.
+    // Discounts typed lower the amount shown, not the amount paid; overtime changes both.
     f.EdtDescontos->setValue(200.0);
     f.EdtExtra->setValue(35.5);
     f.SetTotal();
     EXPECT_EQ(valor(f.EdtPagar), QStringLiteral("985.50"));
     pagar(f);
-    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("985.50"))});
+    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("1155.50"))});
 }
 
 TEST_F(SalariosTest, MovementsCountByModeAndCommissionsComeFromTheProcedure)
@@ -136,8 +139,8 @@ TEST_F(SalariosTest, MovementsCountByModeAndCommissionsComeFromTheProcedure)
     f.Pesquisar();
     EXPECT_EQ(f.CreditosPagar, rtl::Currency(140));
     EXPECT_EQ(f.DebitosPagar, rtl::Currency(60));
-    // 1000 + 15 + 140 - 130 - 60
-    EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 15.00 140.00 130.00 60.00 0.00 965.00"));
+    // Shown, every movement: 1000 + 15 + 210 - 130 - 150
+    EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 15.00 210.00 130.00 150.00 0.00 945.00"));
 
     // The detail buttons still list every movement of the period.
     liberarModulos();
@@ -197,7 +200,7 @@ TEST_F(SalariosTest, TheSearchChecksInOrder)
     }
 }
 
-TEST_F(SalariosTest, AStaleSearchAndAnEmptyReversalAreRefused)
+TEST_F(SalariosTest, ASearchOfAnotherEmployeeIsRefusedAndAnEmptyReversalStillSucceeds)
 {
     exec(QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO, FUN_SALARIO) VALUES (13, "
                         "'JOSE', 0, 500)"));
@@ -221,13 +224,19 @@ TEST_F(SalariosTest, AStaleSearchAndAnEmptyReversalAreRefused)
     escolher(f, 13); // another employee
     f.Pagamento();
     f.Estornar();
-    escolher(f, 12, QDate(2024, 4, 1), QDate(2024, 4, 30)); // another month
-    f.Pagamento();
-    escolher(f, 12, QDate(2024, 3, 1), QDate(2024, 3, 30)); // another end
-    f.Estornar();
-    EXPECT_EQ(mensagens, QStringList(6, antes));
+    EXPECT_EQ(mensagens, QStringList(4, antes));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID STARTING WITH 'FUN'")),
               QStringLiteral("0"));
+
+    // Other dates without a new search keep the month and the figures searched.
+    mensagens.clear();
+    escolher(f, 12, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    f.Pagamento();
+    EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("970.00"))});
+    escolher(f, 12, QDate(2024, 3, 1), QDate(2024, 3, 30));
+    f.Estornar();
+    EXPECT_TRUE(lancamentos(kId).isEmpty());
+    EXPECT_EQ(mensagens, (QStringList{"Concluído: Pagamento realizado!", "Concluído: Processo concluído com sucesso!"}));
 
     mensagens.clear();
     escolher(f);
@@ -235,7 +244,7 @@ TEST_F(SalariosTest, AStaleSearchAndAnEmptyReversalAreRefused)
     f.Pagamento();
     f.Estornar();
     EXPECT_EQ(mensagens,
-              (QStringList{"Erro: Nenhum pagamento para estornar !", "Concluído: Pagamento realizado!",
+              (QStringList{"Concluído: Processo concluído com sucesso!", "Concluído: Pagamento realizado!",
                            "Concluído: Processo concluído com sucesso!"}));
     EXPECT_TRUE(lancamentos(kId).isEmpty());
     const QStringList perguntas = [&] {
@@ -244,7 +253,7 @@ TEST_F(SalariosTest, AStaleSearchAndAnEmptyReversalAreRefused)
             t << w.title;
         return t;
     }();
-    EXPECT_EQ(perguntas.count(QStringLiteral("Estornar Movimentos")), 2);
+    EXPECT_EQ(perguntas.count(QStringLiteral("Estornar Movimentos")), 3);
 
     // Answered no, nothing changes.
     f.Pagamento();
@@ -260,7 +269,7 @@ TEST_F(SalariosTest, AFailedPostKeepsTheEarlierPaymentOfTheMonth)
     f.Pesquisar();
     pagar(f);
     const QStringList antes = lancamentos(kId);
-    ASSERT_EQ(antes, QStringList{kEntrada.arg(QStringLiteral("870.00"))});
+    ASSERT_EQ(antes, QStringList{kEntrada.arg(QStringLiteral("970.00"))});
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_SALARIO 'recusado'"));
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_SALARIO FOR CAIXA BEFORE INSERT AS BEGIN "
                         "IF (NEW.CAI_ID STARTING WITH 'FUN') THEN EXCEPTION E_TESTE_SALARIO; END"));
@@ -379,9 +388,9 @@ TEST_F(SalariosTest, OpensFromTheRegistryAndAnswersItsKeys)
     EXPECT_EQ(fim,
               QDate(hoje.year(), hoje.month(), hoje.daysInMonth()).toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(id, QStringLiteral("FUN00012") + hoje.toString(QStringLiteral("MMyyyy")));
-    // 1000 + 80 + 150 - 130
+    // 1000 + 80 + 150 - 30
     EXPECT_EQ(value(QStringLiteral("SELECT CAI_DEBITO FROM CAIXA WHERE CAI_ID = '") + id + QLatin1Char('\'')),
-              QStringLiteral("1100.00"));
+              QStringLiteral("1200.00"));
     // Closing cancels the employee row the lookup wrote into.
     EXPECT_EQ(temp->FUN.State(), vxdb::DataSetState::Browse);
     EXPECT_TRUE(temp->FUN.IsEmpty());
