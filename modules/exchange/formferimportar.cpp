@@ -98,7 +98,7 @@ QString campoDe(const QStringList &campos, int coluna)
 bool ehImportavel(const TFieldMetric &m)
 {
     const TFieldControl c = m.DataControl();
-    return m.DataVisible.has(dtCad) && !m.DataReadOnly && c != fcLookup && c != fcAutoLookup && c != fcLine;
+    return m.DataVisible.has(dtCad) && !m.DataReadOnly && c != fcLookup && c != fcLine;
 }
 
 vxdb::Field &imp(const char *campo)
