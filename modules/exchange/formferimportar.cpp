@@ -636,14 +636,11 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
                 }
             }
             VXDBManager()->PostDataSet(ds);
-        } catch (const std::exception &e) {
-            // A failed search leaves the case's dataset closed: its own
-            // error is the one the line is named with.
+        } catch (...) {
+            // The search's or the post's own error stops the import here.
             if (ds->Active() && ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
-            const QString mensagem = motivo(e);
-            gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));
-            throw rtl::Exception(QStringLiteral("Erro importando linha %1: %2").arg(n).arg(mensagem));
+            throw;
         }
     }
     PB->setValue(kEscala);

@@ -312,8 +312,9 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
         EXPECT_FALSE(dm->ImportandoArquivo);
     }
 
-    // A rule of the database refuses line 3: lines 1 and 2 stay, line 3 is
-    // named with the reason, nothing of it is written.
+    // A rule of the database refuses line 3: lines 1 and 2 stay, the import
+    // stops with the database's reason, nothing of line 3 is written and the
+    // log, which holds the fields that failed, is not made.
     exec(QStringLiteral("CREATE EXCEPTION E_NOME_PROIBIDO 'nome proibido'"));
     exec(QStringLiteral("CREATE TRIGGER T_NOME_PROIBIDO FOR PRODUTOS BEFORE INSERT OR UPDATE AS BEGIN "
                         "IF (NEW.PRO_NOME = 'PROIBIDO') THEN EXCEPTION E_NOME_PROIBIDO; END"));
@@ -328,17 +329,14 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
     try {
         f.BtnSalvarClick();
         FAIL() << "no error";
-    } catch (const rtl::Exception &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro importando linha 2: ")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nome proibido")));
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nome proibido"))) << e.what();
     }
     EXPECT_FALSE(dm->ImportandoArquivo);
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME, ',') FROM (SELECT PRO_NOME FROM PRODUTOS WHERE "
                                    "PRO_CODBARRAS STARTING WITH '7892' ORDER BY PRO_CODBARRAS)")),
               QStringLiteral("UM,DOIS"));
-    const QByteArray log = testutil::readFile(caminhoLog());
-    EXPECT_TRUE(log.startsWith("Erro importando linha 2 - ")) << log.constData();
+    EXPECT_FALSE(QFileInfo::exists(caminhoLog()));
 }
 
 // A first line of a million separators is no store's export: the column
