@@ -85,16 +85,6 @@ struct CursorEsperaBalanca
 
 namespace vxbalanca {
 
-bool CodigoAceito(const QString &codigo)
-{
-    if (codigo.isEmpty() || codigo.size() > 6)
-        return false;
-    for (QChar c : codigo)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 QString PastaPadrao(int marca)
 {
     static const char *const pastas[] = {"Filizola/", "TOLEDO/MGV5/", "URANO/URF32/"};
@@ -350,7 +340,7 @@ void TFrmAuxBalanca::BtnGerarClick()
     const QString arquivoProdutos = pasta + ArquivoProdutos(marca, modelo);
     const QString arquivoReceitas = pasta + QString::fromLatin1(ArquivoReceitas());
 
-    QStringList produtos, receitas, fora;
+    QStringList produtos, receitas;
     {
         CursorEsperaBalanca espera;
         DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_USABALANCA=0"), 0);
@@ -359,13 +349,9 @@ void TFrmAuxBalanca::BtnGerarClick()
         const QDate hoje = QDate::currentDate();
         for (pro.First(); !pro.Eof(); pro.Next()) {
             TProdutoBalanca p;
-            p.Codigo = exportacao::Texto(pro, "PRO_CODBARRAS").trimmed();
+            // Six places for the code: a longer one keeps its start, none is "000000".
+            p.Codigo = exportacao::Texto(pro, "PRO_CODBARRAS");
             p.Nome = exportacao::Texto(pro, "PRO_NOME");
-            if (!CodigoAceito(p.Codigo)) {
-                fora << (p.Codigo.isEmpty() ? QStringLiteral("(sem código)") : p.Codigo) +
-                            QStringLiteral(" - ") + p.Nome;
-                continue;
-            }
             p.Unidade = exportacao::Texto(pro, "PRO_BALUNIDADE");
             p.Preco = exportacao::PrecoVigente(pro, hoje);
             p.Validade = pro.FieldByName(QStringLiteral("PRO_VALIDADEDIAS")).AsInteger();
@@ -391,11 +377,5 @@ void TFrmAuxBalanca::BtnGerarClick()
         if (CkReceitas->isChecked() && marca == mbFilizola)
             exportacao::GravarLinhas(arquivoReceitas, receitas);
     }
-    QString mensagem = QStringLiteral("Processo concluído!");
-    if (!fora.isEmpty())
-        mensagem +=
-            QStringLiteral("\n\nProdutos deixados fora dos arquivos (o código de barras deve ter de 1 a 6 "
-                           "dígitos, só números):\n") +
-            fora.join(QLatin1Char('\n'));
-    MsgInfo(QStringLiteral("Concluído"), mensagem);
+    MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído!"));
 }

@@ -26,10 +26,6 @@ struct TProdutoBalanca
     QString Receita;
 };
 
-// The scale keeps six-digit item codes: a code that is empty, holds anything
-// but digits or is longer cannot be written without clashing with another.
-bool CodigoAceito(const QString &codigo);
-
 // The maker's default folder, under the user's home, ending in "/".
 QString PastaPadrao(int marca);
 // The product file's name by maker and Toledo model (0 to 3).

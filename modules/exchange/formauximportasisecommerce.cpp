@@ -255,9 +255,13 @@ QString TFrmAuxImportaSISeCommerce::ExtractColumn(const QString &Linha, int Colu
 
 QString TFrmAuxImportaSISeCommerce::AmericanoToBrasileiro(const QString &Valor)
 {
+    // The first "," and the first "." only: 1,234.56 is 1234,56.
     QString v = Valor;
-    v.remove(QLatin1Char(','));
-    return v.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (const qsizetype virgula = v.indexOf(QLatin1Char(',')); virgula >= 0)
+        v.remove(virgula, 1);
+    if (const qsizetype ponto = v.indexOf(QLatin1Char('.')); ponto >= 0)
+        v[ponto] = QLatin1Char(',');
+    return v;
 }
 
 QString TFrmAuxImportaSISeCommerce::FormataTelefone(const QString &Valor)

@@ -41,7 +41,7 @@ const char *const kTraceExportar = "FEREXP";
 bool ehExportavel(const TFieldMetric &m)
 {
     const TFieldControl c = m.DataControl();
-    return m.DataVisible.has(dtCad) && c != fcMemo && c != fcLookup && c != fcAutoLookup && c != fcLine;
+    return m.DataVisible.has(dtCad) && c != fcMemo && c != fcLookup && c != fcLine;
 }
 
 // A file dialog with several filters; the chosen path, or empty.

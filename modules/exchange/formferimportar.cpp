@@ -73,8 +73,6 @@ QString motivo(const std::exception &e)
 // columns: a first line with more is a wrong separator or not a table at all,
 // and offering its columns in every field's list would take minutes.
 constexpr int kMaxColunas = 500;
-// The lines the question before an import takes its examples of numbers from.
-constexpr int kLinhasAmostra = 1000;
 
 // The columns of a line: a line that does not end with the separator is read
 // as if it did.
@@ -97,25 +95,10 @@ QString campoDe(const QStringList &campos, int coluna)
     return coluna > 0 && coluna <= campos.size() ? campos.at(coluna - 1) : QString();
 }
 
-// The text of a number without the currency signs and blanks.
-QString semMoeda(const QString &texto)
-{
-    QString t = texto;
-    t.remove(QStringLiteral("R$")).remove(QLatin1Char('$'));
-    t.remove(QLatin1Char(' ')).remove(QChar(0xA0));
-    return t;
-}
-
-// A group of thousands: exactly three digits.
-bool tresDigitos(const QString &grupo)
-{
-    return grupo.size() == 3 && std::all_of(grupo.begin(), grupo.end(), [](QChar c) { return c.isDigit(); });
-}
-
 bool ehImportavel(const TFieldMetric &m)
 {
     const TFieldControl c = m.DataControl();
-    return m.DataVisible.has(dtCad) && !m.DataReadOnly && c != fcLookup && c != fcAutoLookup && c != fcLine;
+    return m.DataVisible.has(dtCad) && !m.DataReadOnly && c != fcLookup && c != fcLine;
 }
 
 vxdb::Field &imp(const char *campo)
@@ -459,86 +442,10 @@ QString TFrmFerImportar::GetValue(const QString &linha, const QString &entrada, 
 
 QString TFrmFerImportar::LimparDecimal(const QString &texto)
 {
-    QString t = semMoeda(texto);
-    const int ponto = static_cast<int>(t.lastIndexOf(QLatin1Char('.')));
-    const int virgula = static_cast<int>(t.lastIndexOf(QLatin1Char(',')));
-    if (ponto >= 0 && virgula >= 0) {
-        // The last of the two separates the decimals; the other groups thousands.
-        const QChar milhar = ponto > virgula ? QLatin1Char(',') : QLatin1Char('.');
-        t.remove(milhar);
-        t.replace(QLatin1Char('.'), QLatin1Char(','));
-    } else if (ponto >= 0) {
-        // One point is a decimal point unless three digits follow it; a
-        // number under one ("0.500", "-0.5") has no thousands to group.
-        const bool umPonto = t.count(QLatin1Char('.')) == 1;
-        const bool menorQueUm = t.startsWith(QLatin1String("0.")) || t.startsWith(QLatin1String("-0."));
-        if (umPonto && (!tresDigitos(t.mid(ponto + 1)) || menorQueUm))
-            t.replace(QLatin1Char('.'), QLatin1Char(','));
-        else
-            t.remove(QLatin1Char('.'));
-    } else if (virgula >= 0 && t.count(QLatin1Char(',')) > 1) {
-        const QStringList grupos = t.split(QLatin1Char(','));
-        if (std::all_of(grupos.begin() + 1, grupos.end(), tresDigitos))
-            t.remove(QLatin1Char(',')); // "1,234,567": thousands only
-        else
-            t = t.left(virgula).remove(QLatin1Char(',')) + t.mid(virgula); // "1,234,56"
-    }
+    // The decimal comma is the file's: the points group thousands and go.
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('.')).remove(QStringLiteral("R$")).remove(QLatin1Char('$')).remove(QLatin1Char(' '));
     return t;
-}
-
-bool TFrmFerImportar::DecimalAmbiguo(const QString &texto)
-{
-    const QString t = semMoeda(texto);
-    const qsizetype ponto = t.count(QLatin1Char('.')), virgula = t.count(QLatin1Char(','));
-    if (ponto + virgula != 1)
-        return false;
-    const qsizetype sep = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
-    QString inteiro = t.left(sep);
-    if (inteiro.startsWith(QLatin1Char('-')))
-        inteiro.remove(0, 1);
-    const bool soDigitos = !inteiro.isEmpty() &&
-                           std::all_of(inteiro.begin(), inteiro.end(), [](QChar c) { return c.isDigit(); });
-    return soDigitos && inteiro != QLatin1String("0") && tresDigitos(t.mid(sep + 1));
-}
-
-QString TFrmFerImportar::AmostraDecimais(const QStringList &linhas) const
-{
-    constexpr int kExemplos = 3;
-    const TFormMetric *fm = DM->DataCase.GetFormMetric(CaseID());
-    if (!fm || fm->TableName.isEmpty())
-        return QString();
-    // The columns' types, without a row and without touching the case's dataset.
-    const auto tipos = VXDBManager()->OpenQuery(
-        QStringLiteral("SELECT * FROM ") + fm->TableName + QStringLiteral(" WHERE 1 = 0"), true);
-    const QChar sep = Separador();
-    QStringList resultado;
-    vxdb::MemDataSet &m = IMP();
-    for (m.First(); !m.Eof(); m.Next()) {
-        const QString entrada = imp("IMP_VALOR").AsString();
-        const vxdb::Field *campo = tipos->FindField(imp("IMP_CAMPO").AsString());
-        if (GetColumn(entrada) == 0 || !campo || campo->DataType() != vxdb::FieldType::BCD)
-            continue;
-        // As the store shows money and quantities, with the decimals the field keeps.
-        const QString mascara =
-            QStringLiteral(",0.00") + QString(std::max(0, campo->Scale() - 2), QLatin1Char('#'));
-        QStringList exemplos;
-        for (int n = CkLinha2->isChecked() ? 1 : 0; n < linhas.size() && exemplos.size() < kExemplos; ++n) {
-            const QString valor = GetValue(linhas.at(n), entrada, sep).trimmed();
-            if (!DecimalAmbiguo(valor))
-                continue;
-            bool ok = false;
-            const double numero =
-                LimparDecimal(valor).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            const QString exemplo = valor + QStringLiteral(" → ") + rtl::FormatFloat(mascara, numero);
-            if (ok && !exemplos.contains(exemplo))
-                exemplos << exemplo;
-        }
-        if (!exemplos.isEmpty())
-            resultado << imp("IMP_CAPTION").AsString() + QStringLiteral(": ") +
-                             exemplos.join(QStringLiteral("; "));
-    }
-    m.First();
-    return resultado.join(QLatin1Char('\r'));
 }
 
 void TFrmFerImportar::BtnSalvarClick()
@@ -558,11 +465,11 @@ void TFrmFerImportar::BtnSalvarClick()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("O arquivo indicado não existe mais!"));
         return;
     }
-    // The file is read once, as the import goes: its first lines are kept
-    // for the question and imported from here, the rest follows.
+    // The file is read once, as the import goes: its first line is kept for
+    // the count of its columns and imported from here, the rest follows.
     vxtextfile::LineReader leitor(arquivo);
     QStringList inicio;
-    for (QString linha; inicio.size() < kLinhasAmostra && leitor.readLine(linha);)
+    if (QString linha; leitor.readLine(linha))
         inicio << linha;
     if (!inicio.isEmpty()) {
         const qsizetype colunas = contarColunas(inicio.first(), Separador());
@@ -571,14 +478,7 @@ void TFrmFerImportar::BtnSalvarClick()
             return;
         }
     }
-    // Numbers that could be read two ways are shown as they will be read,
-    // in the same question.
-    QString pergunta = QStringLiteral("Deseja importar os dados do arquivo?");
-    const QString amostra = AmostraDecimais(inicio);
-    if (!amostra.isEmpty())
-        pergunta = QStringLiteral("Confira como serão lidos os números que podem ser entendidos de duas "
-                                  "formas:\r") +
-                   amostra + QStringLiteral("\r\r") + pergunta;
+    const QString pergunta = QStringLiteral("Deseja importar os dados do arquivo?");
     if (MsgPergunta(QStringLiteral("Importar"), pergunta) != 1)
         return;
 
@@ -692,8 +592,8 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
             QVariant valorChave = chave;
             if (!colunaChave.IsText() && !colunaChave.IsDateTime()) {
                 bool ok = false;
-                const double numero =
-                    LimparDecimal(chave).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                // Written into the search as it stands in the file.
+                const double numero = chave.toDouble(&ok);
                 if (!ok)
                     throw rtl::Exception(
                         QStringLiteral("o valor \"%1\" não é um número válido para a chave %2")
@@ -736,14 +636,11 @@ void TFrmFerImportar::importar(vxtextfile::LineReader &leitor, const QStringList
                 }
             }
             VXDBManager()->PostDataSet(ds);
-        } catch (const std::exception &e) {
-            // A failed search leaves the case's dataset closed: its own
-            // error is the one the line is named with.
+        } catch (...) {
+            // The search's or the post's own error stops the import here.
             if (ds->Active() && ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
-            const QString mensagem = motivo(e);
-            gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));
-            throw rtl::Exception(QStringLiteral("Erro importando linha %1: %2").arg(n).arg(mensagem));
+            throw;
         }
     }
     PB->setValue(kEscala);

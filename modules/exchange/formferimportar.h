@@ -73,17 +73,9 @@ class TFrmFerImportar : public TVXFormTitulada
     static QString ExtractColumn(const QString &linha, int coluna, QChar separador);
     // Field n of the line for a column reference, the entry itself otherwise.
     static QString GetValue(const QString &linha, const QString &entrada, QChar separador);
-    // A decimal as its writer meant it, with the decimal comma: "R$ 1.234,56",
-    // "1234.56" and "1.234,56" give "1234,56"; "1.234" gives "1234"; "0.500"
-    // gives "0,500"; "1,234,567" and "1.234.567" give "1234567".
+    // A decimal as the file writes it, with the decimal comma: every ".",
+    // "R$", "$" and blank removed ("R$ 1.234,56" gives "1234,56").
     static QString LimparDecimal(const QString &texto);
-    // Whether a decimal could have been meant either way: one separator and
-    // three digits after it ("1.234", "1,234"), with a whole part other than 0.
-    static bool DecimalAmbiguo(const QString &texto);
-    // For the decimal fields mapped to a column holding such values: a few of
-    // the column's texts in those lines of the file and the numbers they are
-    // read as, one line per field; empty when no column has any.
-    QString AmostraDecimais(const QStringList &linhas) const;
 
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;

@@ -7,6 +7,7 @@
 // codes, the purchase with its items and its payables in one unit of work.
 #include "vx_form_titulada.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -150,7 +151,8 @@ class TFrmAuxImportaNFECompra : public TVXFormTitulada
     void gravarFornecedor();
     void gravarProdutos();
     void gravarCompra(bool &LancarNaConclusao);
-    // The rows whose product is gone since the list was built; empty when none.
+    // The names of the rows whose product is gone since the list was built,
+    // their codes kept in m_excluidos; empty when none.
     QString produtosExcluidos();
 
     TRADuNFe &m_nfe;
@@ -158,4 +160,7 @@ class TFrmAuxImportaNFECompra : public TVXFormTitulada
     // The pack size as the focus entered "Qtde. Lote:".
     double m_qtdeLoteEntrada = 0;
     std::map<QString, TDBEdit *> m_editores;
+    // Products of the list deleted since it was built: their bar codes and
+    // items are not written.
+    QSet<int> m_excluidos;
 };

@@ -195,8 +195,8 @@ void TFrmAuxImportaNFECompra::CbProdutoExit()
     }
     realParaEdicao(l, QStringLiteral("PRO_ESTOQUEANTERIOR"), realEdicao(pro, QStringLiteral("PRO_ESTOQUE")));
     realParaEdicao(l, QStringLiteral("PRO_CUSTOANTERIOR"), realEdicao(pro, QStringLiteral("PRO_CUSTO")));
-    const double lote = realEdicao(pro, QStringLiteral("PRO_QTDELOTE"));
-    realParaEdicao(l, QStringLiteral("PRO_QTDELOTE"), lote == 0 ? 1 : lote);
+    // As the product keeps it; a pack size of 0 counts as 1 when applied.
+    realParaEdicao(l, QStringLiteral("PRO_QTDELOTE"), realEdicao(pro, QStringLiteral("PRO_QTDELOTE")));
     AtualizaQtdeLote(true);
     CalculaICMSUnitario();
     CalculaTotal();

@@ -114,6 +114,7 @@ double TFrmAuxImportaNFECompra::MediaICMS(double ValorProduto, double Estoque, d
 QString TFrmAuxImportaNFECompra::produtosExcluidos()
 {
     vxdb::DataSet &l = lista();
+    m_excluidos.clear();
     QStringList codigos;
     for (l.First(); !l.Eof(); l.Next())
         if (const int c = campoGravar(l, "PRO_CODIGO").AsInteger())
@@ -132,8 +133,10 @@ QString TFrmAuxImportaNFECompra::produtosExcluidos()
     QStringList faltam;
     for (l.First(); !l.Eof(); l.Next()) {
         const int c = campoGravar(l, "PRO_CODIGO").AsInteger();
-        if (c != 0 && !existentes.contains(c))
+        if (c != 0 && !existentes.contains(c)) {
             faltam << campoGravar(l, "PRO_NOME").AsString();
+            m_excluidos.insert(c);
+        }
     }
     l.First();
     return faltam.join(QStringLiteral(", "));
@@ -170,17 +173,14 @@ void TFrmAuxImportaNFECompra::BtnImportarClick()
     vxdb::ControlsDisabled quieto(l);
 
     // A product deleted since the list was built would leave a bar code and an
-    // item without their product: nothing is written until the row is mended.
+    // item without their product: its row is left out, and the purchase's
+    // freight takes its value as it takes a row deleted from the list.
     const QString excluidos = produtosExcluidos();
-    if (!excluidos.isEmpty()) {
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Os seguintes produtos da lista foram excluídos do cadastro depois que a lista foi "
-                               "montada: ") +
-                    excluidos +
-                    QStringLiteral(". Altere estes produtos na lista ou exclua-os da importação antes de "
-                                   "importar!"));
-        return;
-    }
+    if (!excluidos.isEmpty())
+        MsgAviso(QStringLiteral("Aviso"),
+                 QStringLiteral("Os seguintes produtos da lista foram excluídos do cadastro depois que a lista foi "
+                                "montada e não serão importados: ") +
+                     excluidos + QLatin1Char('.'));
 
     // The rows that get the code of a product created here, to be put back
     // when the import is undone.
@@ -293,6 +293,8 @@ void TFrmAuxImportaNFECompra::gravarProdutos()
                     }
                 }
                 db->PostDataSet(&pro);
+            } else {
+                continue;
             }
         } else {
             abrirProduto(0);
@@ -391,6 +393,8 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
         });
         for (l.First(); !l.Eof(); l.Next()) {
             const int produto = campoGravar(l, "PRO_CODIGO").AsInteger();
+            if (m_excluidos.contains(produto))
+                continue;
             abrirProduto(produto);
             const double qtde = realGravar(l, "PRO_QTDE");
             const double lote = realGravar(l, "PRO_QTDELOTE");

@@ -293,11 +293,20 @@ void TFrmAuxImportaNFECompra::ratearDiferenca(double Soma)
     if (!CkFrete->isChecked())
         base += tot.vFrete.toDouble();
     const double diferenca = arredonda4(tot.vNF.toDouble() - base);
-    // Rows that total nothing have no share to take; the purchase's freight
-    // takes the difference when it is written.
-    if (diferenca == 0 || Soma == 0)
+    if (diferenca == 0)
         return;
     vxdb::DataSet &l = lista();
+    // Rows that total nothing have no share to take; the purchase's freight
+    // takes the difference when it is written.
+    if (Soma == 0) {
+        if (!l.IsEmpty())
+            MsgAviso(QStringLiteral("Aviso"),
+                     QStringLiteral("Os produtos da nota somam zero: a diferença de ") +
+                         rtl::CurrencyText(diferenca) +
+                         QStringLiteral(" para o total da nota não será rateada entre eles e irá para o frete "
+                                        "da compra."));
+        return;
+    }
     for (l.First(); !l.Eof(); l.Next()) {
         const double qtde = realLista(l, "PRO_QTDE");
         const double parte = realLista(l, "PRO_TOTAL") / Soma;

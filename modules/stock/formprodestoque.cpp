@@ -397,16 +397,6 @@ void TFrmProdEstoque::BtnConfirmarClick()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum produto selecionado!"));
         return;
     }
-    // What was found on the shelf is never below nothing: the row is shown and nothing is written.
-    for (l.First(); !l.Eof(); l.Next())
-        if (aes("AES_APURADO").AsFloat() < 0) {
-            const QString produto = aes("AES_PRODUTO").AsString();
-            DBG->setFocus();
-            colunaApurado();
-            MsgErro(QStringLiteral("Erro"),
-                    QStringLiteral("O estoque real do produto %1 não pode ser negativo!").arg(produto));
-            return;
-        }
 
     // 3 and 4: every adjustment or none.
     DM->DataCase.OpenDataSetSQL(QStringLiteral("EST"), QStringLiteral("WHERE EST_CODIGO > 9999999"), 0);

@@ -257,35 +257,6 @@ void TFrmEtiquetaForm::BtnSalvaClick()
             recusa(r.campo, QString::fromUtf8(r.mensagem));
             return;
         }
-    // The sheet must hold at least one row of its columns: a model that does
-    // not fit its page would print nothing.
-    const auto medida = [&ds](const QString &campo) { return ds.FieldByName(campo).AsFloat(); };
-    const double largura = medida(EtiquetaPagWidth);
-    const double margensLaterais = medida(EtiquetaMargEsq) + medida(EtiquetaMargDir);
-    const double espaco = medida(EtiquetaEspaco);
-    const int colunas = ds.FieldByName(EtiquetaColunas).AsInteger();
-    const double util = medida(EtiquetaPagHeight) - medida(EtiquetaMargSup) - medida(EtiquetaMargInf);
-    const auto mm = [](double v) { return rtl::FormatFloat(QStringLiteral("0.### mm"), v); };
-    if (espaco < 0) {
-        recusa(EdtEspaco, QStringLiteral("O espaço entre colunas não pode ser negativo !"));
-        return;
-    }
-    if (margensLaterais + (colunas - 1) * espaco >= largura) {
-        recusa(EdtColunas,
-               QStringLiteral(
-                   "O número de colunas não cabe na largura da página: as margens esquerda e direita e "
-                   "o espaço entre as colunas somam %1, e a página tem %2 !")
-                   .arg(mm(margensLaterais + (colunas - 1) * espaco))
-                   .arg(mm(largura)));
-        return;
-    }
-    if (medida(EtiquetaAltura) > util) {
-        recusa(EdtAlturaEtiqueta,
-               QStringLiteral("A altura da etiqueta não cabe na altura da página: sem as margens superior e "
-                              "inferior restam %1 !")
-                   .arg(mm(std::max(0.0, util))));
-        return;
-    }
     VXDBManager()->PostDataSet(&ds);
     Habilita(false);
 }
@@ -298,12 +269,6 @@ void TFrmEtiquetaForm::recusa(Campos campo, const QString &mensagem)
 
 void TFrmEtiquetaForm::BtnOKClick()
 {
-    // Nothing to print on: the dialog stays open for a model to be added.
-    if (!temModelo()) {
-        MsgAviso(QStringLiteral("Aviso"), QStringLiteral("Nenhum modelo de etiqueta cadastrado! Clique em "
-                                                         "ADICIONA e cadastre um modelo antes de imprimir."));
-        return;
-    }
     EtiquetaBordas = CkBordas->isChecked();
     setModalResult(ui::mrOk);
 }

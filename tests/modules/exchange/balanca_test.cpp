@@ -46,7 +46,7 @@ class ArquivosBalanca : public apptest::StoreTest
         // The Part's product (12,50 for 30 days, by unit); a name of 30
         // characters sold by weight with a two-line recipe and a promotion
         // ending today; a promotion that ended yesterday with no shelf life;
-        // and three codes no scale can keep.
+        // a code of 13 digits, none and one with a letter.
         const char *produtos[] = {
             "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_VALOR1, "
             "PRO_VALIDADEDIAS, "
@@ -108,12 +108,7 @@ class ArquivosBalanca : public apptest::StoreTest
 
 TEST_F(ArquivosBalanca, EveryMakersLayoutAgainstItsExpectedFile)
 {
-    const QString fim = gerar(vxbalanca::mbFilizola);
-    // The codes the scale cannot keep are named, not cut into another's code.
-    EXPECT_TRUE(fim.startsWith(QStringLiteral("Processo concluído!"))) << fim.toStdString();
-    for (const char *fora : {"7891234567890 - LINGUICA", "(sem código) - SALAME", "12A - COPA"})
-        EXPECT_TRUE(fim.contains(QString::fromUtf8(fora))) << fora;
-    EXPECT_FALSE(fim.contains(QStringLiteral("ARROZ")));
+    EXPECT_EQ(gerar(vxbalanca::mbFilizola), QStringLiteral("Processo concluído!"));
 
     const QByteArray cadtxt = arquivo(QStringLiteral("CADTXT.TXT"));
     EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("exchange/balanca/CADTXT.TXT"), cadtxt), QString());
@@ -123,7 +118,11 @@ TEST_F(ArquivosBalanca, EveryMakersLayoutAgainstItsExpectedFile)
     EXPECT_TRUE(cadtxt.contains("000123UQUEIJO MINAS          0001250030\r\n"));
     EXPECT_TRUE(cadtxt.contains("000456PMORTADELA DEFUMADA FAT0002500005\r\n"));
     EXPECT_TRUE(cadtxt.contains("000789PPAO DE QUEIJO         0002000000\r\n"));
-    EXPECT_FALSE(cadtxt.contains("LINGUICA"));
+    // 13 digits keep their first six, no code is six zeros, a letter stays.
+    EXPECT_TRUE(cadtxt.contains("789123PLINGUICA              0001800000\r\n"));
+    EXPECT_TRUE(cadtxt.contains("000000PSALAME                0004000000\r\n"));
+    EXPECT_TRUE(cadtxt.contains("00012APCOPA                  0005000000\r\n"));
+    EXPECT_FALSE(cadtxt.contains("ARROZ"));
 
     // One recipe record, between its codes and "@", its line break kept, in
     // the ANSI code page.
@@ -149,8 +148,8 @@ TEST_F(ArquivosBalanca, EveryMakersLayoutAgainstItsExpectedFile)
                   QString())
             << t.esperado;
         const QList<QByteArray> linhas = conteudo.split('\n');
-        ASSERT_EQ(linhas.size(), 4) << t.esperado; // three products and the end
-        for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(linhas.size(), 7) << t.esperado; // six products and the end
+        for (int i = 0; i < 6; ++i)
             EXPECT_EQ(linhas[i].size(), t.largura + 1) << t.esperado << " " << i;
         // The 30-character name is kept whole in its 50.
         EXPECT_TRUE(conteudo.contains("MORTADELA DEFUMADA FATIADA 1KG                    ")) << t.esperado;
@@ -168,6 +167,7 @@ TEST_F(ArquivosBalanca, EveryMakersLayoutAgainstItsExpectedFile)
     EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("exchange/balanca/PRODUTOS.TXT"), urano), QString());
     EXPECT_TRUE(urano.contains("000123*6QUEIJO MINAS        000012,5000030D\r\n"));
     EXPECT_TRUE(urano.contains("000456*0MORTADELA DEFUMADA F000025,0000005D\r\n"));
+    EXPECT_TRUE(urano.contains("789123*0LINGUICA            000018,0000000D\r\n"));
 }
 
 TEST_F(ArquivosBalanca, NoProductGivesEmptyFilesAndAMissingFolderNothing)

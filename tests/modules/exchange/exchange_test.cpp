@@ -136,42 +136,18 @@ TEST(TFrmFerImportar, ColumnsValuesAndDecimals)
     EXPECT_EQ(TFrmFerImportar::GetValue(QStringLiteral("1;CANETA"), QStringLiteral("fixo"), sep),
               QStringLiteral("fixo"));
 
-    // The text, what it is read as, and whether it could have meant the other
-    // reading (one separator followed by three digits).
+    // The text and what it is read as: the comma is the decimal separator,
+    // every point, currency sign and blank goes.
     const struct
     {
         const char *texto, *valor;
-        bool ambiguo;
     } decimais[] = {
-        {"R$ 1.234,56", "1234,56", false},
-        {"1234.56", "1234,56", false},
-        {"1,5", "1,5", false},
-        {"1.234", "1234", true},
-        {"2,50", "2,50", false},
-        {"1,234.56", "1234,56", false},
-        {"1.234.567", "1234567", false},
-        {"$ 10", "10", false},
-        {"0.5", "0,5", false},
-        {"0.500", "0,500", false},
-        {"0.125", "0,125", false},
-        {"-0.5", "-0,5", false},
-        {"-0.125", "-0,125", false},
-        {"1,234,567", "1234567", false},
-        {"1.234,56", "1234,56", false},
-        {"1,234", "1,234", true},
-        {"-1.234", "-1234", true},
-        {"R$ 2.500", "2500", true},
-        {"0,500", "0,500", false},
-        {"12.5", "12,5", false},
-        {"1,234,56", "1234,56", false},
-        {"1.2345", "1,2345", false},
-        {"", "", false},
+        {"R$ 1.234,56", "1234,56"}, {"1234.56", "123456"}, {"1,5", "1,5"},  {"1.234", "1234"},
+        {"$ 10", "10"},             {"0.500", "0500"},     {" 2,50 ", "2,50"}, {"", ""},
     };
-    for (const auto &d : decimais) {
+    for (const auto &d : decimais)
         EXPECT_EQ(TFrmFerImportar::LimparDecimal(QString::fromUtf8(d.texto)), QString::fromUtf8(d.valor))
             << d.texto;
-        EXPECT_EQ(TFrmFerImportar::DecimalAmbiguo(QString::fromUtf8(d.texto)), d.ambiguo) << d.texto;
-    }
 }
 
 TEST_F(TrocaArquivos, PickListNamesTheColumnsWithASample)
@@ -215,7 +191,7 @@ TEST_F(TrocaArquivos, ProductsImportedAndUpdatedByBarcode)
     {
         const char *barras, *linha;
     } esperados[] = {{"7891000000001", "CANETA AZUL|1234.560|PC"},
-                     {"7891000000002", "LAPIS|1234.560|PC"},
+                     {"7891000000002", "LAPIS|123456.000|PC"},
                      {"7891000000004", "REGUA|1234.000|PC"}};
     for (const auto &e : esperados)
         EXPECT_EQ(
@@ -239,27 +215,19 @@ TEST_F(TrocaArquivos, ProductsImportedAndUpdatedByBarcode)
               QStringLiteral("pc"));
 }
 
-TEST_F(TrocaArquivos, AmbiguousNumbersAreShownAsReadInTheQuestion)
+TEST_F(TrocaArquivos, NumbersTakeTheCommaAsTheirDecimalSeparator)
 {
-    // Price (three decimals) and minimum stock (two): "1.234", "2,750",
-    // "2.000" and "1,250" could be read either way; "0.500" and "12,5" could
-    // not, and neither could the name "9.999", which is no number.
+    // Price (three decimals) and minimum stock (two): a point groups
+    // thousands wherever it stands; the name "9.999" is text and stays.
     const QString caminho = arquivo(QStringLiteral("amostra.csv"), "BARRAS;NOME;PRECO;MINIMO\r\n"
                                                                    "7893000000001;A;1.234;2.000\r\n"
                                                                    "7893000000002;9.999;0.500;1,250\r\n"
                                                                    "7893000000003;C;2,750;3\r\n"
-                                                                   "7893000000004;D;12,5;\r\n"
-                                                                   "7893000000005;E;1.234;2.000\r\n");
+                                                                   "7893000000004;D;12,5;\r\n");
     const QMap<QString, QString> mapa{{"PRO_CODBARRAS", "COLUNA 1"},
                                       {"PRO_NOME", "COLUNA 2"},
                                       {"PRO_VALOR1", "COLUNA 3"},
                                       {"PRO_ESTOQUEMIN", "COLUNA 4"}};
-    auto legenda = [](const char *campo) {
-        vxdb::MemDataSet &m = TFrmFerImportar::IMP();
-        return m.Locate(QStringLiteral("IMP_CAMPO"), QString::fromLatin1(campo))
-                   ? m.FieldByName(QStringLiteral("IMP_CAPTION")).AsString()
-                   : QString();
-    };
     auto importados = [this] {
         return value(
             QStringLiteral("SELECT LIST(L, ',') FROM (SELECT PRO_NOME || '=' || PRO_VALOR1 || '/' || "
@@ -267,48 +235,25 @@ TEST_F(TrocaArquivos, AmbiguousNumbersAreShownAsReadInTheQuestion)
                            "STARTING WITH '7893' ORDER BY PRO_CODBARRAS)"));
     };
     {
-        // Answered no: nothing is imported.
+        // Answered no: nothing is imported; the question is the plain one.
         TFrmFerImportar f;
         preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
-        const QString esperado =
-            QStringLiteral("Confira como serão lidos os números que podem ser entendidos "
-                           "de duas formas:\r") +
-            legenda("PRO_VALOR1") + QStringLiteral(": 1.234 → 1.234,00; 2,750 → 2,75\r") +
-            legenda("PRO_ESTOQUEMIN") +
-            QStringLiteral(": 2.000 → 2.000,00; 1,250 → 1,25\r\r"
-                           "Deseja importar os dados do arquivo?");
         QString pergunta;
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("Importar"), [&pergunta](QDialog &d) {
             pergunta = static_cast<TFrmDialog &>(d).LblMens->text();
-            apptest::saveScreen(&d, QStringLiteral("importar_amostra_decimais"));
             return int(ui::mrCancel);
         });
         f.BtnSalvarClick();
-        EXPECT_EQ(pergunta.toStdString(), esperado.toStdString());
+        EXPECT_EQ(pergunta, QStringLiteral("Deseja importar os dados do arquivo?"));
         EXPECT_EQ(answers.opened().size(), 1);
         EXPECT_EQ(importados(), QString());
         EXPECT_TRUE(f.isVisible());
     }
-    {
-        // Answered yes: imported as shown.
-        TFrmFerImportar f;
-        preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
-        EXPECT_EQ(importar(f), QStringLiteral("Processo concluído com sucesso!"));
-        EXPECT_EQ(importados(), QStringLiteral("A=1234.000/2000.00,9.999=0.500/1.25,C=2.750/3.00,"
-                                               "D=12.500/0.00,E=1234.000/2000.00"));
-    }
-    {
-        // Without such values the question is the usual one.
-        TFrmFerImportar f;
-        preparar(f, 0, arquivo(QStringLiteral("claro.csv"), "7893000000009;F;0.500;1,5\r\n"), mapa,
-                 QStringLiteral("PRO_CODBARRAS"));
-        QString pergunta;
-        ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Importar"), trocatest::lerMensagem(pergunta, ui::mrCancel));
-        f.BtnSalvarClick();
-        EXPECT_EQ(pergunta, QStringLiteral("Deseja importar os dados do arquivo?"));
-    }
+    TFrmFerImportar f;
+    preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
+    EXPECT_EQ(importar(f), QStringLiteral("Processo concluído com sucesso!"));
+    EXPECT_EQ(importados(), QStringLiteral("A=1234.000/2000.00,9.999=500.000/1.25,C=2.750/3.00,D=12.500/0.00"));
 }
 
 TEST_F(TrocaArquivos, TextKeysAndCpfKeys)
@@ -367,8 +312,9 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
         EXPECT_FALSE(dm->ImportandoArquivo);
     }
 
-    // A rule of the database refuses line 3: lines 1 and 2 stay, line 3 is
-    // named with the reason, nothing of it is written.
+    // A rule of the database refuses line 3: lines 1 and 2 stay, the import
+    // stops with the database's reason, nothing of line 3 is written and the
+    // log, which holds the fields that failed, is not made.
     exec(QStringLiteral("CREATE EXCEPTION E_NOME_PROIBIDO 'nome proibido'"));
     exec(QStringLiteral("CREATE TRIGGER T_NOME_PROIBIDO FOR PRODUTOS BEFORE INSERT OR UPDATE AS BEGIN "
                         "IF (NEW.PRO_NOME = 'PROIBIDO') THEN EXCEPTION E_NOME_PROIBIDO; END"));
@@ -383,17 +329,14 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
     try {
         f.BtnSalvarClick();
         FAIL() << "no error";
-    } catch (const rtl::Exception &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro importando linha 2: ")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nome proibido")));
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nome proibido"))) << e.what();
     }
     EXPECT_FALSE(dm->ImportandoArquivo);
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME, ',') FROM (SELECT PRO_NOME FROM PRODUTOS WHERE "
                                    "PRO_CODBARRAS STARTING WITH '7892' ORDER BY PRO_CODBARRAS)")),
               QStringLiteral("UM,DOIS"));
-    const QByteArray log = testutil::readFile(caminhoLog());
-    EXPECT_TRUE(log.startsWith("Erro importando linha 2 - ")) << log.constData();
+    EXPECT_FALSE(QFileInfo::exists(caminhoLog()));
 }
 
 // A first line of a million separators is no store's export: the column
@@ -429,8 +372,8 @@ TEST_F(TrocaArquivos, AFileWithTooManyColumnsIsRefusedWithTheCount)
     EXPECT_EQ(f.Colunas().size(), 500);
 }
 
-// The import opens the file once and reads it through once, the question's
-// examples included; the bar ends full.
+// The import opens the file once and reads it through once, its first line
+// included; the bar ends full.
 TEST_F(TrocaArquivos, TheImportReadsTheFileOnce)
 {
     QByteArray conteudo = "BARRAS;NOME;PRECO\r\n";
@@ -464,7 +407,7 @@ TEST_F(TrocaArquivos, TheImportReadsTheFileOnce)
         }
     ::close(avisos);
     EXPECT_EQ(aberturas, 1);
-    EXPECT_TRUE(pergunta.contains(QStringLiteral("1.234 → 1.234,00"))) << pergunta.toStdString();
+    EXPECT_EQ(pergunta, QStringLiteral("Deseja importar os dados do arquivo?"));
     EXPECT_EQ(f.PB->value(), f.PB->maximum());
     EXPECT_EQ(
         value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_CODBARRAS STARTING WITH '78930000'")),

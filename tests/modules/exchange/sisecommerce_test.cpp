@@ -130,7 +130,7 @@ TEST(TFrmAuxImportaSISeCommerce, TextRules)
     const struct
     {
         const char *entrada, *saida;
-    } valores[] = {{"1,234,567.89", "1234567,89"}, {"1,234.56", "1234,56"}, {"10.00", "10,00"}, {"7", "7"}},
+    } valores[] = {{"1,234,567.89", "1234,567,89"}, {"1,234.56", "1234,56"}, {"1.5", "1,5"}, {"10.00", "10,00"}, {"7", "7"}},
       telefones[] = {{"1932320000", "(19)3232-0000"}, {"(19)3232-0000", "(19)3232-0000"}, {"19", "(19"}},
       ceps[] = {
           {"13010000", "13.010-000"}, {"13.010-000", "13.010-000"}, {"13010-000", "13.010-000"}, {"", ""}};
@@ -311,6 +311,26 @@ TEST_F(VendasSIS, ConfirmationWritesClientsAndClosedSalesWithoutPrinting)
                 "CAIXA WHERE CAI_ID IN (SELECT 'VEN' || VEN_CODIGO FROM VENDAS WHERE VEN_STATUS = "
                 "'IMPORTADA DE E-COMMERCE') ORDER BY CAI_CODIGO)")),
         u("1110.50 DINHEIRO;55.00 CARTAO X"));
+}
+
+// An amount only the first separators of which are turned cannot be read:
+// the order is named and nothing is written, rather than a sale without its total.
+TEST_F(VendasSIS, AnUnreadableAmountBlocksTheConfirmation)
+{
+    Form f;
+    QString texto = u(kArquivoUm);
+    texto.replace(u("22:1,110.50"), u("22:1,234,567.89"));
+    analisar(f, {arquivo(u("um.txt"), texto)});
+    const QString vendas = value(u("SELECT COUNT(*) FROM VENDAS"));
+    QString erro;
+    {
+        ui::ModalAnswers answers;
+        answers.add(u("Erro"), lerMensagem(erro));
+        f.BtnConfirmarClick();
+    }
+    EXPECT_TRUE(erro.startsWith(u("Há valores que não puderam ser lidos no(s) pedido(s) Nº 301!")))
+        << erro.toStdString();
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM VENDAS")), vendas);
 }
 
 TEST_F(VendasSIS, AFailureOnTheLastSaleLeavesNothingWritten)

@@ -268,9 +268,9 @@ TEST_F(ContagemTest, OpensFromTheMainWindowsActionAndSavesItsScreen)
     EXPECT_TRUE(temp->AES.IsEmpty());
 }
 
-// A count below zero is refused on the row that holds it, and nothing of the
-// count is written; corrected, the count goes through.
-TEST_F(ContagemTest, ANegativeCountIsRefused)
+// A count below zero is an exit of the whole difference, as any other count:
+// 10 on record and -3 counted takes 13 out.
+TEST_F(ContagemTest, ANegativeCountTakesOutTheWholeDifference)
 {
     TFrmProdEstoque f;
     f.show();
@@ -282,19 +282,11 @@ TEST_F(ContagemTest, ANegativeCountIsRefused)
         conta(f, QString::fromLatin1(contagem));
     cabecalho(f);
     confirma(f);
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral("Erro: O estoque real do produto 78931 - MONITOR não pode ser negativo!")});
-    EXPECT_EQ(f.ModalResult(), ui::mrNone);
-    EXPECT_EQ(temp->AES.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 31);
-    EXPECT_EQ(contar(QStringLiteral("ESTOQUE")), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 31")),
-              QStringLiteral("10.000000"));
-
-    mensagens.clear();
-    conta(f, QStringLiteral("0"));
-    confirma(f);
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído!: Processo concluído com sucesso!")});
-    EXPECT_EQ(ajustes().toStdString(), std::string("30:0.000000:3.000000 31:0.000000:10.000000"));
+    EXPECT_EQ(f.ModalResult(), ui::mrOk);
+    EXPECT_EQ(ajustes().toStdString(), std::string("30:0.000000:3.000000 31:0.000000:13.000000"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 31")),
+              QStringLiteral("-3.000000"));
 }
 
 // A single click on another row's cell makes it the current row, whatever

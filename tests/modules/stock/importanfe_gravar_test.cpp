@@ -47,11 +47,12 @@ class GravarTest : public ImportaNFeTest
         r.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
         // The purchase print after the commit (its routine is not registered here).
         r.add(QStringLiteral("Impressão"), ui::mrOk);
-        r.add(QStringLiteral("Concluído"), [this](QDialog &d) {
-            auto *m = d.findChild<QLabel *>(QStringLiteral("LblMens"));
-            mensagens << QStringLiteral("Concluído: ") + (m ? m->text() : QString());
-            return ui::mrOk;
-        });
+        for (const QString &t : {QStringLiteral("Concluído"), QStringLiteral("Aviso")})
+            r.add(t, [this, t](QDialog &d) {
+                auto *m = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+                mensagens << t + QStringLiteral(": ") + (m ? m->text() : QString());
+                return ui::mrOk;
+            });
         f.BtnImportarClick();
         return titulos;
     }
@@ -338,12 +339,17 @@ TEST_F(GravarTest, ProdutoExcluidoDepoisDaListaParaAImportacao)
     exec(QStringLiteral("DELETE FROM PRODUTOSCOD WHERE PRO_CODIGO = 94"));
     exec(QStringLiteral("DELETE FROM PRODUTOS WHERE PRO_CODIGO = 94"));
     importar(*f);
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral("Erro: Os seguintes produtos da lista foram excluídos do cadastro depois que a "
-                                         "lista foi montada: WEBCAM HD. Altere estes produtos na lista ou exclua-os da "
-                                         "importação antes de importar!")});
-    EXPECT_EQ(contar(QStringLiteral("CONTATOS"), QStringLiteral("CON_CPF = '11222333000181'")), 0);
-    EXPECT_EQ(contar(QStringLiteral("COMPRAS")), 0);
+    // Its row is left out with a word; the rest is imported and the purchase
+    // still totals the note, the row's value in its freight.
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_EQ(mensagens.first(),
+              QStringLiteral("Aviso: Os seguintes produtos da lista foram excluídos do cadastro depois que a "
+                             "lista foi montada e não serão importados: WEBCAM HD."));
+    EXPECT_EQ(contar(QStringLiteral("CONTATOS"), QStringLiteral("CON_CPF = '11222333000181'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("COMPRAS")), 1);
+    EXPECT_EQ(contar(QStringLiteral("COMPRASITENS")), 0);
+    EXPECT_EQ(contar(QStringLiteral("PRODUTOSCOD"), QStringLiteral("PRO_CODIGO = 94")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COP_FRETE FROM COMPRAS")), QStringLiteral("90.00"));
 }
 
 // The item of a known product takes the product's average cost with the

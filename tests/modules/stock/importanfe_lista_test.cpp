@@ -199,6 +199,26 @@ TEST_F(ImportaNFeTest, NotaSemItensOuComQuantidadeZero)
     }
     // Items can be missing only from a damaged file: an empty list, nothing spread.
     importacao.NotasFiscais().Items(0).NFe().Det.Clear();
+    {
+        auto f = abrir();
+        EXPECT_TRUE(temp->IMPNTF.IsEmpty());
+    }
+    // Items that total nothing take no share of the note's total: a word,
+    // and the purchase's freight will take it.
+    mensagens.clear();
+    NotaCompra gratis;
+    gratis.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE"), 2, 0)};
+    gratis.ajusteTotal = 30;
+    carregar(gratis);
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Aviso"), [this](QDialog &d) {
+        auto *m = d.findChild<QLabel *>(QStringLiteral("LblMens"));
+        mensagens << (m ? m->text() : QString());
+        return ui::mrOk;
+    });
     auto f = abrir();
-    EXPECT_TRUE(temp->IMPNTF.IsEmpty());
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Os produtos da nota somam zero: a diferença de R$ 30,00 para o "
+                                                    "total da nota não será rateada entre eles e irá para o frete "
+                                                    "da compra.")});
+    EXPECT_EQ(temp->IMPNTF.FieldByName(QStringLiteral("PRO_ACRESCIMO")).AsFloat(), 0);
 }

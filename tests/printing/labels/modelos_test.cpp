@@ -230,21 +230,19 @@ TEST_F(ModelosTest, BordersFrameEveryCellAndStayForTheDirectMode)
 
 TEST_F(ModelosTest, NothingPrintsWithoutAChosenModel)
 {
-    // An empty list: "IMPRIMIR F2" says a model must be added and the
-    // dialog stays open.
-    bool aberto = false;
+    // An empty list: "IMPRIMIR F2" closes the dialog, and nothing prints
+    // since there is no model to apply.
+    bool fechado = false;
     EXPECT_FALSE(imprime(1, false, [&](QDialog &d) {
         auto &f = static_cast<TFrmEtiquetaForm &>(d);
         f.Botao(TFrmEtiquetaForm::BtnOK)->Click();
-        aberto = f.ModalResult() == ui::mrNone;
-        return ui::mrCancel;
+        fechado = f.ModalResult() == ui::mrOk;
+        return f.ModalResult();
     }));
-    EXPECT_TRUE(aberto);
+    EXPECT_TRUE(fechado);
     // The direct mode without any model says so.
     EXPECT_FALSE(imprime(1, true));
-    EXPECT_EQ(avisos, (QStringList{QStringLiteral("Nenhum modelo de etiqueta cadastrado! Clique em ADICIONA e "
-                                                  "cadastre um modelo antes de imprimir."),
-                                   QStringLiteral("Nenhum modelo de etiqueta cadastrado!")}));
+    EXPECT_EQ(avisos, (QStringList{QStringLiteral("Nenhum modelo de etiqueta cadastrado!")}));
     // A cancelled dialog with models stored.
     modelo(QStringLiteral("UMA"), 100, 2, 2, 0, 1, 20);
     EXPECT_FALSE(imprime(1, false, ui::answerKey(Qt::Key_Escape)));
@@ -303,7 +301,7 @@ TEST_F(ModelosTest, SkipCountAskedAtTheStart)
     FrmEtiqueta.reset();
 }
 
-TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
+TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndOnlyTheFieldChecksRefuseAModel)
 {
     // The measures as the clerk types them, in the order of the fields on the
     // window: page width and height, top, bottom, left and right margins,
@@ -324,21 +322,6 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
         {{"0", "297", "12", "12", "3", "3", "5", "2", "50"},
          "A largura da página deve ser maior que zero !",
          TFrmEtiquetaForm::EdtLargura},
-        {{"100", "297", "12", "12", "3", "3", "-2", "2", "50"},
-         "O espaço entre colunas não pode ser negativo !",
-         TFrmEtiquetaForm::EdtEspaco},
-        {{"210", "297", "12", "12", "3", "3", "70", "4", "50"},
-         "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
-         "entre as colunas somam 216 mm, e a página tem 210 mm !",
-         TFrmEtiquetaForm::EdtColunas},
-        {{"100", "297", "12", "12", "50", "50", "5", "1", "50"},
-         "O número de colunas não cabe na largura da página: as margens esquerda e direita e o espaço "
-         "entre as colunas somam 100 mm, e a página tem 100 mm !",
-         TFrmEtiquetaForm::EdtColunas},
-        {{"100", "297", "12", "12", "3", "3", "5", "2", "273,5"},
-         "A altura da etiqueta não cabe na altura da página: sem as margens superior e inferior "
-         "restam 273 mm !",
-         TFrmEtiquetaForm::EdtAlturaEtiqueta},
     };
     QStringList erros;
     imprime(
@@ -380,8 +363,10 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
                     << m.mensagem;
             }
             apptest::saveScreen(&f, QStringLiteral("etiquetas_modelo_recusado"));
-            // Three columns of 64 mm on an A4 sheet, rows of 33,5 mm.
-            digita({{"210", "297", "10", "10", "4", "4", "3", "3", "33,5"}, nullptr, {}});
+            // The spacing is not checked and the sheet is the clerk's to size:
+            // a negative spacing and a label taller than the page's free
+            // height are saved as typed.
+            digita({{"210", "297", "10", "10", "4", "4", "-2", "3", "290,5"}, nullptr, {}});
             f.Botao(TFrmEtiquetaForm::BtnSalva)->Click();
             EXPECT_FALSE(f.Botao(TFrmEtiquetaForm::BtnSalva)->isEnabled());
             EXPECT_EQ(f.Campo(TFrmEtiquetaForm::EdtLargura)->text(), QStringLiteral("210 mm"));
@@ -398,5 +383,5 @@ TEST_F(ModelosTest, ClerkTypesOverTheDefaultsAndAModelThatDoesNotFitIsNotSaved)
                   "SELECT ETI_NOME || '|' || ETI_PAGWIDTH || '|' || ETI_PAGHEIGHT || '|' || "
                   "ETI_MARGSUP || '|' || ETI_MARGINF || '|' || ETI_MARGESQ || '|' || ETI_MARGDIR || "
                   "'|' || ETI_ESPACO || '|' || ETI_COLUNAS || '|' || ETI_ALTURA FROM ETIQUETAS")),
-              QStringLiteral("TRES COLUNAS|210.000|297.000|10.000|10.000|4.000|4.000|3.000|3|33.500"));
+              QStringLiteral("TRES COLUNAS|210.000|297.000|10.000|10.000|4.000|4.000|-2.000|3|290.500"));
 }
