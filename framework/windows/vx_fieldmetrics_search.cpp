@@ -220,17 +220,6 @@ TVXComboRadioBox *makeBox(TFieldMetric &m, QWidget *panel)
         items = vxtextfile::splitLines(VXDBManager()->GetValueList(m.DataField, m.ListTableName, QString()));
         values = items;
     }
-    if (kind != fcOptionSearch && values.size() != items.size())
-        values = items;
-    // An empty caption is left out together with its value, so each later
-    // caption keeps its own value (an option's condition above all).
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (!items.at(i).isEmpty())
-            continue;
-        items.removeAt(i);
-        if (i < values.size())
-            values.removeAt(i);
-    }
     items.prepend(QStringLiteral("TUDO"));
     values.prepend(QStringLiteral("-"));
     if (m.DataCharCase == ecUpperCase)

@@ -194,7 +194,8 @@ TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
     EXPECT_EQ(GetSearchText(*opt), QStringLiteral("Faixa = Acima de 200"));
     EXPECT_EQ(GetSearchValue(*opt), QStringLiteral("PED_VALOR > 200"));
 
-    // An empty caption goes with its value: the options after it keep theirs.
+    // An empty caption stays in the list with its value, and an item without
+    // a value of its own gives no condition.
     TFieldMetric *faixas = fm->FieldMetrics.Add();
     faixas->DataField = QStringLiteral("FAIXAS");
     faixas->DataDisplay = QStringLiteral("Faixas");
@@ -203,10 +204,26 @@ TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
     faixas->setListValues(
         {QStringLiteral("PED_VALOR > 200"), QStringLiteral("PED_VALOR > 100"), QStringLiteral("PED_VALOR < 50")});
     CreateSearchControl(*faixas, &panel);
-    ASSERT_EQ(qobject_cast<QComboBox *>(faixas->Control1)->count(), 3);
+    ASSERT_EQ(qobject_cast<QComboBox *>(faixas->Control1)->count(), 4);
     choose(faixas->Control1, 2);
+    EXPECT_EQ(GetSearchText(*faixas), QStringLiteral("Faixas = "));
+    EXPECT_EQ(GetSearchSQL(*faixas), QStringLiteral("PED_VALOR > 100"));
+    choose(faixas->Control1, 3);
     EXPECT_EQ(GetSearchText(*faixas), QStringLiteral("Faixas = Abaixo de 50"));
     EXPECT_EQ(GetSearchSQL(*faixas), QStringLiteral("PED_VALOR < 50"));
+    TFieldMetric *situacao = fm->FieldMetrics.Add();
+    situacao->DataField = QStringLiteral("PED_SITUACAO");
+    situacao->DataDisplay = QStringLiteral("Situação");
+    situacao->setDataControl(fcCombo);
+    situacao->setListItems({QStringLiteral("Aberto"), QStringLiteral("Fechado")});
+    situacao->setListValues({QStringLiteral("A")});
+    CreateSearchControl(*situacao, &panel);
+    choose(situacao->Control1, 1);
+    EXPECT_EQ(GetSearchSQL(*situacao), QStringLiteral("PED_SITUACAO = 'A'"));
+    choose(situacao->Control1, 2);
+    EXPECT_EQ(GetSearchSQL(*situacao), QString());
+    EXPECT_EQ(GetSearchText(*situacao), QStringLiteral("Situação = Fechado"));
+    EXPECT_EQ(GetSearchValue(*situacao), QString());
 
     TFieldMetric *look = fm->FieldMetrics.Add();
     look->DataField = QStringLiteral("PED_CLIENTE");
