@@ -100,7 +100,7 @@ bool periodRange(int index, const QDate &today, QDate &from, QDate &to)
 
 QString sqlDate(const QDate &date)
 {
-    return rtl::QuotedStr(date.toString(QStringLiteral("yyyy-MM-dd")));
+    return rtl::QuotedStr(date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 QString sqlTime(const QTime &time)

@@ -67,14 +67,14 @@ TEST_F(SearchConditionTest, EachKindGivesItsConditionTextAndRows)
              choose(m.Control1, vxsearch::kPeriodOther);
              setEdit(m.Control3, QDate(2024, 3, 31));
          },
-         "PED_DATA <= '2024-03-31'", "Data <= 31/03/2024", {1, 3}},
+         "PED_DATA <= '03/31/2024'", "Data <= 31/03/2024", {1, 3}},
         {"PED_DATA",
          [](TFieldMetric &m) {
              choose(m.Control1, vxsearch::kPeriodOther);
              setEdit(m.Control2, QDate(2024, 3, 6));
              setEdit(m.Control3, QDate(2024, 5, 3));
          },
-         "PED_DATA >= '2024-03-06' AND PED_DATA <= '2024-05-03'", "Data >= 06/03/2024 E Data <= 03/05/2024",
+         "PED_DATA >= '03/06/2024' AND PED_DATA <= '05/03/2024'", "Data >= 06/03/2024 E Data <= 03/05/2024",
          {2, 3, 4}},
         {"PED_HORA", [](TFieldMetric &m) { setEdit(m.Control1, QTime(9, 0)); },
          "PED_HORA >= '09:00:00'", "Hora >= 09:00:00", {2, 3, 4}},
@@ -257,7 +257,7 @@ TEST_F(SearchConditionTest, DatesFindTheSameRowsWhateverTheRegionalSeparator)
         setEdit(m->Control2, QDate(2024, 3, 5));
         setEdit(m->Control3, QDate(2024, 3, 5));
         const QString sql = GetSearchSQL(*m);
-        EXPECT_EQ(sql, QStringLiteral("PED_DATA >= '2024-03-05' AND PED_DATA <= '2024-03-05'"));
+        EXPECT_EQ(sql, QStringLiteral("PED_DATA >= '03/05/2024' AND PED_DATA <= '03/05/2024'"));
         // 5 March, not 3 May
         EXPECT_EQ(rowsWhere(sql), std::vector<int>{1});
     }
