@@ -376,8 +376,10 @@ void CreateSearchControl(TFieldMetric &m, QWidget *panel)
     case fcEdit: {
         TVXEdit *e = makeEdit(m, panel, esText, false);
         SetEditCharCase(e, m.DataCharCase);
-        if (m.DataEditPassword)
+        if (m.DataEditPassword) {
             e->setEchoMode(QLineEdit::Password);
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+        }
         m.Control1 = e;
         break;
     }

@@ -7,6 +7,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_fieldmetrics_search.h"
+#include "vx_form_cad.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -176,6 +177,24 @@ TEST_F(SearchConditionTest, EditSearchModesAndParameterValues)
     EXPECT_EQ(GetSearchValue(*tipo), QStringLiteral("'BALCAO'"));
     choose(tipo->Control1, 0);
     EXPECT_TRUE(GetSearchValue(*tipo).isEmpty());
+}
+
+// A password field hides each typed character behind "*", on the record
+// window as in the search window.
+TEST_F(SearchConditionTest, PasswordFieldsShowStars)
+{
+    TFieldMetric *m = fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_CLIENTE"))];
+    m->DataEditPassword = true;
+    CreateSearchControl(*m, &panel);
+    auto *search = qobject_cast<QLineEdit *>(m->Control1);
+    ASSERT_TRUE(search);
+    search->setText(QStringLiteral("abc"));
+    EXPECT_EQ(search->displayText(), QStringLiteral("***"));
+    auto *cad = qobject_cast<QLineEdit *>(CreateCadControl(*m, &panel));
+    ASSERT_TRUE(cad);
+    cad->setText(QStringLiteral("abcd"));
+    EXPECT_EQ(cad->displayText(), QStringLiteral("****"));
+    m->DataEditPassword = false;
 }
 
 TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
