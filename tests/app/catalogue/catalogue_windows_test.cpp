@@ -150,8 +150,12 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 QApplication::processEvents();
                 searchShot = apptest::saveScreen(&d, QStringLiteral("case_%1_pesquisa").arg(id));
                 screenfit::expectFits(d, {});
+                // A field's caption holds the 105 pixels left of its inputs;
+                // every other label shows its whole text.
                 for (const QLabel *l : d.findChildren<QLabel *>())
-                    if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
+                    if (l->isVisible() && l->text().endsWith(QLatin1String(" :"))) {
+                        EXPECT_EQ(l->geometry(), QRect(1, 0, 105, 22)) << "search label " << l->text().toStdString();
+                    } else if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
                         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width() + 1)
                             << "search label " << l->text().toStdString();
                     }
