@@ -341,11 +341,6 @@ void TFrmInterpretadorSQLForm::BtnExecutarClick()
 {
     traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnExecutarClick", "ISQLFORM");
     const QString t = DecodeParams(SQL->toPlainText().trimmed());
-    // An empty command (or one of comments only) says so instead of asking.
-    if (RemoveComentarios(t).trimmed().isEmpty()) {
-        MsgAviso(QStringLiteral("Atenção"), QStringLiteral("Digite o comando SQL a executar."));
-        return;
-    }
     const bool select = rtl::AnsiUpperCase(RemoveComentarios(t).trimmed()).left(6) == QLatin1String("SELECT");
     if (select) {
         ui::WaitCursor hourglass;

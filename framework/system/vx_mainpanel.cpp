@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/form.h"
+#include "platform/ui/screencursors.h"
 #include "vx_controls.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
@@ -22,6 +23,20 @@ constexpr int kTagFavoritos = 999;
 const char *const kCategoria = "Category";
 
 int g_screenHeight = 0;
+
+// The drag-copy cursor "CAT_DRAG_COPY" of the program, screen cursor -23 from
+// the start until the program ends.
+constexpr int kCursorDragCopy = -23;
+
+struct DragCopyCursor
+{
+    DragCopyCursor()
+    {
+        ui::setScreenCursor(kCursorDragCopy, [] { return QCursor(Qt::DragCopyCursor); });
+    }
+    ~DragCopyCursor() { ui::removeScreenCursor(kCursorDragCopy); }
+};
+const DragCopyCursor g_dragCopyCursor;
 
 QFont arial(int points, bool bold)
 {

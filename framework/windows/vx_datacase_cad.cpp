@@ -10,7 +10,6 @@
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
-#include <QRegularExpression>
 #include <memory>
 #include <optional>
 
@@ -60,17 +59,13 @@ class FieldBlocks
 namespace vxdatacase {
 
 // The select text limited to its first 10 rows, unless it limits itself:
-// only the statement's own SELECT (written in capitals) takes the limit, so
-// that sub-selects keep their results and names holding the word stay whole.
+// every SELECT written in capitals takes the limit, sub-selects included.
 QString firstTen(const QString &sql)
 {
     if (sql.toUpper().contains(QLatin1String("FIRST")))
         return sql;
-    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"));
-    const QRegularExpressionMatch m = select.match(sql);
-    if (!m.hasMatch())
-        return sql;
-    return sql.left(m.capturedEnd()) + QStringLiteral(" FIRST 10") + sql.mid(m.capturedEnd());
+    QString limited = sql;
+    return limited.replace(QStringLiteral("SELECT"), QStringLiteral("SELECT FIRST 10"));
 }
 
 } // namespace vxdatacase

@@ -30,9 +30,8 @@ void showListWindow(TVXDataCase &dc, TFormMetric *fm, const QString &returnField
 {
     auto frm = std::make_unique<TFrmGrid>();
     frm->setTheme(dc.Theme);
-    // The window list and the task bar name the case, not the program.
-    frm->setWindowTitle(QStringLiteral("Controle de ") + fm->FormName);
-    frm->PnTitulo->setCaption(frm->windowTitle());
+    frm->setWindowTitle(QString());
+    frm->PnTitulo->setCaption(QStringLiteral("Controle de ") + fm->FormName);
     frm->resize(100, 100);
     frm->FDataCase = &dc;
     frm->FFormMetric = fm;
@@ -120,8 +119,8 @@ void TVXDataCase::ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, Q
     frm->PnTitulo->setTheme(Theme);
     frm->BtnPesquisar->setTheme(Theme);
     frm->BtnCancelar->setTheme(Theme);
-    frm->setWindowTitle(QStringLiteral("Pesquisa de ") + fm->FormName);
-    frm->PnTitulo->setCaption(frm->windowTitle());
+    frm->setWindowTitle(QString());
+    frm->PnTitulo->setCaption(QStringLiteral("Pesquisa de ") + fm->FormName);
     frm->FDataCase = this;
     frm->FFormMetric = fm;
     frm->resize(frm->GetFormWidth(), frm->GetFormHeight());

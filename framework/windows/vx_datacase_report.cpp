@@ -145,19 +145,14 @@ void TVXDataCase::ExecuteReport(const QString &FormID, int ReportIndex, const QS
             const TFieldMetric *f = fm->FieldMetrics[i];
             const QString formula = totalFormula(*fm, f->DataReportExpression, false);
             const bool last = k == names.size() - 1;
-            // Money without a mask of its own prints its cents, in the rows
-            // and in its total.
-            const bool dinheiro = f->DataControl() == fcCurrency;
-            const QString mask =
-                f->DataReportMask.isEmpty() && dinheiro ? QStringLiteral(",0.00") : f->DataReportMask;
-            const QString totalMask = f->DataReportExpressionMask.isEmpty() && dinheiro ? QStringLiteral(",0.00")
-                                                                                       : f->DataReportExpressionMask;
             if (grouped)
-                rellistagroup_createfield(f->DataWidth, f->DataField, f->DataDisplay, mask, formula, totalMask,
+                rellistagroup_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask,
+                                          formula, f->DataReportExpressionMask,
                                           rellista_alinhamento(f->DataAlignment), last, false, false);
             else
-                rellista_createfield(f->DataWidth, f->DataField, f->DataDisplay, mask, formula, totalMask,
-                                     rellista_alinhamento(f->DataAlignment), last, false);
+                rellista_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask, formula,
+                                     f->DataReportExpressionMask, rellista_alinhamento(f->DataAlignment),
+                                     last, false);
         }
         if (grouped)
             rellistagroup_end(QString());

@@ -100,7 +100,7 @@ bool periodRange(int index, const QDate &today, QDate &from, QDate &to)
 
 QString sqlDate(const QDate &date)
 {
-    return rtl::QuotedStr(date.toString(QStringLiteral("yyyy-MM-dd")));
+    return rtl::QuotedStr(date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 QString sqlTime(const QTime &time)
@@ -219,17 +219,6 @@ TVXComboRadioBox *makeBox(TFieldMetric &m, QWidget *panel)
     } else if (kind == fcAutoLookup && !m.ListTableName.isEmpty()) {
         items = vxtextfile::splitLines(VXDBManager()->GetValueList(m.DataField, m.ListTableName, QString()));
         values = items;
-    }
-    if (kind != fcOptionSearch && values.size() != items.size())
-        values = items;
-    // An empty caption is left out together with its value, so each later
-    // caption keeps its own value (an option's condition above all).
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (!items.at(i).isEmpty())
-            continue;
-        items.removeAt(i);
-        if (i < values.size())
-            values.removeAt(i);
     }
     items.prepend(QStringLiteral("TUDO"));
     values.prepend(QStringLiteral("-"));
@@ -387,8 +376,10 @@ void CreateSearchControl(TFieldMetric &m, QWidget *panel)
     case fcEdit: {
         TVXEdit *e = makeEdit(m, panel, esText, false);
         SetEditCharCase(e, m.DataCharCase);
-        if (m.DataEditPassword)
+        if (m.DataEditPassword) {
             e->setEchoMode(QLineEdit::Password);
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+        }
         m.Control1 = e;
         break;
     }

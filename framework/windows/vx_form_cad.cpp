@@ -201,42 +201,6 @@ TFrmCad::~TFrmCad()
 
 // ----- sizes and layout -------------------------------------------------------
 
-namespace {
-
-// Characters a plain field holds when full: its edit mask's, or a short text column's size.
-int fieldCharacters(const TFieldMetric &m)
-{
-    switch (m.DataControl()) {
-    case fcEdit:
-    case fcInteger:
-    case fcNumeric:
-        break;
-    default:
-        return 0;
-    }
-    if (!m.DataMaskEdit.isEmpty()) {
-        const QString mask = m.DataMaskEdit.section(QLatin1Char(';'), 0, 0);
-        int n = 0;
-        for (qsizetype k = 0; k < mask.size(); ++k) {
-            const QChar c = mask[k];
-            if (c == QLatin1Char('!') || c == QLatin1Char('<') || c == QLatin1Char('>'))
-                continue;
-            if (c == QLatin1Char('\\'))
-                ++k;
-            ++n;
-        }
-        return n;
-    }
-    if (!m.DataSource)
-        return 0;
-    const vxdb::Field *f = m.DataSource->FindField(m.DataField);
-    if (!f || f->DataType() != vxdb::FieldType::String || f->Size() > 20)
-        return 0;
-    return f->Size();
-}
-
-} // namespace
-
 int TFrmCad::CalcFormWidth() const
 {
     TraceExec(QStringLiteral("TFrmCad.CalcFormWidth"), kTraceFormCad);
@@ -255,22 +219,6 @@ int TFrmCad::CalcFormWidth() const
         }
     }
     widest = std::max(widest, row);
-    // A short field (a mask, or a text of up to 20 characters: CPF/CNPJ, CEP, telephone) never shows
-    // less than it holds: its share of the row widens the window, as far as the screen allows.
-    if (FormMetric) {
-        const QFontMetrics metrics(font());
-        for (int i = 0; i < FormMetric->FieldMetrics.Count(); ++i) {
-            const TFieldMetric *m = FormMetric->FieldMetrics[i];
-            if (!m->DataVisible.has(dtCad) || m->DataCadPercent <= 0)
-                continue;
-            const int chars = fieldCharacters(*m);
-            if (chars <= 0)
-                continue;
-            const int need = kLabelWidth + metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12 +
-                             (m->DataButtonCad ? kButtonCadWidth : 0);
-            widest = std::max(widest, need * 100 / m->DataCadPercent + 32);
-        }
-    }
     // The photo panel counts: its visibility is decided only by the build.
     if (!PnFoto->isHidden())
         widest += PnFoto->width() > 0 ? std::max(PnFoto->width(), kPhotoWidth) : kPhotoWidth;

@@ -115,8 +115,10 @@ QWidget *CreateCadControl(TFieldMetric &m, QWidget *panel)
         edit->setText(QString());
         edit->setReadOnly(m.DataReadOnly);
         SetEditCharCase(edit, m.DataCharCase);
-        if (m.DataEditPassword)
+        if (m.DataEditPassword) {
             edit->setEchoMode(QLineEdit::Password);
+            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+        }
         if (const int size = fieldSize(m))
             edit->setMaxLength(size);
         bind(edit->DataLink(), m);

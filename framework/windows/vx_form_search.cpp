@@ -194,21 +194,6 @@ TFrmSearch::TFrmSearch(QWidget *owner) : ui::Form(owner)
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
 }
 
-// The label column: 105 pixels, or as wide as the longest caption of the case's search fields
-// (" Categoria do Fornecedor :"), so no caption is cut.
-int TFrmSearch::labelColumn() const
-{
-    int widest = 105;
-    const QFontMetrics metrics(font());
-    for (int i = 0; FFormMetric && i < FFormMetric->FieldMetrics.Count(); ++i) {
-        const TFieldMetric *m = FFormMetric->FieldMetrics[i];
-        if (m->DataVisible.has(dtSearch))
-            widest = std::max(widest, metrics.horizontalAdvance(QStringLiteral(" ") + m->DataDisplay +
-                                                                QStringLiteral(" :")) + 4);
-    }
-    return widest;
-}
-
 int TFrmSearch::GetFormWidth() const
 {
     TraceExec(QStringLiteral("TFrmSearch.GetFormWidth"), QStringLiteral("FRMSEARCH120"));
@@ -216,7 +201,7 @@ int TFrmSearch::GetFormWidth() const
     for (int i = 0; FFormMetric && i < FFormMetric->FieldMetrics.Count(); ++i) {
         const TFieldMetric *m = FFormMetric->FieldMetrics[i];
         if (m->DataVisible.has(dtSearch))
-            widest = std::max(widest, m->DataWidth + labelColumn() + 5);
+            widest = std::max(widest, m->DataWidth + 110);
     }
     return std::min(std::max(widest, 600), workArea().width());
 }
@@ -264,13 +249,13 @@ void TFrmSearch::MakeControls()
         QWidget *controls[] = {qobject_cast<QWidget *>(m->Control1), qobject_cast<QWidget *>(m->Control2),
                                qobject_cast<QWidget *>(m->Control3)};
         const int count = controls[2] ? 3 : controls[1] ? 2 : controls[0] ? 1 : 0;
-        const int w = rowWidth - labelColumn() - 5;
+        const int w = rowWidth - 110;
         const int t = count > 0 ? static_cast<int>(std::nearbyint(static_cast<double>(w) / count)) : w;
         const int g = w - count * t;
         for (int slot = 1; slot <= count; ++slot)
             SetControl(controls[slot - 1], slot, i, t, g, row);
         auto *label = new QLabel(QStringLiteral(" ") + m->DataDisplay + QStringLiteral(" :"), row);
-        label->setGeometry(1, 0, labelColumn(), 22);
+        label->setGeometry(1, 0, 105, 22);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
         y += row->height() + 1;
@@ -282,8 +267,7 @@ void TFrmSearch::MakeControls()
 
 void TFrmSearch::SetControl(QWidget *control, int slot, int fieldIndex, int t, int g, QWidget *row)
 {
-    const int start = labelColumn() + 5;
-    const int left = slot == 1 ? start : slot == 2 ? t + g + start : 2 * t + g + start;
+    const int left = slot == 1 ? 110 : slot == 2 ? t + g + 110 : 2 * t + g + 110;
     const int w = slot == 1 ? t + g : t;
     control->setGeometry(left, 1, w, 22);
     ui::setTag(control, fieldIndex + 1);

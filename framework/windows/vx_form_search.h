@@ -58,6 +58,5 @@ class TFrmSearch : public ui::Form
   private:
     void passOperation(bool after, TDataCaseOperation operation);
     void SetControl(QWidget *control, int slot, int fieldIndex, int t, int g, QWidget *row);
-    int labelColumn() const;
     QWidget *m_rows = nullptr;
 };

@@ -359,9 +359,7 @@ bool HTM_END_PREVIEW()
         return false;
     }
     HTM_END(file);
-    // Opened in the browser; where none can open it, the user is told where it went.
-    if (!os::ShellOpen(file))
-        MsgInfo(QStringLiteral("Relatório"), QStringLiteral("Relatório salvo em ") + file);
+    os::ShellOpen(file);
     return true;
 }
 

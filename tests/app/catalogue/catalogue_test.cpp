@@ -106,7 +106,7 @@ QStringList sampleConditions(const TFieldMetric &m)
     case fcMemo:
         return {Desmembra(f, QStringLiteral("ab c"), true)};
     case fcDate:
-        return {f + QStringLiteral(" >= '2024-01-31' AND ") + f + QStringLiteral(" <= '2024-12-31'")};
+        return {f + QStringLiteral(" >= '01/31/2024' AND ") + f + QStringLiteral(" <= '12/31/2024'")};
     case fcTime:
         return {f + QStringLiteral(" >= '08:00:00'")};
     case fcNumeric:

@@ -6,6 +6,7 @@
 #include "platform/report/textlayout.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/screenfit.h"
 #include "screenfit_check.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
@@ -105,8 +106,10 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 d.resize(1024, 600);
                 QApplication::processEvents();
                 listShot = apptest::saveScreen(&d, QStringLiteral("case_%1_lista").arg(id));
-                // Named after the case, and no taller or wider than the smallest screen served.
-                EXPECT_EQ(d.windowTitle(), QStringLiteral("Controle de ") + fm->FormName);
+                // Its title panel names the case, the caption stays empty; no
+                // taller or wider than the smallest screen served.
+                EXPECT_EQ(d.windowTitle(), QString());
+                EXPECT_EQ(static_cast<TFrmGrid &>(d).PnTitulo->Caption(), QStringLiteral("Controle de ") + fm->FormName);
                 EXPECT_LE(d.minimumSizeHint().width(), 1366);
                 EXPECT_LE(d.minimumSizeHint().height(), 768);
                 // Its list report: every header fits its column.
@@ -147,8 +150,12 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 QApplication::processEvents();
                 searchShot = apptest::saveScreen(&d, QStringLiteral("case_%1_pesquisa").arg(id));
                 screenfit::expectFits(d, {});
+                // A field's caption holds the 105 pixels left of its inputs;
+                // every other label shows its whole text.
                 for (const QLabel *l : d.findChildren<QLabel *>())
-                    if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
+                    if (l->isVisible() && l->text().endsWith(QLatin1String(" :"))) {
+                        EXPECT_EQ(l->geometry(), QRect(1, 0, 105, 22)) << "search label " << l->text().toStdString();
+                    } else if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
                         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width() + 1)
                             << "search label " << l->text().toStdString();
                     }
@@ -257,21 +264,26 @@ TEST_F(CatalogueWindowsTest, TabKeysWorkFromEveryFieldOfTheSaleWindow)
     EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1String(", ")).toStdString();
 }
 
-// A short field shows all it holds: a CNPJ in the contact's CPF/CNPJ field beside its button.
-TEST_F(CatalogueWindowsTest, ShortFieldsShowAllTheyHold)
+// The contact's record window is as wide as the widths of its field rows
+// make it: its short CPF/CNPJ field widens nothing.
+TEST_F(CatalogueWindowsTest, RecordWindowWidthComesFromTheFieldRows)
 {
-    ui::ModalAnswers answers;
-    int width = 0, needed = 0;
-    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
-        auto *cpf = d.findChild<QWidget *>(QStringLiteral("Cad_CON_CPF"));
-        if (!cpf)
-            return ui::mrCancel;
-        width = cpf->width();
-        needed = cpf->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 8;
-        return ui::mrCancel;
-    });
-    QVariant key;
-    dm->DataCase.ExecuteCad(QStringLiteral("CON"), key);
-    EXPECT_GT(needed, 8);
-    EXPECT_GE(width, needed);
+    TFormMetric *fm = dm->DataCase.GetFormMetric(QStringLiteral("CON"));
+    ASSERT_TRUE(fm);
+    int widest = 0, row = 0;
+    for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
+        const TFieldMetric *m = fm->FieldMetrics[i];
+        if (!m->DataVisible.has(dtCad))
+            continue;
+        row += m->DataWidth + 120;
+        if (m->DataCadPercent == 0) {
+            widest = std::max(widest, row);
+            row = 0;
+        }
+    }
+    widest = std::max(widest, row) + 185;
+    TFrmCad frm;
+    frm.DataCase = &dm->DataCase;
+    frm.FormMetric = fm;
+    EXPECT_EQ(frm.CalcFormWidth(), std::max(std::min(widest, ui::largestClientSize(frm).width()), 600));
 }

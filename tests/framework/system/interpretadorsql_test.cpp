@@ -256,15 +256,17 @@ TEST_F(InterpretadorSQL, AStatementOtherThanASelectRunsAndSaysSo)
         EXPECT_TRUE(none.opened().isEmpty());
     }
     EXPECT_EQ(c.f.Resultado()->Fields(0).AsInteger(), 5);
-    // An empty command, or comments alone: a warning, nothing runs or is stored.
-    const QStringList guardados = savedDescriptions(db());
+    // An empty command, or comments alone, is no SELECT: it runs as a script
+    // (nothing to do), says so and is stored like any other.
     for (const QString &vazio : {QStringLiteral("   "), QStringLiteral("/* nada */")}) {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Atenção"), ui::mrOk);
+        answers.add(QStringLiteral("Concluído"), ui::mrOk);
         c.run(vazio);
         ASSERT_EQ(answers.opened().size(), 1);
-        EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Concluído"));
     }
+    const QStringList guardados = {update, QStringLiteral("/* SÓ LEITURA */ SELECT COUNT(*) FROM CONTATOS"),
+                                   QString(), QStringLiteral("/* NADA */")};
     EXPECT_EQ(savedDescriptions(db()), guardados);
 }
 

@@ -1,6 +1,7 @@
 // The main window's panel: categories of the actions and the user's
 // favourites from table ACTIONS, on a database with the program's own table.
 #include "platform/db/vxdb.h"
+#include "platform/ui/screencursors.h"
 #include "testutil.h"
 #include "vx_controls.h"
 #include "vx_mainpanel.h"
@@ -313,6 +314,15 @@ TEST_F(MainPanel, KeysOpenCategoriesAndRunActions)
     EXPECT_TRUE(panel.ItemPanel()->findChild<TVXDetailButton *>(QStringLiteral("BtnB"))->isEnabled());
 
     EXPECT_EQ(panel.FindActionName(QStringLiteral("ACT_FIN_CAIXA")), nullptr);
+}
+
+// The panel's unit puts its drag-copy cursor among the screen's cursors when
+// the program starts, before any panel is made.
+TEST(MainPanelCursor, DragCopyIsScreenCursorMinus23)
+{
+    ASSERT_TRUE(ui::hasScreenCursor(-23));
+    EXPECT_EQ(ui::screenCursor(-23).shape(), Qt::DragCopyCursor);
+    EXPECT_EQ(ui::screenCursor(-24).shape(), Qt::ArrowCursor);
 }
 
 } // namespace

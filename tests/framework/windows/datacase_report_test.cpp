@@ -167,6 +167,20 @@ TEST_F(DataCaseReportTest, AutomaticListOfTheGivenFields)
     EXPECT_FALSE(text.contains("Vendedor"));
 }
 
+// A money field without masks of its own prints as its field shows it, in the
+// rows and in the total: no mask is put in their place.
+TEST_F(DataCaseReportTest, MoneyWithoutMasksPrintsUnmasked)
+{
+    TFieldMetric *valor = fm->FieldMetrics[fm->IndexOfField("VEN_VALOR")];
+    valor->DataReportMask.clear();
+    valor->DataReportExpressionMask.clear();
+    const QStringList rows = rowsOf(
+        printed([&] { dc.ExecuteReport("VEN", -1, "Vendas", "VEN_CODIGO;VEN_VALOR", QString(), false); }));
+    const qsizetype first = rows.indexOf("1 1234,5");
+    ASSERT_GE(first, 0) << qPrintable(rows.join('\n'));
+    EXPECT_EQ(rows.mid(first, 5), QStringList({"1 1234,5", "3 10", "2 99,9", "4 500,25", "1844,65"}));
+}
+
 TEST_F(DataCaseReportTest, GroupedReportMetric)
 {
     TReportMetric *rm = fm->ReportMetrics.Add();

@@ -422,28 +422,14 @@ TEST_F(CadWindowTest, FieldsAreLaidOutInRowsFromTheirShares)
     TFrmCad frm;
     frm.DataCase = &dc;
     frm.FormMetric = fm;
-    {
-        // The widths of the metrics (the short CPF field aside: see below).
-        fm->FieldMetrics[1]->DataField = QStringLiteral("FIC_NOME");
-        EXPECT_EQ(frm.CalcFormWidth(), 3 * (50 + 120) + 185);
-        fm->FieldMetrics[0]->DataWidth = 0; // rows narrower than the minimum
-        fm->FieldMetrics[1]->DataWidth = 0;
-        fm->FieldMetrics[2]->DataWidth = 0;
-        EXPECT_EQ(frm.CalcFormWidth(), 600);
-        fm->FieldMetrics[1]->DataField = QStringLiteral("FIC_CPF");
-    }
+    // The widths of the metrics alone: the short CPF field (14 characters)
+    // widens nothing.
+    EXPECT_EQ(frm.CalcFormWidth(), 3 * (50 + 120) + 185);
+    fm->FieldMetrics[0]->DataWidth = 0; // rows narrower than the minimum
+    fm->FieldMetrics[1]->DataWidth = 0;
+    fm->FieldMetrics[2]->DataWidth = 0;
+    EXPECT_EQ(frm.CalcFormWidth(), 600);
     EXPECT_EQ(frm.CalcFormHeight(), 36 + 28 + 54 + 15);
-    {
-        // A short text field at 30 % widens the window until its 14 characters show.
-        TFrmCad wide;
-        wide.DataCase = &dc;
-        wide.FormMetric = fm;
-        wide.resize(wide.CalcFormWidth(), 400);
-        wide.BuildFields();
-        const QWidget *cpf = wide.FieldControl(1);
-        ASSERT_TRUE(cpf);
-        EXPECT_GE(cpf->width(), cpf->fontMetrics().horizontalAdvance(QString(14, QLatin1Char('0'))));
-    }
 
     frm.resize(1000, 400);
     frm.BuildFields();

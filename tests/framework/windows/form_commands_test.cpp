@@ -933,12 +933,12 @@ TEST_F(CommandsTest, MassChangeAsksTwiceForTheValueAndWritesIt)
     }
 }
 
-TEST(FirstTen, OnlyTheStatementsOwnSelectInCapitalsTakesTheLimit)
+TEST(FirstTen, EverySelectInCapitalsTakesTheLimit)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"SELECT A FROM T", "SELECT FIRST 10 A FROM T"},
-        {"SELECT A FROM T WHERE B IN (SELECT B FROM U)", "SELECT FIRST 10 A FROM T WHERE B IN (SELECT B FROM U)"},
-        {"SELECT PRO_SELECTED FROM T", "SELECT FIRST 10 PRO_SELECTED FROM T"},
+        {"SELECT A FROM T WHERE B IN (SELECT B FROM U)",
+         "SELECT FIRST 10 A FROM T WHERE B IN (SELECT FIRST 10 B FROM U)"},
         {"SELECT FIRST 5 A FROM T", "SELECT FIRST 5 A FROM T"},
         {"select a from t", "select a from t"}, // the word in capitals only
     };

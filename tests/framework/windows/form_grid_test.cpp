@@ -318,8 +318,8 @@ TEST_F(FormGridTest, FullSearchWithSeveralConditions)
     EXPECT_EQ(text, QStringLiteral("Cliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024"));
     EXPECT_EQ(fm->VisualSql, text);
     EXPECT_TRUE(ds->SelectSQL().contains(QStringLiteral(
-        "WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND PED_DATA <= "
-        "'2024-04-30'")));
+        "WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '03/01/2024' AND PED_DATA <= "
+        "'04/30/2024'")));
     EXPECT_FALSE(savedSearchOn());
     EXPECT_TRUE(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")).isEmpty());
 }
@@ -357,8 +357,8 @@ TEST_F(FormGridTest, SavedSearchIsRestoredWhenTheListOpens)
     }
     EXPECT_TRUE(savedSearchOn());
     EXPECT_EQ(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")),
-              QStringLiteral("WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND "
-                             "PED_DATA <= '2024-04-30'"));
+              QStringLiteral("WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '03/01/2024' AND "
+                             "PED_DATA <= '04/30/2024'"));
     ds->Close();
     withListWindow([&](TFrmGrid &w) {
         EXPECT_TRUE(w.FWasOpen);

@@ -205,7 +205,7 @@ TEST_F(ReportWindowTest, HtmlPageIsSavedAndOpened)
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
 }
 
-TEST_F(ReportWindowTest, HtmlPageLinksItsLogoAndSaysWhereItWent)
+TEST_F(ReportWindowTest, HtmlPageLinksItsLogoAndOpensWithoutAWord)
 {
     QImage logo(20, 10, QImage::Format_RGB32);
     logo.fill(Qt::red);
@@ -213,26 +213,23 @@ TEST_F(ReportWindowTest, HtmlPageLinksItsLogoAndSaysWhereItWent)
     ASSERT_TRUE(logo.save(logoFile));
     os::setShellOpener([](const QString &) { return false; }); // no browser on this machine
     const QString file = path("vendas.htm");
-    QString message;
+    QStringList opened;
     {
         ui::ModalAnswers answers;
         answers.add("QFileDialog", typeFileName(file));
-        answers.add("Relatório", [&](QDialog &d) {
-            if (auto *l = d.findChild<QLabel *>("LblMens"))
-                message = l->text();
-            return 1;
-        });
         HTM_START("Vendas", true);
         HTM_SET_COLUMCOUNT(1);
         HTM_CAB(logoFile, "Vendas", "", "Loja", "", "", "");
         HTM_COL({"Nome"}, {100}, {0});
         HTM_TOT();
         EXPECT_TRUE(HTM_END_PREVIEW());
+        for (const auto &o : answers.opened())
+            opened << o.className;
     }
     os::setShellOpener(nullptr);
     const QByteArray bytes = testutil::readFile(file);
     EXPECT_TRUE(bytes.contains("<img src=\"file://" + QUrl::fromLocalFile(logoFile).path().toUtf8() + "\""))
         << bytes.left(600).toStdString();
-    // Nothing could open it: the user reads where it was saved.
-    EXPECT_EQ(message, QStringLiteral("Relatório salvo em ") + file);
+    // Saved where the user chose; the browser that could not open it adds no message.
+    EXPECT_EQ(opened, QStringList{QStringLiteral("QFileDialog")});
 }

@@ -7,6 +7,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_fieldmetrics_search.h"
+#include "vx_form_cad.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -67,14 +68,14 @@ TEST_F(SearchConditionTest, EachKindGivesItsConditionTextAndRows)
              choose(m.Control1, vxsearch::kPeriodOther);
              setEdit(m.Control3, QDate(2024, 3, 31));
          },
-         "PED_DATA <= '2024-03-31'", "Data <= 31/03/2024", {1, 3}},
+         "PED_DATA <= '03/31/2024'", "Data <= 31/03/2024", {1, 3}},
         {"PED_DATA",
          [](TFieldMetric &m) {
              choose(m.Control1, vxsearch::kPeriodOther);
              setEdit(m.Control2, QDate(2024, 3, 6));
              setEdit(m.Control3, QDate(2024, 5, 3));
          },
-         "PED_DATA >= '2024-03-06' AND PED_DATA <= '2024-05-03'", "Data >= 06/03/2024 E Data <= 03/05/2024",
+         "PED_DATA >= '03/06/2024' AND PED_DATA <= '05/03/2024'", "Data >= 06/03/2024 E Data <= 03/05/2024",
          {2, 3, 4}},
         {"PED_HORA", [](TFieldMetric &m) { setEdit(m.Control1, QTime(9, 0)); },
          "PED_HORA >= '09:00:00'", "Hora >= 09:00:00", {2, 3, 4}},
@@ -178,6 +179,24 @@ TEST_F(SearchConditionTest, EditSearchModesAndParameterValues)
     EXPECT_TRUE(GetSearchValue(*tipo).isEmpty());
 }
 
+// A password field hides each typed character behind "*", on the record
+// window as in the search window.
+TEST_F(SearchConditionTest, PasswordFieldsShowStars)
+{
+    TFieldMetric *m = fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_CLIENTE"))];
+    m->DataEditPassword = true;
+    CreateSearchControl(*m, &panel);
+    auto *search = qobject_cast<QLineEdit *>(m->Control1);
+    ASSERT_TRUE(search);
+    search->setText(QStringLiteral("abc"));
+    EXPECT_EQ(search->displayText(), QStringLiteral("***"));
+    auto *cad = qobject_cast<QLineEdit *>(CreateCadControl(*m, &panel));
+    ASSERT_TRUE(cad);
+    cad->setText(QStringLiteral("abcd"));
+    EXPECT_EQ(cad->displayText(), QStringLiteral("****"));
+    m->DataEditPassword = false;
+}
+
 TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
 {
     TFieldMetric *opt = fm->FieldMetrics.Add();
@@ -194,7 +213,8 @@ TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
     EXPECT_EQ(GetSearchText(*opt), QStringLiteral("Faixa = Acima de 200"));
     EXPECT_EQ(GetSearchValue(*opt), QStringLiteral("PED_VALOR > 200"));
 
-    // An empty caption goes with its value: the options after it keep theirs.
+    // An empty caption stays in the list with its value, and an item without
+    // a value of its own gives no condition.
     TFieldMetric *faixas = fm->FieldMetrics.Add();
     faixas->DataField = QStringLiteral("FAIXAS");
     faixas->DataDisplay = QStringLiteral("Faixas");
@@ -203,10 +223,26 @@ TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
     faixas->setListValues(
         {QStringLiteral("PED_VALOR > 200"), QStringLiteral("PED_VALOR > 100"), QStringLiteral("PED_VALOR < 50")});
     CreateSearchControl(*faixas, &panel);
-    ASSERT_EQ(qobject_cast<QComboBox *>(faixas->Control1)->count(), 3);
+    ASSERT_EQ(qobject_cast<QComboBox *>(faixas->Control1)->count(), 4);
     choose(faixas->Control1, 2);
+    EXPECT_EQ(GetSearchText(*faixas), QStringLiteral("Faixas = "));
+    EXPECT_EQ(GetSearchSQL(*faixas), QStringLiteral("PED_VALOR > 100"));
+    choose(faixas->Control1, 3);
     EXPECT_EQ(GetSearchText(*faixas), QStringLiteral("Faixas = Abaixo de 50"));
     EXPECT_EQ(GetSearchSQL(*faixas), QStringLiteral("PED_VALOR < 50"));
+    TFieldMetric *situacao = fm->FieldMetrics.Add();
+    situacao->DataField = QStringLiteral("PED_SITUACAO");
+    situacao->DataDisplay = QStringLiteral("Situação");
+    situacao->setDataControl(fcCombo);
+    situacao->setListItems({QStringLiteral("Aberto"), QStringLiteral("Fechado")});
+    situacao->setListValues({QStringLiteral("A")});
+    CreateSearchControl(*situacao, &panel);
+    choose(situacao->Control1, 1);
+    EXPECT_EQ(GetSearchSQL(*situacao), QStringLiteral("PED_SITUACAO = 'A'"));
+    choose(situacao->Control1, 2);
+    EXPECT_EQ(GetSearchSQL(*situacao), QString());
+    EXPECT_EQ(GetSearchText(*situacao), QStringLiteral("Situação = Fechado"));
+    EXPECT_EQ(GetSearchValue(*situacao), QString());
 
     TFieldMetric *look = fm->FieldMetrics.Add();
     look->DataField = QStringLiteral("PED_CLIENTE");
@@ -240,7 +276,7 @@ TEST_F(SearchConditionTest, DatesFindTheSameRowsWhateverTheRegionalSeparator)
         setEdit(m->Control2, QDate(2024, 3, 5));
         setEdit(m->Control3, QDate(2024, 3, 5));
         const QString sql = GetSearchSQL(*m);
-        EXPECT_EQ(sql, QStringLiteral("PED_DATA >= '2024-03-05' AND PED_DATA <= '2024-03-05'"));
+        EXPECT_EQ(sql, QStringLiteral("PED_DATA >= '03/05/2024' AND PED_DATA <= '03/05/2024'"));
         // 5 March, not 3 May
         EXPECT_EQ(rowsWhere(sql), std::vector<int>{1});
     }
