@@ -198,10 +198,9 @@ QString GetNossoNumero(int Slot, const QString &Layout)
         const QString doze = vxremessa::Numero(numero, 12);
         return vxremessa::Brancos(2) + doze + calcula_dv_nossonumero(doze);
     }
-    // The field holds the last seven digits; the check digit is the bank's,
-    // over the whole number, the same the CNAB 240 file and the slip carry.
+    // The field holds the last seven digits and the check digit over them.
     const QString sete = vxremessa::Numero(numero.right(7), 7);
-    return sete + calcula_dv_nossonumero(numero.size() > 7 ? vxremessa::Numero(numero, numero.size()) : sete);
+    return sete + calcula_dv_nossonumero(sete);
 }
 
 QString GetEspecieDoc(const QString &Layout)

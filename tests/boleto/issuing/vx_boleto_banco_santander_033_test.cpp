@@ -123,11 +123,12 @@ TEST_F(RemessaSantanderTest, NossoNumeroDeCadaLayoutECarteira)
     slot(1, QStringLiteral("123"));
     EXPECT_EQ(santander::GetNossoNumero(1, QStringLiteral("240")), QStringLiteral("  0000000001236"));
     EXPECT_EQ(santander::GetNossoNumero(1, QStringLiteral("400")), QStringLiteral("00001236"));
-    // CNAB 400 keeps the rightmost 7 digits in its field, but the check
-    // digit is the bank's over the whole number, the one CNAB 240 carries:
-    // 123456789012 (sum 272, remainder 8, digit 3), never the 7 digits' own.
+    // CNAB 400 keeps the rightmost 7 digits and the check digit over those 7:
+    // 6789012 (sum 197, remainder 10, digit 1); CNAB 240 weighs all 12.
     slot(2, QStringLiteral("123456789012"));
-    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("67890123"));
+    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("67890121"));
+    slot(3, QStringLiteral("12345678"));
+    EXPECT_EQ(santander::GetNossoNumero(3, QStringLiteral("400")), QStringLiteral("23456787"));
     EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("240")), QStringLiteral("  1234567890123"));
 
     for (const auto &[de, para] :
