@@ -440,7 +440,10 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     TFieldMetric *total = dc.FindFieldMetric(QStringLiteral("DEVOL"), QStringLiteral("TOTAL"));
     TFieldMetric *pagamento = dc.FindFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_PAGAMENTO"));
     TFieldMetric *fiado = dc.FindFieldMetric(QStringLiteral("VEN"), QStringLiteral("VEN_FIADO"));
-    ASSERT_TRUE(valor && total && pagamento && fiado);
+    // A date field the catalogue shows closed follows the date right too.
+    TFieldMetric *gtin = dc.FindFieldMetric(QStringLiteral("PRC"), QStringLiteral("PRC_DATA"));
+    ASSERT_TRUE(valor && total && pagamento && fiado && gtin);
+    EXPECT_FALSE(gtin->DataReadOnly); // the administrator who started holds it
     const TDataVisible desenho = valor->DataVisible;
     EXPECT_TRUE(desenho.has(dtGrid));
 
@@ -450,6 +453,7 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     EXPECT_EQ(obs->DataIsNullValue, QStringLiteral("Today"));
     EXPECT_TRUE(pagamento->DataReadOnly);
     EXPECT_TRUE(fiado->DataReadOnly);
+    EXPECT_TRUE(gtin->DataReadOnly);
     EXPECT_EQ(valor->DataVisible, TDataVisible());
     EXPECT_EQ(total->DataVisible, TDataVisible());
     EXPECT_TRUE(dc.HideDetails);
@@ -460,6 +464,7 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     EXPECT_FALSE(obs->DataReadOnly);
     EXPECT_FALSE(pagamento->DataReadOnly);
     EXPECT_FALSE(fiado->DataReadOnly);
+    EXPECT_FALSE(gtin->DataReadOnly);
     EXPECT_EQ(valor->DataVisible, desenho);
     EXPECT_FALSE(dc.HideDetails);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
