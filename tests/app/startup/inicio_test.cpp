@@ -424,7 +424,8 @@ TEST_F(InicioTest, ErroNoInicioParaARotinaEOProgramaSegue)
         EXPECT_TRUE(erros.first().contains(QStringLiteral("inicio parado"))) << erros.first().toStdString();
         EXPECT_EQ(janelas.contains(QStringLiteral("Login")), c.login);
         EXPECT_FALSE(dm->TmConexao.isActive());
-        EXPECT_NE(vxsplash::form(), nullptr);
+        ASSERT_NE(vxsplash::form(), nullptr);
+        apptest::saveScreen(vxsplash::form(), QStringLiteral("inicio_erro_") + QLatin1String(c.nome));
         EXPECT_TRUE(QFile::exists(modelo)); // not imported, kept for the next start
         splash_encerra();
         QFile::remove(modelo);
