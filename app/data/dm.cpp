@@ -247,11 +247,17 @@ TDM::TDM()
         // currency of the quotation: their "$" is not the store's "R$".
         vxdb::SetFieldDisplayFormat(*ds, text(formatos[i].Field), text(formatos[i].Format));
     }
-    // Postal codes are typed into their mask and kept with its dots and dash.
-    // (A vehicle plate takes no mask: the "LLL-9999" of the old plates
-    // refuses the letter of the current ones.)
+    const TDMFieldRequiredDef *obrigatorios = DMFieldRequiredDefs();
+    for (std::size_t i = 0; i < DMFieldRequiredDefCount(); ++i) {
+        TDMDataSet *ds = DataSetByName(text(obrigatorios[i].DataSet));
+        Q_ASSERT(ds);
+        vxdb::SetFieldRequired(*ds, text(obrigatorios[i].Field));
+    }
+    // Postal codes are typed into their mask and kept with its dots and dash;
+    // the manifest's vehicle plate likewise, three letters and four digits.
     for (const auto &[ds, campo] : {std::pair{&CON, "CON_CEP"}, std::pair{&FUN, "FUN_CEP"}, std::pair{&COR, "COR_CEP"}})
         vxdb::SetFieldEditMask(*ds, QLatin1String(campo), QStringLiteral("99.999-999;1;"));
+    vxdb::SetFieldEditMask(ROM, QStringLiteral("ROM_PLACA"), QStringLiteral("LLL-9999;1;_"));
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();

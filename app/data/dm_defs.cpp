@@ -361,6 +361,96 @@ constexpr TDMFieldFormatDef kFieldFormats[] = {
     {"NCO", "NCO_PORIG", ",0.###### %"},
 };
 
+// The columns each dataset refuses to post empty: the keys (drawn before the
+// check where a generator fills them) and the links of the recipe rows and
+// invoice items to their product and invoice.
+constexpr TDMFieldRequiredDef kFieldsRequired[] = {
+    {"CAI", "CAI_CODIGO"},
+    {"CON", "CON_CODIGO"},
+    {"CFG", "CFG_CODIGO"},
+    {"FUN", "FUN_CODIGO"},
+    {"PRO", "PRO_CODIGO"},
+    {"REG", "REG_CODIGO"},
+    {"PDV", "PDV_CODIGO"},
+    {"CAR", "CAR_CODIGO"},
+    {"COM", "COM_CODIGO"},
+    {"CIN", "CIN_CODIGO"},
+    {"COP", "COP_CODIGO"},
+    {"DOC", "DOC_CODIGO"},
+    {"DOE", "DOE_CODIGO"},
+    {"ENT", "VEI_CODIGO"},
+    {"ENG", "ENG_CODIGO"},
+    {"EQU", "EQU_CODIGO"},
+    {"EST", "EST_CODIGO"},
+    {"FIA", "FIA_CODIGO"},
+    {"GAV", "GAV_CODIGO"},
+    {"KIT", "KIT_CODIGO"},
+    {"LIG", "LIG_CODIGO"},
+    {"MAT", "PRO_CODIGO"},
+    {"MAT", "MAT_PRODUTO"},
+    {"MAT", "MAT_CODIGO"},
+    {"NFA", "NFA_CODIGO"},
+    {"NTF", "NTF_CODIGO"},
+    {"NTI", "NTI_CODIGO"},
+    {"NTI", "NTF_CODIGO"},
+    {"ZNFN", "NFN_CODIGO"},
+    {"OSE", "OSE_CODIGO"},
+    {"OSI", "OSI_CODIGO"},
+    {"OSS", "OSS_CODIGO"},
+    {"PRL", "PRL_CODIGO"},
+    {"PRD", "PRD_CODIGO"},
+    {"RMA", "RMA_CODIGO"},
+    {"VEC", "VEC_CODIGO"},
+    {"VEN", "VEN_CODIGO"},
+    {"VEI", "VEI_CODIGO"},
+    {"RES", "RES_CODIGO"},
+    {"EMP", "EMP_CODIGO"},
+    {"ACT", "ACT_CODIGO"},
+    {"VCU", "VCU_CODIGO"},
+    {"CST", "CST_CODIGO"},
+    {"VAL", "VAL_CODIGO"},
+    {"CAF", "CAF_CODIGO"},
+    {"CCR", "CCR_CODIGO"},
+    {"PON", "PON_CODIGO"},
+    {"COU", "COU_CODIGO"},
+    {"ROM", "ROM_CODIGO"},
+    {"COE", "COE_CODIGO"},
+    {"CRT", "CRT_CODIGO"},
+    {"LOP", "LOP_CODIGO"},
+    {"LOC", "LOC_CODIGO"},
+    {"LOI", "LOI_CODIGO"},
+    {"COR", "COR_CODIGO"},
+    {"REL", "REL_CODIGO"},
+    {"SIN", "SIN_CODIGO"},
+    {"COL", "COL_CODIGO"},
+    {"VER", "VER_CODIGO"},
+    {"TAE", "TAE_CODIGO"},
+    {"AGP", "AGP_CODIGO"},
+    {"IMPOLD", "IMP_CODIGO"},
+    {"VIM", "VIM_CODIGO"},
+    {"NIN", "NIN_CODIGO"},
+    {"COI", "COI_CODIGO"},
+    {"NFS", "NFS_CODIGO"},
+    {"NSI", "NSI_CODIGO"},
+    {"NST", "NST_CODIGO"},
+    {"NSP", "NSP_CODIGO"},
+    {"NSD", "NSD_CODIGO"},
+    {"NFP", "NFP_CODIGO"},
+    {"NTC", "NTC_CODIGO"},
+    {"CFB", "CFB_CODIGO"},
+    {"SAT", "SAT_CODIGO"},
+    {"SAP", "SAP_CODIGO"},
+    {"SAG", "SAG_CODIGO"},
+    {"SAR", "SAR_CODIGO"},
+    {"NRE", "NRE_CODIGO"},
+    {"NMD", "NMD_CODIGO"},
+    {"OSU", "OSU_CODIGO"},
+    {"NTL", "NTL_CODIGO"},
+    {"FUH", "FUH_CODIGO"},
+    {"NFO", "NFO_CODIGO"},
+    {"NTIN", "NTIN_CODIGO"},
+};
+
 } // namespace
 
 const TDMDataSetDef *DMDataSetDefs()
@@ -381,4 +471,14 @@ const TDMFieldFormatDef *DMFieldFormatDefs()
 std::size_t DMFieldFormatDefCount()
 {
     return std::size(kFieldFormats);
+}
+
+const TDMFieldRequiredDef *DMFieldRequiredDefs()
+{
+    return kFieldsRequired;
+}
+
+std::size_t DMFieldRequiredDefCount()
+{
+    return std::size(kFieldsRequired);
 }

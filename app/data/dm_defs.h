@@ -32,3 +32,13 @@ struct TDMFieldFormatDef
 
 const TDMFieldFormatDef *DMFieldFormatDefs();
 std::size_t DMFieldFormatDefCount();
+
+// The columns a dataset refuses to post empty.
+struct TDMFieldRequiredDef
+{
+    const char *DataSet; // "MAT"
+    const char *Field;   // "MAT_PRODUTO"
+};
+
+const TDMFieldRequiredDef *DMFieldRequiredDefs();
+std::size_t DMFieldRequiredDefCount();

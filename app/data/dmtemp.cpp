@@ -1,6 +1,7 @@
 #include "dmtemp.h"
 
 #include "dm.h"
+#include "platform/db/fielddisplay.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/regional.h"
 
@@ -14,7 +15,8 @@ namespace {
 // The columns of one table: "NAME:KIND" separated by ";". Kinds: S<size>
 // text, F float, C currency, R floating point shown as money, I integer,
 // D date, L boolean, M memo, B blob, N<precision>.<decimals> exact decimal; a trailing "=format" gives the
-// display format, a trailing "*" marks a calculated field.
+// display format, a trailing "*" marks a calculated field and a trailing "!"
+// a field the table refuses to post empty.
 struct TempTableDef
 {
     vxdb::MemDataSet TDMTemp::*member;
@@ -76,7 +78,7 @@ constexpr TempTableDef kTables[] = {
      "MIN_DESCRICAO:S500;MIN_VENDAS:I;MIN_TOTALVENDAS:I;MIN_SUPORTE:F=0.00 %;MIN_CONFIANCA:F=0.00 "
      "%;MIN_VENDASP:I"},
     {&TDMTemp::RES, "RES", "DRES",
-     "RES_DETALHES:S100;RES_JAN:N18.2=,0.00;RES_FEV:N18.2=,0.00;RES_MAR:N18.2=,0.00;RES_ABR:N18.2=,0.00;"
+     "RES_DETALHES:S100!;RES_JAN:N18.2=,0.00;RES_FEV:N18.2=,0.00;RES_MAR:N18.2=,0.00;RES_ABR:N18.2=,0.00;"
      "RES_MAI:N18.2=,0.00;RES_JUN:N18.2=,0.00;RES_JUL:N18.2=,0.00;RES_AGO:N18.2=,0.00;RES_SET:N18.2=,0.00;"
      "RES_OUT:N18.2=,0.00;RES_NOV:N18.2=,0.00;RES_DEZ:N18.2=,0.00;RES_TOT:N18.2=,0.00;RES_MED:N18.2=,0.00;"
      "RES_TIPO:I"},
@@ -97,6 +99,7 @@ struct ColumnSpec
     int scale = 0;
     bool currency = false;
     bool calculated = false;
+    bool required = false;
     QString format;
 };
 
@@ -106,6 +109,10 @@ ColumnSpec parseColumn(const QString &spec)
     QString rest = spec;
     if (rest.endsWith(QLatin1Char('*'))) {
         c.calculated = true;
+        rest.chop(1);
+    }
+    if (rest.endsWith(QLatin1Char('!'))) {
+        c.required = true;
         rest.chop(1);
     }
     const qsizetype colon = rest.indexOf(QLatin1Char(':'));
@@ -182,6 +189,8 @@ TDMTemp::TDMTemp()
                 f.setDisplayFormat(c.format);
             } else {
                 ds.AddFieldDef(c.name, c.type, c.size, c.scale);
+                if (c.required)
+                    vxdb::SetFieldRequired(ds, c.name);
             }
         }
         m_tables.push_back({&ds, QString::fromLatin1(t.source)});

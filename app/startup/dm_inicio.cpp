@@ -133,20 +133,22 @@ class TAquecimentoBanco
     std::future<void> m_abertura;
 };
 
-// Runs one step after the login: an error skips only that step.
+// Runs one step after the login; an error ends the start-up there.
 template <class F> void passoAposLogin(F &&f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        relatarErroInicio(e);
-    }
+    f();
 }
 
-// The opening screen is closed however the start-up ends.
+// The opening screen is closed when the start-up ends, unless an error ended
+// it part-way (the last step, which closes it, did not run).
 struct TFechaAbertura
 {
-    ~TFechaAbertura() { splash_encerra(); }
+    bool fechar = true;
+    ~TFechaAbertura()
+    {
+        if (fechar)
+            splash_encerra();
+    }
 };
 
 QString textoCampo(vxdb::DataSet &ds, const char *campo)
@@ -676,39 +678,55 @@ int TDM::DataModuleCreate()
         if (os::stopRequested() || !LoginUsuario(false) || encerrando || os::stopRequested())
             return InicioEncerrado; // cancelled or stopped: the program ends without its main window
     } catch (const std::exception &e) {
+        // A program asked to end (a database in use by the upgrade, a stop)
+        // ends; any other error ends only this routine: it is told, the
+        // remaining steps are skipped (the watchdog stays off) and the
+        // program goes on with its main window.
+        if (encerrando || os::stopRequested())
+            return InicioEncerrado;
         relatarErroInicio(e);
-        return 1;
+        fechaAbertura.fechar = false;
+        return 0;
     }
 
-    // ---- after the login: an error skips its own step ----
-    // 27
-    passoAposLogin([this] { valoresPadraoDoCatalogo(*this); });
-    // 28
-    passoAposLogin([this] { AtualizarCabecalhos(*this); });
-    // 29
-    passoAposLogin([this] { LogoCartao = gravarLogo(CFG, "CFG_LOGOCARTAO", QStringLiteral("_cartao.jpg")); });
-    passoAposLogin([this] { LogoDanfe = gravarLogo(CFG, "CFG_LOGODANFE", QStringLiteral("_danfe.jpg")); });
-    passoAposLogin(
-        [this] { LogoDanfse = gravarLogo(CFG, "CFG_NFSE_LOGODANFEPREF", QStringLiteral("_danfse.jpg")); });
-    // 30
-    passoAposLogin([this] {
-        if (DMQuery)
-            DMQuery->Attach(&BaseDados, &DBTrans);
-    });
-    // 31-32
-    passoAposLogin([this] {
-        CorrigeFMTBCDField();
-        ExecutarPassoInicio(TPassoInicio::CorrigeCamposBCD, *this);
-    });
-    passoAposLogin([this] {
-        manutencao::ImportarModelos(*this);
-        ExecutarPassoInicio(TPassoInicio::ImportarModelos, *this);
-    });
-    // 33
-    passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
-    // The weekly recount of the index statistics, when due, in the background.
-    passoAposLogin(
-        [this] { estatisticas::iniciar(BaseDados, BaseDados.DatabaseName(), BaseDados.Params()); });
+    // ---- after the login: an error ends the routine the same way ----
+    try {
+        // 27
+        passoAposLogin([this] { valoresPadraoDoCatalogo(*this); });
+        // 28
+        passoAposLogin([this] { AtualizarCabecalhos(*this); });
+        // 29
+        passoAposLogin(
+            [this] { LogoCartao = gravarLogo(CFG, "CFG_LOGOCARTAO", QStringLiteral("_cartao.jpg")); });
+        passoAposLogin(
+            [this] { LogoDanfe = gravarLogo(CFG, "CFG_LOGODANFE", QStringLiteral("_danfe.jpg")); });
+        passoAposLogin([this] {
+            LogoDanfse = gravarLogo(CFG, "CFG_NFSE_LOGODANFEPREF", QStringLiteral("_danfse.jpg"));
+        });
+        // 30
+        passoAposLogin([this] {
+            if (DMQuery)
+                DMQuery->Attach(&BaseDados, &DBTrans);
+        });
+        // 31-32
+        passoAposLogin([this] {
+            CorrigeFMTBCDField();
+            ExecutarPassoInicio(TPassoInicio::CorrigeCamposBCD, *this);
+        });
+        passoAposLogin([this] {
+            manutencao::ImportarModelos(*this);
+            ExecutarPassoInicio(TPassoInicio::ImportarModelos, *this);
+        });
+        // 33
+        passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
+        // The weekly recount of the index statistics, when due, in the background.
+        passoAposLogin(
+            [this] { estatisticas::iniciar(BaseDados, BaseDados.DatabaseName(), BaseDados.Params()); });
+    } catch (const std::exception &e) {
+        relatarErroInicio(e);
+        fechaAbertura.fechar = false;
+        return 0;
+    }
     // 34
     QObject::disconnect(&TmConexao, nullptr, nullptr, nullptr);
     QObject::connect(&TmConexao, &QTimer::timeout, [this] {

@@ -108,11 +108,10 @@ QVariant valorImpressao(vxdb::DataSet &ds, const QString &coluna)
     }
 }
 
-// The catalogue's design values the permissions change, kept at the first
-// login so that every later login starts from them.
+// The catalogue's design visibility of the fields the permissions hide, kept
+// at the first login so that every later login starts from it.
 struct TDesenhoCampo
 {
-    bool somenteLeitura;
     TDataVisible visivel;
 };
 std::map<TFieldMetric *, TDesenhoCampo> &desenhoCampos()
@@ -126,13 +125,15 @@ const TDesenhoCampo &desenhoDe(TFieldMetric *f)
     auto &d = desenhoCampos();
     auto it = d.find(f);
     if (it == d.end())
-        it = d.emplace(f, TDesenhoCampo{f->DataReadOnly, f->DataVisible}).first;
+        it = d.emplace(f, TDesenhoCampo{f->DataVisible}).first;
     return it->second;
 }
 
+// Each login decides the mark from the right alone: a field the catalogue
+// shows closed opens to a user who holds it.
 void somenteLeituraSalvo(TFieldMetric *f, bool permitido)
 {
-    f->DataReadOnly = desenhoDe(f).somenteLeitura || !permitido;
+    f->DataReadOnly = !permitido;
 }
 
 bool palavraData(const QString &valor)

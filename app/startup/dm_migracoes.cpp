@@ -404,10 +404,8 @@ void Limpeza(TDM &dm)
     // 2
     UpdateSplash(QStringLiteral("atualizando estoque"));
     dm.AcertarEstoque();
-    // 3-7 in one unit: one commit for the whole cleaning (a failure leaves
-    // it all for the next start).
-    vxdb::UnitOfWork limpeza(*m->Transaction);
-    // 3-6
+    // 3-7, each committed as it runs: a failing one keeps what the earlier
+    // ones deleted.
     UpdateSplash(QStringLiteral("limpando log de comandas com mais de 90 dias"));
     executar(QStringLiteral("DELETE FROM COMANDASLOG WHERE COL_DATA < CURRENT_DATE-90"));
     UpdateSplash(QStringLiteral("limpando log de notas antigas"));
@@ -419,7 +417,6 @@ void Limpeza(TDM &dm)
         "DELETE FROM COMANDASITENS WHERE COM_CODIGO NOT IN (SELECT COM_CODIGO FROM COMANDAS)"));
     // 7
     executar(QStringLiteral("DELETE FROM CONFIGURA WHERE CFG_CODIGO > 1"));
-    limpeza.CommitRetaining();
 }
 
 void MigracoesELimpeza(TDM &dm)

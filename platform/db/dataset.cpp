@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace vxdb {
@@ -37,6 +38,7 @@ struct CamposDosDataSets
     std::mutex trava;
     std::map<const DataSet *, std::map<QString, QString>> formatos;
     std::map<const DataSet *, std::map<QString, QString>> mascaras;
+    std::map<const DataSet *, std::set<QString>> obrigatorios;
 };
 
 CamposDosDataSets &camposDosDataSets()
@@ -75,6 +77,25 @@ void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask)
     guardar(c.mascaras, ds, field, mask);
 }
 
+void SetFieldRequired(DataSet &ds, const QString &field, bool required)
+{
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    std::set<QString> &doDataSet = c.obrigatorios[&ds];
+    if (required)
+        doDataSet.insert(field.toCaseFolded());
+    else
+        doDataSet.erase(field.toCaseFolded());
+}
+
+bool FieldRequired(const Field &field)
+{
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    const auto doDataSet = c.obrigatorios.find(field.dataSet());
+    return doDataSet != c.obrigatorios.end() && doDataSet->second.count(field.FieldName().toCaseFolded()) > 0;
+}
+
 QString FieldEditMask(const Field &field)
 {
     CamposDosDataSets &c = camposDosDataSets();
@@ -94,6 +115,7 @@ DataSet::~DataSet()
     const std::lock_guard<std::mutex> trava(c.trava);
     c.formatos.erase(this);
     c.mascaras.erase(this);
+    c.obrigatorios.erase(this);
 }
 
 // ---- fields ---------------------------------------------------------------
@@ -166,6 +188,24 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
         for (Field *f : m_fields)
             if (const auto it = formatos->second.find(f->FieldName().toCaseFolded()); it != formatos->second.end())
                 f->setDisplayFormat(it->second);
+}
+
+void DataSet::checkRequiredFields() const
+{
+    std::vector<const Field *> vazios;
+    {
+        CamposDosDataSets &campos = camposDosDataSets();
+        const std::lock_guard<std::mutex> trava(campos.trava);
+        const auto obrigatorios = campos.obrigatorios.find(this);
+        if (obrigatorios == campos.obrigatorios.end() || obrigatorios->second.empty())
+            return;
+        for (const Field *f : m_fields)
+            if (!f->Calculated() && obrigatorios->second.count(f->FieldName().toCaseFolded()) > 0)
+                vazios.push_back(f);
+    }
+    for (const Field *f : vazios)
+        if (f->IsNull())
+            throw EDatabaseError(QStringLiteral("Campo '%1' deve ter um valor").arg(f->DisplayLabel()));
 }
 
 void DataSet::indexFieldNames()
@@ -723,6 +763,7 @@ void DataSet::Post()
     fire(BeforePost);
     const bool inserting = m_state == DataSetState::Insert;
     prepareWrite(inserting);
+    checkRequiredFields();
     Record values = m_edit;
     struct Desfazer
     {

@@ -208,6 +208,8 @@ class DataSet
     }
     Record blankRecord() const;
     void indexFieldNames();
+    // Refuses the post of a record that leaves a required field empty.
+    void checkRequiredFields() const;
 
     QString m_name;
     std::vector<Field *> m_fields;                    // record order: data columns, then calculated

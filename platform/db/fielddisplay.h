@@ -19,4 +19,9 @@ void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &for
 void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask);
 QString FieldEditMask(const Field &field);
 
+// A field the dataset refuses to post empty (checked after the before-post
+// event, once a generator has drawn the key). Kept for the dataset's life.
+void SetFieldRequired(DataSet &ds, const QString &field, bool required = true);
+bool FieldRequired(const Field &field);
+
 } // namespace vxdb

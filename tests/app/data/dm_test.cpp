@@ -329,6 +329,33 @@ TEST_F(StoreTest, SatReturnsAreReadAndWrittenByTheirOwnKey)
 // A rule that posts several rows runs them in one unit: a failure in the
 // third leaves the database as it was, and nothing is committed before the
 // outermost unit decides.
+TEST_F(StoreTest, ARowLeavingARequiredLinkEmptyIsRefusedAndNothingIsWritten)
+{
+    struct Case
+    {
+        TDMDataSet *ds;
+        const char *table, *empty;
+    };
+    for (const Case &c : {Case{&dm->MAT, "MATERIAPRIMA", "MAT_PRODUTO"}, Case{&dm->NTI, "NOTASITENS", "NTF_CODIGO"}}) {
+        SCOPED_TRACE(c.empty);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table);
+        const QString before = value(count);
+        c.ds->Open();
+        c.ds->Append();
+        c.ds->FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(12);
+        try {
+            VXDBManager()->PostDataSet(c.ds);
+            ADD_FAILURE() << "posted";
+        } catch (const vxdb::EDatabaseError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Campo '%1' deve ter um valor").arg(QLatin1String(c.empty)));
+        }
+        if (isWriting(*c.ds))
+            c.ds->Cancel();
+        EXPECT_EQ(value(count), before);
+    }
+}
+
 TEST_F(StoreTest, PostsInOneUnitOfWorkAreSavedAllOrNone)
 {
     const QString contacts = value(QStringLiteral("SELECT COUNT(*) FROM CONTATOS"));

@@ -43,6 +43,29 @@ TEST(DMTemp, CreatesItsTablesEmptyWithTheirFields)
     EXPECT_EQ(t.TblMedidasNF.FieldByName(QStringLiteral("Left")).DisplayFormat(), QStringLiteral(",0.00 mm"));
 }
 
+TEST(DMTemp, AStatisticsRowWithoutItsDetailsIsRefused)
+{
+    TDMTemp t;
+    t.DataModuleCreate();
+    t.RES.Append();
+    t.RES.FieldByName(QStringLiteral("RES_TOT")).setAsCurrency(10);
+    try {
+        t.RES.Post();
+        FAIL() << "posted without RES_DETALHES";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Campo 'RES_DETALHES' deve ter um valor"));
+    }
+    // The row waits, unposted, for its details.
+    EXPECT_EQ(t.RES.State(), vxdb::DataSetState::Insert);
+    t.RES.FieldByName(QStringLiteral("RES_DETALHES")).setAsString(QStringLiteral("(+) PRODUTOS VENDIDOS"));
+    t.RES.Post();
+    EXPECT_EQ(t.RES.RecordCount(), 1);
+    // The other tables take a row with nothing filled.
+    t.RIS.Append();
+    t.RIS.Post();
+    EXPECT_EQ(t.RIS.RecordCount(), 1);
+}
+
 TEST(DMTemp, LabelsShowTheNormalPriceOnlyWhenItIsHigher)
 {
     TDMTemp t;

@@ -120,6 +120,13 @@ TEST_F(Menus, ItemsSeparatorsAndSubmenusFollowTheDescription)
     EXPECT_EQ(sub.first(), QStringLiteral("Consultar status do serviço (NF-e em Produção)"));
     EXPECT_EQ(sub.last(), QStringLiteral("Administrar CSC"));
     EXPECT_EQ(ntf->actions().at(1)->isSeparator(), true);
+    // The service invoice's file commands, as the store sees the menu.
+    QMenu *nfs = dm.PopupMenu(QStringLiteral("PopNFS"));
+    EXPECT_TRUE(captions(nfs).contains(QStringLiteral("Ver xml do RPS no Windows Explorer")));
+    EXPECT_TRUE(captions(nfs).contains(QStringLiteral("Ver xml da nota no Windows Explorer")));
+    nfs->popup(QPoint(10, 10));
+    apptest::saveScreen(nfs, QStringLiteral("menu_nfs"));
+    nfs->hide();
     // Quotes inside captions survive.
     EXPECT_TRUE(captions(dm.PopupMenu(QStringLiteral("PopPro")))
                     .contains(QStringLiteral("Visualizar produtos sem vendas a \"N\" dias")));

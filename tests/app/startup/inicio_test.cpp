@@ -384,6 +384,57 @@ TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)
               QStringLiteral("0"));
 }
 
+TEST_F(InicioTest, ErroNoInicioParaARotinaEOProgramaSegue)
+{
+    // A failing cleaning statement before the login, and a template that
+    // cannot be stored after it: each is told, the start-up stops there
+    // (no watchdog, the opening screen stays) and the program goes on.
+    struct Caso
+    {
+        const char *nome;
+        const char *gatilho;
+        bool login;
+    };
+    for (const Caso &c :
+         {Caso{"limpeza",
+               "CREATE TRIGGER T_TESTE FOR COMANDASLOG BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END", false},
+          Caso{"modelo",
+               "CREATE TRIGGER T_TESTE FOR DOCUMENTOS BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END",
+               true}}) {
+        SCOPED_TRACE(c.nome);
+        fechar();
+        QFile::remove(dados());
+        QDir().mkpath(dir->filePath(QStringLiteral("Dados")));
+        ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), dados()),
+                  QString());
+        {
+            fbtest::Database db(dados());
+            db.execute(QStringLiteral("CREATE EXCEPTION E_TESTE 'inicio parado'"));
+            db.execute(QString::fromLatin1(c.gatilho));
+            db.execute(QStringLiteral(
+                "INSERT INTO COMANDASLOG (COL_CODIGO, COL_DATA) VALUES (1, CURRENT_DATE - 91)"));
+        }
+        const QString modelo = dir->filePath(QStringLiteral("Modelos/RECIBO.rtf"));
+        QDir().mkpath(QFileInfo(modelo).absolutePath());
+        QFile f(modelo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 recibo}");
+        f.close();
+        erros.clear();
+        janelas.clear();
+        EXPECT_EQ(iniciar(), 0);
+        ASSERT_EQ(erros.size(), 1);
+        EXPECT_TRUE(erros.first().contains(QStringLiteral("inicio parado"))) << erros.first().toStdString();
+        EXPECT_EQ(janelas.contains(QStringLiteral("Login")), c.login);
+        EXPECT_FALSE(dm->TmConexao.isActive());
+        ASSERT_NE(vxsplash::form(), nullptr);
+        apptest::saveScreen(vxsplash::form(), QStringLiteral("inicio_erro_") + QLatin1String(c.nome));
+        EXPECT_TRUE(QFile::exists(modelo)); // not imported, kept for the next start
+        splash_encerra();
+        QFile::remove(modelo);
+    }
+}
+
 TEST_F(InicioTest, ConexaoCanceladaEncerraOPrograma)
 {
     // No database, no script, no settings: the connection dialog is shown and cancelled.
@@ -443,7 +494,10 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     TFieldMetric *total = dc.FindFieldMetric(QStringLiteral("DEVOL"), QStringLiteral("TOTAL"));
     TFieldMetric *pagamento = dc.FindFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_PAGAMENTO"));
     TFieldMetric *fiado = dc.FindFieldMetric(QStringLiteral("VEN"), QStringLiteral("VEN_FIADO"));
-    ASSERT_TRUE(valor && total && pagamento && fiado);
+    // A date field the catalogue shows closed follows the date right too.
+    TFieldMetric *gtin = dc.FindFieldMetric(QStringLiteral("PRC"), QStringLiteral("PRC_DATA"));
+    ASSERT_TRUE(valor && total && pagamento && fiado && gtin);
+    EXPECT_FALSE(gtin->DataReadOnly); // the administrator who started holds it
     const TDataVisible desenho = valor->DataVisible;
     EXPECT_TRUE(desenho.has(dtGrid));
 
@@ -453,6 +507,7 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     EXPECT_EQ(obs->DataIsNullValue, QStringLiteral("Today"));
     EXPECT_TRUE(pagamento->DataReadOnly);
     EXPECT_TRUE(fiado->DataReadOnly);
+    EXPECT_TRUE(gtin->DataReadOnly);
     EXPECT_EQ(valor->DataVisible, TDataVisible());
     EXPECT_EQ(total->DataVisible, TDataVisible());
     EXPECT_TRUE(dc.HideDetails);
@@ -463,6 +518,7 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     EXPECT_FALSE(obs->DataReadOnly);
     EXPECT_FALSE(pagamento->DataReadOnly);
     EXPECT_FALSE(fiado->DataReadOnly);
+    EXPECT_FALSE(gtin->DataReadOnly);
     EXPECT_EQ(valor->DataVisible, desenho);
     EXPECT_FALSE(dc.HideDetails);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();

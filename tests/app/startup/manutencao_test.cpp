@@ -432,6 +432,25 @@ TEST_F(ManutencaoTest, LimpezaApagaOAntigoESemeiaOsCodigos)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOSCOD")), QStringLiteral("1"));
 }
 
+TEST_F(ManutencaoTest, LimpezaQueFalhaGuardaOQueJaApagou)
+{
+    // The operations log refuses its deletion: the order-pad and invoice logs
+    // cleaned before it stay cleaned, the orphans after it are left.
+    ddl({QStringLiteral("CREATE EXCEPTION E_TESTE_LOG 'log preso'"),
+         QStringLiteral("CREATE TRIGGER LOG_TESTE FOR LOG BEFORE DELETE AS BEGIN EXCEPTION E_TESTE_LOG; END")});
+    exec(QStringLiteral("INSERT INTO COMANDASLOG (COL_CODIGO, COL_DATA) VALUES (1, CURRENT_DATE - 91)"));
+    exec(QStringLiteral("INSERT INTO NOTASLOG (NTL_CODIGO, NTL_DATA) VALUES (1, CURRENT_DATE - 61)"));
+    exec(QStringLiteral("INSERT INTO LOG (LOG_CODIGO, LOG_DATA) VALUES (1, CURRENT_DATE - 366)"));
+    exec(QStringLiteral("INSERT INTO COMANDASITENS (CIN_CODIGO, COM_CODIGO, PRO_CODIGO) VALUES (2, 99, 10)"));
+    EXPECT_THROW(manutencao::Limpeza(*dm), std::exception);
+    EXPECT_EQ(status.last(), QStringLiteral("limpando entradas de log com mais de 1 ano"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM COMANDASLOG")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM NOTASLOG")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM LOG")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM COMANDASITENS WHERE CIN_CODIGO = 2")),
+              QStringLiteral("1"));
+}
+
 TEST_F(ManutencaoTest, AcertoDeEstoqueVoltaAoRepousoAteQuandoFalha)
 {
     exec(

@@ -197,8 +197,8 @@ std::vector<TMenuInteiro> menusInteiros()
                  "Consultar disponibilidade de NFS-e para minha cidade|"
                  "ConsultardisponibilidadedeNFSeparaminhacidade1Click",
                  "Abrir NFS-e no navegador|AbrirNFSenonavegador1Click", "-",
-                 "Ver xml do RPS no gerenciador de arquivos|VerxmldoRPSnoWindowsExplorer1Click",
-                 "Ver xml da nota no gerenciador de arquivos|VerxmldanotanoWindowsExplorer1Click", "-",
+                 "Ver xml do RPS no Windows Explorer|VerxmldoRPSnoWindowsExplorer1Click",
+                 "Ver xml da nota no Windows Explorer|VerxmldanotanoWindowsExplorer1Click", "-",
                  "Deduções da NFS-e|DeduesdaNFSe1Click", "Parcelas da NFS-e|ParcelasdaNFSe1Click"})},
         {"PopSAT", "SAT", sat},
         {"PopSAR", "SAR", linhas({"Consultar Número de Sessão|Consultarnmerodesesso1Click"})},
