@@ -153,14 +153,14 @@ TEST_F(RemessaSantanderTest, NumeroDeTrezeCaracteresParaO240)
     EXPECT_EQ(mensagens,
               QStringList{QString::fromUtf8("Erro: O tamanho do nosso número deve ser de no máximo 12!")});
     EXPECT_FALSE(QFile::exists(arquivo));
-    // The same titles in CNAB 400 keep the rightmost 7, with the digit of the
-    // whole number (sum 286, remainder 0, digit 0).
+    // The same titles in CNAB 400 keep the rightmost 7, with the digit over
+    // those 7 (7890123: sum 182, remainder 6, digit 5).
     mensagens.clear();
     santander::GeraRemessa400(arquivo, 1);
     EXPECT_TRUE(mensagens.isEmpty());
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(campo(separar(f.readAll())[2], 63, 70), QStringLiteral("78901230"));
+    EXPECT_EQ(campo(separar(f.readAll())[2], 63, 70), QStringLiteral("78901235"));
 }
 
 TEST_F(RemessaSantanderTest, EspeciesProtestoECodigosDaConta)
