@@ -870,54 +870,14 @@ void closeWorking()
     conn().working.Close();
 }
 
-// Compacts the working file; the engine's tools keep their own ".old" copy,
-// which would replace the copy made before the upgrade, so that one is put
-// aside meanwhile and comes back afterwards.
-void compactKeepingSafetyCopy(const QString &path)
+// Compacts the working file between the passes; the engine's tools keep the
+// file as it was before the compaction under its ".old" name.
+void compactWorking(const QString &path)
 {
     closeWorking();
     FirebirdUser = GetDatabaseParam(conn().working, QStringLiteral("user_name"));
     FirebirdPassword = GetDatabaseParam(conn().working, QStringLiteral("password"));
-    const QString old = withExtension(path, QStringLiteral(".old"));
-    const QString aside = old + QStringLiteral(".keep");
-    const bool kept = QFileInfo::exists(old) && (QFile::remove(aside), QFile::rename(old, aside));
     firebird_compact(path);
-    if (kept) {
-        QFile::remove(old);
-        QFile::rename(aside, old);
-    }
-    conn().working.Open();
-}
-
-// Puts the safety copy back in place of a working file left half upgraded.
-void restoreSafetyCopy()
-{
-    const QString path = workingFile();
-    if (g_safetyCopy.isEmpty() || !QFileInfo::exists(g_safetyCopy) || !QFileInfo(path).isFile())
-        return;
-    closeWorking();
-    conn().reference.CloseDataSets();
-    const QString tmp = path + QStringLiteral(".restore");
-    QFile::remove(tmp);
-    bool ok = QFile::copy(g_safetyCopy, tmp);
-    if (ok) {
-        QFile::setPermissions(tmp, QFile::permissions(path));
-        const QString failed = path + QStringLiteral(".falha");
-        QFile::remove(failed);
-        ok = QFile::rename(path, failed);
-        if (ok && !QFile::rename(tmp, path)) {
-            QFile::rename(failed, path);
-            ok = false;
-        }
-        if (ok)
-            QFile::remove(failed);
-    }
-    QFile::remove(tmp);
-    const QString line = ok ? QStringLiteral("O banco de dados foi restaurado da cópia de segurança ") + g_safetyCopy
-                            : QStringLiteral("Não foi possível restaurar a cópia de segurança ") + g_safetyCopy;
-    UpgradeLog << line;
-    UpgradeErrors += QLatin1Char('\r') + line + QLatin1Char('\r');
-    saveLog();
     conn().working.Open();
 }
 
@@ -1278,13 +1238,11 @@ bool compare_corrigir(bool allowRetry)
     if (!ok && allowRetry) {
         const QString path = workingFile();
         if (QFileInfo(path).isFile())
-            compactKeepingSafetyCopy(path);
+            compactWorking(path);
         UpgradeErrors.clear();
         compare_analisar();
         ok = c.drops.Count() == 0 && c.changes.Count() == 0 ? true : runPass();
     }
-    if (!ok)
-        restoreSafetyCopy();
     return ok;
 }
 
