@@ -152,8 +152,11 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
     case 0:
     case 10: {
         auto *e = new QLineEdit(client);
-        if (kind == 10)
+        if (kind == 10) {
+            // A password shows a "*" for each character typed.
             e->setEchoMode(QLineEdit::Password);
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        }
         if (charCase != ccNormal)
             QObject::connect(e, &QLineEdit::textEdited, e, [e, charCase](const QString &t) {
                 const int pos = e->cursorPosition();

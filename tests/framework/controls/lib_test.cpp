@@ -69,6 +69,25 @@ TEST(InputBox, EachKindReturnsItsValue)
     }
 }
 
+TEST(InputBox, PasswordShowsAStarForEachCharacter)
+{
+    ui::ModalAnswers answers;
+    QString shown;
+    answers.add(QStringLiteral("Senha"), [&shown](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        auto *e = qobject_cast<QLineEdit *>(f.Input);
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("abc1"));
+        shown = e->displayText();
+        QTest::keyClick(e, Qt::Key_Return);
+        return f.result();
+    });
+    QVariant result;
+    ASSERT_TRUE(GetValueForm(10, QStringLiteral("Senha"), QStringLiteral("Informe"), QVariant(), result));
+    EXPECT_EQ(shown, QStringLiteral("****"));
+    EXPECT_EQ(result.toString(), QStringLiteral("abc1"));
+}
+
 TEST(InputBox, MemoCheckBoxOptionsAndLookup)
 {
     ui::ModalAnswers answers;
