@@ -77,8 +77,6 @@ std::function<void(const QString &)> &inUseHandler()
     return h;
 }
 
-// The safety copy made before this upgrade touched the working file.
-QString g_safetyCopy;
 
 // Tables whose existing columns the upgrade drops or retypes: the objects on
 // them are re-made around the change.
@@ -881,36 +879,6 @@ void compactWorking(const QString &path)
     conn().working.Open();
 }
 
-// The copy of the working file taken before the first change: written under
-// a temporary name and put in place only when complete; without it nothing
-// is changed. The working connection is closed meanwhile, so the copy holds
-// what the engine wrote.
-bool makeSafetyCopy()
-{
-    if (!g_safetyCopy.isEmpty())
-        return true;
-    const QString path = workingFile();
-    const QString old = withExtension(path, QStringLiteral(".old"));
-    const QString partial = old + QStringLiteral(".tmp");
-    closeWorking();
-    conn().reference.CloseDataSets();
-    QFile::remove(partial);
-    bool ok = QFile::copy(path, partial);
-    if (ok) {
-        QFile::remove(old);
-        ok = QFile::rename(partial, old);
-    }
-    QFile::remove(partial);
-    conn().working.Open();
-    if (!ok) {
-        vxtrataerros::showError(QStringLiteral("Erro"),
-                                QStringLiteral("Não foi possível criar a cópia de segurança ") + old);
-        return false;
-    }
-    g_safetyCopy = old;
-    return true;
-}
-
 } // namespace
 
 QString TDefItem::GetDisplayName() const
@@ -1197,7 +1165,6 @@ bool compare_openconnection(const QString &referenceFile, const QString &working
 {
     TraceExec(QStringLiteral("compare_openconnection"), QStringLiteral("COMPARE01"));
     compare_closeconnection();
-    g_safetyCopy.clear();
     QString prefix, path = workingConnection;
     const int colon = workingConnection.indexOf(QLatin1Char(':'));
     if (colon >= 3) {
@@ -1213,6 +1180,16 @@ bool compare_openconnection(const QString &referenceFile, const QString &working
             "sejam realizadas !"));
         return false;
     }
+    // The working file's copy "<name>.old", taken before anything is opened
+    // and kept: written under a temporary name and put in place when whole.
+    const QString old = withExtension(path, QStringLiteral(".old"));
+    const QString partial = old + QStringLiteral(".tmp");
+    QFile::remove(partial);
+    if (QFile::copy(path, partial)) {
+        QFile::remove(old);
+        QFile::rename(partial, old);
+    }
+    QFile::remove(partial);
     const QString password = VXDBDefaultPassword(VXDBManager()->SettingsFile());
     Connections &c = conn();
     for (vxdb::Database *db : {&c.reference, &c.working}) {
@@ -1232,8 +1209,6 @@ bool compare_corrigir(bool allowRetry)
     Connections &c = conn();
     if ((c.drops.Count() == 0 && c.changes.Count() == 0) || !c.reference.Connected() || !c.working.Connected())
         return true;
-    if (!makeSafetyCopy())
-        return false;
     bool ok = runPass();
     if (!ok && allowRetry) {
         const QString path = workingFile();

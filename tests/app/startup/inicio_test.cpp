@@ -267,7 +267,8 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(SchemaChanged);
     EXPECT_EQ(DropActions().Count() + ChangeActions().Count(), 0);
-    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old"))));
+    // The reference was opened beside it: the copy is taken all the same.
+    EXPECT_TRUE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old"))));
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")),
               vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));

@@ -250,7 +250,7 @@ TEST_F(CompareTest, AnalysisOfSmallSchemas)
                                                  << "CREATE TABLE VELHA (V_A INTEGER)"
                                                  << "CREATE SEQUENCE GEN_VELHO");
     ASSERT_TRUE(compare_openconnection(ref, work));
-    EXPECT_FALSE(QFile::exists(path("WORK.old"))); // copied only before a change
+    EXPECT_TRUE(QFile::exists(path("WORK.old"))); // copied before anything is opened
     compare_analisar();
     // What stands on the retyped table is made again around the change; the
     // equal procedure and exception are left alone.
@@ -295,7 +295,7 @@ TEST_F(CompareTest, EqualSchemasAreLeftAsTheyAre)
         EXPECT_EQ(ChangeActions().Count(), 0) << descriptions(ChangeActions()).join('\n').toStdString();
         EXPECT_FALSE(SchemaChanged);
         EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty());
-        EXPECT_FALSE(QFile::exists(w.left(w.size() - 4) + ".old"));
+        EXPECT_TRUE(QFile::exists(w.left(w.size() - 4) + ".old"));
         EXPECT_TRUE(notices.empty());
     }
     EXPECT_TRUE(dialogs.empty());
