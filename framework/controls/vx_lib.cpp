@@ -410,13 +410,12 @@ bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city
     const QString b = take("bairro", 9);
     const QString c = take("cidade", 9);
     const QString e = take("estado", 9);
-    if (c.isEmpty())
-        return false;
+    // The values read are handed back; without a city the service found nothing.
     street = type + QLatin1Char(' ') + name;
     district = b;
     city = c;
     state = e;
-    return true;
+    return !c.isEmpty();
 }
 
 bool GetCEP(int cep, QString &street, QString &district, QString &city, QString &state)

@@ -238,7 +238,14 @@ TEST(Cep, TwoServicesBehindTheirSettings)
     EXPECT_EQ(street, QStringLiteral("Avenida Conde"));
     EXPECT_EQ(city, QStringLiteral("Recife"));
 
+    // An answer of the second service without a city: not found, and what it
+    // held is handed back all the same.
     first = "<resultado>0</resultado>";
+    second = R"({"tipoDeLogradouro":"Rua","logradouro":"Sem Cidade","bairro":"Alto","cidade":"","estado":"PR"})";
+    EXPECT_FALSE(GetCEP(80000000, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("Rua Sem Cidade"));
+    EXPECT_EQ(city, QString());
+
     second = "<error>";
     street = QStringLiteral("mantido");
     EXPECT_FALSE(GetCEP(1, street, district, city, state));
