@@ -650,7 +650,10 @@ int TDM::DataModuleCreate()
             m->CloseDatabase();
             UpdateSplash(QStringLiteral("Atualizando banco de dados..."));
             alterado = compare_atualizar(inicio::bancoReferencia(), conexaoTrabalho, marca);
-            QFile::remove(inicio::bancoReferencia());
+            // An upgrade that left errors keeps its reference, so the next
+            // start compares again and applies what is still missing.
+            if (UpgradeErrors.trimmed().isEmpty())
+                QFile::remove(inicio::bancoReferencia());
             // 25
             BaseDados.Open();
         } else {

@@ -30,7 +30,6 @@ constexpr int kButtonWidth = 103;
 constexpr int kButtonHeight = 33;
 constexpr int kIconSize = 128;
 constexpr int kTextMargin = 8;
-constexpr int kTextLeft = 2 * kTextMargin + kIconSize;
 constexpr int kListHeight = 29;
 constexpr int kListBottom = 5;
 constexpr int kTagNoTheme = 9999;
@@ -315,7 +314,7 @@ void TFrmDialog::AjustaTamanho()
     // Title, buttons, list and the margins around the text; the icon beside it.
     const int alturaFixa =
         kTitleHeight + kButtonsHeight + (MostraLista ? kListHeight + kListBottom : 0) + 2 * kTextMargin;
-    const int larguraFixa = kTextLeft + kTextMargin;
+    const int larguraFixa = 2 * kTextMargin;
     int largura = std::min(kWidth, livre.width());
     int altura = std::min(kHeight, livre.height());
 
@@ -416,12 +415,12 @@ void TFrmDialog::FormShow()
     LblMens->setAutoFillBackground(false);
     PnLista->setVisible(MostraLista);
     const int bottom = MostraLista ? PnLista->y() : Panel1->height();
-    // The icon on the left, the text beside it: never one over the other.
-    const int top = int(rtl::Round((bottom - ImInfo->height()) / 2.0));
+    // The icons centred in the panel, behind the message as a watermark.
+    const int left = int(rtl::Round((Panel1->width() - ImInfo->width()) / 2.0));
+    const int top = int(rtl::Round((Panel1->height() - ImInfo->height()) / 2.0));
     for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
-        icon->move(kTextMargin, std::max(kTextMargin, top));
-    const QRect texto(kTextLeft, kTextMargin, Panel1->width() - kTextLeft - kTextMargin,
-                      bottom - 2 * kTextMargin);
+        icon->move(left, top);
+    const QRect texto(kTextMargin, kTextMargin, Panel1->width() - 2 * kTextMargin, bottom - 2 * kTextMargin);
     LblMens->setGeometry(texto);
     TxtMens->setGeometry(texto);
     LblMens->raise();

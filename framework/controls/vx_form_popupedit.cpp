@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -417,6 +418,13 @@ void TFrmPopupEdit::Confirm()
         m_edit->setText(m_edit->FormatValue());
     }
     close();
+}
+
+void TFrmPopupEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (!rect().contains(event->position().toPoint()))
+        traceFormPopupedit("FormDeactivate", "POPEDIT450");
+    QWidget::mousePressEvent(event);
 }
 
 void TFrmPopupEdit::closeEvent(QCloseEvent *event)

@@ -39,6 +39,8 @@ class TFrmPopupEdit : public QWidget
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A click outside the calendar (the user went elsewhere) closes it.
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

@@ -5,11 +5,15 @@
 #include "platform/ui/modal.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
+#include "vx_inifile.h"
 #include "vx_ibxlookup.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -73,6 +77,27 @@ QByteArray fetch(const QString &address, const QString &path)
     } catch (...) {
         return {}; // the lookup never raises
     }
+}
+
+// The answer is downloaded into "resultadocep.xml" in the program's folder
+// (an older one deleted first) and read from there; the file stays. A folder
+// that cannot be written makes the lookup fail.
+QByteArray fetchThroughFile(const QString &address, const QString &path)
+{
+    const QString folder = QFileInfo(vxinifile::programPath()).absolutePath();
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("resultadocep.xml"));
+    QFile::remove(file);
+    const QByteArray answer = fetch(address, path);
+    if (answer.isEmpty())
+        return {};
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(answer) != answer.size())
+            return {};
+    }
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 QString padded(int cep) { return QStringLiteral("%1").arg(cep, 8, 10, QLatin1Char('0')); }
@@ -152,8 +177,11 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
     case 0:
     case 10: {
         auto *e = new QLineEdit(client);
-        if (kind == 10)
+        if (kind == 10) {
+            // A password shows a "*" for each character typed.
             e->setEchoMode(QLineEdit::Password);
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        }
         if (charCase != ccNormal)
             QObject::connect(e, &QLineEdit::textEdited, e, [e, charCase](const QString &t) {
                 const int pos = e->cursorPosition();
@@ -345,7 +373,7 @@ bool GetCEPRepublica(int cep, QString &street, QString &district, QString &city,
 {
     traceLib("GetCEPRepublica : Boolean", "LIB258");
     const QString answer = QString::fromUtf8(
-        fetch(vxlib::cepSettings().republicaAddress, QStringLiteral("/web_cep.php?cep=") + padded(cep)));
+        fetchThroughFile(vxlib::cepSettings().republicaAddress, QStringLiteral("/web_cep.php?cep=") + padded(cep)));
     if (answer.isEmpty() || answer.toLower().contains(QStringLiteral("<resultado>0</resultado>")))
         return false;
     street = GetTextTag(answer, QStringLiteral("tipo_logradouro")) + QLatin1Char(' ') +
@@ -360,7 +388,7 @@ bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city
 {
     traceLib("GetCEPCorreioAPI : Boolean", "LIB311");
     const QString answer =
-        QString::fromUtf8(fetch(vxlib::cepSettings().correioAddress, QStringLiteral("/cep/") + padded(cep)));
+        QString::fromUtf8(fetchThroughFile(vxlib::cepSettings().correioAddress, QStringLiteral("/cep/") + padded(cep)));
     const QString lower = answer.toLower();
     if (answer.isEmpty() || lower.contains(QStringLiteral("<error>")))
         return false;
@@ -382,13 +410,12 @@ bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city
     const QString b = take("bairro", 9);
     const QString c = take("cidade", 9);
     const QString e = take("estado", 9);
-    if (c.isEmpty())
-        return false;
+    // The values read are handed back; without a city the service found nothing.
     street = type + QLatin1Char(' ') + name;
     district = b;
     city = c;
     state = e;
-    return true;
+    return !c.isEmpty();
 }
 
 bool GetCEP(int cep, QString &street, QString &district, QString &city, QString &state)

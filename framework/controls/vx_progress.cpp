@@ -32,10 +32,8 @@ void setBackground(QWidget *w, const QColor &color)
 void progress_show(const QString &title, int maximum)
 {
     TraceExec(QStringLiteral("progress_show"), QStringLiteral("PROGRESS30"));
-    // A window left over from an earlier call would stay on top for good.
-    if (g_window)
-        progress_hide();
-
+    // One window at a time: a second call takes over the references, and
+    // the window of the first stays as it is.
     auto *form = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     form->setObjectName(QStringLiteral("FrmProgress"));
     form->setAttribute(Qt::WA_DeleteOnClose);

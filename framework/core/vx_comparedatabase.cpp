@@ -76,8 +76,6 @@ std::function<void(const QString &)> &inUseHandler()
     return h;
 }
 
-// The safety copy made before this upgrade touched the working file.
-QString g_safetyCopy;
 
 QString withExtension(const QString &file, const QString &ext)
 {
@@ -803,85 +801,15 @@ void closeWorking()
     conn().working.Close();
 }
 
-// Compacts the working file; the engine's tools keep their own ".old" copy,
-// which would replace the copy made before the upgrade, so that one is put
-// aside meanwhile and comes back afterwards.
-void compactKeepingSafetyCopy(const QString &path)
+// Compacts the working file between the passes; the engine's tools keep the
+// file as it was before the compaction under its ".old" name.
+void compactWorking(const QString &path)
 {
     closeWorking();
     FirebirdUser = GetDatabaseParam(conn().working, QStringLiteral("user_name"));
     FirebirdPassword = GetDatabaseParam(conn().working, QStringLiteral("password"));
-    const QString old = withExtension(path, QStringLiteral(".old"));
-    const QString aside = old + QStringLiteral(".keep");
-    const bool kept = QFileInfo::exists(old) && (QFile::remove(aside), QFile::rename(old, aside));
     firebird_compact(path);
-    if (kept) {
-        QFile::remove(old);
-        QFile::rename(aside, old);
-    }
     conn().working.Open();
-}
-
-// Puts the safety copy back in place of a working file left half upgraded.
-void restoreSafetyCopy()
-{
-    const QString path = workingFile();
-    if (g_safetyCopy.isEmpty() || !QFileInfo::exists(g_safetyCopy) || !QFileInfo(path).isFile())
-        return;
-    closeWorking();
-    conn().reference.CloseDataSets();
-    const QString tmp = path + QStringLiteral(".restore");
-    QFile::remove(tmp);
-    bool ok = QFile::copy(g_safetyCopy, tmp);
-    if (ok) {
-        QFile::setPermissions(tmp, QFile::permissions(path));
-        const QString failed = path + QStringLiteral(".falha");
-        QFile::remove(failed);
-        ok = QFile::rename(path, failed);
-        if (ok && !QFile::rename(tmp, path)) {
-            QFile::rename(failed, path);
-            ok = false;
-        }
-        if (ok)
-            QFile::remove(failed);
-    }
-    QFile::remove(tmp);
-    const QString line = ok ? QStringLiteral("O banco de dados foi restaurado da cópia de segurança ") + g_safetyCopy
-                            : QStringLiteral("Não foi possível restaurar a cópia de segurança ") + g_safetyCopy;
-    UpgradeLog << line;
-    UpgradeErrors += QLatin1Char('\r') + line + QLatin1Char('\r');
-    saveLog();
-    conn().working.Open();
-}
-
-// The copy of the working file taken before the first change: written under
-// a temporary name and put in place only when complete; without it nothing
-// is changed. The working connection is closed meanwhile, so the copy holds
-// what the engine wrote.
-bool makeSafetyCopy()
-{
-    if (!g_safetyCopy.isEmpty())
-        return true;
-    const QString path = workingFile();
-    const QString old = withExtension(path, QStringLiteral(".old"));
-    const QString partial = old + QStringLiteral(".tmp");
-    closeWorking();
-    conn().reference.CloseDataSets();
-    QFile::remove(partial);
-    bool ok = QFile::copy(path, partial);
-    if (ok) {
-        QFile::remove(old);
-        ok = QFile::rename(partial, old);
-    }
-    QFile::remove(partial);
-    conn().working.Open();
-    if (!ok) {
-        vxtrataerros::showError(QStringLiteral("Erro"),
-                                QStringLiteral("Não foi possível criar a cópia de segurança ") + old);
-        return false;
-    }
-    g_safetyCopy = old;
-    return true;
 }
 
 } // namespace
@@ -1159,7 +1087,6 @@ bool compare_openconnection(const QString &referenceFile, const QString &working
 {
     TraceExec(QStringLiteral("compare_openconnection"), QStringLiteral("COMPARE01"));
     compare_closeconnection();
-    g_safetyCopy.clear();
     QString prefix, path = workingConnection;
     const int colon = workingConnection.indexOf(QLatin1Char(':'));
     if (colon >= 3) {
@@ -1175,6 +1102,16 @@ bool compare_openconnection(const QString &referenceFile, const QString &working
             "sejam realizadas !"));
         return false;
     }
+    // The working file's copy "<name>.old", taken before anything is opened
+    // and kept: written under a temporary name and put in place when whole.
+    const QString old = withExtension(path, QStringLiteral(".old"));
+    const QString partial = old + QStringLiteral(".tmp");
+    QFile::remove(partial);
+    if (QFile::copy(path, partial)) {
+        QFile::remove(old);
+        QFile::rename(partial, old);
+    }
+    QFile::remove(partial);
     const QString password = VXDBDefaultPassword(VXDBManager()->SettingsFile());
     Connections &c = conn();
     for (vxdb::Database *db : {&c.reference, &c.working}) {
@@ -1194,19 +1131,15 @@ bool compare_corrigir(bool allowRetry)
     Connections &c = conn();
     if ((c.drops.Count() == 0 && c.changes.Count() == 0) || !c.reference.Connected() || !c.working.Connected())
         return true;
-    if (!makeSafetyCopy())
-        return false;
     bool ok = runPass();
     if (!ok && allowRetry) {
         const QString path = workingFile();
         if (QFileInfo(path).isFile())
-            compactKeepingSafetyCopy(path);
+            compactWorking(path);
         UpgradeErrors.clear();
         compare_analisar();
         ok = c.drops.Count() == 0 && c.changes.Count() == 0 ? true : runPass();
     }
-    if (!ok)
-        restoreSafetyCopy();
     return ok;
 }
 

@@ -3,8 +3,8 @@
 // system tables, compared, and the working database is made to match the
 // reference through two ordered lists of actions (drops first, then
 // creations and alterations) that hold only what differs, applied with a log
-// beside the executable and a safety copy of the working file taken just
-// before the first change.
+// beside the executable and a safety copy of the working file taken when the
+// two are opened.
 #include "platform/db/vxdb.h"
 
 #include <QString>
@@ -122,11 +122,12 @@ void setCompareProgressFactory(std::function<std::unique_ptr<TCompareProgress>()
 void setCompareInUseHandler(std::function<void(const QString &message)> handler);
 
 // Opens both files (false, with the in-use message, when the working file is
-// in use). The safety copy is left to compare_corrigir.
+// in use), first copying the working file to "<name>.old".
 bool compare_openconnection(const QString &referenceFile, const QString &workingConnection);
 bool compare_databaseinuse(const QString &file);
-// Applies the lists; with something to do it first copies the working file
-// to "<name>.old" (false when the copy cannot be made).
+// Applies the lists, compacting and trying once more after a failed pass
+// when allowed; true when the last pass had no failure. What was applied
+// stays, also when an action failed.
 bool compare_corrigir(bool allowRetry);
 void compare_flushconnection();
 void compare_closeconnection();
@@ -137,8 +138,9 @@ QString CompareLogFile();
 // The start-up's upgrade from the reference file beside the executable:
 // open, analyse, apply (with one retry) and close; the failures are shown
 // under "Erro de Atualização". Answers whether the schema was changed. The
-// caller deletes the reference file and reopens its own connection.
-// Nothing is changed and no copy is made when the schemas are equal. A clean
+// caller deletes the reference file when no failure is left (otherwise the
+// next start compares again) and reopens its own connection.
+// Nothing is changed when the schemas are equal. A clean
 // run marks the working database with `stamp` (see vxfirebird::schemaStamp);
 // without one, with the reference's own mark (a reference made from a script
 // carries it), when it has one.

@@ -459,9 +459,7 @@ QString CalculaCnpjCpf(const QString &documento)
     for (QChar c : documento)
         if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && c != QLatin1Char('\\'))
             numeros += c;
-    // A repeated digit has no valid form: answering with the text cut short
-    // makes the caller's comparison fail, as for a wrong length.
-    if ((numeros.size() != 11 && numeros.size() != 14) || rtl::DigitoRepetido(numeros))
+    if (numeros.size() != 11 && numeros.size() != 14)
         return resultado;
     numeros.chop(2);
     return resultado + rtl::DigitosCnpjCpf(numeros);

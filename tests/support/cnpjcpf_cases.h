@@ -4,6 +4,8 @@
 // validations, the bank validator): each number with its right form. A
 // number is valid when it equals its right form and is not one digit
 // repeated: those satisfy the digits but the tax services refuse them.
+// CalculaCnpjCpf computes the digits only and gives back the right form for
+// every number, repeated digits included.
 #include <QString>
 
 namespace cnpjcpf {

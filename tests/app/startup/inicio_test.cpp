@@ -271,6 +271,8 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
     for (int i = 0; i < ChangeActions().Count(); ++i)
         EXPECT_NE(ChangeActions().GetItem(i)->ExecType, fbeAddTable) << ChangeActions().GetItem(i)->Descricao.toStdString();
+    // The reference was opened beside it: the copy is taken.
+    EXPECT_TRUE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old"))));
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")),
               vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));
@@ -355,6 +357,55 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
                                    "'SP_MINERA_PROVENDA', 'SP_VENDASMES', 'SP_VENDASPRODMES') ORDER BY 1)")),
               QStringLiteral("SP_CUSTOCLIENTE,SP_CUSTOFUNCIONARIO,SP_CUSTOPRODUTOCONS,SP_MINERA_PROVENDA,"
                              "SP_VENDASMES,SP_VENDASPRODMES"));
+}
+
+// An upgrade that cannot finish (a barcode longer than the new schema's
+// column) keeps what it applied, tells the clerk and keeps its
+// reference: the next start tries again and finishes once the rows allow it.
+TEST_F(InicioTest, AtualizacaoComFalhaETentadaDeNovoNoProximoInicio)
+{
+    QDir().mkpath(dir->filePath(QStringLiteral("Dados")));
+    ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), dados()),
+              QString());
+    {
+        fbtest::Database db(dados());
+        db.execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
+        db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
+        db.execute(QStringLiteral("ALTER TABLE PRODUTOS ALTER PRO_GARANTIA TYPE VARCHAR(80)"));
+        db.execute(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_GARANTIA) VALUES (1, 'A', '") +
+                   QString(70, QLatin1Char('G')) + QStringLiteral("')"));
+    }
+    const QString referencia = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
+    const auto largura = [this] {
+        return valor(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                                    "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'PRODUTOS' "
+                                    "AND RF.RDB$FIELD_NAME = 'PRO_GARANTIA'"));
+    };
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(erros.size(), 1) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(erros.first().startsWith(QStringLiteral("Erro de Atualização|"))) << erros.first().toStdString();
+    EXPECT_TRUE(QFile::exists(referencia));
+    fechar();
+    // What succeeded stays; the column keeps its width; no mark yet.
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'SP_SERVERTIME'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(largura(), QStringLiteral("80"));
+    EXPECT_NE(valor(QStringLiteral("SELECT COALESCE(RDB$DESCRIPTION, '') FROM RDB$DATABASE")),
+              vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));
+
+    // The barcode corrected, the next start (no script now) finishes.
+    fbtest::Database(dados()).execute(QStringLiteral("UPDATE PRODUTOS SET PRO_GARANTIA = '1 ANO' WHERE PRO_CODIGO = 1"));
+    erros.clear();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(SchemaChanged);
+    EXPECT_FALSE(QFile::exists(referencia));
+    fechar();
+    EXPECT_EQ(largura(), QStringLiteral("50"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")),
+              vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));
 }
 
 TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)

@@ -391,13 +391,16 @@ TEST_F(Dialogs, PicturesOfEachKind)
         QImage picture;
         answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
             picture = d.grab().toImage();
-            // The text lies beside the icon, never over it.
+            // The icon is centred in the message panel and the text lies over it.
             auto &f = dynamic_cast<TFrmDialog &>(d);
-            for (QLabel *icon : {f.ImInfo, f.ImQuestion, f.ImWarning, f.ImError})
+            for (QLabel *icon : {f.ImInfo, f.ImQuestion, f.ImWarning, f.ImError}) {
+                EXPECT_EQ(icon->geometry().center().x(), f.Panel1->width() / 2) << int(kind);
+                EXPECT_NEAR(icon->geometry().center().y(), f.Panel1->height() / 2, 1) << int(kind);
                 if (icon->isVisible()) {
-                    EXPECT_FALSE(icon->geometry().intersects(f.LblMens->geometry())) << int(kind);
+                    EXPECT_TRUE(f.LblMens->geometry().contains(icon->geometry())) << int(kind);
                 }
-            EXPECT_GE(f.LblMens->width(), 300);
+            }
+            EXPECT_GE(f.LblMens->width(), 500);
             return 1;
         });
         MsgDialog(
@@ -444,7 +447,16 @@ namespace {
 // (the message's label has no background of its own).
 int textLines(QWidget &w)
 {
+    // The icon behind the text is not text: hidden for the count.
+    QList<QWidget *> hidden;
+    for (QLabel *other : w.parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (other != &w && other->isVisible()) {
+            other->hide();
+            hidden << other;
+        }
     const QImage img = w.parentWidget()->grab(w.geometry()).toImage();
+    for (QWidget *other : hidden)
+        other->show();
     const QRgb back = img.pixel(0, 0);
     int bands = 0;
     bool inBand = false;
@@ -558,7 +570,7 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
     const QString network =
         QStringLiteral("Erro Interno: 12007\rErro HTTP: 0\rO nome do servidor não pode ser resolvido. ") +
         QStringLiteral("Não foi possível conectar ao endereço do serviço da SEFAZ, verifique a conexão. ")
-            .repeated(12);
+            .repeated(20);
     const struct
     {
         const char *name;
@@ -608,7 +620,7 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
     }
 }
 
-// A message the label holds keeps the designed form: 527 x 372, the text beside the icon.
+// A message the label holds keeps the designed form: 527 x 372, the text over the icon.
 TEST_F(Dialogs, ShortMessagesKeepTheDesignedForm)
 {
     QStringList eight;
@@ -644,8 +656,8 @@ TEST_F(Dialogs, ShortMessagesKeepTheDesignedForm)
         EXPECT_EQ(size, QSize(527, 372));
         EXPECT_TRUE(labelShown);
         EXPECT_FALSE(boxShown);
-        // Beside the 128 icon, inside the white panel (above the list when there is one).
-        EXPECT_EQ(label, QRect(144, 8, 375, c.withList ? 250 : 284));
+        // The white panel inside its margins (above the list when there is one).
+        EXPECT_EQ(label, QRect(8, 8, 511, c.withList ? 250 : 284));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/net/http.h"
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
+#include "vx_inifile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -67,6 +69,25 @@ TEST(InputBox, EachKindReturnsItsValue)
             << c.kind;
         EXPECT_EQ(result, c.expected) << c.kind;
     }
+}
+
+TEST(InputBox, PasswordShowsAStarForEachCharacter)
+{
+    ui::ModalAnswers answers;
+    QString shown;
+    answers.add(QStringLiteral("Senha"), [&shown](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        auto *e = qobject_cast<QLineEdit *>(f.Input);
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("abc1"));
+        shown = e->displayText();
+        QTest::keyClick(e, Qt::Key_Return);
+        return f.result();
+    });
+    QVariant result;
+    ASSERT_TRUE(GetValueForm(10, QStringLiteral("Senha"), QStringLiteral("Informe"), QVariant(), result));
+    EXPECT_EQ(shown, QStringLiteral("****"));
+    EXPECT_EQ(result.toString(), QStringLiteral("abc1"));
 }
 
 TEST(InputBox, MemoCheckBoxOptionsAndLookup)
@@ -188,6 +209,9 @@ TEST(Cep, TwoServicesBehindTheirSettings)
         asked << url;
         return url.startsWith(QStringLiteral("http://127.0.0.1:1")) ? first : second;
     });
+    QTemporaryDir folder;
+    vxinifile::setProgramPath(folder.filePath(QStringLiteral("prog")));
+    const QString answerFile = folder.filePath(QStringLiteral("resultadocep.xml"));
     QString street = QStringLiteral("x"), district, city, state;
     // Off while the addresses are empty.
     vxlib::cepSettings() = {QString(), QString()};
@@ -202,6 +226,11 @@ TEST(Cep, TwoServicesBehindTheirSettings)
     EXPECT_EQ(district, QStringLiteral("Centro"));
     EXPECT_EQ(city, QStringLiteral("Curitiba"));
     EXPECT_EQ(state, QStringLiteral("PR"));
+    // The last answer stays in the program's folder.
+    QFile kept(answerFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), second);
+    kept.close();
 
     first = "<cidade>Recife</cidade><uf>PE</uf><bairro>Boa Vista</bairro>"
             "<tipo_logradouro>Avenida</tipo_logradouro><logradouro>Conde</logradouro>";
@@ -209,11 +238,24 @@ TEST(Cep, TwoServicesBehindTheirSettings)
     EXPECT_EQ(street, QStringLiteral("Avenida Conde"));
     EXPECT_EQ(city, QStringLiteral("Recife"));
 
+    // An answer of the second service without a city: not found, and what it
+    // held is handed back all the same.
     first = "<resultado>0</resultado>";
+    second = R"({"tipoDeLogradouro":"Rua","logradouro":"Sem Cidade","bairro":"Alto","cidade":"","estado":"PR"})";
+    EXPECT_FALSE(GetCEP(80000000, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("Rua Sem Cidade"));
+    EXPECT_EQ(city, QString());
+
     second = "<error>";
     street = QStringLiteral("mantido");
     EXPECT_FALSE(GetCEP(1, street, district, city, state));
     EXPECT_EQ(street, QStringLiteral("mantido"));
+    // A folder that cannot be written: both services fail.
+    first = "<cidade>Recife</cidade>";
+    vxinifile::setProgramPath(QStringLiteral("/proc/nao/existe/prog"));
+    EXPECT_FALSE(GetCEP(50050000, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("mantido"));
+    vxinifile::setProgramPath(QString());
     vxlib::setFetch({});
     vxlib::cepSettings() = {};
 }
@@ -226,6 +268,8 @@ TEST(Cep, DefaultsAndTheWebClientAgainstALoopbackServer)
     EXPECT_TRUE(defaults.republicaAddress.startsWith(QStringLiteral("http")));
     EXPECT_TRUE(defaults.correioAddress.startsWith(QStringLiteral("http")));
 
+    QTemporaryDir folder;
+    vxinifile::setProgramPath(folder.filePath(QStringLiteral("prog")));
     net::setLoopbackOnly(true);
     testutil::FakeHttpServer server(
         {{QStringLiteral("/republica/web_cep.php?cep=01310100"),
@@ -254,6 +298,7 @@ TEST(Cep, DefaultsAndTheWebClientAgainstALoopbackServer)
     // A code neither service knows: both asked, nothing found.
     EXPECT_FALSE(GetCEP(99999999, street, district, city, state));
     EXPECT_EQ(server.requests().size(), 5);
+    vxinifile::setProgramPath(QString());
     vxlib::setFetch({});
     vxlib::cepSettings() = {};
     net::setLoopbackOnly(false);

@@ -28,10 +28,13 @@ TEST(Progress, ShowStatusHide)
     EXPECT_EQ(vxprogress::bar()->value(), 7);
     EXPECT_EQ(vxprogress::status()->text(), QStringLiteral("Produto 7"));
 
-    // A second window replaces the first, which does not stay on screen.
+    // A second window takes over the references; the first is left as it is.
     progress_show(QStringLiteral("Segunda"), 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(window);
+    ASSERT_TRUE(window);
+    EXPECT_NE(vxprogress::window(), window.data());
+    EXPECT_EQ(vxprogress::bar()->maximum(), 5);
+    delete window.data();
     window = vxprogress::window();
 
     progress_hide();

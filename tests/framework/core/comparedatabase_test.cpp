@@ -250,7 +250,7 @@ TEST_F(CompareTest, AnalysisOfSmallSchemas)
                                                  << "CREATE TABLE VELHA (V_A INTEGER)"
                                                  << "CREATE SEQUENCE GEN_VELHO");
     ASSERT_TRUE(compare_openconnection(ref, work));
-    EXPECT_FALSE(QFile::exists(path("WORK.old"))); // copied only before a change
+    EXPECT_TRUE(QFile::exists(path("WORK.old"))); // copied before anything is opened
     compare_analisar();
     // Views, triggers, procedures, exceptions and indices are dropped and
     // made again whatever they are; tables, columns and generators only
@@ -315,6 +315,7 @@ TEST_F(CompareTest, EqualSchemasAreMadeAgain)
         EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
         compare_closeconnection();
         EXPECT_EQ(rows(w, objects), count);
+        EXPECT_TRUE(QFile::exists(w.left(w.size() - 4) + ".old"));
     }
     EXPECT_EQ(rows(work, "SELECT Y FROM SP_QUAD(5)"), QStringList{"20"});
     EXPECT_TRUE(dialogs.empty());
@@ -445,7 +446,7 @@ TEST_F(CompareTest, UpgradeKeepsDataAndAnnouncesChanges)
     EXPECT_TRUE(log.contains(QString(47, '-').toLatin1() + "\r\n"));
 }
 
-TEST_F(CompareTest, FailureInTheMiddleLeavesTheOldDatabase)
+TEST_F(CompareTest, FailureInTheMiddleKeepsWhatWasApplied)
 {
     // The reference makes the name unique; the working data repeats it.
     const QString ref = make(QStringLiteral("REF.FDB"),
@@ -461,16 +462,28 @@ TEST_F(CompareTest, FailureInTheMiddleLeavesTheOldDatabase)
     EXPECT_EQ(dialogs[0].first, "Erro de Atualização");
     EXPECT_EQ(dialogs[0].second, UpgradeErrors);
     EXPECT_TRUE(UpgradeErrors.contains("attempt to store duplicate value")) << UpgradeErrors.toStdString();
-    EXPECT_TRUE(UpgradeErrors.contains("O banco de dados foi restaurado da cópia de segurança "));
+    // Only the second pass's failure is reported.
+    EXPECT_EQ(UpgradeErrors.count("attempt to store duplicate value"), 1) << UpgradeErrors.toStdString();
+    // The rows and the column added stay; the unique index could not be made.
     EXPECT_EQ(rows(work, "SELECT CLI_CODIGO, CLI_NOME FROM CLIENTES ORDER BY 1"), QStringList({"1|ANA", "2|ANA"}));
-    EXPECT_EQ(rows(work, kCatalogue), catalogue);
-    EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CLIENTES_NOME'"), QStringList{"1"});
-    // The retry ran (both passes logged) and the first safety copy survived
-    // the compaction in between.
+    EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'CLI_FONE'"),
+              QStringList{"1"});
+    EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CLIENTES_NOME'"), QStringList{"0"});
+    // The retry ran (both passes logged); the ".old" copy is the one the
+    // compaction left: the database after the first pass.
     const QByteArray log = testutil::readFile(CompareLogFile());
     EXPECT_GE(log.count("ERRO.....: "), 2);
-    EXPECT_EQ(rows(path("WORK.old"), kCatalogue), catalogue);
-    EXPECT_FALSE(QFile::exists(path("WORK.old.keep")));
+    EXPECT_NE(rows(path("WORK.old"), kCatalogue), catalogue);
+    EXPECT_EQ(rows(path("WORK.old"), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'CLI_FONE'"),
+              QStringList{"1"});
+    // The same reference again, with the rows corrected: the rest is applied.
+    DbFile(work).run({"UPDATE CLIENTES SET CLI_NOME = 'BIA' WHERE CLI_CODIGO = 2"});
+    dialogs.clear();
+    compare_atualizar(ref, work);
+    EXPECT_TRUE(UpgradeErrors.trimmed().isEmpty()) << UpgradeErrors.toStdString();
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(rows(work, "SELECT RDB$UNIQUE_FLAG FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CLIENTES_NOME'"),
+              QStringList{"1"});
 }
 
 TEST_F(CompareTest, DatabaseInUseIsLeftAlone)

@@ -323,7 +323,7 @@ TEST_F(ArquivoVXA, ARefusedRecordIsSkippedAndNamedAtTheEnd)
         arquivoVXA(QStringLiteral("funcionarios.vxa"), QStringLiteral("FUNCIONARIOS"),
                    {GenField(u("FUN_NOME"), u("ANA")) + GenField(u("FUN_CPF"), u("52998224725")),
                     GenField(u("FUN_NOME"), u("BETO")) + GenField(u("FUN_CPF"), u("12345678900")),
-                    GenField(u("FUN_CPF"), u("11111111111")),
+                    GenField(u("FUN_CPF"), u("11111111112")),
                     GenField(u("FUN_NOME"), u("CAIXA")) + GenField(u("FUN_RG"), u("77"))});
     QString fim;
     ui::ModalAnswers answers;
