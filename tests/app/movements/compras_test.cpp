@@ -676,6 +676,9 @@ TEST_F(Descontos, APurchaseGetsItsItemsAverageCostItsTotalAndTheNotice)
     digita(r, QStringLiteral("Acréscimo"), QStringLiteral("5"));
     comando("Aplicaracrscimosobreosprodutos1Click");
     EXPECT_EQ(value("SELECT COP_TOTAL FROM COMPRAS WHERE COP_CODIGO = 61"), QStringLiteral("0.00"));
+    // A purchase's surcharge is asked with the discount's question.
+    EXPECT_EQ(textos.value(0),
+              QStringLiteral("Conceder Desconto: Deseja conceder o desconto de 5,00% sobre os itens?"));
     EXPECT_TRUE(textos.last().startsWith(QStringLiteral("Processo Concluído: ")))
         << textos.join('\n').toStdString();
 }
@@ -756,6 +759,17 @@ TEST_F(Compras, ASaleOnTabIsNotCopiedWhenTheBalanceNoLongerCoversIt)
               QStringList{QStringLiteral(
                   "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
     EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS"), vendas);
+
+    // Once over the limit, not even a sale with nothing on tab is copied.
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_SALDO = 550 WHERE CON_CODIGO = 2"));
+    venda(128, 0, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("80"));
+    abrirVenda(128);
+    textos.clear();
+    comando("Duplicarvenda1Click");
+    EXPECT_EQ(textos,
+              QStringList{QStringLiteral(
+                  "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS"), QString::number(vendas.toInt() + 1));
 }
 
 TEST_F(Compras, AnExtraCommissionIsProposedInTheStaffCashWindow)
