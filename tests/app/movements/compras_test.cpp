@@ -433,10 +433,10 @@ TEST_F(Recebimentos, OneItemAPartAndAllAreReceivedOnTheServersDate)
     EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: Nenhum item selecionado para baixar!")});
 }
 
-TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedAndNothingOrLessDoesNothing)
+TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedNothingDoesNothingAndLessIsWrittenAsTyped)
 {
     selecionar(502);
-    for (const char *qtde : {"4", "0", "-1"}) {
+    for (const char *qtde : {"4", "0"}) {
         SCOPED_TRACE(qtde);
         textos.clear();
         ui::ModalAnswers r;
@@ -453,9 +453,20 @@ TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedAndNothingOrLessDoesNothing
             EXPECT_TRUE(textos.isEmpty()) << textos.join('\n').toStdString();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM ESTOQUECONTA WHERE PRO_CODIGO = 14"), QStringLiteral("0"));
+
+    // Below zero is below what is missing: asked, and written as typed.
+    textos.clear();
+    ui::ModalAnswers r;
+    mensagens(r);
+    digita(r, QStringLiteral("Quantidade"), QStringLiteral("-1"));
+    dm->Baixarparcialmenteprodutoselecionado1Click(nullptr);
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Baixar: Deseja baixar o produto selecionado!"),
+                                   QStringLiteral("Concluído: Processo concluído com sucesso!")}));
+    ASSERT_EQ(recebidos().size(), 1);
+    EXPECT_TRUE(recebidos()[0].startsWith(QStringLiteral("502|14|-1.000000|"))) << recebidos()[0].toStdString();
 }
 
-TEST_F(Recebimentos, AFailureInReceivingAllLeavesNoneWritten)
+TEST_F(Recebimentos, AFailureInReceivingAllStopsAtItsRowAndKeepsTheRowsBefore)
 {
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_ENTREGA 'recusado'"));
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_ENTREGA FOR COMPRASENTREGAS BEFORE INSERT AS BEGIN "
@@ -464,12 +475,16 @@ TEST_F(Recebimentos, AFailureInReceivingAllLeavesNoneWritten)
     ui::ModalAnswers r;
     mensagens(r);
     EXPECT_ANY_THROW(dm->Baixartodososprodutos1Click(nullptr));
-    EXPECT_TRUE(recebidos().isEmpty());
-    EXPECT_EQ(value("SELECT SUM(COI_QTDE_ENTREGUE) FROM COMPRASITENS WHERE COP_CODIGO = 50"),
+    const QStringList escritos = recebidos();
+    ASSERT_EQ(escritos.size(), 2) << escritos.join('\n').toStdString();
+    EXPECT_TRUE(escritos[0].startsWith(QStringLiteral("501|10|5.000000|")));
+    EXPECT_TRUE(escritos[1].startsWith(QStringLiteral("502|14|3.000000|")));
+    EXPECT_EQ(value("SELECT COI_QTDE_ENTREGUE FROM COMPRASITENS WHERE COI_CODIGO = 503"),
               QStringLiteral("0.000000"));
-    EXPECT_EQ(value("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10"), estoque);
+    EXPECT_EQ(value("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10").toDouble(),
+              estoque.toDouble() + 5);
     lista().FetchAll();
-    EXPECT_EQ(lista().RecordCount(), 3) << "the list is read again after the failure";
+    EXPECT_EQ(lista().RecordCount(), 1) << "the list is read again after the failure";
     EXPECT_EQ(dm->COE.Active(), false);
 }
 
