@@ -182,11 +182,6 @@ bool TDM::PagarTodasAsContas(vxdb::DataSet &Lista, bool Pagar)
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum movimento selecionado!"));
         return false;
     }
-    // Reopening clears payment dates, which only a user allowed to change
-    // dates may do.
-    if (!Pagar &&
-        !CheckPermission(QStringLiteral("DAT"), QStringLiteral("Você não tem permissão para esta operação!")))
-        return false;
     const int resposta =
         Pagar ? MsgPergunta(
                     QStringLiteral("Pagamento em Massa"),
@@ -199,8 +194,8 @@ bool TDM::PagarTodasAsContas(vxdb::DataSet &Lista, bool Pagar)
     Lista.DisableControls();
     auto religar = qScopeGuard([&Lista] { Lista.EnableControls(); });
     try {
-        // Every row or none: a failure on one row undoes the rows before it.
-        vxdb::UnitOfWork work(DBTrans);
+        // Each row is posted on its own: a failure stops the walk, and the
+        // rows posted before it stay.
         Lista.First();
         while (!Lista.Eof()) {
             vxdb::Field &pagamento = Lista.FieldByName(QStringLiteral("CAI_PAGAMENTO"));
@@ -214,9 +209,8 @@ bool TDM::PagarTodasAsContas(vxdb::DataSet &Lista, bool Pagar)
             }
             Lista.Next();
         }
-        work.CommitRetaining();
     } catch (...) {
-        // The unit is rolled back: the list shows the stored rows again.
+        // The row that failed is given up: the list shows the stored rows again.
         if (Lista.State() != vxdb::DataSetState::Browse && Lista.Active())
             Lista.Cancel();
         if (Lista.Active()) {

@@ -318,9 +318,9 @@ void TDM::Baixarparcialmenteprodutoselecionado1Click(QObject *)
     vxdb::DataSet *lista = itemAReceber();
     if (!lista)
         return;
+    // A negative quantity is below what is missing: it is written as typed.
     const double qtde = GetValue(QStringLiteral("N"), QStringLiteral("Quantidade"), 0);
-    // Nothing to receive: a negative "receipt" would take goods out of stock.
-    if (qtde <= 0)
+    if (qtde == 0)
         return;
     if (qtde > campoCompra(*lista, "FALTA").AsFloat()) {
         MsgErro(
@@ -352,14 +352,13 @@ void TDM::Baixartodososprodutos1Click(QObject *)
         auto reabrir = qScopeGuard([lista] { reabrirAReceber(*lista); });
         abrirRecebimentos(*this, 9999999);
         auto fechar = qScopeGuard([this] { COE.Close(); });
-        // Every receipt or none: a failure midway leaves nothing written.
-        vxdb::UnitOfWork work(DBTrans);
+        // One receipt posted per row: a failure stops the walk at its row and
+        // the receipts already written stay.
         for (lista->First(); !lista->Eof(); lista->Next()) {
             const double falta = campoCompra(*lista, "FALTA").AsFloat();
             if (falta > 0)
                 gravarRecebimento(*this, *lista, falta);
         }
-        work.CommitRetaining();
     }
     recebimentoConcluido();
 }

@@ -215,6 +215,14 @@ static void aplicarDescontoItens(TDM &dm, const TComandoDesconto &c)
                    QStringLiteral("% sobre os itens?");
         break;
     case TColunaDesconto::Acrescimo:
+        // Only the sale's surcharge has a question of its own; the service
+        // order's and the purchase's ask the discount's.
+        if (qstrcmp(c.cabeca, "VEN") != 0) {
+            titulo = QStringLiteral("Conceder Desconto");
+            pergunta = QStringLiteral("Deseja conceder o desconto de ") + percentual +
+                       QStringLiteral("% sobre os itens?");
+            break;
+        }
         titulo = QStringLiteral("Conceder Acréscimo");
         pergunta = QStringLiteral("Deseja conceder o acréscimo de ") + percentual +
                    QStringLiteral("% sobre os itens?");

@@ -75,10 +75,9 @@ void TDM::Duplicarvenda1Click(QObject *)
         return;
     }
     const int cliente = campo("CON_CODIGO").AsInteger();
-    // Only a sale with an amount on tab needs the customer's tab balance: a
-    // customer over the limit may still have a cash sale copied.
-    const rtl::Currency fiado = campo("VEN_FIADO").AsCurrency();
-    if (fiado > rtl::Currency() && !CheckLimiteFiado(cliente, fiado.toDouble())) {
+    // The customer's tab balance is checked for every copy: one already over
+    // the limit has no copy made, even of a sale with nothing on tab.
+    if (!CheckLimiteFiado(cliente, campo("VEN_FIADO").AsFloat())) {
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("O cliente não possui saldo suficiente para o fechamento em conta (fiado)!"));
         return;

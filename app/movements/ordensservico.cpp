@@ -152,14 +152,9 @@ void TDM::OSEBeforePostEvent(vxdb::DataSet &DataSet)
     TraceExec(QStringLiteral("TDM.OSEBeforePost"), traceOrdemServico(1));
     vxdb::Field &pagoCampo = DataSet.FieldByName(QStringLiteral("OSE_PAGO"));
     if (pagoOS(DataSet) == 0 && !temDataOS(DataSet, "OSE_PAGAMENTO")) {
-        // "Não" takes the clerk back to the payment date, nothing saved.
-        if (MsgPerguntaAviso(
-                QStringLiteral("Aviso"),
-                QStringLiteral("Esta O.S será marcada como não paga porque você não indicou a data "
-                               "de pagamento!")) != 1) {
-            FocarCampo(QStringLiteral("OSE_PAGAMENTO"));
-            rtl::Abort();
-        }
+        // The warning only informs: the order is saved open.
+        MsgAviso(QStringLiteral("Aviso"), QStringLiteral("Esta O.S será marcada como não paga porque você "
+                                                         "não indicou a data de pagamento!"));
         pagoCampo.setAsInteger(1);
     }
 

@@ -274,57 +274,40 @@ void TDMBotoesCadastro::acertoEstoque()
                                                        "prosseguir, deseja salvar?")) != ui::mrOk)
         return;
 
-    // The movement is written inside the product's post: a failure of
-    // either rolls both back, and the product goes back to the edit it was
-    // posted from, with what the user typed.
+    // Two posts: the product, then its movement. A failing movement leaves
+    // the product as it was posted.
     vxdb::DataSet &est = *dm.DataCase.GetFormMetric(QStringLiteral("EST"))->DataSource;
-    const vxdb::DataSet::Event depoisAnterior = pro.AfterPost;
-    const bool manterAnterior = pro.KeepEditOnAfterPostError;
-    auto restaura = qScopeGuard([&] {
-        pro.AfterPost = depoisAnterior;
-        pro.KeepEditOnAfterPostError = manterAnterior;
-    });
-    pro.KeepEditOnAfterPostError = true;
-    // The product's own after-post rule keeps the cost it cascaded; a
-    // rolled-back post did not cascade it.
-    const double custoAnterior = dm.CustoAnterior;
-    pro.AfterPost = [&](vxdb::DataSet &ds) {
-        const int produto = botoesInteiro(ds, "PRO_CODIGO");
-        try {
-            if (depoisAnterior)
-                depoisAnterior(ds);
-            dm.DataCase.OpenDataSetSQL(QStringLiteral("EST"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
-                                       QVariantMap{{QStringLiteral("CODIGO"), produto}});
-            est.Append();
-            vxdb::Query data(&dm.BaseDados, &dm.DBTrans);
-            data.setSQL(QStringLiteral("SELECT DATA FROM SP_SERVERDATE"));
-            data.Open();
-            vxdb::Query hora(&dm.BaseDados, &dm.DBTrans);
-            hora.setSQL(QStringLiteral("SELECT HORA FROM SP_SERVERTIME"));
-            hora.Open();
-            botoesCampo(est, "EST_DATA").setAsDate(data.Fields(0).AsDate());
-            botoesCampo(est, "EST_HORA").setAsTime(hora.Fields(0).AsTime());
-            botoesCampo(est, "PRO_CODIGO").setAsInteger(produto);
-            botoesCampo(est, "EST_MOTIVO").setAsString(motivo);
-            botoesCampo(est, "EST_ENTRADA").setAsFloat(0);
-            botoesCampo(est, "EST_SAIDA").setAsFloat(0);
-            if (reducao)
-                botoesCampo(est, "EST_SAIDA").setAsFloat(Arredondar(atual - novo, 6));
-            else
-                botoesCampo(est, "EST_ENTRADA").setAsFloat(Arredondar(novo - atual, 6));
-            VXDBManager()->PostDataSet(&est);
-        } catch (...) {
-            dm.CustoAnterior = custoAnterior;
-            if (est.Active() && est.State() != vxdb::DataSetState::Browse)
-                est.Cancel();
-            throw;
-        }
-    };
-    // A product shown but not in edit is posted all the same: the movement
-    // hangs on its post.
+    // A product shown but not in edit is posted all the same.
     if (pro.State() == vxdb::DataSetState::Browse)
         pro.Edit();
     VXDBManager()->PostDataSet(&pro);
+    const int produto = botoesInteiro(pro, "PRO_CODIGO");
+    try {
+        dm.DataCase.OpenDataSetSQL(QStringLiteral("EST"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+                                   QVariantMap{{QStringLiteral("CODIGO"), produto}});
+        est.Append();
+        vxdb::Query data(&dm.BaseDados, &dm.DBTrans);
+        data.setSQL(QStringLiteral("SELECT DATA FROM SP_SERVERDATE"));
+        data.Open();
+        vxdb::Query hora(&dm.BaseDados, &dm.DBTrans);
+        hora.setSQL(QStringLiteral("SELECT HORA FROM SP_SERVERTIME"));
+        hora.Open();
+        botoesCampo(est, "EST_DATA").setAsDate(data.Fields(0).AsDate());
+        botoesCampo(est, "EST_HORA").setAsTime(hora.Fields(0).AsTime());
+        botoesCampo(est, "PRO_CODIGO").setAsInteger(produto);
+        botoesCampo(est, "EST_MOTIVO").setAsString(motivo);
+        botoesCampo(est, "EST_ENTRADA").setAsFloat(0);
+        botoesCampo(est, "EST_SAIDA").setAsFloat(0);
+        if (reducao)
+            botoesCampo(est, "EST_SAIDA").setAsFloat(Arredondar(atual - novo, 6));
+        else
+            botoesCampo(est, "EST_ENTRADA").setAsFloat(Arredondar(novo - atual, 6));
+        VXDBManager()->PostDataSet(&est);
+    } catch (...) {
+        if (est.Active() && est.State() != vxdb::DataSetState::Browse)
+            est.Cancel();
+        throw;
+    }
     // The row as the movement left it (the ledger's trigger counted the
     // stock), back in edit for the window.
     pro.Refresh();

@@ -95,7 +95,8 @@ QWidget *camposControle(const QString &campo)
 }
 
 // A GTIN is a valid code of 8, 12, 13 or 14 digits, "SEM GTIN" in any case
-// and with blanks around, or nothing.
+// and with blanks around, or nothing. A letter before the check digit stops
+// the event with the check-digit routine's conversion error.
 bool camposGtinValido(const QString &gtin)
 {
     if (gtin.trimmed().toUpper() == QLatin1String("SEM GTIN"))
@@ -105,12 +106,7 @@ bool camposGtinValido(const QString &gtin)
     case 12:
     case 13:
     case 14:
-        try {
-            return ValidaEAN(gtin) == gtin;
-        } catch (const rtl::EConvertError &) {
-            // A letter among the digits: as wrong as a wrong check digit.
-            return false;
-        }
+        return ValidaEAN(gtin) == gtin;
     default:
         return gtin.isEmpty();
     }

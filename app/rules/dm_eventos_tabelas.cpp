@@ -83,11 +83,8 @@ void atualizaComandaTabela(TDM &dm)
         dm.COM.Refresh();
 }
 
-// The note of a sale made from an order pad.
-QString obsComanda(const QString &numero)
-{
-    return QStringLiteral("venda gerada pela comanda nº ") + numero;
-}
+// The note of a new order pad, as it is stored: its tag stays as written.
+const QString kObsComanda = QStringLiteral("venda gerada pela comanda nº [comanda]");
 
 } // namespace
 
@@ -190,18 +187,12 @@ void TDMRegrasTabelas::COMAfterInsert(TDM &, vxdb::DataSet &ds)
 {
     campoTabela(ds, "COM_TIPO").setAsInteger(1);
     campoTabela(ds, "COM_TAXASERVICO").setAsInteger(0);
-    campoTabela(ds, "COM_OBS").setAsString(obsComanda(campoTabela(ds, "COM_NUMERO").AsString()));
+    campoTabela(ds, "COM_OBS").setAsString(kObsComanda);
 }
 
 void TDMRegrasTabelas::COMBeforePost(TDM &dm, vxdb::DataSet &ds)
 {
     TraceExec(QStringLiteral("TDM.COMBeforePost"), traceDMTabelas(1));
-    // A new pad gets its number after the insert made its note: the note
-    // still without one takes it now.
-    vxdb::Field &obs = campoTabela(ds, "COM_OBS");
-    const QString numero = campoTabela(ds, "COM_NUMERO").AsString();
-    if (!numero.isEmpty() && obs.AsString() == obsComanda(QString()))
-        obs.setAsString(obsComanda(numero));
     const int codigo = campoTabela(ds, "COM_CODIGO").AsInteger();
     for (const char *nome : {"COM_TAXASERVICO", "COM_TAXAENTREGA"})
         if (campoTabela(ds, nome).IsNull())

@@ -156,7 +156,7 @@ TEST_F(CaixaComandos, PayAllPaysTheOpenEntriesWithTheServersDateAndReverseAllReo
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum movimento selecionado!")});
 }
 
-TEST_F(CaixaComandos, AFailureOnTheFourthRowLeavesEveryRowAsItWasAndTheGridEnabled)
+TEST_F(CaixaComandos, AFailureOnTheFourthRowKeepsTheRowsBeforeItAndTheGridEnabled)
 {
     for (int c : {511, 512, 513, 514, 515})
         entrada(c, QStringLiteral("TSF"), QStringLiteral("2026-01-10"));
@@ -170,27 +170,29 @@ TEST_F(CaixaComandos, AFailureOnTheFourthRowLeavesEveryRowAsItWasAndTheGridEnabl
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_CAIXA FOR CAIXA BEFORE UPDATE AS BEGIN "
                         "IF (OLD.CAI_CODIGO = %1) THEN EXCEPTION E_TESTE_CAIXA; END")
              .arg(quarto));
-    const QStringList antes = pagamentos(QStringLiteral("TSF"));
     EXPECT_ANY_THROW(dm->itestornatodasClick(nullptr));
-    EXPECT_EQ(pagamentos(QStringLiteral("TSF")), antes);
     EXPECT_FALSE(dm->CAI.ControlsDisabled());
-    // The grid shows the stored rows again, each still paid.
+    // The three rows before the fourth are reopened; it and the one after stay paid.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = 'TSF' AND CAI_PAGAMENTO IS NULL")),
+              QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CAI_PAGAMENTO FROM CAIXA WHERE CAI_CODIGO = %1").arg(quarto)),
+              QStringLiteral("2026-01-10"));
     ASSERT_TRUE(dm->CAI.Active());
     int pagos = 0;
     for (dm->CAI.First(); !dm->CAI.Eof(); dm->CAI.Next())
         pagos += dm->CAI.FieldByName(QStringLiteral("CAI_PAGAMENTO")).IsNull() ? 0 : 1;
-    EXPECT_EQ(pagos, 5);
+    EXPECT_EQ(pagos, 2) << "the grid shows the stored rows";
 }
 
-TEST_F(CaixaComandos, AUserWithoutTheDatePermissionCannotReverse)
+TEST_F(CaixaComandos, AUserWithoutTheDatePermissionReversesAllTheSame)
 {
     entrada(521, QStringLiteral("TSD"), QStringLiteral("2026-01-10"));
     abrirCaixa(QStringLiteral("TSD"));
     permitirDatas(false);
     dm->itestornatodasClick(nullptr);
-    EXPECT_EQ(pagamentos(QStringLiteral("TSD")), QStringList{QStringLiteral("521|2026-01-10")});
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Você não tem permissão para esta operação!")})
-        << "refused before the question";
+    EXPECT_EQ(pagamentos(QStringLiteral("TSD")), QStringList{QStringLiteral("521|-")});
+    EXPECT_EQ(mensagens.value(0),
+              QStringLiteral("Estorno em Massa: Deseja cancelar o pagamento de todas as contas acima?"));
 }
 
 TEST_F(CaixaComandos, PayingAContractsMonthlyEntryMovesItsDueDateAMonthAndReversingMovesItBack)

@@ -433,10 +433,10 @@ TEST_F(Recebimentos, OneItemAPartAndAllAreReceivedOnTheServersDate)
     EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: Nenhum item selecionado para baixar!")});
 }
 
-TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedAndNothingOrLessDoesNothing)
+TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedNothingDoesNothingAndLessIsWrittenAsTyped)
 {
     selecionar(502);
-    for (const char *qtde : {"4", "0", "-1"}) {
+    for (const char *qtde : {"4", "0"}) {
         SCOPED_TRACE(qtde);
         textos.clear();
         ui::ModalAnswers r;
@@ -453,9 +453,20 @@ TEST_F(Recebimentos, APartAboveWhatIsMissingIsRefusedAndNothingOrLessDoesNothing
             EXPECT_TRUE(textos.isEmpty()) << textos.join('\n').toStdString();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM ESTOQUECONTA WHERE PRO_CODIGO = 14"), QStringLiteral("0"));
+
+    // Below zero is below what is missing: asked, and written as typed.
+    textos.clear();
+    ui::ModalAnswers r;
+    mensagens(r);
+    digita(r, QStringLiteral("Quantidade"), QStringLiteral("-1"));
+    dm->Baixarparcialmenteprodutoselecionado1Click(nullptr);
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Baixar: Deseja baixar o produto selecionado!"),
+                                   QStringLiteral("Concluído: Processo concluído com sucesso!")}));
+    ASSERT_EQ(recebidos().size(), 1);
+    EXPECT_TRUE(recebidos()[0].startsWith(QStringLiteral("502|14|-1.000000|"))) << recebidos()[0].toStdString();
 }
 
-TEST_F(Recebimentos, AFailureInReceivingAllLeavesNoneWritten)
+TEST_F(Recebimentos, AFailureInReceivingAllStopsAtItsRowAndKeepsTheRowsBefore)
 {
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_ENTREGA 'recusado'"));
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_ENTREGA FOR COMPRASENTREGAS BEFORE INSERT AS BEGIN "
@@ -464,12 +475,16 @@ TEST_F(Recebimentos, AFailureInReceivingAllLeavesNoneWritten)
     ui::ModalAnswers r;
     mensagens(r);
     EXPECT_ANY_THROW(dm->Baixartodososprodutos1Click(nullptr));
-    EXPECT_TRUE(recebidos().isEmpty());
-    EXPECT_EQ(value("SELECT SUM(COI_QTDE_ENTREGUE) FROM COMPRASITENS WHERE COP_CODIGO = 50"),
+    const QStringList escritos = recebidos();
+    ASSERT_EQ(escritos.size(), 2) << escritos.join('\n').toStdString();
+    EXPECT_TRUE(escritos[0].startsWith(QStringLiteral("501|10|5.000000|")));
+    EXPECT_TRUE(escritos[1].startsWith(QStringLiteral("502|14|3.000000|")));
+    EXPECT_EQ(value("SELECT COI_QTDE_ENTREGUE FROM COMPRASITENS WHERE COI_CODIGO = 503"),
               QStringLiteral("0.000000"));
-    EXPECT_EQ(value("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10"), estoque);
+    EXPECT_EQ(value("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10").toDouble(),
+              estoque.toDouble() + 5);
     lista().FetchAll();
-    EXPECT_EQ(lista().RecordCount(), 3) << "the list is read again after the failure";
+    EXPECT_EQ(lista().RecordCount(), 1) << "the list is read again after the failure";
     EXPECT_EQ(dm->COE.Active(), false);
 }
 
@@ -676,6 +691,9 @@ TEST_F(Descontos, APurchaseGetsItsItemsAverageCostItsTotalAndTheNotice)
     digita(r, QStringLiteral("Acréscimo"), QStringLiteral("5"));
     comando("Aplicaracrscimosobreosprodutos1Click");
     EXPECT_EQ(value("SELECT COP_TOTAL FROM COMPRAS WHERE COP_CODIGO = 61"), QStringLiteral("0.00"));
+    // A purchase's surcharge is asked with the discount's question.
+    EXPECT_EQ(textos.value(0),
+              QStringLiteral("Conceder Desconto: Deseja conceder o desconto de 5,00% sobre os itens?"));
     EXPECT_TRUE(textos.last().startsWith(QStringLiteral("Processo Concluído: ")))
         << textos.join('\n').toStdString();
 }
@@ -756,6 +774,17 @@ TEST_F(Compras, ASaleOnTabIsNotCopiedWhenTheBalanceNoLongerCoversIt)
               QStringList{QStringLiteral(
                   "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
     EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS"), vendas);
+
+    // Once over the limit, not even a sale with nothing on tab is copied.
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_SALDO = 550 WHERE CON_CODIGO = 2"));
+    venda(128, 0, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("80"));
+    abrirVenda(128);
+    textos.clear();
+    comando("Duplicarvenda1Click");
+    EXPECT_EQ(textos,
+              QStringList{QStringLiteral(
+                  "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
+    EXPECT_EQ(value("SELECT COUNT(*) FROM VENDAS"), QString::number(vendas.toInt() + 1));
 }
 
 TEST_F(Compras, AnExtraCommissionIsProposedInTheStaffCashWindow)

@@ -177,60 +177,36 @@ TEST_F(OrdensServico, MarkedPaidWithoutPaymentDateIsSavedOpenWithoutEntries)
     EXPECT_TRUE(caixa(QStringLiteral("OSE7")).isEmpty());
 }
 
-TEST_F(OrdensServico, NoToTheUnpaidQuestionReturnsToThePaymentDateWithNothingSaved)
+TEST_F(OrdensServico, TheUnpaidWarningOnlyInformsAndTheWindowSavesTheOrderOpen)
 {
     ordem(7, QStringLiteral("OSE_ABERTURA"), QStringLiteral("DATE '2026-03-01'"));
     item(701, 7, 10, 1, 100);
     abrir(7);
     ui::ModalAnswers respostas;
     MensagensOS mensagens(respostas);
-    QStringList perguntas;
-    QString foco, pagoNaJanela, pagoNoBanco;
-    bool aberta = false;
+    bool aberta = true;
     respostas.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
         auto &cad = static_cast<TFrmCad &>(d);
         QApplication::setActiveWindow(&cad);
         QApplication::processEvents();
-        // Concluded without a payment date; "NÃO" to the question.
+        // Concluded without a payment date; the warning closed however it is.
         campo("OSE_PAGO").setAsInteger(0);
         mensagens.resposta = 2;
         cad.BtnSalvar->Click();
         QApplication::processEvents();
-        perguntas = mensagens.textos;
         aberta = cad.isVisible() && dm->OSE.State() == vxdb::DataSetState::Edit;
-        if (QWidget *w = cad.focusWidget())
-            foco = w->objectName();
-        pagoNaJanela = campo("OSE_PAGO").AsString();
-        pagoNoBanco = value(QStringLiteral("SELECT OSE_PAGO FROM ORDEMSERV WHERE OSE_CODIGO = 7"));
-        // The clerk types the date where the focus waits and saves again (the
-        // message closed gives the window back its activation).
-        QApplication::setActiveWindow(&cad);
-        QApplication::processEvents();
-        mensagens.textos.clear();
-        mensagens.resposta = 1;
-        if (auto *data = qobject_cast<QLineEdit *>(cad.focusWidget())) {
-            data->selectAll();
-            QTest::keyClicks(data, QStringLiteral("05032026"));
-        }
-        cad.BtnSalvar->Click();
-        return ui::mrOk;
+        return cad.ModalResult() == ui::mrNone ? int(ui::mrCancel) : cad.ModalResult();
     });
     dm->OSE.Edit();
     QVariant chave;
     dm->DataCase.ExecuteCad(QStringLiteral("OSE"), chave);
-    EXPECT_LINHAS(perguntas, QStringList{QStringLiteral("Aviso: Esta O.S será marcada como não paga porque "
-                                                        "você não indicou a data de pagamento!")});
-    EXPECT_TRUE(aberta) << "the record window stays open, the order in edit";
-    EXPECT_EQ(foco, QStringLiteral("Cad_OSE_PAGAMENTO"));
-    EXPECT_EQ(pagoNaJanela, QStringLiteral("0")) << "the order is not turned into an open one";
-    EXPECT_EQ(pagoNoBanco, QStringLiteral("1")) << "nothing saved";
-    // With the date typed the order is saved paid, with no question.
-    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join('\n').toStdString();
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT OSE_PAGO || '|' || OSE_PAGAMENTO FROM ORDEMSERV WHERE OSE_CODIGO = 7")),
-        QStringLiteral("0|2026-03-05"));
-    EXPECT_LINHAS(caixa(QStringLiteral("OSE7")),
-                  QStringList{QStringLiteral("OSE7|O.S Nº 000007|O.S|2026-03-05|100.00|0.00")});
+    EXPECT_LINHAS(mensagens.textos, QStringList{QStringLiteral("Aviso: Esta O.S será marcada como não paga "
+                                                               "porque você não indicou a data de pagamento!")});
+    EXPECT_FALSE(aberta) << "the save goes on";
+    EXPECT_EQ(value(QStringLiteral("SELECT OSE_PAGO || '|' || COALESCE(OSE_PAGAMENTO, '-') FROM ORDEMSERV "
+                                   "WHERE OSE_CODIGO = 7")),
+              QStringLiteral("1|-"));
+    EXPECT_TRUE(caixa(QStringLiteral("OSE7")).isEmpty());
 }
 
 TEST_F(OrdensServico, APaidOrdersEntriesAreDatedWithThePaymentDateAndTheFinalDocumentFollowsTheCommit)

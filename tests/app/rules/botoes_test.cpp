@@ -422,7 +422,7 @@ TEST_F(Botoes, AStockAdjustmentIsRefusedOrStoppedWithoutWritingAnything)
     }
 }
 
-TEST_F(Botoes, AMovementThatFailsLeavesTheProductAsItWasAndTheRecordInEdit)
+TEST_F(Botoes, AMovementThatFailsLeavesTheProductAsItWasPosted)
 {
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = 10 WHERE PRO_CODIGO = 10"));
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_ACERTO 'movimento recusado'"));
@@ -444,16 +444,11 @@ TEST_F(Botoes, AMovementThatFailsLeavesTheProductAsItWasAndTheRecordInEdit)
         }
     }
     EXPECT_TRUE(falhou);
+    // The product's post stays; its stock has no movement.
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_NOME || ' ' || PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10")),
-              QStringLiteral("MOUSE 10.000000"));
+              QStringLiteral("MOUSE OPTICO 10.000000"));
     EXPECT_EQ(movimentos(), QString());
-    // The window keeps what the user typed, in edit, and saves it later.
-    EXPECT_EQ(ds("PRO").State(), vxdb::DataSetState::Edit);
-    EXPECT_EQ(texto("PRO", "PRO_NOME"), QStringLiteral("MOUSE OPTICO"));
-    EXPECT_EQ(ds("EST").State(), vxdb::DataSetState::Browse);
-    VXDBManager()->PostDataSet(&ds("PRO"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODIGO = 10")),
-              QStringLiteral("MOUSE OPTICO"));
+    EXPECT_NE(ds("EST").State(), vxdb::DataSetState::Insert);
 }
 
 // ---- pickers -------------------------------------------------------------------

@@ -293,26 +293,28 @@ TEST_F(Campos, GtinVerdictsAgreeWithTheEanCheckAndARefusedGtinKeepsTheFocus)
 {
     // The EAN verdicts are python3-stdnum's, made with
     //   /usr/bin/python3 -c "from stdnum import ean; print(ean.is_valid('<code>'))"
-    // The system accepts "SEM GTIN" and an empty code besides the EAN codes.
+    // The system accepts "SEM GTIN" and an empty code besides the EAN codes; a
+    // letter before the check digit stops the event with a conversion error.
+    enum Veredito { Aceito, Recusado, Conversao };
     const struct
     {
         const char *codigo;
-        bool ean;    // stdnum's verdict
-        bool aceito; // the system's
+        bool ean; // stdnum's verdict
+        Veredito sistema;
     } casos[] = {
-        {"7891000315507", true, true},
-        {"96385074", true, true},
-        {"036000291452", true, true},
-        {"17891000315504", true, true},
-        {"0000000000000", true, true},
-        {"7891000315509", false, false},
-        {"1234567890", false, false},
-        {"789100031550A", false, false},
-        {"ABCDEFGH", false, false},
-        {"78910003155O7", false, false},
-        {"  sem gtin  ", false, true},
-        {"SEM GTIN", false, true},
-        {"", false, true},
+        {"7891000315507", true, Aceito},
+        {"96385074", true, Aceito},
+        {"036000291452", true, Aceito},
+        {"17891000315504", true, Aceito},
+        {"0000000000000", true, Aceito},
+        {"7891000315509", false, Recusado},
+        {"1234567890", false, Recusado},
+        {"789100031550A", false, Recusado},
+        {"ABCDEFGH", false, Conversao},
+        {"78910003155O7", false, Conversao},
+        {"  sem gtin  ", false, Aceito},
+        {"SEM GTIN", false, Aceito},
+        {"", false, Aceito},
     };
     abrir("PRC", QStringLiteral("WHERE PRO_CODIGO = 10"));
     vxdb::DataSet &prc = ds("PRC");
@@ -322,13 +324,20 @@ TEST_F(Campos, GtinVerdictsAgreeWithTheEanCheckAndARefusedGtinKeepsTheFocus)
         for (const auto &c : casos) {
             SCOPED_TRACE(std::string(gtin) + " '" + c.codigo + "'");
             const bool especial = QByteArray(c.codigo).trimmed().toUpper() == "SEM GTIN" || !*c.codigo;
-            EXPECT_TRUE(especial || c.aceito == c.ean);
+            EXPECT_TRUE(especial || (c.sistema == Aceito) == c.ean);
             ui::ModalAnswers r;
             mensagens(r);
             textos.clear();
             campo("PRC", gtin).setAsString(QString::fromLatin1(c.codigo));
-            EXPECT_EQ(mover("PRC", QLatin1String(gtin), QStringLiteral("PRC_UN")), !c.aceito);
-            EXPECT_EQ(textos, c.aceito
+            Veredito visto = Aceito;
+            try {
+                if (mover("PRC", QLatin1String(gtin), QStringLiteral("PRC_UN")))
+                    visto = Recusado;
+            } catch (const rtl::EConvertError &) {
+                visto = Conversao;
+            }
+            EXPECT_EQ(visto, c.sistema);
+            EXPECT_EQ(textos, c.sistema != Recusado
                                   ? QStringList()
                                   : QStringList{QStringLiteral(
                                         "Código Inválido: O GTIN/EAN informado não é válido!\rCaso tenha o "
@@ -362,6 +371,24 @@ TEST_F(Campos, GtinVerdictsAgreeWithTheEanCheckAndARefusedGtinKeepsTheFocus)
         // The text is refused again when the field is next left.
         ir(cad, "PRC_UN", false);
         EXPECT_EQ(textos.size(), 2);
+    });
+
+    // In the window, a letter among the digits: the error handler's message,
+    // and the text stays in the field of the record still being added.
+    prc.Append();
+    campo("PRC", "PRO_CODIGO").setAsInteger(10);
+    campo("PRC", "PRC_GTIN").setAsString(QStringLiteral("78910003155O7"));
+    const TVXApplicationEvents tratamento(nullptr);
+    janela("PRC", [&](TFrmCad &cad) {
+        ir(cad, "PRC_GTIN");
+        textos.clear();
+        ir(cad, "PRC_UN", false);
+        ASSERT_EQ(textos.size(), 1);
+        EXPECT_TRUE(textos[0].contains(QStringLiteral("'O' is not a valid integer value")))
+            << textos[0].toStdString();
+        EXPECT_EQ(texto("PRC", "PRC_GTIN"), QStringLiteral("78910003155O7"));
+        EXPECT_EQ(prc.State(), vxdb::DataSetState::Insert);
+        apptest::saveScreen(&cad, QStringLiteral("campos_gtin_letra"));
     });
 }
 

@@ -192,14 +192,14 @@ TEST_F(RegrasTabelas, AnOrderPadsMinutesAndNewPadDefaults)
     dm->COM.Append();
     EXPECT_EQ(dm->COM.FieldByName(QStringLiteral("COM_TIPO")).AsInteger(), 1);
     EXPECT_EQ(dm->COM.FieldByName(QStringLiteral("COM_TAXASERVICO")).AsFloat(), 0.0);
-    // The pad's number comes after the insert; the saved note carries it.
+    // The note is stored as the insert wrote it, its tag included.
     ASSERT_TRUE(salvar(dm->COM, [&] {
         dm->COM.FieldByName(QStringLiteral("COM_NUMERO")).setAsInteger(12);
         dm->COM.FieldByName(QStringLiteral("CON_CODIGO")).setAsInteger(1);
         dm->COM.FieldByName(QStringLiteral("FUN_CODIGO")).setAsInteger(1);
     }));
     EXPECT_EQ(value(QStringLiteral("SELECT COM_OBS FROM COMANDAS WHERE COM_NUMERO = 12")),
-              QStringLiteral("venda gerada pela comanda nº 12"));
+              QStringLiteral("venda gerada pela comanda nº [comanda]"));
 }
 
 TEST_F(RegrasTabelas, AContract40DaysLateShowsTheFineAndTheCompoundInterest)
