@@ -477,7 +477,8 @@ TEST_F(ContadorTest, HistoriesByLevelTitleAndDailyStatement)
     a4 = textoFolha().simplified();
     EXPECT_TRUE(a4.contains(QStringLiteral("HISTÓRICO DIÁRIO DO CLIENTE MARIA CLIENTE"))) << a4.toStdString();
     EXPECT_TRUE(a4.contains(QStringLiteral("31/03/2024"))) << a4.toStdString();
-    EXPECT_TRUE(a4.contains(QStringLiteral("60,00"))) << a4.toStdString();
+    // The balances and movements show as money.
+    EXPECT_TRUE(a4.contains(QStringLiteral("R$ 60,00"))) << a4.toStdString();
     EXPECT_FALSE(a4.contains(QStringLiteral("01/04/2024"))) << a4.toStdString();
     EXPECT_FALSE(a4.contains(QStringLiteral("77,00"))) << a4.toStdString();
 }
