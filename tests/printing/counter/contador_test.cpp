@@ -1,6 +1,7 @@
 // The receipts, the counter's closing printouts, the products sold and the
 // histories on the store database: text receipts on model 0 and the sheets
 // and lists read back from their PDF.
+#include "appfixture.h"
 #include "contador_teste.h"
 #include "counter_install.h"
 #include "dmquery.h"
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 
 #include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -479,6 +481,9 @@ TEST_F(ContadorTest, HistoriesByLevelTitleAndDailyStatement)
     EXPECT_TRUE(a4.contains(QStringLiteral("31/03/2024"))) << a4.toStdString();
     // The balances and movements show as money.
     EXPECT_TRUE(a4.contains(QStringLiteral("R$ 60,00"))) << a4.toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("historico_diario_cliente")));
     EXPECT_FALSE(a4.contains(QStringLiteral("01/04/2024"))) << a4.toStdString();
     EXPECT_FALSE(a4.contains(QStringLiteral("77,00"))) << a4.toStdString();
 }
