@@ -1,9 +1,11 @@
 // The delivery manifest's printouts on the store database, run as the
 // manifest grid runs them (its query opened on the manifest).
+#include "appfixture.h"
 #include "bibglobal.h"
 #include "dm.h"
 #include "producao_fixture.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,9 @@ TEST_F(RomaneioTest, EmptyManifestPrintsHeadersAndNoLabel)
     loja->dm->ImprimirRomaneioRelatorio(2, 71);
     ASSERT_EQ(folhas.size(), 1u);
     EXPECT_FALSE(textosFolha().contains(QStringLiteral("Cliente:"))) << textosFolha().toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("romaneio_etiquetas_sem_itens")));
     bool modelo = false;
     for (const ui::OpenedWindow &w : respostas->opened())
         modelo = modelo || w.title == QStringLiteral("Etiquetas");
