@@ -27,8 +27,8 @@
 #include <QRegularExpression>
 
 #include <QDialog>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <memory>
