@@ -290,9 +290,13 @@ TEST_F(ContadorTest, StoreCashAndSalaryReceipts)
     EXPECT_TRUE(f.contains(QStringLiteral("a importância de R$ 1.150,00(") + Extenso(1150, true) +
                            QStringLiteral("), referente ao período de 01/02/2026 a 28/02/2026")))
         << f.toStdString();
-    EXPECT_TRUE(f.contains(QStringLiteral("200,00"))) << f.toStdString();
-    EXPECT_LT(f.indexOf(QStringLiteral("(-) DESCONTOS")), f.indexOf(QStringLiteral("920,00")))
+    // The amounts as money.
+    EXPECT_TRUE(f.contains(QStringLiteral("R$ 200,00"))) << f.toStdString();
+    EXPECT_LT(f.indexOf(QStringLiteral("(-) DESCONTOS")), f.indexOf(QStringLiteral("R$ 920,00")))
         << f.toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("recibo_salario")));
     EXPECT_TRUE(f.contains(QStringLiteral("JOAO CAIXA"))) << f.toStdString();
 }
 
