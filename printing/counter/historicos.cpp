@@ -121,11 +121,9 @@ void ExtratoHistoricoDiarioA4(const QString &periodo, const QDate &inicio, const
     q->ParamByName(QStringLiteral("INICIO")).setAsDate(inicio);
     q->ParamByName(QStringLiteral("FIM")).setAsDate(fim);
     q->Open();
-    for (const char *c : {"ANTERIOR", "VENDA", "PAGTO", "ATUAL"}) {
-        vxdb::Field &f = q->FieldByName(QLatin1String(c));
-        f.setCurrency(true);
-        f.setDisplayFormat(QStringLiteral(",0.00"));
-    }
+    // The balances and movements show as money.
+    for (const char *c : {"ANTERIOR", "VENDA", "PAGTO", "ATUAL"})
+        q->FieldByName(QLatin1String(c)).setCurrency(true);
     rellista_startinfo(q.get(), 600, false,
                        QStringLiteral("HISTÓRICO DIÁRIO DO CLIENTE ") + texto(dm.CON, "CON_NOME"), periodo,
                        QString(), QString(), false);

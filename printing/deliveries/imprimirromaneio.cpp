@@ -150,23 +150,23 @@ void ImprimirRomEtiqueta(int romaneio, bool fontePequena)
     for (QString &l : linhas)
         l.prepend(prefixo);
     vxdb::Query &q = DMQuery->QROMETIQ;
-    // A manifest without items has no label to print: no model to choose.
-    if (!q.Active() || q.IsEmpty())
-        return;
     etiqueta_imprimirstart(linhas.join(QStringLiteral("\r\n")), 0, false);
-    for (q.First(); !q.Eof(); q.Next()) {
-        QStringList v{
-            QStringLiteral("DATAHORA=") + dataHoraRom(campo(q, "DATA").AsDate(), campo(q, "HORA").AsTime()),
-            QStringLiteral("CLIENTE=") + texto(q, "CLIENTE"),
-            QStringLiteral("RAZAO=") + texto(q, "RAZAO"),
-            QStringLiteral("PRODUTO=") + texto(q, "PRODUTO"),
-            QStringLiteral("QTDE=") + rtl::FloatToStr(campo(q, "QTDE").AsFloat()) + QLatin1Char(' ') +
-                texto(q, "MEDIDA"),
-        };
-        if (producao)
-            v << QStringLiteral("UNIDADE=") + rtl::FloatToStr(campo(q, "UNIDADES").AsFloat());
-        v << QStringLiteral("VALIDADE=") + validadeRom(q);
-        etiqueta_imprimiraddval(v);
+    if (q.Active()) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList v{
+                QStringLiteral("DATAHORA=") +
+                    dataHoraRom(campo(q, "DATA").AsDate(), campo(q, "HORA").AsTime()),
+                QStringLiteral("CLIENTE=") + texto(q, "CLIENTE"),
+                QStringLiteral("RAZAO=") + texto(q, "RAZAO"),
+                QStringLiteral("PRODUTO=") + texto(q, "PRODUTO"),
+                QStringLiteral("QTDE=") + rtl::FloatToStr(campo(q, "QTDE").AsFloat()) + QLatin1Char(' ') +
+                    texto(q, "MEDIDA"),
+            };
+            if (producao)
+                v << QStringLiteral("UNIDADE=") + rtl::FloatToStr(campo(q, "UNIDADES").AsFloat());
+            v << QStringLiteral("VALIDADE=") + validadeRom(q);
+            etiqueta_imprimiraddval(v);
+        }
     }
     etiqueta_imprimirend(false);
 }

@@ -1,6 +1,7 @@
 // The receipts, the counter's closing printouts, the products sold and the
 // histories on the store database: text receipts on model 0 and the sheets
 // and lists read back from their PDF.
+#include "appfixture.h"
 #include "contador_teste.h"
 #include "counter_install.h"
 #include "dmquery.h"
@@ -27,6 +28,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -288,9 +290,13 @@ TEST_F(ContadorTest, StoreCashAndSalaryReceipts)
     EXPECT_TRUE(f.contains(QStringLiteral("a importância de R$ 1.150,00(") + Extenso(1150, true) +
                            QStringLiteral("), referente ao período de 01/02/2026 a 28/02/2026")))
         << f.toStdString();
-    EXPECT_TRUE(f.contains(QStringLiteral("200,00"))) << f.toStdString();
-    EXPECT_LT(f.indexOf(QStringLiteral("(-) DESCONTOS")), f.indexOf(QStringLiteral("920,00")))
+    // The amounts as money.
+    EXPECT_TRUE(f.contains(QStringLiteral("R$ 200,00"))) << f.toStdString();
+    EXPECT_LT(f.indexOf(QStringLiteral("(-) DESCONTOS")), f.indexOf(QStringLiteral("R$ 920,00")))
         << f.toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("recibo_salario")));
     EXPECT_TRUE(f.contains(QStringLiteral("JOAO CAIXA"))) << f.toStdString();
 }
 
@@ -477,7 +483,11 @@ TEST_F(ContadorTest, HistoriesByLevelTitleAndDailyStatement)
     a4 = textoFolha().simplified();
     EXPECT_TRUE(a4.contains(QStringLiteral("HISTÓRICO DIÁRIO DO CLIENTE MARIA CLIENTE"))) << a4.toStdString();
     EXPECT_TRUE(a4.contains(QStringLiteral("31/03/2024"))) << a4.toStdString();
-    EXPECT_TRUE(a4.contains(QStringLiteral("60,00"))) << a4.toStdString();
+    // The balances and movements show as money.
+    EXPECT_TRUE(a4.contains(QStringLiteral("R$ 60,00"))) << a4.toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("historico_diario_cliente")));
     EXPECT_FALSE(a4.contains(QStringLiteral("01/04/2024"))) << a4.toStdString();
     EXPECT_FALSE(a4.contains(QStringLiteral("77,00"))) << a4.toStdString();
 }

@@ -1,9 +1,11 @@
 // The delivery manifest's printouts on the store database, run as the
 // manifest grid runs them (its query opened on the manifest).
+#include "appfixture.h"
 #include "bibglobal.h"
 #include "dm.h"
 #include "producao_fixture.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,11 +83,18 @@ TEST_F(RomaneioTest, EmptyManifestPrintsHeadersAndNoLabel)
     EXPECT_TRUE(t.contains(QStringLiteral("XYZ9A87"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("PRODUTO"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("MOUSE"))) << t.toStdString();
+    // The labels: the model is chosen as always, and the sheet holds none.
     folhas.clear();
     loja->dm->ImprimirRomaneioRelatorio(2, 71);
-    EXPECT_TRUE(folhas.empty());
+    ASSERT_EQ(folhas.size(), 1u);
+    EXPECT_FALSE(textosFolha().contains(QStringLiteral("Cliente:"))) << textosFolha().toStdString();
+    QLabel pagina;
+    vxreport::pageImage(folhas.back().pages.at(0))
+        .save(apptest::saveScreen(&pagina, QStringLiteral("romaneio_etiquetas_sem_itens")));
+    bool modelo = false;
     for (const ui::OpenedWindow &w : respostas->opened())
-        EXPECT_NE(w.title, QStringLiteral("Etiquetas"));
+        modelo = modelo || w.title == QStringLiteral("Etiquetas");
+    EXPECT_TRUE(modelo);
 }
 
 } // namespace
