@@ -104,8 +104,9 @@ TEST(VCardTexto, NamesEscapesAndLongLines)
     EXPECT_EQ(vxcontatos::EscaparVCard(QStringLiteral("a;b,c\\d\r\ne\nf")),
               QStringLiteral("a\\;b\\,c\\\\d\\ne\\nf"));
     // A long line stays one line: nothing is folded.
-    EXPECT_EQ(vxcontatos::LinhaVCard(QString(74, QLatin1Char('x')) + QChar(0x00C7) + QString(10, QLatin1Char('y'))),
-              QByteArray(74, 'x') + QByteArray("\xC3\x87") + QByteArray(10, 'y') + "\r\n");
+    EXPECT_EQ(
+        vxcontatos::LinhaVCard(QString(74, QLatin1Char('x')) + QChar(0x00C7) + QString(10, QLatin1Char('y'))),
+        QByteArray(74, 'x') + QByteArray("\xC3\x87") + QByteArray(10, 'y') + "\r\n");
 }
 
 TEST_F(ExportaContatos, VCardsReadBackByAnAddressBook)
