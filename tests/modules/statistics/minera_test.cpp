@@ -375,6 +375,7 @@ TEST_F(MineraTest, LowSupportAsksFirstAndNoSaleEndsQuietly)
     EXPECT_TRUE(
         f.LblProcessa->text().startsWith(QStringLiteral("No período selecionado ocorreram  venda(s).\n")))
         << f.LblProcessa->text().toStdString();
+    apptest::saveScreen(&f, QStringLiteral("minera_sem_regras"));
     // A period without closed sales: an empty table and no message.
     ui::ModalAnswers r;
     parametros(f, QDate(2030, 1, 1), QDate(2030, 1, 31), 25, 10);
