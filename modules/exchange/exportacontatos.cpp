@@ -74,23 +74,7 @@ QString EscaparVCard(const QString &valor)
 
 QByteArray LinhaVCard(const QString &linha)
 {
-    const QByteArray bytes = linha.toUtf8();
-    QByteArray r;
-    qsizetype inicio = 0;
-    int limite = 75; // a continuation line spends one octet on its leading blank
-    while (bytes.size() - inicio > limite) {
-        qsizetype fim = inicio + limite;
-        // Never between the octets of one character.
-        while (fim > inicio && (static_cast<unsigned char>(bytes.at(fim)) & 0xC0) == 0x80)
-            --fim;
-        r += bytes.mid(inicio, fim - inicio);
-        r += "\r\n ";
-        inicio = fim;
-        limite = 74;
-    }
-    r += bytes.mid(inicio);
-    r += "\r\n";
-    return r;
+    return linha.toUtf8() + "\r\n";
 }
 
 QByteArray VCardContato(const vxdb::DataSet &con)

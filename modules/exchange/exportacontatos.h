@@ -20,10 +20,11 @@ QString NomeVCard(const QString &nome);
 // when the list has no such code.
 QString PaisVCard(int pais);
 
-// A text value with backslash, comma, semicolon and line breaks escaped.
+// A text value with backslash, comma, semicolon and line breaks escaped:
+// address books split a value on them, so a bare ";" in the street moves it
+// into the city and a bare line break makes the rest of the file unreadable.
 QString EscaparVCard(const QString &valor);
-// One content line in UTF-8, folded so that no line passes 75 octets, each
-// piece ended by CR LF.
+// One content line in UTF-8, however long, ended by CR LF.
 QByteArray LinhaVCard(const QString &linha);
 // The card of the dataset's current contact, the blank line after it included.
 QByteArray VCardContato(const vxdb::DataSet &con);

@@ -288,22 +288,30 @@ void TFrmEstatMineraApr::Minerar(int a, const QList<int> &conjunto)
 void TFrmEstatMineraApr::Processar()
 {
     const vxdb::MemDataSet &t = tblMinera();
-    if (!t.Active() || t.IsEmpty())
+    if (!t.Active())
         return;
-    const QString descricao = t.FieldByName(QStringLiteral("MIN_DESCRICAO")).AsString();
+    // Without a row every figure reads blank (the percentages 0), so no
+    // explanation of an earlier search is left standing.
+    const bool vazia = t.IsEmpty();
+    auto texto = [&t, vazia](const char *nome) {
+        return vazia ? QString() : t.FieldByName(QLatin1String(nome)).AsString();
+    };
+    auto numero = [&t, vazia](const char *nome) {
+        return vazia ? 0.0 : t.FieldByName(QLatin1String(nome)).AsFloat();
+    };
+    const QString descricao = texto("MIN_DESCRICAO");
     const qsizetype corte = descricao.indexOf(kSeparadorMinera);
     const QString primeiro = corte < 0 ? descricao : descricao.left(corte);
     const QString resto = corte < 0 ? QString() : descricao.mid(corte + kSeparadorMinera.size());
-    auto campo = [&t](const char *nome) -> const vxdb::Field & { return t.FieldByName(QLatin1String(nome)); };
     const QStringList linhas{
-        QStringLiteral("No período selecionado ocorreram ") + campo("MIN_TOTALVENDAS").AsString() +
+        QStringLiteral("No período selecionado ocorreram ") + texto("MIN_TOTALVENDAS") +
             QStringLiteral(" venda(s)."),
-        QStringLiteral("Em ") + campo("MIN_VENDASP").AsString() + QStringLiteral(" delas, o produto ") +
-            primeiro + QStringLiteral(" foi um dos produtos comprados pelo cliente."),
-        QStringLiteral("Em ") + campo("MIN_VENDAS").AsString() + QStringLiteral(" ( ") +
-            rtl::FormatFloat(QStringLiteral("0.00%"), campo("MIN_SUPORTE").AsFloat()) +
+        QStringLiteral("Em ") + texto("MIN_VENDASP") + QStringLiteral(" delas, o produto ") + primeiro +
+            QStringLiteral(" foi um dos produtos comprados pelo cliente."),
+        QStringLiteral("Em ") + texto("MIN_VENDAS") + QStringLiteral(" ( ") +
+            rtl::FormatFloat(QStringLiteral("0.00%"), numero("MIN_SUPORTE")) +
             QStringLiteral(" ) delas, os produtos ") + descricao + QStringLiteral(" foram comprados juntos."),
-        QStringLiteral("Em ") + rtl::FormatFloat(QStringLiteral("0.00%"), campo("MIN_CONFIANCA").AsFloat()) +
+        QStringLiteral("Em ") + rtl::FormatFloat(QStringLiteral("0.00%"), numero("MIN_CONFIANCA")) +
             QStringLiteral(" das vendas do produto ") + primeiro +
             QStringLiteral(", ele foi vendido junto com o(s) produto(s) ") + resto + QLatin1Char('.')};
     LblProcessa->setText(linhas.join(QLatin1Char('\n')));

@@ -36,13 +36,12 @@ TFrasesRecibo frasesRecibo(bool cupom)
     return f;
 }
 
-// Whether the amount phrase (without the ": " of the receipt form) asks for
-// the amount in words.
-bool comExtenso(QString importancia)
+// Whether the amount phrase asks for the amount in words: exactly the
+// default phrase, in any case, once the ": " of the receipt form is taken off.
+bool comExtenso(QString importancia, bool cupom)
 {
-    importancia = importancia.trimmed();
-    if (importancia.endsWith(QLatin1Char(':')))
-        importancia.chop(1);
+    if (cupom && importancia.endsWith(QStringLiteral(": ")))
+        importancia.chop(2);
     return importancia.toUpper() == kImportanciaExtenso;
 }
 
@@ -65,7 +64,7 @@ void folhaRecibo(const TFrasesRecibo &f, const QString &emitente, const QString 
     const QString moeda = rtl::CurrencyText(valor.toDouble(), 2);
     montarel_start(f.titulo, QString(), meiaFolha, QStringLiteral("Valor: ") + moeda, false);
     QString texto = frase(f.reciboDe) + pagador + QLatin1Char(' ') + frase(f.importancia) + moeda;
-    if (comExtenso(f.importancia))
+    if (comExtenso(f.importancia, false))
         texto += QStringLiteral(" (") + Extenso(valor.toDouble(), true) + QStringLiteral(") ");
     else
         texto += QLatin1Char(' ');
@@ -88,7 +87,7 @@ void cupomRecibo(const TFrasesRecibo &f, const QString &emitente, const QString 
 {
     TraceExec("VX_RELRECIBO.recibo_imprimir", "RELREC03");
     QString valorTexto = f.importancia + rtl::CurrencyText(valor.toDouble(), 2);
-    if (comExtenso(f.importancia))
+    if (comExtenso(f.importancia, true))
         valorTexto += QStringLiteral(" (") + Extenso(valor.toDouble(), true) + QLatin1Char(')');
     cupom_start();
     cupom_linetrace();

@@ -121,9 +121,15 @@ void linhaJanela(TFormRelCupom &r)
 
 void qrcodeJanela(const QImage &bitmap, int alinhamento, bool aoLado)
 {
+    // The picture of the last code stays in the program's folder until the
+    // next code, whatever the model.
+    const QString arquivo = GetDirConfig(QStringLiteral("qr_codetmp.bmp"));
+    QFile::remove(arquivo);
     TFormRelCupom *r = CupomJanela();
     if (!r)
         return;
+    if (!bitmap.isNull())
+        bitmap.save(arquivo, "BMP");
     r->PrintSpace(5);
     // A missing picture leaves the position (and the next element) alone.
     if (!bitmap.isNull()) {

@@ -57,7 +57,7 @@ class ExportaContatos : public apptest::StoreTest
             "'(19)3333-4444', '(19)99999-8888', 'RUA A; BLOCO B', '10', 'CENTRO', 'CAMPINAS', '13010-000', "
             "1058, '1980-03-05', 'ACME, LTDA', 'http://exemplo.com.br', 'linha 1' || ASCII_CHAR(13) || "
             "ASCII_CHAR(10) || 'linha; 2, fim \\ barra', 1, 0)"));
-        // A name long enough, with accents, to be folded over several lines.
+        // A note with accents, longer than the 75 octets where vCard lines are often folded.
         // The accents by their code-page numbers: the statement's own
         // connection sends its text as it is.
         exec(
@@ -90,7 +90,7 @@ class ExportaContatos : public apptest::StoreTest
 
 } // namespace
 
-TEST(VCardTexto, NamesEscapesAndFolding)
+TEST(VCardTexto, NamesEscapesAndLongLines)
 {
     const struct
     {
@@ -103,12 +103,10 @@ TEST(VCardTexto, NamesEscapesAndFolding)
     }
     EXPECT_EQ(vxcontatos::EscaparVCard(QStringLiteral("a;b,c\\d\r\ne\nf")),
               QStringLiteral("a\\;b\\,c\\\\d\\ne\\nf"));
-    // 80 octets: 75 on the first line, the rest after a blank.
-    EXPECT_EQ(vxcontatos::LinhaVCard(QString(80, QLatin1Char('x'))),
-              QByteArray(75, 'x') + "\r\n " + QByteArray(5, 'x') + "\r\n");
-    // A two-octet character is never split: 74 ASCII octets then "Ç" moves on.
-    EXPECT_EQ(vxcontatos::LinhaVCard(QString(74, QLatin1Char('x')) + QChar(0x00C7)),
-              QByteArray(74, 'x') + "\r\n " + QByteArray("\xC3\x87") + "\r\n");
+    // A long line stays one line: nothing is folded.
+    EXPECT_EQ(
+        vxcontatos::LinhaVCard(QString(74, QLatin1Char('x')) + QChar(0x00C7) + QString(10, QLatin1Char('y'))),
+        QByteArray(74, 'x') + QByteArray("\xC3\x87") + QByteArray(10, 'y') + "\r\n");
 }
 
 TEST_F(ExportaContatos, VCardsReadBackByAnAddressBook)
@@ -120,8 +118,8 @@ TEST_F(ExportaContatos, VCardsReadBackByAnAddressBook)
     pesquisar();
     EXPECT_EQ(rodar(vxcontatos::ExportarVCards, arquivo), (QStringList{QString(), QString()}));
     const QByteArray bytes = testutil::readFile(arquivo);
-    for (const QByteArray &linha : bytes.split('\n'))
-        EXPECT_LE(linha.size(), 76) << linha.constData(); // 75 and the CR
+    // The long note is written on one line.
+    EXPECT_TRUE(bytes.contains("NOTE:" + QString(60, QChar(0x00C7)).toUtf8() + "FIM\r\n"));
     EXPECT_TRUE(bytes.contains("BDAY:1980-03-05\r\n"));
     EXPECT_EQ(bytes.count("BDAY"), 1);
     EXPECT_TRUE(bytes.contains("EMAIL;TYPE=internet:\r\n"));

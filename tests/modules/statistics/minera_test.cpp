@@ -367,6 +367,15 @@ TEST_F(MineraTest, LowSupportAsksFirstAndNoSaleEndsQuietly)
         EXPECT_EQ(tabela(), antes);
         EXPECT_TRUE(f.PnProgresso->isHidden());
     }
+    // Sales but no set that reaches the support: an empty table, and the
+    // explanation reads blank instead of the last search's row.
+    parametros(f, QDate(2026, 3, 1), QDate(2026, 3, 31), 100, 10);
+    f.BtnPesquisaClick();
+    EXPECT_TRUE(temp->TblMinera.IsEmpty());
+    EXPECT_TRUE(
+        f.LblProcessa->text().startsWith(QStringLiteral("No período selecionado ocorreram  venda(s).\n")))
+        << f.LblProcessa->text().toStdString();
+    apptest::saveScreen(&f, QStringLiteral("minera_sem_regras"));
     // A period without closed sales: an empty table and no message.
     ui::ModalAnswers r;
     parametros(f, QDate(2030, 1, 1), QDate(2030, 1, 31), 25, 10);

@@ -94,6 +94,14 @@ class ContadorTest : public documentosteste::DocumentoTeste
         f.write(texto.toUtf8());
     }
 
+    // In the workstation's code page, accents included.
+    void reciboIniAnsi(const QString &texto)
+    {
+        QFile f(loja->caminho(QStringLiteral("recibo.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toLatin1());
+    }
+
     void reciboMaria(bool cupom, int vias, const QString &documento = QStringLiteral("12.345.678/0001-95"))
     {
         recibo_imprimir(QStringLiteral("LOJA TESTE LTDA"), documento, QStringLiteral("CAMPINAS/SP"),
@@ -162,6 +170,21 @@ TEST_F(ContadorTest, ReceiptOnASheetWithTheDefaultAndTheStoresPhrases)
     EXPECT_FALSE(t.contains(QStringLiteral("Recebi"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("(cento"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("CPF/CNPJ"))) << t.toStdString();
+
+    // The default phrase with a colon of its own is another phrase: no words,
+    // on the sheet and on the receipt printer alike.
+    reciboIniAnsi(QStringLiteral("[recibo]\nimportancia=a importância de:\n"));
+    folhas.clear();
+    reciboMaria(false, 1);
+    t = textoFolha().simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("MARIA CLIENTE a importância de: R$ 150,00 referente a")))
+        << t.toStdString();
+    iniCupom();
+    Configurar(0);
+    reciboMaria(true, 1);
+    const QString c = linhasRecibo().join(QLatin1Char('\n'));
+    EXPECT_TRUE(c.contains(semAcento(QStringLiteral("A importância de:: R$ 150,00")))) << c.toStdString();
+    EXPECT_FALSE(c.contains(QStringLiteral("(cento"))) << c.toStdString();
 }
 
 TEST_F(ContadorTest, ReceiptOnTheReceiptPrinter)

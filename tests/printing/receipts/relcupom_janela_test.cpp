@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -336,6 +337,14 @@ TEST_F(CupomJanelaTest, BarcodesAndTheQrCodeReadBackFromTheSavedPdf)
     const QString texto = testutil::runOutput(QStringLiteral("pdftotext"),
                                               {caminho(QStringLiteral("nfce.pdf")), QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Consulte pela chave"))) << texto.toStdString();
+
+    // The code's picture stays beside the program until the next code, which
+    // removes it on every model, a text one included.
+    const QImage salva(caminho(QStringLiteral("qr_codetmp.bmp")));
+    EXPECT_EQ(salva.size(), qrImage(encodeQr(url, opcoes), 4).size());
+    configura(0);
+    cupom_qrcode_sat(QImage(), 0, false);
+    EXPECT_FALSE(QFileInfo::exists(caminho(QStringLiteral("qr_codetmp.bmp"))));
 }
 
 TEST_F(CupomJanelaTest, PrinterNoLongerInstalledShowsTheMessageAndPrintsNothing)
