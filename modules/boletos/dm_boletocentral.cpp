@@ -222,12 +222,11 @@ QString TBoletoCentral::GetPDFName(bool NomearPDF) const
 {
     if (!NomearPDF)
         return QString();
-    // The customer's name becomes part of a path: cleaned as every boleto PDF name is.
-    QString nome = cai("CON_NOME").AsString();
-    nome.replace(QLatin1Char(' '), QLatin1Char('_'));
+    // The customer's name as stored, blanks included; only what would leave
+    // the folder is cleaned.
     return TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/") +
-           vxboleto::NomeArquivoSeguro(nome + QLatin1Char('_') + cai("CAI_DOCUMENTO").AsString() +
-                                       QStringLiteral(".pdf"));
+           vxboleto::NomeArquivoSeguro(cai("CON_NOME").AsString() + QLatin1Char('_') +
+                                       cai("CAI_DOCUMENTO").AsString() + QStringLiteral(".pdf"));
 }
 
 // Two boletos of one run never share a file: entries of two boleto accounts

@@ -9,9 +9,12 @@
 #include "platform/ui/modal.h"
 #include "vx_caixa.h"
 #include "vx_controls.h"
+#include "vx_dbgrid.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 
 using clientestest::ClienteTest;
 
@@ -290,6 +293,21 @@ TEST_F(ServPagamentoTest, GeneratedFeesAreShownAndACancelShowsNothing)
     codigos.sort();
     EXPECT_EQ(codigos, (QStringList{QStringLiteral("900"), QStringLiteral("901"), QStringLiteral("902")}));
     vxcaixa::dialogos().Mensalidade = guardado;
+}
+
+TEST_F(ServPagamentoTest, TheGridMenuIssuesTheBoletosOfTheListedContracts)
+{
+    QVariantMap pedido;
+    entrypoints::RegisterCall(QStringLiteral("TDM.BoletoCentral"), [&pedido](QVariantMap &v) { pedido = v; });
+    TFrmServPagamentos f;
+    buscar(f, QStringLiteral("12"));
+    QAction *emitir = f.DBG->PopupMenu()->findChild<QAction *>(QStringLiteral("EmitirBoletos"));
+    ASSERT_NE(emitir, nullptr);
+    EXPECT_EQ(emitir->text(), QStringLiteral("Emitir boletos para o pagamento"));
+    emitir->trigger();
+    entrypoints::Unregister(QStringLiteral("TDM.BoletoCentral"));
+    EXPECT_EQ(pedido.value(QStringLiteral("Modo")).toString(), QStringLiteral("CONTRATOS"));
+    EXPECT_FALSE(pedido.value(QStringLiteral("GerarPDF")).toBool());
 }
 
 TEST_F(ServPagamentoTest, WindowPicture)

@@ -94,7 +94,7 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
     });
     BoletoCentral(*dm, QStringLiteral("EMITIR"), true, true, false, true);
 
-    const QString pdf = pastaBoletos() + QStringLiteral("MARIA_CLIENTE_1.pdf");
+    const QString pdf = pastaBoletos() + QStringLiteral("MARIA CLIENTE_1.pdf");
     ASSERT_EQ(respostas->opened().size(), 3);
     EXPECT_EQ(respostas->opened()[0].title, QStringLiteral("Selecione a Conta"));
     // The saved file is named to the user.
@@ -214,7 +214,7 @@ TEST_F(BoletoCentralTest, TodosImprimeUmLoteOuUmPdfPorLancamentoEParaNoLancament
         ASSERT_EQ(respostas.opened().size(), 1);
         EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Salvar boletos"));
     }
-    for (const char *nome : {"MARIA_CLIENTE_1.pdf", "JOAO_DE_FORA_2.pdf", "MARIA_CLIENTE_3.pdf"}) {
+    for (const char *nome : {"MARIA CLIENTE_1.pdf", "JOAO DE FORA_2.pdf", "MARIA CLIENTE_3.pdf"}) {
         const QString pdf = pastaBoletos() + QLatin1String(nome);
         criados << pdf;
         EXPECT_TRUE(QFileInfo::exists(pdf)) << nome;
@@ -302,7 +302,7 @@ TEST_F(BoletoCentralTest, TodosSoParaOQueFaltaReceberNaContaDoLancamento)
                                  .arg(vencimento, hoje().toString(Qt::ISODate)));
         if (pdf) {
             for (const QString &nome :
-                 {QStringLiteral("JOAO_DE_FORA_1.pdf"), QStringLiteral("MARIA_CLIENTE_1.pdf")}) {
+                 {QStringLiteral("JOAO DE FORA_1.pdf"), QStringLiteral("MARIA CLIENTE_1.pdf")}) {
                 criados << pastaBoletos() + nome;
                 EXPECT_TRUE(QFileInfo::exists(pastaBoletos() + nome)) << nome.toStdString();
             }
