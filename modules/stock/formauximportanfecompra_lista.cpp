@@ -170,9 +170,11 @@ int TFrmAuxImportaNFECompra::localizarProduto(const QString &Gtin, const QString
                 porGtin << QString::number(q.Fields(0).AsInteger());
         q.Close();
     }
-    // One product is the usual answer, and its statement stays prepared.
+    // One product is the usual answer, and its statement stays prepared: by
+    // its key, not along the name order of the products' case.
     if (porGtin.size() == 1)
-        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"), 0,
                                     QVariantMap{{QStringLiteral("CODIGO"), porGtin.first().toInt()}});
     else if (porGtin.size() > 1)
         DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),

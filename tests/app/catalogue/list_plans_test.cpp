@@ -16,6 +16,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <map>
@@ -107,6 +108,38 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAndRenegotiatedAlertsReadAlongTheir
         const QString plan = planOf(c.sql);
         EXPECT_TRUE(plan.contains(QLatin1String(c.index))) << plan.toStdString() << "\n" << c.sql.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << plan.toStdString();
+    }
+}
+
+// The look-ups of a supplier's note: its bar codes among the products' (the
+// unit's or the taxed unit's), the supplier's code among the products', and
+// the product record opened by its key (its bounded walk of the key), not
+// along the name order.
+TEST_F(ListPlansTest, TheLookUpsOfASuppliersNoteReadAlongTheirIndexes)
+{
+    const auto casoPRO = [&](const QString &condicao, const QVariantMap &parametros) {
+        dc().OpenDataSetSQL(QStringLiteral("PRO"), condicao, 0, parametros);
+        QString sql = TVXDBManager::GetDataSetSQL(dc().GetFormMetric(QStringLiteral("PRO"))->DataSource);
+        return sql.replace(QRegularExpression(QStringLiteral(":[A-Z]+")), QStringLiteral("?"));
+    };
+    const struct
+    {
+        QString sql;
+        const char *plano;
+        const char *ausente;
+    } casos[] = {
+        {QStringLiteral("SELECT DISTINCT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = ? OR PRC_GTINTRIB = ?"),
+         "INDEX (IX_PRC_PRC_GTIN, IX_PRC_PRC_GTINTRIB)", "NATURAL"},
+        {casoPRO(QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"), {{QStringLiteral("GTIN"), QStringLiteral("X")}}),
+         "INDEX (IX_PRO_PRO_CODFORNECEDOR)", "NATURAL"},
+        {casoPRO(QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"),
+                 {{QStringLiteral("CODIGO"), 1}}),
+         "PRODUTOS ORDER PK_PRODUTOS", "IX_PRO_NOME_PTBR"},
+    };
+    for (const auto &c : casos) {
+        const QString plano = planOf(c.sql);
+        EXPECT_TRUE(plano.contains(QLatin1String(c.plano))) << plano.toStdString() << "\n" << c.sql.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String(c.ausente))) << plano.toStdString();
     }
 }
 
