@@ -181,7 +181,7 @@ QString textoAlerta(const char *s)
 using Contagens = QHash<QString, double>;
 std::vector<std::future<Contagens>> g_antecipadas;
 // The counts made ahead run on this many connections at once.
-constexpr int kLinhasContagem = 4;
+constexpr int kLinhasContagem = 3;
 
 Contagens contarAlertas(const QString &banco, const QStringList &parametros, const QStringList &sqls)
 {
@@ -438,13 +438,7 @@ void RefreshAlertas()
     if (!g_glifoAlerta)
         g_glifoAlerta = GetImgAlerta24();
     try {
-        Contagens antecipadas = tomarAntecipadas();
-        // None made ahead: the counts run now, on their own connections at
-        // once, each seeing what is committed as the panel's own would.
-        if (antecipadas.isEmpty() && DM && DM->BaseDados.Connected()) {
-            bibalertas::anteciparContagens(DM->BaseDados.DatabaseName(), DM->BaseDados.Params());
-            antecipadas = tomarAntecipadas();
-        }
+        const Contagens antecipadas = tomarAntecipadas();
         painel->hide();
         limparPainelAlertas();
         for (const TAlerta &a : kAlertas) {
@@ -511,15 +505,10 @@ void anteciparContagens(const QString &banco, const QStringList &parametros)
 {
     tomarAntecipadas(); // those of an earlier confirmation are stale
     std::vector<QStringList> linhas(kLinhasContagem);
-    // The counts that read thousands of rows on a store of years (the open
-    // cash-book entries, the products low on stock, the customers with a
-    // balance) each on a line of its own; the others share the last one.
-    int pesadas = 0;
+    int n = 0;
     for (const TAlerta &a : kAlertas)
-        if (alertaFeito(a.Quando)) {
-            const bool pesada = (a.Tag == 1 || a.Tag == 3 || a.Tag == 4) && pesadas < kLinhasContagem - 1;
-            linhas[static_cast<size_t>(pesada ? pesadas++ : kLinhasContagem - 1)] << textoAlerta(a.Contagem);
-        }
+        if (alertaFeito(a.Quando))
+            linhas[static_cast<size_t>(n++ % kLinhasContagem)] << textoAlerta(a.Contagem);
     for (const QStringList &sqls : linhas)
         if (!sqls.isEmpty())
             g_antecipadas.push_back(std::async(std::launch::async, [banco, parametros, sqls] {
