@@ -201,14 +201,11 @@ int TFrmAuxImportaNFECompra::localizarProduto(const QString &Gtin, const QString
         int achado = primeiroPor(QStringLiteral("PRO_CODFORNECEDOR"), QStringLiteral("IX_PRO_PRO_CODFORNECEDOR"), Gtin);
         if (achado == 0)
             achado = primeiroPor(QStringLiteral("PRO_NOME"), QStringLiteral("IX_PRO_PRO_NOME"), Nome);
-        // Found or not, the products' case is left on what was found.
-        if (achado != 0)
-            DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
-                                        QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"), 0,
-                                        QVariantMap{{QStringLiteral("CODIGO"), achado}});
-        else
-            DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE 1 = 0 ORDER BY PRODUTOS.PRO_CODIGO"),
-                                        0, {});
+        // Found or not, the products' case is left on what was found (by a
+        // null key, no row).
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"), 0,
+                                    QVariantMap{{QStringLiteral("CODIGO"), achado != 0 ? QVariant(achado) : QVariant()}});
     }
     return codigo();
 }
