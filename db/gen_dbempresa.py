@@ -94,7 +94,11 @@ SEARCH_INDEXES = [
     ("COMANDAS", "COM_NUMERO"), ("FIADO", "FIA_ID"), ("CONTATOSCREDITO", "CCR_ID"),
     ("PONTOS", "PON_ID"), ("ESTOQUE", "EST_DATA"), ("NOTASFISCAIS", "NTF_NUMERO"),
     ("NOTASFISCAIS", "NTF_CHAVE"), ("NOTASFISCAIS", "NTF_DATAEMITE"),
-    ("PRODUTOSCOD", "PRC_GTIN"), ("XMLS", "XML_CHAVE"), ("XMLS", "XML_DATA"),
+    ("PRODUTOSCOD", "PRC_GTIN"),
+    # The import of a supplier's note finds each item's product by its codes:
+    # the bar code of the unit taxed and the supplier's own code.
+    ("PRODUTOSCOD", "PRC_GTINTRIB"), ("PRODUTOS", "PRO_CODFORNECEDOR"),
+    ("XMLS", "XML_CHAVE"), ("XMLS", "XML_DATA"),
     ("IBPT", "IBP_CODIGO"), ("SAT", "SAT_INTER_DATA"), ("MDFE", "MDF_DEMI"),
     ("TABCATEGORIAS", "TCA_ID"), ("ESTOQUECONTA", "ESC_DATA"),
     ("ESTOQUECONTA", "ESC_TIPO"), ("ESTOQUECONTA", "ESC_ID2"),

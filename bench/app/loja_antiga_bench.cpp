@@ -1,8 +1,10 @@
 // A store five years old beside an empty one, through the program's own code:
 // the start up to the main window, the alert counts, the first screen of the
 // sales, cash-book, products and customers lists, the quick search of the
-// sales by a customer's name, a sale of 50 items completed, the counter
-// closing of one day and the month's SPED Fiscal (blocks 0, H and K).
+// sales by a customer's name and by a text no sale holds, a sale of 50 items
+// completed, the counter closing of one day, the month's SPED Fiscal (blocks
+// 0, H and K), the ABC curve of the products' gross sales over one year and
+// over five, and a supplier's NF-e of 500 items imported as a purchase.
 //
 // The old store holds 100,000 products, 50,000 customers, 1,000,000 sales of
 // two items over five years (one register shift a day), 300,000 cash-book
@@ -30,19 +32,26 @@
 
 #include "bibalertas.h"
 #include "bibglobal.h"
+#include "dfenfe.h"
 #include "dm.h"
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "formauximportanfecompra.h"
 #include "formauxsped.h"
+#include "formconsestatisticas.h"
 #include "formmovcaixa.h"
 #include "frmprincipal.h"
 #include "platform/db/vxdb.h"
 #include "platform/ui/modal.h"
+#include "radunfe.h"
+#include "radunfenotasfiscais.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
+#include "vx_estatisticas.h"
+#include "vx_estatisticas_curvaabc.h"
 #include "vx_form_grid.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
@@ -333,6 +342,164 @@ double sped(const QString &pasta)
     return ms;
 }
 
+// "Curva ABC" > "Produto" > "Venda Bruta" over the last days of the store,
+// from the click on "Pesquisar" to the filled curve.
+double curvaABC(int dias)
+{
+    DefinirCurvasABC();
+    TFrmStatistic f;
+    f.FormShow();
+    const QDate hoje = QDate::currentDate();
+    f.EdtIni->setValue(hoje.addDays(-(dias - 1)));
+    f.EdtFim->setValue(hoje);
+    QElapsedTimer relogio;
+    relogio.start();
+    f.BtnPesquisarClick();
+    const double ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    if (f.TblDados.IsEmpty()) {
+        std::fprintf(stderr, "the ABC curve of %d days is empty\n", dias);
+        ++g_erros;
+    }
+    g_sql["ABC curve of the products' gross sales"] = f.LastSQL;
+    return ms;
+}
+
+// ---- a supplier's NF-e imported as a purchase ---------------------------------
+
+constexpr int kItensNota = 500;
+
+// The bar codes of the products the store knows (given to some of its
+// products in the copy) and of the note's new products (new in each note).
+QString gtinConhecido(int i)
+{
+    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+
+QString gtinNovo(int nota, int i)
+{
+    return QStringLiteral("790%1%2").arg(nota, 4, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// The note's XML as its supplier's program writes it: every other item a
+// product the store knows by its bar code, the others new to it.
+QString notaFornecedor(int numero)
+{
+    TRADuNFe nfe;
+    nfe.Configuracoes().WebServices().setUF(QStringLiteral("SP"));
+    NotaFiscal &nf = nfe.NotasFiscais().Add();
+    TNFe &n = nf.NFe();
+    n.InfNFe.versao = 4.00;
+    n.Ide.cUF = 35;
+    n.Ide.cNF = 10203040 + numero;
+    n.Ide.natOp = QStringLiteral("VENDA");
+    n.Ide.mod = 55;
+    n.Ide.serie = 1;
+    n.Ide.nNF = 9000 + numero;
+    n.Ide.dEmi = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30));
+    n.Ide.tpNF = tnSaida;
+    n.Ide.cMunFG = 3550308;
+    n.Ide.tpAmb = taProducao;
+    n.Emit.CNPJCPF = QStringLiteral("11444777000161");
+    n.Emit.xNome = QStringLiteral("INFO DISTRIBUIDORA LTDA");
+    n.Emit.xFant = QStringLiteral("INFO");
+    n.Emit.enderEmit.xLgr = QStringLiteral("AV PAULISTA");
+    n.Emit.enderEmit.nro = QStringLiteral("1000");
+    n.Emit.enderEmit.xBairro = QStringLiteral("BELA VISTA");
+    n.Emit.enderEmit.cMun = 3550308;
+    n.Emit.enderEmit.xMun = QStringLiteral("SAO PAULO");
+    n.Emit.enderEmit.UF = QStringLiteral("SP");
+    n.Emit.enderEmit.CEP = 1310100;
+    n.Emit.IE = QStringLiteral("110042490114");
+    n.Dest.CNPJCPF = QStringLiteral("11222333000181");
+    n.Dest.xNome = QStringLiteral("LOJA ANTIGA LTDA");
+    rtl::Currency total;
+    for (int i = 0; i < kItensNota; ++i) {
+        TDetCollectionItem *d = n.Det.New();
+        TProd &p = d->Prod;
+        const bool conhecido = i % 2 == 0;
+        p.nItem = i + 1;
+        p.cProd = QString::number(i + 1);
+        p.cEAN = conhecido ? gtinConhecido(i / 2) : gtinNovo(numero, i / 2);
+        p.cEANTrib = p.cEAN;
+        p.xProd = conhecido ? QStringLiteral("PRODUTO CONHECIDO %1").arg(i / 2)
+                            : QStringLiteral("PRODUTO NOVO %1-%2").arg(numero).arg(i / 2);
+        p.NCM = QStringLiteral("84716053");
+        p.CFOP = QStringLiteral("5102");
+        p.uCom = QStringLiteral("UN");
+        p.uTrib = p.uCom;
+        p.qCom = rtl::Currency(double(1 + i % 7));
+        p.qTrib = p.qCom;
+        p.vUnCom = 10.0 + i % 13;
+        p.vUnTrib = p.vUnCom;
+        p.vProd = rtl::Currency(p.qCom.toDouble() * p.vUnCom);
+        d->Imposto.IPI.CST = ipi50;
+        d->Imposto.IPI.vIPI = rtl::Currency(1.0);
+        total += p.vProd + d->Imposto.IPI.vIPI;
+    }
+    n.Total.ICMSTot.vProd = total;
+    n.Total.ICMSTot.vNF = total;
+    const rtl::Currency parcela = rtl::Currency::fromRaw(total.raw() / 3);
+    for (int i = 0; i < 3; ++i) {
+        TDupCollectionItem *dup = n.Cobr.Dup.New();
+        dup->nDup = QString::number(i + 1);
+        dup->dVenc = QDateTime(QDate::currentDate().addMonths(1 + i), QTime());
+        dup->vDup = i < 2 ? parcela : total - parcela - parcela;
+    }
+    TpagCollectionItem *pag = n.pag.New();
+    pag->tPag = tpag15;
+    pag->vPag = total;
+    return nf.GerarXML();
+}
+
+int contagem(const QString &texto)
+{
+    return VXDBManager()->GetValueInteger(QStringLiteral("TOTAL"), texto);
+}
+
+// The note of that number imported as the purchase menu does it: the file
+// loaded, the review list built and "IMPORTAR F2" with its questions
+// answered, up to the committed purchase with its items, products, bar codes
+// and payables.
+double importar(const QString &pasta, int numero)
+{
+    const QString arquivo = pasta + QStringLiteral("/nota%1.xml").arg(numero);
+    {
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(notaFornecedor(numero).toUtf8());
+    }
+    const QString itens = QStringLiteral("SELECT COUNT(*) AS TOTAL FROM COMPRASITENS");
+    const QString produtos = QStringLiteral("SELECT COUNT(*) AS TOTAL FROM PRODUTOS");
+    const int itensAntes = contagem(itens), produtosAntes = contagem(produtos);
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("Importar Nota"), ui::mrOk);
+    respostas.add(QStringLiteral("Lançamento financeiro"), ui::mrCancel);
+    respostas.add(QStringLiteral("Concluído"), ui::mrOk);
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        TRADuNFe importacao;
+        importacao.NotasFiscais().LoadFromFile(arquivo);
+        TFrmAuxImportaNFECompra janela(importacao);
+        janela.FormShow();
+        janela.BtnImportarClick();
+    }
+    const double ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    if (contagem(itens) != itensAntes + kItensNota || contagem(produtos) != produtosAntes + kItensNota / 2) {
+        std::fprintf(stderr, "note %d: %d items and %d products imported, not %d and %d\n", numero,
+                     contagem(itens) - itensAntes, contagem(produtos) - produtosAntes, kItensNota,
+                     kItensNota / 2);
+        ++g_erros;
+    }
+    return ms;
+}
+
+const char *const kImportacoes[] = {
+    "NF-e of 500 items imported (250 known, 250 new)",
+    "the same after ten earlier imports",
+    "the same with one bar-code row per product",
+};
+
 const char *const kCaminhos[] = {
     "start to the main window",
     "alert counts",
@@ -344,6 +511,24 @@ const char *const kCaminhos[] = {
     "a sale's completion (50 items)",
     "counter closing of one day",
     "month's SPED Fiscal (blocks 0, H, K)",
+    "quick search of the sales by a text no sale holds",
+    "ABC curve of one year",
+    "ABC curve of five years",
+    kImportacoes[0],
+    kImportacoes[1],
+    kImportacoes[2],
+};
+
+// The goals of the paths that have one, in milliseconds, on the old store.
+const std::map<std::string, double> kMetas = {
+    {"alert counts", 100},
+    {"quick search of the sales by a customer's name", 1000},
+    {"quick search of the sales by a text no sale holds", 2000},
+    {"ABC curve of one year", 2000},
+    {"ABC curve of five years", 10000},
+    {kImportacoes[0], 1000},
+    {kImportacoes[1], 1000},
+    {kImportacoes[2], 1000},
 };
 
 using Medidas = std::map<std::string, std::vector<double>>;
@@ -385,6 +570,68 @@ void rodada(const QString &pasta, const Tamanho &t, Medidas &m)
     m[kCaminhos[7]].push_back(concluirVenda(dm, t.produtos));
     m[kCaminhos[8]].push_back(fecharCaixa(dm, t.dias));
     m[kCaminhos[9]].push_back(sped(pasta));
+    m[kCaminhos[10]].push_back(lista(dm, QStringLiteral("VEN"), QStringLiteral("XQZW NADA")));
+    m[kCaminhos[11]].push_back(curvaABC(365));
+    m[kCaminhos[12]].push_back(curvaABC(t.dias));
+    p.encerrar();
+}
+
+// The imports of a round, on a copy of the store made for them (the store
+// itself keeps no purchase of the bench): a note on the store as it is, nine
+// more, the eleventh after ten, then a note after the bar codes are given one
+// row per product, as the program's start writes them into an empty table.
+void rodadaImportacoes(const QString &origem, const Tamanho &t, Medidas &m)
+{
+    QTemporaryDir copia;
+    const QString pasta = copia.path();
+    QDir().mkpath(pasta + QStringLiteral("/Dados"));
+    QFile::copy(origem + QStringLiteral("/Dados/DBEMPRESA.FDB"), pasta + QStringLiteral("/Dados/DBEMPRESA.FDB"));
+    QFile::copy(origem + QStringLiteral("/municipios_ibge.ini"), pasta + QStringLiteral("/municipios_ibge.ini"));
+    // The known products: one in every few of the store's, by bar code.
+    try {
+        benchstore::Run(pasta + QStringLiteral("/Dados/DBEMPRESA.FDB"),
+                        {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                                        "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA, "
+                                        "PRC_CONVERTEQTRIB) VALUES (1 + MOD(:I * 397, %2), '789' || LPAD(:I, 10, "
+                                        "'0'), '789' || LPAD(:I, 10, '0'), CURRENT_DATE, 1); I = I + 1; END END")
+                             .arg(kItensNota / 2)
+                             .arg(t.produtos)});
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "the known bar codes were not written: %s\n", e.what());
+        ++g_erros;
+        return;
+    }
+    vxinifile::setProgramPath(pasta + QStringLiteral("/tervalo"));
+    VXDBManager()->IniFile.clear();
+    Programa p;
+    if (!p.iniciar()) {
+        std::fprintf(stderr, "the start-up on the copy failed\n");
+        ++g_erros;
+        return;
+    }
+    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(message));
+        ++g_erros;
+    });
+    for (TModuleList &mod : ModuleList)
+        mod.Allowed = true;
+    CurrentEmployeeCode = 1;
+    TDM &dm = *p.dm;
+    for (int nota = 1; nota <= 12; ++nota) {
+        if (nota == 12)
+            executar(dm, QStringLiteral("INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA, "
+                                        "PRC_CONVERTEQTRIB) SELECT P.PRO_CODIGO, '78' || LPAD(P.PRO_CODIGO, 11, "
+                                        "'0'), '78' || LPAD(P.PRO_CODIGO, 11, '0'), CURRENT_DATE, 1 FROM PRODUTOS P "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM PRODUTOSCOD C WHERE C.PRO_CODIGO = "
+                                        "P.PRO_CODIGO)"));
+        const double ms = importar(pasta, nota);
+        if (nota == 1)
+            m[kImportacoes[0]].push_back(ms);
+        else if (nota == 11)
+            m[kImportacoes[1]].push_back(ms);
+        else if (nota == 12)
+            m[kImportacoes[2]].push_back(ms);
+    }
     p.encerrar();
 }
 
@@ -487,20 +734,32 @@ int main(int argc, char **argv)
     for (Medidas &m : medidas)
         m.clear();
     for (int r = 1; r <= rodadas; ++r) {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
             rodada(pastas[static_cast<size_t>(i)], *lojas[i], medidas[i]);
+            rodadaImportacoes(pastas[static_cast<size_t>(i)], *lojas[i], medidas[i]);
+        }
         std::printf("round %d of %d done\n", r, rodadas);
         std::fflush(stdout);
     }
 
-    std::printf("\n%d rounds; milliseconds, median (worst)\n", rodadas);
-    std::printf("| path | empty | five years | ratio |\n|---|---|---|---|\n");
+    std::printf("\n%d rounds; milliseconds, median (worst); the goal is met when every round of the "
+                "five-year store is within it\n",
+                rodadas);
+    std::printf("| path | empty | five years | ratio | goal | met in every round |\n|---|---|---|---|---|---|\n");
     for (const char *c : kCaminhos) {
         const std::vector<double> &a = medidas[0][c];
         const std::vector<double> &b = medidas[1][c];
         const double ma = mediana(a), mb = mediana(b);
-        std::printf("| %s | %.0f (%.0f) | %.0f (%.0f) | %.2f |\n", c, ma, pior(a), mb, pior(b),
-                    ma > 0 ? mb / ma : 0.0);
+        QString meta = QStringLiteral("-"), cumprida = QStringLiteral("-");
+        if (const auto g = kMetas.find(c); g != kMetas.end()) {
+            meta = QString::number(g->second, 'f', 0);
+            const auto dentro = std::count_if(b.begin(), b.end(), [&](double v) { return v <= g->second; });
+            cumprida = dentro == static_cast<long>(b.size()) && !b.empty()
+                           ? QStringLiteral("yes")
+                           : QStringLiteral("no (%1 of %2)").arg(dentro).arg(b.size());
+        }
+        std::printf("| %s | %.0f (%.0f) | %.0f (%.0f) | %.2f | %s | %s |\n", c, ma, pior(a), mb, pior(b),
+                    ma > 0 ? mb / ma : 0.0, qPrintable(meta), qPrintable(cumprida));
     }
 
     // The statements the program ran for the slow paths on the old store, and their plans there.

@@ -11,6 +11,7 @@
 #include "vx_trataerros.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -125,6 +126,100 @@ QString searchClause(const QString &dataField, const vxdb::Field &f, const QStri
 
 } // namespace
 
+namespace {
+
+QString listKeyField(const QString &table);
+
+// A join of the case's statement on another table's key:
+// "JOIN <table> [<alias>] ON (<alias>.<key> = <column>)", either way round.
+struct KeyJoin
+{
+    QString table, alias, key, column;
+};
+
+std::vector<KeyJoin> keyJoinsOf(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(\bJOIN\s+(\w+)(?:\s+(?:AS\s+)?(?!ON\b)(\w+))?\s+ON\s*\(?\s*([\w$.]+)\s*=\s*([\w$.]+)\s*\)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<KeyJoin> r;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        KeyJoin j{m.captured(1).toUpper(), m.captured(2).toUpper(), QString(), QString()};
+        if (j.alias.isEmpty())
+            j.alias = j.table;
+        const QString a = m.captured(3).toUpper(), b = m.captured(4).toUpper();
+        const QString prefix = j.alias + QLatin1Char('.');
+        if (a.startsWith(prefix) && !b.startsWith(prefix))
+            j.key = a.mid(prefix.size()), j.column = m.captured(4);
+        else if (b.startsWith(prefix) && !a.startsWith(prefix))
+            j.key = b.mid(prefix.size()), j.column = m.captured(3);
+        if (!j.key.isEmpty())
+            r.push_back(j);
+    }
+    return r;
+}
+
+bool hasColumn(const QString &table, const QString &column)
+{
+    auto q = VXDBManager()->OpenQuery(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"),
+                                      false);
+    q->ParamByName(QStringLiteral("T")).setAsString(table.toUpper());
+    q->ParamByName(QStringLiteral("C")).setAsString(column.toUpper());
+    q->Open();
+    return q->Fields(0).AsInteger() > 0;
+}
+
+// The clause on a column of a table the case joins by that table's key,
+// turned into the case's own column among the keys of the rows that match:
+// the same rows, tested on the case's table itself as its rows are read
+// instead of after each row's join. Empty when it does not apply (a column
+// of the case's own table, a join not on a single key, too many keys).
+QString clauseByKeys(const QString &sql, const QString &dataField, const QString &keyClause)
+{
+    constexpr int kMaxKeys = 1000;
+    static const QRegularExpression from(QStringLiteral(R"(\bFROM\s+(\w+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString main = from.match(sql).captured(1);
+    const qsizetype dot = dataField.indexOf(QLatin1Char('.'));
+    const QString prefix = dot > 0 ? dataField.left(dot).toUpper() : QString();
+    const QString column = dataField.mid(dot + 1);
+    if (main.isEmpty())
+        return QString();
+    const KeyJoin *join = nullptr;
+    const std::vector<KeyJoin> joins = keyJoinsOf(sql);
+    for (const KeyJoin &j : joins) {
+        const bool owns = prefix.isEmpty() ? hasColumn(j.table, column) : j.alias == prefix;
+        if (!owns)
+            continue;
+        if (join)
+            return QString(); // two joined tables hold it
+        join = &j;
+    }
+    if (!join || (prefix.isEmpty() && hasColumn(main, column)) ||
+        listKeyField(join->table).compare(join->key, Qt::CaseInsensitive) != 0)
+        return QString();
+    auto q = VXDBManager()->OpenQuery(QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE %4")
+                                          .arg(kMaxKeys + 1)
+                                          .arg(join->key, join->table, keyClause),
+                                      true);
+    QStringList keys;
+    for (; !q->Eof(); q->Next()) {
+        const vxdb::Field &k = q->Fields(0);
+        if (k.DataType() != vxdb::FieldType::Integer && k.DataType() != vxdb::FieldType::SmallInt &&
+            k.DataType() != vxdb::FieldType::LargeInt)
+            return QString();
+        keys << QString::number(k.AsLargeInt());
+    }
+    if (keys.size() > kMaxKeys)
+        return QString();
+    return keys.isEmpty() ? QStringLiteral("1 = 0")
+                          : join->column + QStringLiteral(" IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
 QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &typed) const
 {
     // What no column can hold (a NUL, which would end the statement, other
@@ -146,7 +241,17 @@ QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &typed) con
         const vxdb::Field *f = ds->FindField(getFieldName(m->DataField));
         if (!f)
             continue;
-        const QString clause = searchClause(m->DataField, *f, text);
+        QString clause = searchClause(m->DataField, *f, text);
+        // A text searched in a table the case joins by its key: that table's
+        // matching keys, few and found at once, instead of the join of every
+        // row read.
+        if (!clause.isEmpty() && (f->DataType() == vxdb::FieldType::String ||
+                                  f->DataType() == vxdb::FieldType::FixedChar)) {
+            const QString column = getFieldName(m->DataField);
+            const QString byKeys = clauseByKeys(fm->SqlStored, m->DataField, searchClause(column, *f, text));
+            if (!byKeys.isEmpty())
+                clause = byKeys;
+        }
         if (!clause.isEmpty())
             list += (list.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" OR ")) + clause;
     }

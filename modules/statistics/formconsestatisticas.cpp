@@ -313,6 +313,35 @@ void TFrmConsEstatisticas::VXDetailButton9Click()
 {
     TraceExec(QStringLiteral("TFrmConsEstatisticas.VXDetailButton9Click"),
               kTraceConsEstat + QStringLiteral("4"));
+    DefinirCurvasABC();
+    estatistica_curvaabc();
+}
+
+namespace {
+
+// The columns of SP_VENDAS a curve sums (QTDE, TOTAL, CUSTO), each closed
+// sale's items read over the period alone and summed by the group's key
+// first, with the group's name joined after: the same sums by name as over
+// the procedure's rows, rounded per item as its columns are. DATA is the
+// first day sold within the period.
+QString fonteDoPeriodo(const QString &chave, const QString &colunas, const QString &tabela,
+                       const QString &codigo)
+{
+    return QStringLiteral(
+               "(SELECT %1, S.DATA, S.QTDE, S.TOTAL, S.CUSTO FROM (SELECT %2 AS CHAVE, MIN(V.VEN_DATA) AS "
+               "DATA, SUM(I.VEI_QTDE) AS QTDE, SUM(CAST(COALESCE(I.VEI_QTDE, 0) * (COALESCE(I.VEI_VALOR, 0) - "
+               "COALESCE(I.VEI_DESCONTO, 0) + COALESCE(I.VEI_ACRESCIMO, 0)) AS NUMERIC(18,2))) AS TOTAL, "
+               "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6))) AS CUSTO FROM "
+               "VENDAS V JOIN VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.VEN_PAGO = 0 AND "
+               "V.VEN_DATA BETWEEN %5 AND %6 GROUP BY 1 PLAN SORT (JOIN (V INDEX (IX_VEN_VEN_DATA), I "
+               "INDEX (IX_VEI_VEN_CODIGO)))) S LEFT JOIN %3 X ON X.%4 = S.CHAVE) VENDAS_PERIODO")
+        .arg(colunas, chave, tabela, codigo, QStringLiteral("%1"), QStringLiteral("%2"));
+}
+
+} // namespace
+
+void DefinirCurvasABC()
+{
     FieldGroups.Clear();
     const QString fonte = QStringLiteral("SP_VENDAS"), data = QStringLiteral("DATA");
     const QString total = QStringLiteral("TOTAL"), lucro = QStringLiteral("TOTAL-CUSTO");
@@ -324,7 +353,28 @@ void TFrmConsEstatisticas::VXDetailButton9Click()
         add(total, fonte, bruta, data, true);
         add(lucro, fonte, rotuloLucro, data, true);
     }
-    estatistica_curvaabc();
+    // The procedure reads every closed sale of the store's history; over a
+    // period the curve reads that period's sales only.
+    const QString funcionario = QStringLiteral("COALESCE(I.FUN_CODIGO, V.FUN_CODIGO)");
+    const QString fontes[][2] = {
+        {QStringLiteral("PRODUTO"), fonteDoPeriodo(QStringLiteral("I.PRO_CODIGO"), QStringLiteral("X.PRO_NOME AS PRODUTO"),
+                                                   QStringLiteral("PRODUTOS"), QStringLiteral("PRO_CODIGO"))},
+        {QStringLiteral("CLIENTE"), fonteDoPeriodo(QStringLiteral("V.CON_CODIGO"), QStringLiteral("X.CON_NOME AS CLIENTE"),
+                                                   QStringLiteral("CONTATOS"), QStringLiteral("CON_CODIGO"))},
+        {QStringLiteral("FUNCIONARIO"),
+         fonteDoPeriodo(funcionario, QStringLiteral("X.FUN_NOME AS FUNCIONARIO"), QStringLiteral("FUNCIONARIOS"),
+                        QStringLiteral("FUN_CODIGO"))},
+        {QStringLiteral("FUN_PROFISSAO"),
+         fonteDoPeriodo(funcionario, QStringLiteral("X.FUN_PROFISSAO"), QStringLiteral("FUNCIONARIOS"),
+                        QStringLiteral("FUN_CODIGO"))},
+    };
+    for (int g = 0; g < FieldGroups.Count(); ++g) {
+        TFieldGroup *grupo = FieldGroups[g];
+        for (const auto &[nome, periodo] : fontes)
+            if (grupo->FieldName == nome)
+                for (int i = 0; i < grupo->FieldStats->Count(); ++i)
+                    grupo->FieldStats->GetItem(i)->FieldTablePeriodo = periodo;
+    }
 }
 
 void TFrmConsEstatisticas::VXDetailButton11Click()

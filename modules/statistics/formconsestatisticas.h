@@ -41,6 +41,10 @@ class TFrmConsEstatisticas : public TVXFormTitulada
     bool m_mostrada = false;
 };
 
+// The groups and sums of "Curva ABC": product, customer, employee and
+// employee's profession, over the closed sales' items.
+void DefinirCurvasABC();
+
 // Add one summed statistic (value expression, FROM source, caption, date
 // column, money) to the group of products, customers, employees or
 // employees' professions of FieldGroups, adding the group when missing.

@@ -64,6 +64,10 @@ class TFieldStat
     bool NoWhere = false; // no "IS NOT NULL" line opening the WHERE clause
     // The SELECT built by estatistica_montarabc.
     QString SelectSQL;
+    // For a source that reads the whole history, the same columns read over
+    // the period only: %1 and %2 its first and last day (DATE literals).
+    // Empty: the period filters the source's rows.
+    QString FieldTablePeriodo;
 
     int Index = 0;
     TFieldGroup *Collection = nullptr;

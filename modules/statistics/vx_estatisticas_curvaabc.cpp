@@ -151,6 +151,24 @@ QString TFrmStatistic::MontarSQL() const
     if (!s)
         return QString();
     QStringList linhas{s->SelectSQL};
+    if (!s->FieldData.isEmpty() && !s->FieldTablePeriodo.isEmpty()) {
+        // The period reaches the source itself; a day left empty leaves that
+        // end open, as the filter below does.
+        const auto dia = [](const QDate &d, const char *aberto) {
+            return QStringLiteral("DATE '%1'").arg(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd"))
+                                                              : QLatin1String(aberto));
+        };
+        const TFieldGroup *g = Grupo();
+        const QString valor = s->FieldStyle == fssNone ? s->FieldName
+                                                       : vxestatisticas::Agregado(s->FieldStyle) +
+                                                             QLatin1Char('(') + s->FieldName + QLatin1Char(')');
+        linhas = QStringList{
+            QStringLiteral("SELECT ") + g->FieldName + QStringLiteral(" AS NOME, ") + valor +
+            QStringLiteral(" AS TOTAL FROM ") +
+            s->FieldTablePeriodo.arg(dia(vxestatisticas::dataDe(EdtIni), "0001-01-01"),
+                                     dia(vxestatisticas::dataDe(EdtFim), "9999-12-31")) +
+            QLatin1Char(' ') + s->JoinType};
+    }
     if (!s->FieldData.isEmpty()) {
         if (!s->NoWhere)
             linhas << QStringLiteral("WHERE ") + s->FieldData + QStringLiteral(" IS NOT NULL");

@@ -50,9 +50,11 @@ void abrirCaso(const QString &caso, const QString &condicao, const QVariantMap &
     DM->DataCase.OpenDataSetSQL(caso, condicao, 0, parametros);
 }
 
+// By its key: ordered by the key, one row, and not along the name order
+// the products' case keeps, which walks the whole name index at each open.
 void abrirProduto(int codigo)
 {
-    abrirCaso(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"),
+    abrirCaso(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"),
               QVariantMap{{QStringLiteral("CODIGO"), codigo}});
 }
 

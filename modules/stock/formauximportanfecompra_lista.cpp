@@ -170,21 +170,43 @@ int TFrmAuxImportaNFECompra::localizarProduto(const QString &Gtin, const QString
                 porGtin << QString::number(q.Fields(0).AsInteger());
         q.Close();
     }
-    // One product is the usual answer, and its statement stays prepared.
+    // One product is the usual answer, and its statement stays prepared: by
+    // its key, not along the name order of the products' case.
     if (porGtin.size() == 1)
-        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"), 0,
                                     QVariantMap{{QStringLiteral("CODIGO"), porGtin.first().toInt()}});
     else if (porGtin.size() > 1)
         DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
                                     QStringLiteral("WHERE PRO_CODIGO IN (") + porGtin.join(QLatin1Char(',')) +
                                         QLatin1Char(')'),
                                     0, {});
-    if (porGtin.isEmpty() || codigo() == 0)
-        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"),
-                                    0, QVariantMap{{QStringLiteral("GTIN"), Gtin}});
-    if (codigo() == 0)
-        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_NOME = :NOME"), 0,
-                                    QVariantMap{{QStringLiteral("NOME"), Nome}});
+    // By the supplier's code, then by the exact name: the first product in
+    // the name order of the products' case. The codes are read along the
+    // column's own index and sorted, and the record opened by its key: the
+    // case's order would walk the whole name index for each item.
+    const auto primeiroPor = [&](const QString &coluna, const QString &indice, const QString &valor) {
+        vxdb::Query &q = DM->ConsultaPreparada(
+            QStringLiteral("SELECT FIRST 1 PRO_CODIGO FROM PRODUTOS WHERE %1 = :VALOR PLAN SORT (PRODUTOS INDEX "
+                           "(%2)) ")
+                .arg(coluna, indice) +
+            DM->DataCase.GetSQLOrder_win_ptbr(QStringLiteral("PRO"), QStringLiteral("ORDER BY PRO_NOME"), true));
+        q.ParamByName(QStringLiteral("VALOR")).setAsString(valor);
+        q.Open();
+        const int achado = q.Eof() ? 0 : q.Fields(0).AsInteger();
+        q.Close();
+        return achado;
+    };
+    if (porGtin.isEmpty() || codigo() == 0) {
+        int achado = primeiroPor(QStringLiteral("PRO_CODFORNECEDOR"), QStringLiteral("IX_PRO_PRO_CODFORNECEDOR"), Gtin);
+        if (achado == 0)
+            achado = primeiroPor(QStringLiteral("PRO_NOME"), QStringLiteral("IX_PRO_PRO_NOME"), Nome);
+        // Found or not, the products' case is left on what was found (by a
+        // null key, no row).
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"), 0,
+                                    QVariantMap{{QStringLiteral("CODIGO"), achado != 0 ? QVariant(achado) : QVariant()}});
+    }
     return codigo();
 }
 

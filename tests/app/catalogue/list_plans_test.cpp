@@ -16,6 +16,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <map>
@@ -110,6 +111,38 @@ TEST_F(ListPlansTest, TheBigListsAndTheQuotesAndRenegotiatedAlertsReadAlongTheir
     }
 }
 
+// The look-ups of a supplier's note: its bar codes among the products' (the
+// unit's or the taxed unit's), the supplier's code among the products', and
+// the product record opened by its key (its bounded walk of the key), not
+// along the name order.
+TEST_F(ListPlansTest, TheLookUpsOfASuppliersNoteReadAlongTheirIndexes)
+{
+    const auto casoPRO = [&](const QString &condicao, const QVariantMap &parametros) {
+        dc().OpenDataSetSQL(QStringLiteral("PRO"), condicao, 0, parametros);
+        QString sql = TVXDBManager::GetDataSetSQL(dc().GetFormMetric(QStringLiteral("PRO"))->DataSource);
+        return sql.replace(QRegularExpression(QStringLiteral(":[A-Z]+")), QStringLiteral("?"));
+    };
+    const struct
+    {
+        QString sql;
+        const char *plano;
+        const char *ausente;
+    } casos[] = {
+        {QStringLiteral("SELECT DISTINCT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = ? OR PRC_GTINTRIB = ?"),
+         "INDEX (IX_PRC_PRC_GTIN, IX_PRC_PRC_GTINTRIB)", "NATURAL"},
+        {casoPRO(QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"), {{QStringLiteral("GTIN"), QStringLiteral("X")}}),
+         "INDEX (IX_PRO_PRO_CODFORNECEDOR)", "NATURAL"},
+        {casoPRO(QStringLiteral("WHERE PRO_CODIGO = :CODIGO ORDER BY PRODUTOS.PRO_CODIGO"),
+                 {{QStringLiteral("CODIGO"), 1}}),
+         "PRODUTOS ORDER PK_PRODUTOS", "IX_PRO_NOME_PTBR"},
+    };
+    for (const auto &c : casos) {
+        const QString plano = planOf(c.sql);
+        EXPECT_TRUE(plano.contains(QLatin1String(c.plano))) << plano.toStdString() << "\n" << c.sql.toStdString();
+        EXPECT_FALSE(plano.contains(QLatin1String(c.ausente))) << plano.toStdString();
+    }
+}
+
 TEST_F(ListPlansTest, TheSalesListLeavesOutSalesOfCustomersOrEmployeesGone)
 {
     vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
@@ -134,6 +167,74 @@ TEST_F(ListPlansTest, TheSalesListLeavesOutSalesOfCustomersOrEmployeesGone)
     QStringList ordenadas = esperadas;
     ordenadas.sort();
     EXPECT_EQ(lista, ordenadas);
+}
+
+// The quick search of the sales list gives the rows, in their order, of the
+// search over every search column with the sale's customer and employee
+// joined: matches on each column, in any letter case, and none; the sales
+// of a customer or employee gone stay out. A customer's or employee's name
+// is looked up among their keys first.
+TEST_F(ListPlansTest, TheSalesQuickSearchGivesTheRowsOfTheSearchOverEveryColumn)
+{
+    QStringList b{
+        QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (801, 'MARIA ZX CLIENTE');"),
+        QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME) VALUES (802, 'ZX SEM VENDAS');"),
+        QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (805, 'JOAO Zx', 0);")};
+    // sale, customer, employee, column and its value
+    const char *vendas[][5] = {
+        {"9101", "801", "1", "VEN_OBS", "NULL"},
+        {"9102", "1", "805", "VEN_OBS", "NULL"},
+        {"9103", "1", "1", "VEN_CPF", "'ZX-1'"},
+        {"9104", "1", "1", "VEN_RESPONSAVEL", "'zx resp'"},
+        {"9105", "1", "1", "VEN_CARTAOTRANS", "'ZX'"},
+        {"9106", "1", "1", "VEN_CARTAODEBTRANS", "'aZXb'"},
+        {"9107", "1", "1", "VEN_STATUS", "'ZX'"},
+        {"9108", "1", "1", "VEN_GARANTIA", "'90 DIAS ZX'"},
+        {"9109", "1", "1", "VEN_OBS", "'obs zx'"},
+        {"9110", "1", "1", "VEN_TEXTCODE", "'ZX10'"},
+        {"9111", "801", "999999", "VEN_OBS", "NULL"},
+        {"9112", "999999", "1", "VEN_CPF", "'ZX'"},
+        {"9113", "1", "1", "VEN_OBS", "'NADA'"},
+    };
+    int n = 0;
+    for (const auto &v : vendas)
+        b << QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, "
+                            "VEN_PAGO, %4) VALUES (%1, CURRENT_DATE - %5, '10:00', %2, %3, 1, %6);")
+                 .arg(QLatin1String(v[0]), QLatin1String(v[1]), QLatin1String(v[2]), QLatin1String(v[3]))
+                 .arg(n++ % 4)
+                 .arg(QLatin1String(v[4]));
+    exec(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + b.join(QLatin1Char(' ')) + QStringLiteral(" END"));
+    const char *colunas[] = {"VEN_TEXTCODE", "CON_NOME",        "VEN_CPF",           "FUN_NOME",
+                             "VEN_RESPONSAVEL", "VEN_CARTAOTRANS", "VEN_CARTAODEBTRANS", "VEN_STATUS",
+                             "VEN_GARANTIA",    "VEN_OBS"};
+    const struct
+    {
+        const char *texto;
+        int linhas;
+    } casos[] = {{"zx", 10}, {"ZX CLIENTE", 1}, {"joao z", 1}, {"NADA QUE HAJA", 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString padrao = QStringLiteral("'%") + QString::fromLatin1(c.texto).toUpper() + QStringLiteral("%'");
+        QStringList ou;
+        for (const char *col : colunas)
+            ou << QStringLiteral("UPPER(%1) LIKE %2").arg(QLatin1String(col), padrao);
+        vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+        q.setSQL(QStringLiteral("SELECT V.VEN_CODIGO FROM VENDAS V LEFT JOIN CONTATOS C ON (C.CON_CODIGO = "
+                                "V.CON_CODIGO) LEFT JOIN FUNCIONARIOS F ON (F.FUN_CODIGO = V.FUN_CODIGO) WHERE "
+                                "C.CON_CODIGO IS NOT NULL AND F.FUN_CODIGO IS NOT NULL AND (") +
+                 ou.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY VEN_DATA DESC, VEN_HORA DESC"));
+        q.Open();
+        const QStringList esperadas = column(q, QStringLiteral("VEN_CODIGO"));
+        q.Close();
+        EXPECT_EQ(esperadas.size(), c.linhas);
+        dc().OpenDataSetSQL(QStringLiteral("VEN"), QString(), 0);
+        dc().SuperPesquisa(QStringLiteral("VEN"), QString::fromLatin1(c.texto), QString(), QString());
+        vxdb::DataSet &ven = *dc().GetFormMetric(QStringLiteral("VEN"))->DataSource;
+        EXPECT_EQ(column(ven, QStringLiteral("VEN_CODIGO")), esperadas);
+        const QString sql = TVXDBManager::GetDataSetSQL(&ven);
+        EXPECT_FALSE(sql.contains(QStringLiteral("UPPER(CON_NOME)"))) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("UPPER(FUN_NOME)"))) << sql.toStdString();
+    }
 }
 
 // The main window's products alert counts, through the index of the low

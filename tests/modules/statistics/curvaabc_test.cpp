@@ -2,6 +2,7 @@
 // the search texts for every shape of definition and period, the figures of
 // known sales, the empty result, the report, the chart and F5.
 #include "estat_fixture.h"
+#include "formconsestatisticas.h"
 #include "tests/framework/report_fixture.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
@@ -271,6 +272,112 @@ TEST_F(CurvaAbcTest, SaleLinesAreThoseOfThePlainJoinWhateverIsMissing)
                   "12;-;602;ALFA;-;-;-;999;-;2;ANA;TECNICA;1.000000;8.00;3.000000",
                   "12;-;603;MEIO;-;-;-;999;-;99;-;-;1.000000;9.00;3.000000",
               }));
+}
+
+// Every curve of the statistics menu over a period shows the rows, values
+// and shares it shows when the procedure's lines are filtered by the period:
+// sales inside and outside it, open and of no state, of no day, lines whose
+// product, customer or employee is missing, two products of one name, values
+// rounded line by line; by name and by value, with each end open or not.
+TEST_F(CurvaAbcTest, CurvesOverAPeriodShowTheRowsOfTheProcedureFilteredByIt)
+{
+    produtos({{604, QStringLiteral("ALFA")}});
+    // sale: code, day, customer, employee, state
+    const char *vendas[][5] = {
+        {"20", "'2026-03-05'", "70", "2", "0"},   {"21", "'2026-03-31'", "NULL", "NULL", "0"},
+        {"22", "NULL", "70", "2", "0"},           {"23", "'2026-03-10'", "70", "2", "1"},
+        {"24", "'2026-03-11'", "999", "NULL", "NULL"}, {"25", "'2026-04-01'", "70", "3", "0"},
+        {"26", "'2026-01-15'", "999", "99", "0"},
+    };
+    // line: code, sale, product, employee, quantity, price, discount, addition, cost
+    const char *itens[][9] = {
+        {"3001", "20", "601", "NULL", "3", "0.335", "0.00123", "0", "0.3333"},
+        {"3002", "20", "604", "3", "1.5", "7.125", "0.5", "0.01", "2.123456"},
+        {"3003", "20", "999", "NULL", "1", "4", "NULL", "NULL", "NULL"},
+        {"3004", "21", "602", "2", "7", "1.115", "0", "0", "0.5"},
+        {"3005", "21", "NULL", "NULL", "NULL", "3", "0", "0", "1"},
+        {"3006", "22", "603", "NULL", "1", "9", "0", "0", "3"},
+        {"3007", "23", "601", "NULL", "1", "50", "0", "0", "1"},
+        {"3008", "24", "601", "NULL", "1", "60", "0", "0", "1"},
+        {"3009", "25", "602", "NULL", "2", "8.005", "0", "0", "1"},
+        {"3010", "26", "603", "1", "3", "2.675", "0", "0.001", "1"},
+    };
+    QStringList b{
+        QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO, FUN_PROFISSAO) VALUES (2, "
+                       "'ANA', 0, 'TECNICA');"),
+        QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (3, 'RUI', 0);"),
+        QStringLiteral(
+            "INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_UF, CON_TABELA, CON_LIMITE, CON_SALDO, "
+            "CON_PONTOS, CON_ATIVO) VALUES (70, 'LOJA DO BAIRRO', 'SP', 1, 0, 0, 0, 0);")};
+    for (const auto &v : vendas)
+        b << QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
+                            "VALUES (%1, %2, %3, %4, %5);")
+                 .arg(v[0], v[1], v[2], v[3], v[4]);
+    for (const auto &i : itens)
+        b << QStringLiteral(
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO) VALUES (%1, %2, %3, %4, %5, %6, "
+                 "%7, %8, %9);")
+                 .arg(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
+    exec(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + b.join(QLatin1Char(' ')) + QStringLiteral(" END"));
+
+    const QDate periodos[][2] = {{QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                 {QDate(2026, 3, 31), QDate()},
+                                 {QDate(), QDate(2026, 3, 5)},
+                                 {QDate(), QDate()}};
+    // Every group, sum, period and order: the statement and the rows, with
+    // six decimals (a value by value order lists its ties by name).
+    const auto curvas = [&](QStringList &textos) {
+        QList<QStringList> r;
+        TFrmStatistic f;
+        f.show();
+        for (int g = 0; g < f.CbGroup->count(); ++g) {
+            f.CbGroup->setCurrentIndex(g);
+            for (int e = 0; e < f.CbStat->count(); ++e) {
+                f.CbStat->setCurrentIndex(e);
+                for (const auto &p : periodos)
+                    for (int ordem : {0, 1}) {
+                        f.CbOrdem->setCurrentIndex(ordem);
+                        periodo(f.EdtIni, f.EdtFim, p[0], p[1]);
+                        f.BtnPesquisarClick();
+                        textos << f.LastSQL;
+                        QStringList linhas;
+                        vxdb::DataSet &t = f.TblDados;
+                        for (t.First(); !t.Eof(); t.Next()) {
+                            QStringList c{t.Fields(0).IsNull() ? QStringLiteral("<null>") : t.Fields(0).AsString()};
+                            for (int i = 1; i < t.FieldCount(); ++i)
+                                c << QString::number(t.Fields(i).AsFloat(), 'f', 6);
+                            linhas << c.join(QLatin1Char('|'));
+                        }
+                        if (ordem == 1)
+                            linhas.sort();
+                        r << linhas;
+                    }
+            }
+        }
+        return r;
+    };
+    DefinirCurvasABC();
+    QStringList novos;
+    const QList<QStringList> pelasVendas = curvas(novos);
+    for (const QString &sql : novos)
+        EXPECT_FALSE(sql.contains(QStringLiteral("SP_VENDAS"))) << sql.toStdString();
+    // The same definitions filtering the procedure's lines by the period.
+    for (int g = 0; g < FieldGroups.Count(); ++g)
+        for (int e = 0; e < FieldGroups[g]->FieldStats->Count(); ++e)
+            FieldGroups[g]->FieldStats->GetItem(e)->FieldTablePeriodo.clear();
+    QStringList antigos;
+    const auto peloProcedimento = curvas(antigos);
+    ASSERT_EQ(pelasVendas.size(), 9 * 4 * 2);
+    ASSERT_EQ(peloProcedimento.size(), pelasVendas.size());
+    int vazias = 0;
+    for (qsizetype i = 0; i < pelasVendas.size(); ++i) {
+        SCOPED_TRACE(antigos[i].toStdString());
+        EXPECT_TRUE(antigos[i].contains(QStringLiteral("FROM SP_VENDAS")));
+        EXPECT_EQ(pelasVendas[i], peloProcedimento[i]);
+        vazias += pelasVendas[i].isEmpty() ? 1 : 0;
+    }
+    EXPECT_EQ(vazias, 0);
 }
 
 // Opened over the whole screen, it keeps its frame and its buttons on the smallest screen.

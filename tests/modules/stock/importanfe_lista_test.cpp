@@ -137,13 +137,22 @@ TEST_F(ImportaNFeTest, ProdutoEncontradoPeloCodigoDoFornecedorOuPeloNome)
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODFORNECEDOR = 'SUP-77' WHERE PRO_CODIGO = 60"));
     exec(QStringLiteral("DELETE FROM PRODUTOSCOD WHERE PRO_CODIGO = 60"));
     produto(61, QStringLiteral("FONTE D'AGUA"), QStringLiteral("7890000000611"), 0, 10);
+    // Two products of one supplier's code: the first by name.
+    produto(62, QStringLiteral("ZZ CABO"), QStringLiteral("7890000000628"), 0, 10);
+    produto(63, QStringLiteral("AA CABO"), QStringLiteral("7890000000635"), 0, 10);
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODFORNECEDOR = 'SUP-88' WHERE PRO_CODIGO IN (62, 63)"));
+    exec(QStringLiteral("DELETE FROM PRODUTOSCOD WHERE PRO_CODIGO IN (62, 63)"));
     NotaCompra nota;
     nota.itens = {importanfetest::item(QStringLiteral("SUP-77"), QStringLiteral("Disco externo"), 1, 250),
-                  importanfetest::item(QString(), QStringLiteral("Fonte d'agua"), 1, 12)};
+                  importanfetest::item(QString(), QStringLiteral("Fonte d'agua"), 1, 12),
+                  importanfetest::item(QStringLiteral("SUP-88"), QStringLiteral("Cabo"), 1, 5),
+                  importanfetest::item(QString(), QStringLiteral("Nenhum produto assim"), 1, 5)};
     // The note's cEAN must be a GTIN: the supplier's code reaches the search through the reader's model.
     nota.itens[0].gtin = QStringLiteral("7890000000703");
+    nota.itens[2].gtin = QStringLiteral("7890000000710");
     carregar(nota);
     importacao.NotasFiscais().Items(0).NFe().Det.Items(0)->Prod.cEAN = QStringLiteral("SUP-77");
+    importacao.NotasFiscais().Items(0).NFe().Det.Items(2)->Prod.cEAN = QStringLiteral("SUP-88");
     auto f = abrir();
     vxdb::DataSet &l = temp->IMPNTF;
     l.First();
@@ -154,6 +163,12 @@ TEST_F(ImportaNFeTest, ProdutoEncontradoPeloCodigoDoFornecedorOuPeloNome)
     l.Next();
     // The exact name, a quote in it reaching the search as a value.
     EXPECT_EQ(l.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 61);
+    l.Next();
+    EXPECT_EQ(l.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 63);
+    // Found by nothing after an item that was: a new product.
+    l.Next();
+    EXPECT_FALSE(l.Eof());
+    EXPECT_EQ(l.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 0);
 }
 
 TEST_F(ImportaNFeTest, CabecalhoEFornecedorLocalizadoOuACadastrar)
