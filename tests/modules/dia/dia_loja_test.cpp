@@ -402,8 +402,8 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
         "CAI_HISTORICO, CAI_PLANO, CAI_FORMA, CAI_CREDITO, CAI_DEBITO) VALUES (GEN_ID(GEN_CAIXA_ID, "
         "1), 4, CURRENT_DATE, CURRENT_DATE, CURRENT_DATE, 'PAGO NO BALCAO', 'CAIXA', 'DINHEIRO', 80, "
         "0)"));
-    const QString pdf = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO_DE_FORA_1.pdf");
-    const QString outro = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO_DE_FORA_2.pdf");
+    const QString pdf = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO DE FORA_1.pdf");
+    const QString outro = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO DE FORA_2.pdf");
     QFile::remove(pdf);
     QFile::remove(outro);
 
@@ -475,7 +475,7 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
                  .arg(100 + i)
                  .arg(contas[i]));
     QDir pasta(TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos"));
-    const QStringList filtro{QStringLiteral("ANA_DE_FORA_*.pdf")};
+    const QStringList filtro{QStringLiteral("ANA DE FORA_*.pdf")};
     auto apagar = [&] {
         if (pasta.exists())
             for (const QString &f : pasta.entryList(filtro, QDir::Files))
@@ -502,8 +502,8 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
         listagem << f.fileName() + QLatin1Char(' ') + QString::number(f.size());
     RecordProperty("pasta_boletos", listagem.join(QStringLiteral("; ")).toStdString());
     EXPECT_EQ(pasta.entryList(filtro, QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("ANA_DE_FORA_1.pdf"), QStringLiteral("ANA_DE_FORA_1_ITAU.pdf"),
-                           QStringLiteral("ANA_DE_FORA_2.pdf")}))
+              (QStringList{QStringLiteral("ANA DE FORA_1.pdf"), QStringLiteral("ANA DE FORA_1_ITAU.pdf"),
+                           QStringLiteral("ANA DE FORA_2.pdf")}))
         << listagem.join('\n').toStdString();
     // Each file is the boleto of its own entry.
     const struct
@@ -512,9 +512,9 @@ TEST_F(DiaLoja, BoletosOfTwoAccountsWithTheSameNumberAreWrittenToTwoFiles)
         int conta;
         const char *numero;
     } boletos[] = {
-        {"ANA_DE_FORA_1.pdf", "001-9", bb, "1"},
-        {"ANA_DE_FORA_1_ITAU.pdf", "341-7", itau, "1"},
-        {"ANA_DE_FORA_2.pdf", "001-9", bb, "2"},
+        {"ANA DE FORA_1.pdf", "001-9", bb, "1"},
+        {"ANA DE FORA_1_ITAU.pdf", "341-7", itau, "1"},
+        {"ANA DE FORA_2.pdf", "001-9", bb, "2"},
     };
     for (const auto &b : boletos) {
         SCOPED_TRACE(b.arquivo);
