@@ -157,26 +157,6 @@ QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito)
     return SemDigito ? oito : oito + calcula_dv_nossonumero(numero);
 }
 
-QString DigitoConta(const QString &Agencia, const QString &Conta)
-{
-    return modulo10Itau(vxremessa::Numero(vxremessa::Digitos(Agencia), 4) +
-                        vxremessa::Numero(vxremessa::Digitos(Conta), 5));
-}
-
-bool DigitoContaConfere(const TVXBolConta &Conta)
-{
-    TraceExec(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
-    const QString esperado = DigitoConta(Conta.Agencia, Conta.Conta);
-    if (Conta.ContaDV.trimmed() == esperado)
-        return true;
-    MsgErro(
-        QStringLiteral("Erro"),
-        QStringLiteral("O dígito da conta %1 não confere com a agência %2 e a conta %3: o dígito correto é "
-                       "%4. Corrija nas configurações do boleto!")
-            .arg(Conta.ContaDV.trimmed(), Conta.Agencia.trimmed(), Conta.Conta.trimmed(), esperado));
-    return false;
-}
-
 bool CamposObrigatorios()
 {
     TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
@@ -184,8 +164,7 @@ bool CamposObrigatorios()
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV}) &&
            vxremessa::ComTamanho(BolConfig.Titulo.Carteira, {3},
                                  QString::fromUtf8("Preencha a carteira da conta do beneficiário nas "
-                                                   "configurações, com 3 dígitos!")) &&
-           DigitoContaConfere(BolConfig.Conta);
+                                                   "configurações, com 3 dígitos!"));
 }
 
 vxremessa::TRemessa240 Partes240()

@@ -18,13 +18,6 @@ namespace vx_boleto_banco_itau_341 {
 
 // The required settings, in order; false after the first failed one's message.
 bool CamposObrigatorios();
-// The account's digit as the bank gives it: modulo 10 over the agency's four
-// digits and the account's five.
-QString DigitoConta(const QString &Agencia, const QString &Conta);
-// True when the configured account digit is the bank's; else shows the error
-// naming the digit expected and returns false. A wrong digit goes into every
-// slip's barcode and file, and the bank refuses each of them.
-bool DigitoContaConfere(const TVXBolConta &Conta);
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa);
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa);
 

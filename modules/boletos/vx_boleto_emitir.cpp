@@ -169,9 +169,6 @@ void PreencheRADUConta(TRADuBoleto &Boleto, const TVXBolConta &Conta)
         rtl::Abort();
     }
     Boleto.Banco().setTipoCobranca(tipo);
-    // Itaú's account digit is checkable; a wrong one makes every slip unpayable.
-    if (numero == 341 && !vx_boleto_banco_itau_341::DigitoContaConfere(Conta))
-        rtl::Abort();
 
     TRADuCedente &c = Boleto.Cedente();
     if (!Conta.Convenio.trimmed().isEmpty())

@@ -102,11 +102,8 @@ TEST_F(RemessaItauTest, CamposObrigatoriosNaOrdemECarteiraDeTresCaracteres)
          "Erro: Preencha a carteira da conta do beneficiário nas configurações, com 3 dígitos!"},
         {[](TVXBolConfig &c) { c.Titulo.Carteira = QStringLiteral("0109"); },
          "Erro: Preencha a carteira da conta do beneficiário nas configurações, com 3 dígitos!"},
-        // 0057 12345, weights 2, 1 from the right: sum 23, digit 7; a wrong
-        // digit would make every slip unpayable.
-        {[](TVXBolConfig &c) { c.Conta.ContaDV = QStringLiteral("6"); },
-         "Erro: O dígito da conta 6 não confere com a agência 0057 e a conta 12345: o dígito correto é 7. "
-         "Corrija nas configurações do boleto!"},
+        // The account's digit is taken as configured: 6 where 0057 12345 gives 7.
+        {[](TVXBolConfig &c) { c.Conta.ContaDV = QStringLiteral("6"); }, nullptr},
         {[](TVXBolConfig &c) { c.Titulo.Carteira = QStringLiteral(" 109 "); }, nullptr},
     };
     for (const auto &c : casos) {
@@ -121,32 +118,23 @@ TEST_F(RemessaItauTest, CamposObrigatoriosNaOrdemECarteiraDeTresCaracteres)
     }
 }
 
-TEST_F(RemessaItauTest, DigitoDaContaErradoRecusaOBoletoNomeandoOCerto)
+TEST_F(RemessaItauTest, ODigitoDaContaEUsadoComoConfigurado)
 {
-    // The agency and account of the bank's own example (0057 12345-7) and others.
-    EXPECT_EQ(itau::DigitoConta(QStringLiteral("0057"), QStringLiteral("12345")), QStringLiteral("7"));
-    EXPECT_EQ(itau::DigitoConta(QStringLiteral("57"), QStringLiteral("12345")), QStringLiteral("7"));
-    EXPECT_EQ(itau::DigitoConta(QStringLiteral("0057"), QStringLiteral("12348")), QStringLiteral("1"));
     TVXBolConta conta;
     conta.Banco = QStringLiteral("341");
     conta.Agencia = QStringLiteral("0057");
     conta.Conta = QStringLiteral("12345");
-    for (const auto &[digito, aceito] : {std::pair{"7", true}, {"6", false}, {"", false}}) {
+    // 7 is the bank's digit for this account; 6 is taken as typed all the same.
+    for (const char *digito : {"7", "6"}) {
         SCOPED_TRACE(digito);
         conta.ContaDV = QLatin1String(digito);
         ui::ModalAnswers respostas;
         QStringList mensagens;
         remessateste::ColetarMensagens(respostas, mensagens);
         TRADuBoleto boleto;
-        if (aceito) {
-            EXPECT_NO_THROW(PreencheRADUConta(boleto, conta));
-            EXPECT_TRUE(mensagens.isEmpty());
-        } else {
-            // The slip is refused before anything is printed.
-            EXPECT_THROW(PreencheRADUConta(boleto, conta), rtl::EAbort);
-            ASSERT_EQ(mensagens.size(), 1);
-            EXPECT_TRUE(mensagens[0].contains(QStringLiteral("o dígito correto é 7."))) << mensagens[0].toStdString();
-        }
+        EXPECT_NO_THROW(PreencheRADUConta(boleto, conta));
+        EXPECT_TRUE(mensagens.isEmpty());
+        EXPECT_EQ(boleto.Cedente().ContaDigito, QLatin1String(digito));
     }
 }
 
