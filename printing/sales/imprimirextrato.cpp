@@ -47,7 +47,7 @@ void folhaExtrato(const QString &rotulo, int codigo)
     for (const auto &c : colunas)
         rellista_createfield(c.largura, QLatin1String(c.campo), QString::fromUtf8(c.titulo), QString(),
                              QString(), QString(), 0, false, false);
-    rellista_createfield(100, QStringLiteral("CSALDO"), QStringLiteral("VALOR"), QStringLiteral(",0.00"),
+    rellista_createfield(100, QStringLiteral("CSALDO"), QStringLiteral("VALOR"), QString(),
                          QStringLiteral("SUM(CSALDO)"), QStringLiteral(",0.00"), 1, true, false);
     const QString arial = QStringLiteral("Arial");
     rellista_createlabel(QStringLiteral("Concordo com os valores e prazos acima mencionados."), 0, 1, 350,

@@ -151,7 +151,9 @@ TEST_F(ProducaoTest, SaleCostCreditsDebitsAndProfit)
         {951,
          {QStringLiteral("CUSTO/BENEFÍCIO DA VENDA Nº 0000951"), QStringLiteral("VENDA DE PRODUTO: MOUSE"),
           QStringLiteral("CUSTO S/ VENDA DE PRODUTO: MOUSE"),
-          QStringLiteral("COMISSÃO S/ VENDA DE PRODUTO: MOUSE"), QStringLiteral("R$ 100,00"),
+          QStringLiteral("COMISSÃO S/ VENDA DE PRODUTO: MOUSE"),
+          // The lines' amounts in their money fields' own display.
+          QStringLiteral("VENDA DE PRODUTO: MOUSE\nR$ 100,00\nR$ 0,00"), QStringLiteral("R$ 100,00"),
           QStringLiteral("R$ 65,00"), QStringLiteral("( 53,85% ) R$ 35,00")}},
         {952, {QStringLiteral("( 100% ) R$ 100,00")}},
         // The employee's credit is the store's debit.

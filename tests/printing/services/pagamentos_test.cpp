@@ -317,11 +317,12 @@ TEST_F(PagamentosTest, CostAnalysisLinesTotalsAndProfit)
     const Caso casos[] = {
         {511,
          {"CUSTO/BENEFÍCIO DA O.S Nº 0000511", "data: 05/03/2026", "ATENDENTE: CARLOS",
-          "PRESTAÇÃO DE SERVIÇO: FORMATACAO 100,00", "COMISSÃO PRESTAÇÃO DE SERVIÇO: FORMATACAO 0,00 10,00",
+          "PRESTAÇÃO DE SERVIÇO: FORMATACAO R$ 100,00",
+          "COMISSÃO PRESTAÇÃO DE SERVIÇO: FORMATACAO R$ 0,00 R$ 10,00",
           "Créditos: R$ 100,00", "Débitos: R$ 10,00", "Lucro: ( 900,00% ) R$ 90,00"}},
-        {512, {"VENDA DE PRODUTO: MOUSE 40,00", "Débitos: R$ 0,00", "Lucro: ( 100% ) R$ 40,00"}},
+        {512, {"VENDA DE PRODUTO: MOUSE R$ 40,00", "Débitos: R$ 0,00", "Lucro: ( 100% ) R$ 40,00"}},
         {513,
-         {"CUSTO S/ VENDA DE PRODUTO: MOUSE 0,00 30,12", "FRETE DA PECA 0,00 20,00", "Créditos: R$ 10,00",
+         {"CUSTO S/ VENDA DE PRODUTO: MOUSE R$ 0,00 R$ 30,12", "FRETE DA PECA R$ 0,00 R$ 20,00", "Créditos: R$ 10,00",
           "Débitos: R$ 51,12", "Lucro: -( 80,44% ) (R$ 41,12)"}},
     };
     for (const Caso &c : casos) {
