@@ -262,6 +262,9 @@ TEST_F(PagamentosTest, ExtractSheetsTitledByTheDocument)
     ImprimirVendaPagto(901);
     const QString t = folha();
     EXPECT_LT(t.indexOf(QStringLiteral("VENDA 901 ENTRADA")), t.indexOf(QStringLiteral("VENDA 901 1/3")));
+    // Each entry's value as its money field shows it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("VENDA 901 ENTRADA .*R\\$ \\d+,\\d\\d")).match(t).hasMatch())
+        << t.toStdString();
     EXPECT_LT(t.indexOf(QStringLiteral("VENDA 901 1/3")), t.indexOf(QStringLiteral("VENDA 901 2/3")));
     EXPECT_FALSE(t.contains(QStringLiteral("9011"))) << t.toStdString();
     EXPECT_FALSE(abertos({&dm().CON, &dm().CAI}));
