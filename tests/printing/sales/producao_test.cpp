@@ -196,6 +196,14 @@ TEST_F(ProducaoTest, VoucherRoutingAndMonthTotal)
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("PRODUTO:")));
     EXPECT_FALSE(loja->dm->FUN.Active());
+
+    // Printed without asking on a page format outside the three: nothing.
+    loja->ini(QStringLiteral("[RELATORIOS]\nVALE_FUNCIONARIO=1\n[GERAL]\nFORMATO=4\n"));
+    folhas.clear();
+    ImprimirVale(1, QStringLiteral("REFRIGERANTE"), true, rtl::Currency(), rtl::Currency(12));
+    EXPECT_EQ(perguntas(), 0);
+    EXPECT_TRUE(folhas.empty());
+    EXPECT_FALSE(loja->dm->FUN.Active());
 }
 
 } // namespace
