@@ -262,6 +262,8 @@ TEST_F(PagamentosTest, ExtractSheetsTitledByTheDocument)
     ImprimirVendaPagto(901);
     const QString t = folha();
     EXPECT_LT(t.indexOf(QStringLiteral("VENDA 901 ENTRADA")), t.indexOf(QStringLiteral("VENDA 901 1/3")));
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(testutil::buildPath(QStringLiteral("screens/extrato_venda_a4.png")));
     // Each entry's value as its money field shows it.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("VENDA 901 ENTRADA .*R\\$ \\d+,\\d\\d")).match(t).hasMatch())
         << t.toStdString();
@@ -337,6 +339,8 @@ TEST_F(PagamentosTest, CostAnalysisLinesTotalsAndProfit)
             EXPECT_TRUE(t.contains(e)) << c.ordem << ": " << e.toStdString() << "\n" << t.toStdString();
         EXPECT_FALSE(abertos({&dm().OSE, &dm().OSI, &dm().OSU, &dm().CON})) << c.ordem;
     }
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(testutil::buildPath(QStringLiteral("screens/os_custo_a4.png")));
     // 513's lines as kept: the item of quantity 0 gives its credit line only,
     // the long description is cut to 150 characters, the cost to the
     // ten-thousandth.
