@@ -8,6 +8,7 @@
 #include "imprimirfatura.h"
 #include "perfiscupom.h"
 #include "platform/rtl/formatting.h"
+#include "platform/rtl/regional.h"
 #include "relcredito.h"
 #include "vx_dialog.h"
 #include "vx_previewfr.h"
@@ -93,7 +94,7 @@ void blocoCarneCupom(vxdb::DataSet &cai, vxdb::DataSet &con, const QString &assi
                    rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(cai, "CAI_VENCIMENTO").AsDate()),
                0);
     cupom_text(QStringLiteral("Referente : ") + texto(cai, "CAI_HISTORICO"), 0);
-    const QString saldo = rtl::FormatCurr(QStringLiteral(",0.00"), campo(cai, "CSALDO").AsCurrency());
+    const QString saldo = rtl::CurrencyText(campo(cai, "CSALDO").AsCurrency().toDouble());
     if (campo(cai, "CAI_DOCUMENTO").IsNull())
         cupom_text(QStringLiteral("Valor     : ") + saldo, 0);
     else

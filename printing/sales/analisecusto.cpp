@@ -70,11 +70,10 @@ void IniciaListaAnalise(TAnaliseCusto &a, const QString &titulo)
     rellista_startinfo(&a.dataset(), 800, true, titulo, QString(), QString(), QString(), false);
     rellista_createfield(600, p + QStringLiteral("_DESCRICAO"), QStringLiteral("DESCRIÇÃO"), QString(),
                          QString(), QString(), 0, false, false);
-    // The lines hold four decimals; the columns show the cents.
-    const QString centavos = QStringLiteral(",0.00");
-    rellista_createfield(100, p + QStringLiteral("_CREDITO"), QStringLiteral("CRÉDITO"), centavos, QString(),
+    // No masks: the amounts show as their money fields display.
+    rellista_createfield(100, p + QStringLiteral("_CREDITO"), QStringLiteral("CRÉDITO"), QString(), QString(),
                          QString(), 1, false, false);
-    rellista_createfield(100, p + QStringLiteral("_DEBITO"), QStringLiteral("DÉBITO"), centavos, QString(),
+    rellista_createfield(100, p + QStringLiteral("_DEBITO"), QStringLiteral("DÉBITO"), QString(), QString(),
                          QString(), 1, true, false);
 }
 

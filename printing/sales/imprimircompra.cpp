@@ -57,10 +57,10 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
                          0, false, false);
     rellista_createfield(180, QStringLiteral("CQTDETEXT"), QStringLiteral("QTDE"), QString(), QString(), QString(), 1,
                          false, false);
-    rellista_createfield(140, QStringLiteral("CUNITARIO"), QStringLiteral("UNITÁRIO"), QStringLiteral(",0.00"),
-                         QString(), QString(), 1, false, false);
-    rellista_createfield(140, QStringLiteral("CTOTALITEM"), QStringLiteral("TOTAL"), QStringLiteral(",0.00"),
-                         QString(), QString(), 1, true, false);
+    rellista_createfield(140, QStringLiteral("CUNITARIO"), QStringLiteral("UNITÁRIO"), QString(), QString(),
+                         QString(), 1, false, false);
+    rellista_createfield(140, QStringLiteral("CTOTALITEM"), QStringLiteral("TOTAL"), QString(), QString(),
+                         QString(), 1, true, false);
 
     rotuloIC(QStringLiteral("data/hora: ") + dataHoraIC(cop), 500, 68, 400, lbHeader, 1, 12);
     rellista_createhorline(0, 90, 0, lbHeader, true);

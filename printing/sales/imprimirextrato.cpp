@@ -2,7 +2,6 @@
 
 #include "dm.h"
 #include "documentovenda.h"
-#include "impressaoini.h"
 #include "platform/rtl/formatting.h"
 #include "roteamento.h"
 #include "vx_dialog.h"
@@ -47,7 +46,7 @@ void folhaExtrato(const QString &rotulo, int codigo)
     for (const auto &c : colunas)
         rellista_createfield(c.largura, QLatin1String(c.campo), QString::fromUtf8(c.titulo), QString(),
                              QString(), QString(), 0, false, false);
-    rellista_createfield(100, QStringLiteral("CSALDO"), QStringLiteral("VALOR"), QStringLiteral(",0.00"),
+    rellista_createfield(100, QStringLiteral("CSALDO"), QStringLiteral("VALOR"), QString(),
                          QStringLiteral("SUM(CSALDO)"), QStringLiteral(",0.00"), 1, true, false);
     const QString arial = QStringLiteral("Arial");
     rellista_createlabel(QStringLiteral("Concordo com os valores e prazos acima mencionados."), 0, 1, 350,
@@ -86,8 +85,7 @@ void cupomExtrato(const QString &rotulo, int codigo)
                  true);
     cupom_fontformatos(3);
     const QList<int> pct{33, 33, 34};
-    // A date is ten characters: each column keeps a blank after its own.
-    const QList<int> chars{11, 11};
+    const QList<int> chars{10, 10};
     const QList<int> alinhamentos{0, 0, 1};
     linhaExtrato({QStringLiteral("VENCIMENTO"), QStringLiteral("PAGAMENTO"), QStringLiteral("VALOR")}, pct,
                  chars, alinhamentos);
@@ -109,7 +107,7 @@ void cupomExtrato(const QString &rotulo, int codigo)
     }
     cupom_linetrace();
     cupom_fontformatos(3);
-    linhaExtrato({QStringLiteral("TOTAL"), rtl::FormatCurr(QStringLiteral(",0.00"), total)}, {30, 70}, {11},
+    linhaExtrato({QStringLiteral("TOTAL"), rtl::FormatCurr(QStringLiteral(",0.00"), total)}, {30, 70}, {10},
                  {0, 1});
     cupom_fontformatos(2);
     cupom_assina(texto(dm.CON, "CON_NOME"), false);
@@ -136,15 +134,11 @@ void ImprimirExtratoPagto(const QString &id, int codigo, bool semPergunta)
                            campo(cai, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO")))
         dm.CON.Refresh();
     IniciaImpressora(true);
-    if (semPergunta) {
-        // The format chosen for the document printed just before; the
-        // workstation's default when nothing was chosen yet.
-        if (FormatoImpressao < 1 || FormatoImpressao > 3)
-            FormatoImpressao = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("FORMATO"), 1);
-    } else if (!ConfirmaImpressao(QStringLiteral("Deseja imprimir o detalhamento do pagamento?"), false,
-                                  QString())) {
+    // Without the question it prints on the format chosen for the document
+    // before it (nothing before the first choice).
+    if (!semPergunta &&
+        !ConfirmaImpressao(QStringLiteral("Deseja imprimir o detalhamento do pagamento?"), false, QString()))
         return;
-    }
     if (!dm.REG.Active())
         dm.REG.Open();
     const QString rotulo = rotuloExtrato(id);

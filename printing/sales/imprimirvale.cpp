@@ -122,8 +122,9 @@ void ImprimirVale(int funcionario, const QString &produto, bool modoProduto, rtl
     else
         posicao.posiciona(fun, QStringLiteral("FUN"), QStringLiteral("WHERE FUN_CODIGO = :CODIGO"),
                           funcionario, QStringLiteral("FUN_CODIGO"));
+    // A page format outside the three prints nothing.
     if (FormatoImpressao == 3)
         cupomVal(dm, produto, modoProduto, consumoAnterior, valor);
-    else
+    else if (FormatoImpressao == 1 || FormatoImpressao == 2)
         folhaVal(dm, produto, modoProduto, consumoAnterior, valor);
 }

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace {
 
@@ -182,11 +181,12 @@ void detalheFolhaIV(bool fotos)
                                   QString(), 0, false, false, true);
         rellistagroup_createfield(150, QStringLiteral("UNIDADES"), QStringLiteral("QTDE"), QString(), QString(),
                                   QString(), 1, false, false, false);
-        rellistagroup_createfield(90, QStringLiteral("UNITARIO"), QStringLiteral("UNITÁRIO"), QStringLiteral(",0.00"),
-                                  QString(), QString(), 1, false, false, false);
-        rellistagroup_createfield(75, QStringLiteral("DESCONTO"), QStringLiteral("DESC."), QStringLiteral(",0.00"),
-                                  QString(), QString(), 1, false, false, false);
-        rellistagroup_createfield(130, QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), QStringLiteral(",0.00"),
+        rellistagroup_createfield(90, QStringLiteral("UNITARIO"), QStringLiteral("UNITÁRIO"), QString(), QString(),
+                                  QString(), 1, false, false, false);
+        rellistagroup_createfield(75, QStringLiteral("DESCONTO"), QStringLiteral("DESC."), QString(), QString(),
+                                  QString(), 1, false, false, false);
+        // The money columns in their fields' own display; the sum with cents.
+        rellistagroup_createfield(130, QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), QString(),
                                   QStringLiteral("SUM(TOTAL)"), QStringLiteral(",0.00"), 1, true, false, false);
         rellistagroup_createlabel(QStringLiteral("obs.:"), 10, 16, 40, lbDetail, 0, QStringLiteral("OBS"),
                                   kArialIV, 9, true, false);
@@ -212,10 +212,6 @@ void detalheFolhaIV(bool fotos)
         for (const auto &c : colunas) {
             rotuloIV(QString::fromUtf8(c.rotulo), c.x, 51, c.largura, lbDetail, 1, 10, true);
             rotuloIV(QStringLiteral("FIELD:") + QLatin1String(c.campo), c.x, 69, c.largura, lbDetail, 1, 8);
-            // Money with its cents, as in the columns of the plain layout.
-            if (std::string_view(c.campo) != "UNIDADES")
-                static_cast<vxreport::DBText &>(*vxrellista::currentGroup()->QR2->controls().back()).displayMask =
-                    QStringLiteral(",0.00");
         }
     }
     rotuloIV(QStringLiteral("Subtotal:"), 450, 2, 100, lbGroupFooter, 1, 9, true, true);

@@ -14,7 +14,6 @@
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -140,13 +139,8 @@ void cupomLoca(const TContextoLoca &c)
     }
     cupom_linetrace();
     cupom_fontformatos(3);
-    // The caption column as wide as the longest caption and a blank: none is
-    // cut, none touches its value.
-    int largura = 10;
     for (const TTotalLoca &t : totaisLoca(true))
-        largura = std::max<int>(largura, QString::fromUtf8(t.rotulo).size() + 1);
-    for (const TTotalLoca &t : totaisLoca(true))
-        vendacupom::colunas(QString::fromUtf8(t.rotulo), rtl::CurrencyText(t.valor.toDouble()), 0, 30, largura);
+        vendacupom::colunas(QString::fromUtf8(t.rotulo), rtl::CurrencyText(t.valor.toDouble()), 0, 30, 10);
     cupom_fontformatos(2);
     cupom_linejump(1);
     if (!c.termos.trimmed().isEmpty()) {
@@ -271,7 +265,7 @@ void ImprimirLoca(int locacao)
     if (!itensNaLocacao) {
         posicao.fecharAoFim(loi);
         dm.DataCase.OpenDataSetSQL(QStringLiteral("LOI"),
-                                   QStringLiteral("WHERE LOC_CODIGO = :CODIGO ORDER BY LOI_CODIGO"), 0,
+                                   QStringLiteral("WHERE LOC_CODIGO = :CODIGO"), 0,
                                    QVariantMap{{QStringLiteral("CODIGO"), codigo}});
     }
     contexto.modeloVenda = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("MODELOVENDA"), 1);

@@ -10,6 +10,7 @@
 #include "imprimirparcelamento.h"
 #include "platform/report/textlayout.h"
 #include "printing_install.h"
+#include "roteamento.h"
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_dadosbase.h"
@@ -610,6 +611,13 @@ TEST_F(CreditoTest, ExtractPrintedWithoutItsOwnQuestion)
 {
     creditoteste::iniCredito(*loja, 7);
     respostas->add(QStringLiteral("Imprimir extrato de pagamentos"), 1);
+    // Before any document chose a page format there is none to print on.
+    ImprimirParcelamento(false, QString(), QStringLiteral("VEN951"), 951, 1);
+    EXPECT_EQ(perguntas(), 0);
+    EXPECT_TRUE(folhas.empty());
+    EXPECT_FALSE(dm().CAI.Active() || dm().CON.Active());
+    // On the format the sale's document was printed on.
+    FormatoImpressao = 1;
     ImprimirParcelamento(false, QString(), QStringLiteral("VEN951"), 951, 1);
     EXPECT_EQ(perguntas(), 0);
     ASSERT_EQ(folhas.size(), 1u);

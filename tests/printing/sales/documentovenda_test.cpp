@@ -81,6 +81,12 @@ TEST_F(DocumentoVendaTest, QuoteSheetWithKitsValidityAndMail)
         valores << it.next().captured(1);
     EXPECT_EQ(valores.mid(0, 3), (QStringList{"80,00", "40,00", "80,00"})) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("200,00"))) << t.toStdString();
+    // The unit price, discount and total columns as the lines' fields show
+    // them: money.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("MOUSE\\s+1 UN\\s+R\\$ 40,00\\s+R\\$ 0,00\\s+R\\$ 40,00"))
+                    .match(t)
+                    .hasMatch())
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("ITENS:"))) << t.toStdString();
     EXPECT_EQ(emails, QStringList{QStringLiteral("maria@exemplo.com.br")});
     // The sale and the customer are closed again: the routine opened them.
@@ -265,6 +271,8 @@ TEST_F(DocumentoVendaTest, PurchaseSheetsAndQuestion)
     EXPECT_TRUE(t.contains(QStringLiteral("ENTREGAR PELA MANHA"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("VALIDADE COTAÇÃO:"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("R$ 215,00"))) << t.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("MOUSE\\s+10\\s+R\\$ 20,00\\s+R\\$ 200,00")).match(t).hasMatch())
+        << t.toStdString();
     EXPECT_EQ(emails.last(), QStringLiteral("compras@fornecedor.com.br"));
 
     ImprimirCompra(42);

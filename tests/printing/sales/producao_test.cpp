@@ -151,7 +151,9 @@ TEST_F(ProducaoTest, SaleCostCreditsDebitsAndProfit)
         {951,
          {QStringLiteral("CUSTO/BENEFÍCIO DA VENDA Nº 0000951"), QStringLiteral("VENDA DE PRODUTO: MOUSE"),
           QStringLiteral("CUSTO S/ VENDA DE PRODUTO: MOUSE"),
-          QStringLiteral("COMISSÃO S/ VENDA DE PRODUTO: MOUSE"), QStringLiteral("R$ 100,00"),
+          QStringLiteral("COMISSÃO S/ VENDA DE PRODUTO: MOUSE"),
+          // The lines' amounts in their money fields' own display.
+          QStringLiteral("VENDA DE PRODUTO: MOUSE\nR$ 100,00\nR$ 0,00"), QStringLiteral("R$ 100,00"),
           QStringLiteral("R$ 65,00"), QStringLiteral("( 53,85% ) R$ 35,00")}},
         {952, {QStringLiteral("( 100% ) R$ 100,00")}},
         // The employee's credit is the store's debit.
@@ -193,6 +195,14 @@ TEST_F(ProducaoTest, VoucherRoutingAndMonthTotal)
           "CONSUMO NO MÊS", "ANTERIOR: R$ 30,00", "TOTAL: R$ 42,00", "CAIXA"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("PRODUTO:")));
+    EXPECT_FALSE(loja->dm->FUN.Active());
+
+    // Printed without asking on a page format outside the three: nothing.
+    loja->ini(QStringLiteral("[RELATORIOS]\nVALE_FUNCIONARIO=1\n[GERAL]\nFORMATO=4\n"));
+    folhas.clear();
+    ImprimirVale(1, QStringLiteral("REFRIGERANTE"), true, rtl::Currency(), rtl::Currency(12));
+    EXPECT_EQ(perguntas(), 0);
+    EXPECT_TRUE(folhas.empty());
     EXPECT_FALSE(loja->dm->FUN.Active());
 }
 

@@ -262,6 +262,11 @@ TEST_F(PagamentosTest, ExtractSheetsTitledByTheDocument)
     ImprimirVendaPagto(901);
     const QString t = folha();
     EXPECT_LT(t.indexOf(QStringLiteral("VENDA 901 ENTRADA")), t.indexOf(QStringLiteral("VENDA 901 1/3")));
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(testutil::buildPath(QStringLiteral("screens/extrato_venda_a4.png")));
+    // Each entry's value as its money field shows it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("VENDA 901 ENTRADA .*R\\$ \\d+,\\d\\d")).match(t).hasMatch())
+        << t.toStdString();
     EXPECT_LT(t.indexOf(QStringLiteral("VENDA 901 1/3")), t.indexOf(QStringLiteral("VENDA 901 2/3")));
     EXPECT_FALSE(t.contains(QStringLiteral("9011"))) << t.toStdString();
     EXPECT_FALSE(abertos({&dm().CON, &dm().CAI}));
@@ -317,11 +322,12 @@ TEST_F(PagamentosTest, CostAnalysisLinesTotalsAndProfit)
     const Caso casos[] = {
         {511,
          {"CUSTO/BENEFÍCIO DA O.S Nº 0000511", "data: 05/03/2026", "ATENDENTE: CARLOS",
-          "PRESTAÇÃO DE SERVIÇO: FORMATACAO 100,00", "COMISSÃO PRESTAÇÃO DE SERVIÇO: FORMATACAO 0,00 10,00",
+          "PRESTAÇÃO DE SERVIÇO: FORMATACAO R$ 100,00",
+          "COMISSÃO PRESTAÇÃO DE SERVIÇO: FORMATACAO R$ 0,00 R$ 10,00",
           "Créditos: R$ 100,00", "Débitos: R$ 10,00", "Lucro: ( 900,00% ) R$ 90,00"}},
-        {512, {"VENDA DE PRODUTO: MOUSE 40,00", "Débitos: R$ 0,00", "Lucro: ( 100% ) R$ 40,00"}},
+        {512, {"VENDA DE PRODUTO: MOUSE R$ 40,00", "Débitos: R$ 0,00", "Lucro: ( 100% ) R$ 40,00"}},
         {513,
-         {"CUSTO S/ VENDA DE PRODUTO: MOUSE 0,00 30,12", "FRETE DA PECA 0,00 20,00", "Créditos: R$ 10,00",
+         {"CUSTO S/ VENDA DE PRODUTO: MOUSE R$ 0,00 R$ 30,12", "FRETE DA PECA R$ 0,00 R$ 20,00", "Créditos: R$ 10,00",
           "Débitos: R$ 51,12", "Lucro: -( 80,44% ) (R$ 41,12)"}},
     };
     for (const Caso &c : casos) {
@@ -333,6 +339,8 @@ TEST_F(PagamentosTest, CostAnalysisLinesTotalsAndProfit)
             EXPECT_TRUE(t.contains(e)) << c.ordem << ": " << e.toStdString() << "\n" << t.toStdString();
         EXPECT_FALSE(abertos({&dm().OSE, &dm().OSI, &dm().OSU, &dm().CON})) << c.ordem;
     }
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(testutil::buildPath(QStringLiteral("screens/os_custo_a4.png")));
     // 513's lines as kept: the item of quantity 0 gives its credit line only,
     // the long description is cut to 150 characters, the cost to the
     // ten-thousandth.

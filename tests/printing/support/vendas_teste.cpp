@@ -58,6 +58,9 @@ Loja::Loja(const QStringList &extras) : pasta(testutil::tempDir())
     inicio::formatosDePreco(*dm);
     caixa_configurar(apptest::cashBookConfig());
     temp = std::make_unique<TDMTemp>();
+    // Its datasets open with their fields' money and display settings, as
+    // the program starts them.
+    temp->DataModuleCreate();
     dm->CFG.Open();
     dm->REG.Open();
     CupomConfig() = TCupomConfig();
