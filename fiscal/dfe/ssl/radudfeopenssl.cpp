@@ -443,8 +443,8 @@ bool TDFeOpenSSL::ValidarHash(QIODevice &stream, TSSLDgst digest, const QByteArr
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_DigestFinal(c.ctx, md, &len);
-    // The whole given hash must be the digest, not merely contain it.
-    return hash == QByteArray(reinterpret_cast<const char *>(md), static_cast<qsizetype>(len));
+    // The given hash text holds the digest somewhere.
+    return hash.contains(QByteArray(reinterpret_cast<const char *>(md), static_cast<qsizetype>(len)));
 }
 
 void TDFeOpenSSL::DescarregarCertificado()

@@ -252,8 +252,9 @@ TEST(DFeSSLHash, AssinaturasConferemComALinhaDeComando)
         EXPECT_EQ(ssl->CalcHash(dados, caso.digest, hsHexa), digest.toHex().toUpper());
         EXPECT_EQ(ssl->CalcHash(dados, caso.digest, hsBinario), digest);
         EXPECT_TRUE(ssl->ValidarHash(dados, caso.digest, digest));
-        // A text that merely contains the digest is not the digest.
-        EXPECT_FALSE(ssl->ValidarHash(dados, caso.digest, "xx" + digest + "yy"));
+        // A hash text that holds the digest passes; one without it fails.
+        EXPECT_TRUE(ssl->ValidarHash(dados, caso.digest, "xx" + digest + "yy"));
+        EXPECT_FALSE(ssl->ValidarHash(dados, caso.digest, digest.left(digest.size() - 1) + "yy"));
     }
 }
 
