@@ -296,10 +296,9 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
     }
 
     // In a thread: given up at the deadline, in whole seconds of the
-    // time-out (under a second, the time-out itself); the component goes at
-    // once.
+    // time-out (under a second, at once); the component goes at once.
     for (const auto &[timeOut, minimo, maximo] :
-         {std::tuple{1500, 950, 1450}, std::tuple{600, 550, 1300}}) {
+         {std::tuple{1500, 950, 1450}, std::tuple{600, 0, 450}}) {
         auto ssl = fachada(amb().a1);
         ssl->TimeOut = timeOut;
         ssl->TimeOutPorThread = true;
