@@ -146,10 +146,8 @@ void TRADuDFe::FazerLog(const QString &Msg, bool &Tratado)
 void TRADuDFe::GerarException(const QString &Msg, const std::exception *E)
 {
     QString texto = Msg;
-    // An operation without an error text of its own (the number voiding,
-    // the events) gives the error alone, not an empty first line.
     if (E)
-        texto += (texto.isEmpty() ? QString() : QStringLiteral("\r\n")) + mensagemDe(*E);
+        texto += QStringLiteral("\r\n") + mensagemDe(*E);
     bool tratado = false;
     FazerLog(QStringLiteral("ERRO: ") + texto, tratado);
     if (!tratado)

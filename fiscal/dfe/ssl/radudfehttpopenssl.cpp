@@ -3,6 +3,7 @@
 #include "platform/net/http.h"
 #include "radudfeexception.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 
 namespace {
@@ -143,21 +144,37 @@ void TDFeHttpOpenSSL::Execute()
     rq.method = Method.toUpper().toLatin1();
     rq.url = URL;
     rq.body = DataReq;
-    if (!MimeType.isEmpty()) {
-        // One charset only: the facade's default MIME type already names it.
-        QString tipo = MimeType;
-        if (!tipo.contains(QLatin1String("charset="), Qt::CaseInsensitive))
-            tipo += QStringLiteral("; charset=utf-8");
-        rq.headers.append({QByteArray("Content-Type"), tipo.toUtf8()});
-    }
-    rq.headers.append({QByteArray("Accept-Charset"), QByteArray("utf-8")});
+    // Each library choice is spoken the way that library speaks: the Windows
+    // transports add the charset to any MIME type, always send
+    // Accept-Charset, double the quotes inside the action and follow
+    // redirections; the OpenSSL and SOAP-runtime transports send the MIME
+    // type and the action as given, name the host alone in the Host header
+    // and follow none.
+    const TSSLHttpLib lib = ssl->SSLHttpLib();
+    const bool windows = lib == httpWinINet || lib == httpWinHttp;
+    if (!MimeType.isEmpty())
+        rq.headers.append({QByteArray("Content-Type"),
+                           (windows ? MimeType + QStringLiteral("; charset=utf-8") : MimeType).toUtf8()});
+    if (windows)
+        rq.headers.append({QByteArray("Accept-Charset"), QByteArray("utf-8")});
     if (!SoapAction.isEmpty()) {
         QString acao = SoapAction;
-        acao.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (windows)
+            acao.replace(QLatin1Char('"'), QLatin1String("\"\""));
         rq.headers.append({QByteArray("SOAPAction"), '"' + acao.toUtf8() + '"'});
     }
     for (const auto &h : HeaderReq)
         rq.headers.append(h);
+    if (!windows) {
+        const QUrl endereco(URL);
+        if (endereco.port() != -1) {
+            QByteArray host = endereco.host(QUrl::FullyEncoded).toUtf8();
+            if (host.contains(':'))
+                host = '[' + host + ']';
+            rq.headers.append({QByteArray("Host"), host});
+        }
+        rq.maxRedirects = 0;
+    }
     rq.clientPfx = m_pfx;
     rq.clientPassword = m_senha;
     rq.anchorFolder = ssl->PastaCertificadosAC();
@@ -169,7 +186,9 @@ void TDFeHttpOpenSSL::Execute()
     rq.proxyPass = ssl->ProxyPass;
     rq.abort = &m_abortar;
     rq.maxBody = ssl->TamanhoMaximoResposta;
-    rq.userAgent = QByteArrayLiteral("Synapse OpenSSL RADu/1.0");
+    rq.userAgent = lib == httpWinINet   ? QByteArrayLiteral("WinINet RADu/1.0")
+                   : lib == httpWinHttp ? QByteArrayLiteral("WinHTTP RADu/1.0")
+                                        : QByteArrayLiteral("Synapse OpenSSL RADu/1.0");
     rq.http11 = true;
 
     const net::Response r = net::send(rq);

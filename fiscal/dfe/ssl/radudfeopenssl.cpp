@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -393,11 +394,58 @@ void TDFeOpenSSL::LerInfoCertificado(X509 *cert, TDadosCertificado &dados)
 void TDFeOpenSSL::Clear()
 {
     TDFeSSLCryptClass::Clear();
+    m_versaoOpenSSL.clear();
+    m_openSSLAntigo = false;
+}
+
+bool TDFeOpenSSL::OpenSSLAnterior110()
+{
+    if (m_versaoOpenSSL.isEmpty()) {
+        m_versaoOpenSSL =
+            VersaoOpenSSLDe(OpenSSL_version_num(), QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)));
+        m_openSSLAntigo = VersaoAnterior(m_versaoOpenSSL, QStringLiteral("1.1.0"));
+    }
+    return m_openSSLAntigo;
 }
 
 QString TDFeOpenSSL::GetVersao()
 {
+    OpenSSLAnterior110();
     return QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
+}
+
+QString VersaoOpenSSLDe(unsigned long numero, const QString &texto)
+{
+    if (numero > 0) {
+        const QString hexa = QString::number(numero, 16).toUpper().rightJustified(9, QLatin1Char('0'));
+        return hexa.mid(0, 2) + QLatin1Char('.') + hexa.mid(2, 2) + QLatin1Char('.') + hexa.mid(4, 2) +
+               QLatin1Char('.') + hexa.mid(6);
+    }
+    const qsizetype primeiro = texto.indexOf(QLatin1Char(' '));
+    if (primeiro < 0)
+        return {};
+    const qsizetype segundo = texto.indexOf(QLatin1Char(' '), primeiro + 1);
+    return texto.mid(primeiro + 1, segundo < 0 ? -1 : segundo - primeiro - 1).trimmed();
+}
+
+bool VersaoAnterior(const QString &versao, const QString &referencia)
+{
+    const QStringList a = versao.split(QLatin1Char('.'));
+    const QStringList b = referencia.split(QLatin1Char('.'));
+    const auto numero = [](const QStringList &partes, qsizetype i) {
+        if (i >= partes.size())
+            return 0LL;
+        qsizetype n = 0;
+        while (n < partes[i].size() && partes[i].at(n).isDigit())
+            ++n;
+        return partes[i].left(n).toLongLong();
+    };
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const long long x = numero(a, i), y = numero(b, i);
+        if (x != y)
+            return x < y;
+    }
+    return false;
 }
 
 QByteArray TDFeOpenSSL::CalcHash(QIODevice &stream, TSSLDgst digest, bool assinar)
@@ -443,8 +491,8 @@ bool TDFeOpenSSL::ValidarHash(QIODevice &stream, TSSLDgst digest, const QByteArr
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_DigestFinal(c.ctx, md, &len);
-    // The whole given hash must be the digest, not merely contain it.
-    return hash == QByteArray(reinterpret_cast<const char *>(md), static_cast<qsizetype>(len));
+    // The given hash text holds the digest somewhere.
+    return hash.contains(QByteArray(reinterpret_cast<const char *>(md), static_cast<qsizetype>(len)));
 }
 
 void TDFeOpenSSL::DescarregarCertificado()

@@ -19,6 +19,14 @@ TDFeSeletorCertificado DefinirSeletorCertificado(TDFeSeletorCertificado seletor)
 // then cleared).
 QString GetOpenSSLErrorText();
 
+// Version of an OpenSSL as the provider keeps it: the numeric version (nine
+// upper-case hexadecimal digits cut as 2.2.2.rest), or, when that is 0, the
+// word after the first blank of the version text.
+QString VersaoOpenSSLDe(unsigned long numero, const QString &texto);
+// Dotted versions compared part by part by their leading digits (a missing
+// part counts 0): true when versao comes before referencia.
+bool VersaoAnterior(const QString &versao, const QString &referencia);
+
 // Makes the legacy algorithms (RC2/3DES PFX files, MD4, RIPEMD-160) available
 // beside the default ones; done once per process, before any PFX is read.
 void CarregarProvedoresOpenSSL();
@@ -43,6 +51,12 @@ class TDFeOpenSSL : public TDFeSSLCryptClass
     void LerCertificadosStore() override;
     bool CarregarCertificadoPublico(const QString &dadosX509Base64) override;
 
+    // The loaded OpenSSL's version, kept once asked for (empty until then),
+    // and whether it is older than 1.1.0; OpenSSLAnterior110 fills both.
+    QString VersaoOpenSSL() const { return m_versaoOpenSSL; }
+    bool OpenSSLAntigo() const { return m_openSSLAntigo; }
+    bool OpenSSLAnterior110();
+
     // The loaded key and certificate (owned here; nil when none).
     EVP_PKEY *PrivateKey() const { return m_privateKey; }
     X509 *Certificate() const { return m_certificate; }
@@ -58,4 +72,6 @@ class TDFeOpenSSL : public TDFeSSLCryptClass
     EVP_PKEY *m_privateKey = nullptr;
     X509 *m_certificate = nullptr;
     QByteArray m_pfxData; // PFX bytes of the loaded certificate
+    QString m_versaoOpenSSL;
+    bool m_openSSLAntigo = false;
 };

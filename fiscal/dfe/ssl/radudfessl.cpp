@@ -672,10 +672,9 @@ QString TDFeSSL::enviarPorThread(const QString &conteudoXML, const QString &url,
     // Threads given up earlier that have ended are freed now.
     std::erase_if(m_threadsAbandonadas, [](const auto &t) { return t->Terminado(); });
 
-    // The deadline counts in whole seconds of the time-out; one under a
-    // second would give up at once, so it counts in milliseconds.
-    const int timeOut = std::max(TimeOut, 0);
-    const int espera = timeOut >= 1000 ? timeOut / 1000 * 1000 : timeOut;
+    // The deadline counts in whole seconds of the time-out (one under a
+    // second gives up at once).
+    const int espera = std::max(TimeOut, 0) / 1000 * 1000;
     const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(espera);
     auto thread = std::make_unique<TDFeSendThread>(this, conteudoXML, url, soapAction, mimeType, autorizacao,
                                                    validarCodigoRetorno);

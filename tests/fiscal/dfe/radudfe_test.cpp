@@ -117,6 +117,10 @@ TEST(DFeComponente, ErrosPassamPeloLog)
     dfe.FazerLog("", tratado);
     EXPECT_FALSE(tratado);
     EXPECT_EQ(log.size(), 1);
+
+    // An error without a text of its own still gets its line break first.
+    const VOVUrURaZazerurar causa(u("sem rede"));
+    EXPECT_EQ(mensagemDoErro([&] { dfe.GerarException(QString(), &causa); }), u("\r\nsem rede"));
 }
 
 // The component's OnAntesDeAssinar is the facade's AntesDeAssinar, both ways.

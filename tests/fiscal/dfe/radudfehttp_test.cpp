@@ -132,29 +132,47 @@ TEST_F(DFeHttp, PostWithClientCertificateSendsExactlyTheHeadersAndBody)
     EXPECT_EQ(r.metodo, "POST");
     EXPECT_EQ(r.corpo, xml.toUtf8());
     EXPECT_TRUE(r.titular.contains("CN=EMPRESA TESTE LTDA:11222333000181")) << r.titular.constData();
-    QStringList vistos;
-    for (const auto &c : r.cabecalhos)
-        vistos << QString::fromUtf8(c.first + ": " + c.second);
-    vistos.sort();
-    EXPECT_EQ(vistos, (QStringList{
-                          QStringLiteral("Accept-Charset: utf-8"),
-                          QStringLiteral("Accept-Encoding: gzip, deflate"),
-                          QStringLiteral("Authorization: Bearer t0k"),
-                          QStringLiteral("Content-Length: %1").arg(xml.toUtf8().size()),
-                          QStringLiteral("Content-Type: application/soap+xml; charset=utf-8"),
-                          QStringLiteral("Host: 127.0.0.1:%1").arg(s.porta()),
-                          QStringLiteral("SOAPAction: \"urn:autorizar\""),
-                          QStringLiteral("User-Agent: Synapse OpenSSL RADu/1.0"),
-                      }));
+    const auto cabecalhos = [](const Requisicao &req) {
+        QStringList vistos;
+        for (const auto &c : req.cabecalhos)
+            vistos << QString::fromUtf8(c.first + ": " + c.second);
+        vistos.sort();
+        return vistos;
+    };
+    EXPECT_EQ(cabecalhos(r), (QStringList{
+                                 QStringLiteral("Accept-Encoding: gzip, deflate"),
+                                 QStringLiteral("Authorization: Bearer t0k"),
+                                 QStringLiteral("Content-Length: %1").arg(xml.toUtf8().size()),
+                                 QStringLiteral("Content-Type: application/soap+xml; charset=utf-8"),
+                                 QStringLiteral("Host: 127.0.0.1"),
+                                 QStringLiteral("SOAPAction: \"urn:autorizar\""),
+                                 QStringLiteral("User-Agent: Synapse OpenSSL RADu/1.0"),
+                             }));
 
-    // A caller's own MIME type gets the charset once; quotes in the action
-    // are doubled; routing by action reaches the other script.
+    // A caller's own MIME type and action go as given; routing by action
+    // reaches the other script.
     xml = QStringLiteral("<a/>");
     EXPECT_EQ(ssl->Enviar(xml, url, QStringLiteral("urn:\"x\""), QStringLiteral("text/xml")),
               QStringLiteral("outra"));
     const Requisicao r2 = s.requisicoes().last();
-    EXPECT_EQ(r2.cabecalho("Content-Type"), "text/xml; charset=utf-8");
-    EXPECT_EQ(r2.cabecalho("SOAPAction"), "\"urn:\"\"x\"\"\"");
+    EXPECT_EQ(r2.cabecalho("Content-Type"), "text/xml");
+    EXPECT_EQ(r2.cabecalho("SOAPAction"), "\"urn:\"x\"\"");
+    EXPECT_TRUE(r2.cabecalho("Accept-Charset").isEmpty());
+
+    // The Windows choices speak as those transports did: their own name, the
+    // charset added to every MIME type, Accept-Charset, the port in the Host
+    // header and the quotes of the action doubled.
+    for (const auto &[lib, agente] : {std::pair{httpWinHttp, "WinHTTP RADu/1.0"}, {httpWinINet, "WinINet RADu/1.0"}}) {
+        ssl->setSSLHttpLib(lib);
+        xml = QStringLiteral("<a/>");
+        ssl->Enviar(xml, url, QStringLiteral("urn:\"x\""));
+        const Requisicao rw = s.requisicoes().last();
+        EXPECT_EQ(rw.cabecalho("User-Agent"), agente);
+        EXPECT_EQ(rw.cabecalho("Content-Type"), "application/soap+xml; charset=utf-8; charset=utf-8");
+        EXPECT_EQ(rw.cabecalho("Accept-Charset"), "utf-8");
+        EXPECT_EQ(rw.cabecalho("Host"), QStringLiteral("127.0.0.1:%1").arg(s.porta()).toUtf8());
+        EXPECT_EQ(rw.cabecalho("SOAPAction"), "\"urn:\"\"x\"\"\"");
+    }
     EXPECT_TRUE(r2.cabecalho("Authorization").isEmpty());
 }
 
@@ -278,10 +296,9 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
     }
 
     // In a thread: given up at the deadline, in whole seconds of the
-    // time-out (under a second, the time-out itself); the component goes at
-    // once.
+    // time-out (under a second, at once); the component goes at once.
     for (const auto &[timeOut, minimo, maximo] :
-         {std::tuple{1500, 950, 1450}, std::tuple{600, 550, 1300}}) {
+         {std::tuple{1500, 950, 1450}, std::tuple{600, 0, 450}}) {
         auto ssl = fachada(amb().a1);
         ssl->TimeOut = timeOut;
         ssl->TimeOutPorThread = true;
@@ -359,6 +376,12 @@ TEST_F(DFeHttp, HttpErrorsRedirectsAndDroppedConnections)
     EXPECT_EQ(ssl->Enviar(xml, urlFalha, QStringLiteral("x"), {}, {}, false), QString::fromUtf8(falha.corpo));
     EXPECT_EQ(ssl->GetHTTPResultCode(), 500);
 
+    // The OpenSSL transport follows no redirection; the Windows ones do.
+    EXPECT_EQ(ssl->Enviar(xml, s.url(QStringLiteral("/r303")), QStringLiteral("x"), {}, {}, false),
+              QStringLiteral("movido"));
+    EXPECT_EQ(ssl->GetHTTPResultCode(), 303);
+    ssl->setSSLHttpLib(httpWinHttp);
+
     struct Caso
     {
         const char *caminho;
@@ -367,7 +390,7 @@ TEST_F(DFeHttp, HttpErrorsRedirectsAndDroppedConnections)
     };
     const std::vector<Caso> casos = {
         {"/r303", QStringLiteral("GET "), 200},
-        {"/r307", QStringLiteral("POST <nfe/>application/soap+xml; charset=utf-8"), 200},
+        {"/r307", QStringLiteral("POST <nfe/>application/soap+xml; charset=utf-8; charset=utf-8"), 200},
         {"/r302", QStringLiteral("GET "), 200},
         {"/rhttp", QStringLiteral("movido"), 302},  // plain http is not followed
         {"/routro", QStringLiteral("movido"), 302}, // nor another host

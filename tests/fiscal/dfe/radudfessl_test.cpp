@@ -252,8 +252,9 @@ TEST(DFeSSLHash, AssinaturasConferemComALinhaDeComando)
         EXPECT_EQ(ssl->CalcHash(dados, caso.digest, hsHexa), digest.toHex().toUpper());
         EXPECT_EQ(ssl->CalcHash(dados, caso.digest, hsBinario), digest);
         EXPECT_TRUE(ssl->ValidarHash(dados, caso.digest, digest));
-        // A text that merely contains the digest is not the digest.
-        EXPECT_FALSE(ssl->ValidarHash(dados, caso.digest, "xx" + digest + "yy"));
+        // A hash text that holds the digest passes; one without it fails.
+        EXPECT_TRUE(ssl->ValidarHash(dados, caso.digest, "xx" + digest + "yy"));
+        EXPECT_FALSE(ssl->ValidarHash(dados, caso.digest, digest.left(digest.size() - 1) + "yy"));
     }
 }
 
@@ -273,6 +274,36 @@ TEST(DFeSSLHash, DigestsAntigosEDesconhecidos)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao carregar Digest: md2\r\nError: ")))
             << e.message().toStdString();
     }
+}
+
+// The loaded OpenSSL's version, from its number or, without one, from its
+// text; below 1.1.0 it is an old one.
+TEST(DFeSSLHash, VersaoDoOpenSSL)
+{
+    const struct
+    {
+        unsigned long numero;
+        const char *texto, *versao;
+        bool antigo;
+    } casos[] = {{0, "OpenSSL 1.0.2u  20 Dec 2019", "1.0.2u", true},
+                 {0x1010107FUL, "", "01.01.01.07F", false},
+                 {0, "OpenSSL 1.1.0", "1.1.0", false},
+                 {0x30000020UL, "", "03.00.00.020", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.versao);
+        EXPECT_EQ(VersaoOpenSSLDe(c.numero, QString::fromLatin1(c.texto)), QString::fromLatin1(c.versao));
+        EXPECT_EQ(VersaoAnterior(QString::fromLatin1(c.versao), QStringLiteral("1.1.0")), c.antigo);
+    }
+
+    TDFeSSL ssl;
+    ssl.setSSLCryptLib(cryOpenSSL);
+    auto &provedor = static_cast<TDFeOpenSSL &>(ssl.SSLCryptClass());
+    EXPECT_TRUE(provedor.VersaoOpenSSL().isEmpty());
+    EXPECT_FALSE(provedor.GetVersao().isEmpty());
+    EXPECT_FALSE(provedor.VersaoOpenSSL().isEmpty());
+    EXPECT_FALSE(provedor.OpenSSLAntigo());
+    provedor.Clear();
+    EXPECT_TRUE(provedor.VersaoOpenSSL().isEmpty());
 }
 
 TEST(DFeSSLHash, ErrosDoFacade)

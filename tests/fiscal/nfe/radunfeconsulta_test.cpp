@@ -224,7 +224,7 @@ TEST_F(NFeConsulta, ChaveDigestESituacaoDesconhecida)
     TNFeConsulta c2(&outro.nfe, outro.nfe.NotasFiscais());
     c2.setNFeChave(n2.NumID());
     EXPECT_EQ(erroDe([&] { c2.Executar(); }),
-              u("DigestValue do documento ") + n2.NumID() +
+              u("\r\nDigestValue do documento ") + n2.NumID() +
                   u(" não confere."));
     EXPECT_EQ(n2.NFe().ProcNFe.cStat, 0);
     EXPECT_EQ(n2.XMLOriginal(), antes);
@@ -246,7 +246,7 @@ TEST_F(NFeConsulta, ChaveDigestESituacaoDesconhecida)
                                  u("<retConsSitNFe><cStat>100</cStat><protNFe><cStat>100</retConsSitNFe>")));
     const QString erro = erroDe([&] { c2.Executar(); });
     EXPECT_TRUE(
-        erro.startsWith(u("Erro ao obter resposta do webservice.\r\n<retConsSitNFe>")))
+        erro.startsWith(u("\r\nErro ao obter resposta do webservice.\r\n<retConsSitNFe>")))
         << erro.toStdString();
     EXPECT_EQ(n2.NFe().ProcNFe.cStat, 0);
     EXPECT_EQ(n2.XMLOriginal(), antes);
@@ -270,7 +270,7 @@ TEST_F(NFeConsulta, NomesForjadosNaRespostaSaoRecusados)
     consulta.ExtrairEventos = true;
     const QString erro = erroDe([&] { consulta.Executar(); });
     EXPECT_TRUE(
-        erro.startsWith(u("Identificador do evento inválido para nome de "
+        erro.startsWith(u("\r\nIdentificador do evento inválido para nome de "
                           "arquivo: \"../")))
         << erro.toStdString();
     EXPECT_EQ(c.arquivos(false), arquivosAntes) << "nothing written";

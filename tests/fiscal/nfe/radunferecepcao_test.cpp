@@ -381,7 +381,7 @@ TEST_F(NFeRecepcao, DigestDoProtocoloComparadoExatamente)
         TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
         envio.setLote(u("1"));
         EXPECT_EQ(erroDe([&] { envio.Executar(); }),
-                  u("DigestValue do documento ") + nota.NumID() +
+                  u("\r\nDigestValue do documento ") + nota.NumID() +
                       u(" não confere."));
         EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
         EXPECT_EQ(nota.XMLOriginal(), antes);
@@ -390,9 +390,9 @@ TEST_F(NFeRecepcao, DigestDoProtocoloComparadoExatamente)
 
 TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
 {
-    // The operations name no error text of their own: the message is the
-    // cause, with no empty first line.
-    const QString kInicio;
+    // The operations name no error text of their own: the cause follows a
+    // line break.
+    const QString kInicio = u("\r\n");
     struct Caso
     {
         const char *nome;
