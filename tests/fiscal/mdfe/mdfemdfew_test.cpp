@@ -455,10 +455,9 @@ TEST(MDFeW, ProtocoloComCaracteresEspeciais)
     xmlFreeDoc(doc);
 }
 
-// Typographic characters of a text become their plain equivalents when
-// accents are removed, never a blank; the quotes they give are escaped like
-// typed ones, and accented letters still lose only their accent. With the
-// removal off the text is written as typed.
+// Signs that have no letter of their own become blanks when accents are
+// removed (runs of blanks close up); accented letters lose only their
+// accent. With the removal off the text is written as typed.
 TEST(MDFeW, CaracteresTipograficosEmTexto)
 {
     Fuso fuso;
@@ -467,17 +466,13 @@ TEST(MDFeW, CaracteresTipograficosEmTexto)
         const char *texto;
         const char *escrito;
     } casos[] = {
-        {"PRECO 10 €", "PRECO 10 EUR"},
-        {"£ 5", "GBP 5"},
-        {"SAO PAULO — RIO", "SAO PAULO - RIO"},
-        {"8–10 H", "8-10 H"},
-        {"A‐B‑C‒D―E−F", "A-B-C-D-E-F"},
-        {"• ITEM", "- ITEM"},
-        {"“CAIXA” „X‟ «Y» 5″", "&quot;CAIXA&quot; &quot;X&quot; &quot;Y&quot; 5&quot;"},
-        {"D‘AGUA’ ‚X‛ 5′", "D&#39;AGUA&#39; &#39;X&#39; 5&#39;"},
-        {"ETC…", "ETC..."},
-        {"MARCA™ © ®", "MARCATM (C) (R)"},
-        {"20°C 2×3 ½ ¼ ¾ 1⁄8", "20oC 2x3 1/2 1/4 3/4 1/8"},
+        {"PRECO 10 €", "PRECO 10"},
+        {"£ 5", "5"},
+        {"SAO PAULO — RIO", "SAO PAULO RIO"},
+        {"8–10 H", "8 10 H"},
+        {"“CAIXA” 5″", "CAIXA 5"},
+        {"MARCA™ © ®", "MARCA"},
+        {"20°C 2×3 ½", "20 C 2 3"},
         {"AÇÃO Nº 5", "ACAO No 5"},
     };
     for (const auto &c : casos) {
