@@ -371,7 +371,7 @@ TEST_F(CommandsTest, AFailedDeleteWritesNoLogEntry)
     EXPECT_FALSE(events.contains(QStringLiteral("AfterDelete CLI")));
 }
 
-TEST_F(CommandsTest, ChangingAFieldInManyRowsIsAllOrNothing)
+TEST_F(CommandsTest, ChangingAFieldInManyRowsSavesRowByRowUpToAFailure)
 {
     {
         Query q(&db, &tr);
@@ -388,21 +388,18 @@ TEST_F(CommandsTest, ChangingAFieldInManyRowsIsAllOrNothing)
     cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE ORDER BY CLI_CODIGO"));
     cli.Open();
 
-    // Row 60 refuses "NOVO": nothing of the 100 changes, on disk or on screen.
-    EXPECT_ANY_THROW(vxcommands::changeFieldInAllRows(dc, *cliFm, obs, QStringLiteral("NOVO")));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'VELHO'")).toInt(), 100);
-    EXPECT_TRUE(cli.Active());
+    // Row 60 refuses "NOVO": the 59 rows before it stay changed, it and the rest do not.
+    EXPECT_ANY_THROW(vxcommands::changeFieldInAllRows(*cliFm, obs, QStringLiteral("NOVO")));
+    tr.Rollback();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'NOVO'")).toInt(), 59);
+    EXPECT_EQ(stored(QStringLiteral("SELECT MAX(CLI_CODIGO) FROM CLIENTE WHERE CLI_OBS = 'NOVO'")).toInt(), 59);
+    cli.Open();
     EXPECT_EQ(cli.State(), DataSetState::Browse);
-    int shownOld = 0;
-    for (cli.First(); !cli.Eof(); cli.Next())
-        shownOld += cli.FieldByName(QStringLiteral("CLI_OBS")).AsString() == QLatin1String("VELHO");
-    EXPECT_EQ(shownOld, 100);
-    EXPECT_TRUE(logged().isEmpty());
 
-    // Another value goes into all of them, with one log entry.
-    EXPECT_EQ(vxcommands::changeFieldInAllRows(dc, *cliFm, obs, QStringLiteral("OUTRO")), 100);
+    // Another value goes into all of them; the operations log gets no entry of its own.
+    EXPECT_EQ(vxcommands::changeFieldInAllRows(*cliFm, obs, QStringLiteral("OUTRO")), 100);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'OUTRO'")).toInt(), 100);
-    EXPECT_EQ(logged(), QStringList{QStringLiteral("ALTERAR CAMPO")});
+    EXPECT_TRUE(logged().isEmpty());
 }
 
 TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
