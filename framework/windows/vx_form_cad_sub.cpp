@@ -866,6 +866,8 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
     if (m->DataControl() != fcCombo || m->ListIDField.isEmpty() || m->ListIDValue.isEmpty())
         return 0;
     const char *hints[3] = {"EXCLUIR", "ALTERAR", "ADICIONAR"};
+    // Remove, rename, add: one sign each, the hint says the rest.
+    const char16_t *glyphs[3] = {u"\u2212", u"\u270E", u"+"};
     const int commands[3] = {2, 1, 0};
     int x = panel->width();
     for (int k = 0; k < 3; ++k) {
@@ -873,7 +875,7 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
         b->setObjectName(QStringLiteral("BtnLista%1_%2").arg(index).arg(QLatin1String(hints[k])));
         b->setAutoRaise(true);
         b->setToolTip(QLatin1String(hints[k]));
-        b->setText(QLatin1String(hints[k]).left(1));
+        b->setText(QString::fromUtf16(glyphs[k]));
         b->setFocusPolicy(Qt::NoFocus);
         ui::setTag(b, index);
         x -= side;
