@@ -4,6 +4,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/usertemp.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
@@ -81,10 +82,11 @@ void ensureEditing(vxdb::DataSet *ds)
         ds->Edit();
 }
 
-// The record's copy file: one per user and program run.
+// The record's copy file, in the user's own folder: it outlives the window
+// and the program run, until "Colar e Limpar" deletes it.
 QString copyFile()
 {
-    return vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
+    return rtl::UserTempFile(QStringLiteral("_copy.tmp"));
 }
 
 // Places the button panel and the aggregate line of a page under its grid

@@ -5,6 +5,7 @@
 // one transaction; a lookup into a case the user may not use.
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/usertemp.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 #include "testdb.h"
@@ -600,7 +601,7 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
     TFrmCad frm;
     buildOnClients(frm);
     frm.CopyRecord();
-    const QString file = vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
+    const QString file = rtl::UserTempFile(QStringLiteral("_copy.tmp"));
     ASSERT_TRUE(QFile::exists(file));
     // Not beside the program, and readable by its owner only.
     EXPECT_NE(QFileInfo(file).absolutePath(), QFileInfo(path(QStringLiteral("loja"))).absolutePath());
