@@ -1,8 +1,8 @@
 // The list window's commands and the record window's sub-records, images,
 // copy and lookup buttons over a real database: add, edit and delete with
 // their events, delete checks and log entries; a sub-record under its
-// record; an image stored and shown; the change of one field in many rows as
-// one transaction; a lookup into a case the user may not use.
+// record; an image stored and shown; the change of one field in many rows,
+// row by row; a lookup into a case the user may not use.
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/usertemp.h"
