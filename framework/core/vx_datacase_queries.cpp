@@ -35,22 +35,11 @@ qsizetype findIdentifier(const QString &text, const QString &name)
     return -1;
 }
 
-// A text as a LIKE pattern that finds it anywhere, inside a quoted literal:
-// the wildcards typed by the user are escaped so they match themselves.
+// A text as a LIKE pattern that finds it anywhere, inside a quoted literal;
+// a "%" or "_" typed by the user keeps its LIKE meaning.
 QString containsPattern(const QString &text)
 {
-    static const QChar esc = QLatin1Char('\\');
-    const bool needsEscape =
-        text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(esc);
-    if (!needsEscape)
-        return rtl::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
-    QString e;
-    for (QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == esc)
-            e += esc;
-        e += c;
-    }
-    return rtl::QuotedStr(QLatin1Char('%') + e + QLatin1Char('%')) + QStringLiteral(" ESCAPE '\\'");
+    return rtl::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
 QString getFieldName(const QString &dataField)

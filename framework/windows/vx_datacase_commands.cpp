@@ -109,46 +109,28 @@ QString massChangeText(const TFieldMetric &m, const QVariant &answer)
     return text;
 }
 
-int changeFieldInAllRows(TVXDataCase &dc, TFormMetric &fm, const TFieldMetric &m, const QString &text)
+int changeFieldInAllRows(TFormMetric &fm, const TFieldMetric &m, const QString &text)
 {
     vxdb::DataSet *ds = fm.DataSource;
     if (!ds || !ds->Active())
         return 0;
     int changed = 0;
-    std::exception_ptr failure;
     ds->DisableControls();
-    {
-        // Rolls back every row written so far when a row fails.
-        vxdb::UnitOfWork work(*VXDBManager()->Transaction);
-        try {
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                ds->Edit();
-                ds->FieldByName(m.DataField).setAsString(text);
-                ds->Post();
-                ++changed;
-            }
-            work.CommitRetaining();
-        } catch (...) {
-            failure = std::current_exception();
-            if (ds->State() == vxdb::DataSetState::Edit || ds->State() == vxdb::DataSetState::Insert)
-                ds->Cancel();
+    try {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            ds->Edit();
+            ds->FieldByName(m.DataField).setAsString(text);
+            VXDBManager()->PostDataSet(ds);
+            ++changed;
         }
-    }
-    if (failure) {
-        // The rows already posted show values the database no longer holds.
-        try {
-            ds->Close();
-            ds->Open();
-        } catch (...) {
-            // the original error is the one worth reporting
-        }
+    } catch (...) {
+        // The rows before stay saved; the failing one shows what the database holds.
+        if (ds->State() == vxdb::DataSetState::Edit || ds->State() == vxdb::DataSetState::Insert)
+            ds->Cancel();
         ds->EnableControls();
-        std::rethrow_exception(failure);
+        throw;
     }
     ds->EnableControls();
-    dc.AddLog(QStringLiteral("ALTERAR CAMPO"), fm.FormName + QStringLiteral(" - ") + m.DataDisplay +
-                                                   QStringLiteral(" = ") + text + QStringLiteral(" - ") +
-                                                   QString::number(changed) + QStringLiteral(" registros"));
     return changed;
 }
 

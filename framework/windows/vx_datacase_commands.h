@@ -40,12 +40,11 @@ bool changeableField(const TFieldMetric &m);
 // The answer of the mass change's input window as the text written to the field.
 QString massChangeText(const TFieldMetric &m, const QVariant &answer);
 
-// Writes the text to the field in every row of the dataset in one
-// transaction: either every row changes or, on the first error, none does;
-// the dataset is then reopened on what the database holds and the error goes
-// on. On success the operations log receives "ALTERAR CAMPO". Returns the
-// number of rows changed.
-int changeFieldInAllRows(TVXDataCase &dc, TFormMetric &fm, const TFieldMetric &m, const QString &text);
+// Writes the text to the field in every row of the dataset, each row posted
+// and committed (retaining) on its own. On an error the rows before it stay
+// changed, the failing row's edit is cancelled and the error goes on. Returns
+// the number of rows changed.
+int changeFieldInAllRows(TFormMetric &fm, const TFieldMetric &m, const QString &text);
 
 // A file of the given name in a folder private to the current user and this
 // process (made on first use, removed when the program ends).

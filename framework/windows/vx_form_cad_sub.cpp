@@ -4,6 +4,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/usertemp.h"
 #include "platform/ui/form.h"
 #include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
@@ -81,10 +82,11 @@ void ensureEditing(vxdb::DataSet *ds)
         ds->Edit();
 }
 
-// The record's copy file: one per user and program run.
+// The record's copy file, in the user's own folder: it outlives the window
+// and the program run, until "Colar e Limpar" deletes it.
 QString copyFile()
 {
-    return vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
+    return rtl::UserTempFile(QStringLiteral("_copy.tmp"));
 }
 
 // Places the button panel and the aggregate line of a page under its grid
@@ -866,6 +868,8 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
     if (m->DataControl() != fcCombo || m->ListIDField.isEmpty() || m->ListIDValue.isEmpty())
         return 0;
     const char *hints[3] = {"EXCLUIR", "ALTERAR", "ADICIONAR"};
+    // Remove, rename, add: one sign each, the hint says the rest.
+    const char16_t *glyphs[3] = {u"\u2212", u"\u270E", u"+"};
     const int commands[3] = {2, 1, 0};
     int x = panel->width();
     for (int k = 0; k < 3; ++k) {
@@ -873,7 +877,7 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
         b->setObjectName(QStringLiteral("BtnLista%1_%2").arg(index).arg(QLatin1String(hints[k])));
         b->setAutoRaise(true);
         b->setToolTip(QLatin1String(hints[k]));
-        b->setText(QLatin1String(hints[k]).left(1));
+        b->setText(QString::fromUtf16(glyphs[k]));
         b->setFocusPolicy(Qt::NoFocus);
         ui::setTag(b, index);
         x -= side;

@@ -324,7 +324,6 @@ void ClickMenuIr(TFrmGrid &w, int tag)
 
 void ClickMenuCampo(TFrmGrid &w, int tag)
 {
-    TVXDataCase &dc = *w.FDataCase;
     TFormMetric &fm = *w.FFormMetric;
     if (tag < 1 || tag > fm.FieldMetrics.Count())
         return;
@@ -442,7 +441,7 @@ void ClickMenuCampo(TFrmGrid &w, int tag)
                     QStringLiteral(
                         "O processo não poderá ser revertido, realmente certeza que deseja continuar?")) != 1)
         return;
-    vxcommands::changeFieldInAllRows(dc, fm, m, text);
+    vxcommands::changeFieldInAllRows(fm, m, text);
     send(w, w.BtnAlterar, true, opEdit);
     MsgInfo(QStringLiteral("Informação"), QStringLiteral("Alterações efetuadas com sucesso!"));
 }

@@ -1,6 +1,7 @@
 #include "vx_grafico_form.h"
 
 #include "platform/chart/chart.h"
+#include "platform/chart/gifimage.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
@@ -33,11 +34,6 @@ TVXButton *button(QWidget *parent, TVXTheme *theme, const QString &caption)
     return b;
 }
 
-bool gifWritable()
-{
-    return QImageWriter::supportedImageFormats().contains("gif");
-}
-
 // The name with its extension (from the last dot of the file's name) changed.
 QString changeExt(const QString &name, const QString &ext)
 {
@@ -56,6 +52,11 @@ QString extOf(const QString &name)
 
 void writeImage(const QImage &image, const QString &file, const char *format)
 {
+    if (qstrcmp(format, "gif") == 0) {
+        if (!vxchart::saveGif(image, file))
+            throw rtl::Exception(QStringLiteral("Não foi possível salvar o arquivo ") + file);
+        return;
+    }
     QImageWriter w(file, format);
     if (qstrcmp(format, "jpg") == 0)
         w.setQuality(100);
@@ -196,10 +197,7 @@ void TFrmGrafico::BtnImprimirClick()
 
 QString TFrmGrafico::SaveFilter()
 {
-    QString filter = QStringLiteral("Imagem Bitmap (*.bmp);;Imagem JPG (*.jpg);;Imagem PNG (*.png)");
-    if (gifWritable())
-        filter += QStringLiteral(";;Imagem GIF (*.gif)");
-    return filter;
+    return QStringLiteral("Imagem Bitmap (*.bmp);;Imagem JPG (*.jpg);;Imagem PNG (*.png);;Imagem GIF (*.gif)");
 }
 
 void TFrmGrafico::BtnSalvarClick()
@@ -244,7 +242,7 @@ QStringList TFrmGrafico::SavePages(const QString &fileName)
         } else if (ext == QLatin1String(".PNG")) {
             out = changeExt(f, QStringLiteral(".png"));
             writeImage(image, out, "png");
-        } else if (ext == QLatin1String(".GIF") && gifWritable()) {
+        } else if (ext == QLatin1String(".GIF")) {
             out = changeExt(f, QStringLiteral(".gif"));
             writeImage(image, out, "gif");
         } else {

@@ -101,14 +101,14 @@ void setInfo(TFrmRelListaBase &f, const QString &condition, const QString &obser
     f.HalfSheet = halfSheet;
 }
 
-// The grid's rows as the grid shows them: a column without a total prints
-// the cell's text (money with its currency and cents, "SIM"/"NÃO" for check
-// boxes, the items of option lists); totalled and date columns keep their
-// values for the report's own sums and formats.
+// The grid's rows with each field's own display text: a column without a
+// total prints what the field's text handlers give (money with its currency
+// and cents), the stored codes as they are; totalled and date columns keep
+// their values for the report's own sums and formats.
 class GridRowSource : public DataSetRowSource
 {
   public:
-    GridRowSource(const TVXDbGrid &grid, vxdb::DataSet &ds) : DataSetRowSource(ds), m_grid(grid) {}
+    explicit GridRowSource(vxdb::DataSet &ds) : DataSetRowSource(ds) {}
     void showAsText(const QString &field) { m_asText << field.toUpper(); }
     QVariant value(const QString &name) const override
     {
@@ -117,7 +117,9 @@ class GridRowSource : public DataSetRowSource
         const vxdb::Field *f = dataSet().FindField(name.trimmed());
         if (!f)
             return DataSetRowSource::value(name); // the unknown field's error
-        return f->IsNull() ? QVariant() : QVariant(m_grid.GetCellText(*f));
+        if (f->IsNull())
+            return QVariant();
+        return f->DataType() == vxdb::FieldType::Memo ? f->AsString() : FieldDisplayText(*f);
     }
     QString displayFormat(const QString &name) const override
     {
@@ -125,7 +127,6 @@ class GridRowSource : public DataSetRowSource
     }
 
   private:
-    const TVXDbGrid &m_grid;
     QSet<QString> m_asText;
 };
 
@@ -142,7 +143,7 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
         s += c.width;
     }
     vxdb::DataSet *ds = vxgridreport::dataSet(*grid);
-    auto own = ds ? std::make_unique<GridRowSource>(*grid, *ds) : nullptr;
+    auto own = ds ? std::make_unique<GridRowSource>(*ds) : nullptr;
     GridRowSource *source = own.get();
     simple().start(source, std::move(own), w, rowLines, vxgridreport::gridTitle(*grid));
     rellista_setinfo(condition, observation, QString(), false);

@@ -247,24 +247,7 @@ void TFrmRelListaBase::createField(int weight, const QString &fieldName, const Q
     if (lastColumn)
         for (Control *c : made)
             endAtBandEdge(c);
-    // Only now is the header's width final (the last column ends at the band's edge).
-    fitCaption(*cap);
     ColPos += w + 3;
-}
-
-// A header wider than its column takes a smaller type, then a second
-// line: it never runs into the next column's.
-void TFrmRelListaBase::fitCaption(Label &cap)
-{
-    QFont font = reportFont(kBaseFont, 8, true);
-    for (int size = 7; size >= 6 && textWidth(font, cap.caption) > cap.width; --size)
-        font = reportFont(kBaseFont, size, true);
-    cap.font = font;
-    cap.height = TextHeight(font);
-    if (textWidth(font, cap.caption) > cap.width) {
-        cap.wordWrap = true;
-        cap.autoStretch = true;
-    }
 }
 
 void TFrmRelListaBase::CreateLabel(const QString &text, int left, int top, int width, int band, int alignment,

@@ -69,8 +69,6 @@ class TFrmRelListaBase
                      bool transparent, bool memo);
     // Cuts or moves an element placed past its band's right edge.
     static void fitWidthToBand(vxreport::Control *c);
-    // Smaller type, then a second line, for a header wider than its final column.
-    void fitCaption(vxreport::Label &cap);
     static void endAtBandEdge(vxreport::Control *c);
 
     bool m_grouped;

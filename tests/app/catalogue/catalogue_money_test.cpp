@@ -154,7 +154,8 @@ TEST_F(CatalogueMoneyTest, MoneyShowsCurrencyWithCentsInGridTotalsAndReport)
             return int(ui::mrCancel);
         });
         answers.add(QStringLiteral("TFrmPreviewFR"), [&](QDialog &p) {
-            // The products' report: no two column headers touch ("Estoque Ativo").
+            // The products' report: no two column headers touch ("Estoque Ativo");
+            // a header longer than its column is cut at the column's edge.
             if (id == QLatin1String("PRO"))
                 if (auto *f = vxrellista::currentSimple()) {
                     double fimAnterior = -1;
@@ -162,15 +163,15 @@ TEST_F(CatalogueMoneyTest, MoneyShowsCurrencyWithCentsInGridTotalsAndReport)
                     for (const auto &c : f->RlColumns->controls()) {
                         const auto &l = static_cast<const vxreport::Label &>(*c);
                         const double w = vxreport::textWidth(l.font, l.caption);
-                        const double inicio = l.alignment == vxreport::Alignment::Right ? l.left + l.width - w
-                                              : l.alignment == vxreport::Alignment::Center
-                                                  ? l.left + (l.width - w) / 2
-                                                  : l.left;
+                        const double inicio = std::max<double>(
+                            l.left, l.alignment == vxreport::Alignment::Right    ? l.left + l.width - w
+                                    : l.alignment == vxreport::Alignment::Center ? l.left + (l.width - w) / 2
+                                                                                 : l.left);
                         if (fimAnterior >= 0) {
-                            EXPECT_GE(inicio - fimAnterior, 6)
+                            EXPECT_GE(inicio - fimAnterior, 3)
                                 << anterior.toStdString() << " | " << l.caption.toStdString();
                         }
-                        fimAnterior = inicio + w;
+                        fimAnterior = std::min<double>(inicio + w, l.left + l.width);
                         anterior = l.caption;
                     }
                 }

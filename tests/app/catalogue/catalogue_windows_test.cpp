@@ -3,7 +3,6 @@
 // "case_<ID>_lista.png" and "case_<ID>_cadastro.png" for a person to look at.
 #include "appfixture.h"
 
-#include "platform/report/textlayout.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/screenfit.h"
@@ -112,7 +111,7 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 EXPECT_EQ(static_cast<TFrmGrid &>(d).PnTitulo->Caption(), QStringLiteral("Controle de ") + fm->FormName);
                 EXPECT_LE(d.minimumSizeHint().width(), 1366);
                 EXPECT_LE(d.minimumSizeHint().height(), 768);
-                // Its list report: every header fits its column.
+                // Its list report: every header in bold 8 point on one line.
                 auto &g = static_cast<TFrmGrid &>(d);
                 if (g.GridView->DataSet() && g.GridView->DataSet()->Active())
                     GridReportClick(dc, *fm, *g.GridView, grListaComLinhas);
@@ -124,7 +123,7 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                     return int(ui::mrCancel);
                 for (const auto &c : f->RlColumns->controls()) {
                     const auto &l = static_cast<const vxreport::Label &>(*c);
-                    EXPECT_TRUE(vxreport::textWidth(l.font, l.caption) <= l.width || l.wordWrap)
+                    EXPECT_TRUE(l.font.pointSize() == 8 && l.font.bold() && !l.wordWrap)
                         << "header " << l.caption.toStdString();
                 }
                 if (id == QLatin1String("PRO")) {

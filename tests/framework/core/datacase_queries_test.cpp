@@ -181,10 +181,10 @@ TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
     };
     const Case cases[] = {
         {"o'brien", {1}}, // a quote is part of the text
-        {"50%", {3}},     // "%" matches itself, not any text
-        {"a_b", {5}},     // and so does "_"
-        {"_", {5}},
-        {"\\", {7}},               // the escape character itself
+        {"50%", {3, 4}},  // "%" stands for any text
+        {"a_b", {5, 6}},  // and "_" for any one character
+        {"_", {1, 2, 3, 4, 5, 6, 7, 101, 102, 103}},
+        {"\\", {7}},               // a backslash is an ordinary character
         {"500", {4}},              // integer and text fields
         {"12,50", {6}},            // a decimal with the decimals as typed
         {"1234,5", {2}},           // its shortest form

@@ -1,10 +1,11 @@
 // The list window's commands and the record window's sub-records, images,
 // copy and lookup buttons over a real database: add, edit and delete with
 // their events, delete checks and log entries; a sub-record under its
-// record; an image stored and shown; the change of one field in many rows as
-// one transaction; a lookup into a case the user may not use.
+// record; an image stored and shown; the change of one field in many rows,
+// row by row; a lookup into a case the user may not use.
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/usertemp.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 #include "testdb.h"
@@ -371,7 +372,7 @@ TEST_F(CommandsTest, AFailedDeleteWritesNoLogEntry)
     EXPECT_FALSE(events.contains(QStringLiteral("AfterDelete CLI")));
 }
 
-TEST_F(CommandsTest, ChangingAFieldInManyRowsIsAllOrNothing)
+TEST_F(CommandsTest, ChangingAFieldInManyRowsSavesRowByRowUpToAFailure)
 {
     {
         Query q(&db, &tr);
@@ -388,21 +389,18 @@ TEST_F(CommandsTest, ChangingAFieldInManyRowsIsAllOrNothing)
     cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE ORDER BY CLI_CODIGO"));
     cli.Open();
 
-    // Row 60 refuses "NOVO": nothing of the 100 changes, on disk or on screen.
-    EXPECT_ANY_THROW(vxcommands::changeFieldInAllRows(dc, *cliFm, obs, QStringLiteral("NOVO")));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'VELHO'")).toInt(), 100);
-    EXPECT_TRUE(cli.Active());
+    // Row 60 refuses "NOVO": the 59 rows before it stay changed, it and the rest do not.
+    EXPECT_ANY_THROW(vxcommands::changeFieldInAllRows(*cliFm, obs, QStringLiteral("NOVO")));
+    tr.Rollback();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'NOVO'")).toInt(), 59);
+    EXPECT_EQ(stored(QStringLiteral("SELECT MAX(CLI_CODIGO) FROM CLIENTE WHERE CLI_OBS = 'NOVO'")).toInt(), 59);
+    cli.Open();
     EXPECT_EQ(cli.State(), DataSetState::Browse);
-    int shownOld = 0;
-    for (cli.First(); !cli.Eof(); cli.Next())
-        shownOld += cli.FieldByName(QStringLiteral("CLI_OBS")).AsString() == QLatin1String("VELHO");
-    EXPECT_EQ(shownOld, 100);
-    EXPECT_TRUE(logged().isEmpty());
 
-    // Another value goes into all of them, with one log entry.
-    EXPECT_EQ(vxcommands::changeFieldInAllRows(dc, *cliFm, obs, QStringLiteral("OUTRO")), 100);
+    // Another value goes into all of them; the operations log gets no entry of its own.
+    EXPECT_EQ(vxcommands::changeFieldInAllRows(*cliFm, obs, QStringLiteral("OUTRO")), 100);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'OUTRO'")).toInt(), 100);
-    EXPECT_EQ(logged(), QStringList{QStringLiteral("ALTERAR CAMPO")});
+    EXPECT_TRUE(logged().isEmpty());
 }
 
 TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
@@ -603,7 +601,7 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
     TFrmCad frm;
     buildOnClients(frm);
     frm.CopyRecord();
-    const QString file = vxcommands::privateTempFile(QStringLiteral("_copy.tmp"));
+    const QString file = rtl::UserTempFile(QStringLiteral("_copy.tmp"));
     ASSERT_TRUE(QFile::exists(file));
     // Not beside the program, and readable by its owner only.
     EXPECT_NE(QFileInfo(file).absolutePath(), QFileInfo(path(QStringLiteral("loja"))).absolutePath());

@@ -125,7 +125,6 @@ TEST(Grafico, ChartsAFixtureDatasetAndSavesItsPages)
 
 TEST(Grafico, SavedFileNamesFollowThePagesAndTheChosenKind)
 {
-    const bool gif = QImageWriter::supportedImageFormats().contains("gif");
     struct Case
     {
         int points;
@@ -139,7 +138,8 @@ TEST(Grafico, SavedFileNamesFollowThePagesAndTheChosenKind)
         {18, "mapa.bmp", {"mapa.BMP"}, "bmp"},
         {3, "foto.JPG", {"foto.jpg"}, "jpeg"},
         {3, "texto.txt", {"texto.BMP"}, "bmp"},
-        {3, "anim.gif", {gif ? "anim.gif" : "anim.BMP"}, gif ? "gif" : "bmp"},
+        {3, "anim.gif", {"anim.gif"}, "gif"},
+        {19, "barras.GIF", {"barras001.gif", "barras002.gif"}, "gif"},
         {19, "duas.bmp", {"duas001.BMP", "duas002.BMP"}, "bmp"},
     };
     for (const Case &c : cases) {

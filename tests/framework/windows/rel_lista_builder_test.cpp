@@ -9,7 +9,6 @@
 
 #include "platform/db/memdataset.h"
 #include "platform/report/rowsource.h"
-#include "platform/report/textlayout.h"
 
 using namespace reporttest;
 using namespace vxreport;
@@ -153,25 +152,26 @@ TEST_F(BuilderTest, GridColumnsKeepTheirProportions)
     EXPECT_TRUE(p.totals.isEmpty());
 }
 
-TEST_F(BuilderTest, PrintsTheCellsAsTheGridShowsThemWithHeadersThatFit)
+TEST_F(BuilderTest, PrintsEachFieldsOwnTextUnderABoldEightPointHeader)
 {
     columns({{"CODIGO", 20, true}, {"NOME", 200, true}, {"VALOR", 60, true}});
     grid.Columns(0).setTitleCaption(QStringLiteral("Código de Barra do Produto"));
+    // The grid shows the codes by their names; the printout keeps the stored codes.
     TColumnFormat &ativo = grid.ColumnFormats().Add();
     ativo.DataField = QStringLiteral("CODIGO");
     ativo.setValuesData({QStringLiteral("1"), QStringLiteral("2")});
     ativo.setValuesDisplay({QStringLiteral("SIM"), QStringLiteral("NÃO")});
     ds.First();
-    QStringList cells, fits;
+    QStringList cells, headers;
     ui::ModalAnswers answers;
     answers.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &) {
                     TFrmRelListaSimples *f = vxrellista::currentSimple();
                     ASSERT_NE(f, nullptr);
                     for (const auto &c : f->RlColumns->controls()) {
                         const auto &l = static_cast<const Label &>(*c);
-                        // Each header fits its column, in a smaller type or on two lines.
-                        if (textWidth(l.font, l.caption) > l.width && !l.wordWrap)
-                            fits << l.caption;
+                        // A long header keeps its type and its one line, cut at its column.
+                        if (l.font.pointSize() != 8 || !l.font.bold() || l.wordWrap)
+                            headers << l.caption;
                     }
                     ASSERT_TRUE(f->Relatorio.source->first());
                     PrintContext ctx;
@@ -181,8 +181,8 @@ TEST_F(BuilderTest, PrintsTheCellsAsTheGridShowsThemWithHeadersThatFit)
                             cells << static_cast<const DBText &>(*c).text(ctx);
                 }));
     rellista_grid(&grid, "", "", false);
-    EXPECT_TRUE(fits.isEmpty()) << fits.join(',').toStdString();
-    EXPECT_EQ(cells, QStringList({"SIM", "Item 1", FieldDisplayText(ds.FieldByName("VALOR"))}));
+    EXPECT_TRUE(headers.isEmpty()) << headers.join(',').toStdString();
+    EXPECT_EQ(cells, QStringList({"1", "Item 1", FieldDisplayText(ds.FieldByName("VALOR"))}));
 }
 
 TEST_F(BuilderTest, OneVisibleColumnStretchesToTheEdge)
