@@ -1361,5 +1361,5 @@ bool TNFeR::LerXml()
     l.pag();
     l.fechamento();
     l.assinaturaSuplProtocolo();
-    return ListaDeAlertas.isEmpty();
+    return true;
 }

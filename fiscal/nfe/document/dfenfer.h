@@ -37,11 +37,12 @@ class TNFeR
 
     // One line "tag: value" for every coded element that is present with a
     // value its conversion does not know (the field got the conversion's
-    // first value all the same). Emptied by every LerXml.
+    // first value all the same), for diagnostics only: the reading does not
+    // report it. Emptied by every LerXml.
     QStringList ListaDeAlertas;
 
     // Reads Leitor.Arquivo into NFe. Reads the whole document and returns
-    // true when ListaDeAlertas stays empty, false otherwise.
+    // true whenever it returns.
     // Throws rtl::Exception "Não encontrei o atributo: Id" when the Id of
     // infNFe holds no digit, "Não encontrei o atributo: versao" when its
     // versao is missing or no number; throws rtl::EConvertError when an item

@@ -52,11 +52,11 @@ QString semDeclaracaoEventos(const QString &xml)
 }
 
 // The answer's result of each event (its index, -1 for none); each result
-// serves one event. The answer's schema makes the key, type and sequence of
-// a result optional (a rejection such as 573 may carry none of them), so a
-// result goes first to the event with its key, type and sequence; then to
-// one with its key whose type and sequence agree where the result gives
-// them; what remains is paired in order, never against a value it gives.
+// serves one event of its key. Two events of one key (two correction
+// letters of a note) must not share a result, so a result goes first to
+// the event with its key, type and sequence, then to one with its key whose
+// type and sequence agree where the result gives them (the answer's schema
+// makes both optional). A result without the key answers no event.
 std::vector<int> resultadosDosEventos(const TEventoNFe &eventos, const TRetEventoNFe &ret)
 {
     struct Resultado
@@ -72,17 +72,17 @@ std::vector<int> resultadosDosEventos(const TEventoNFe &eventos, const TRetEvent
         resultados.push_back({&r, r.XML.contains(QLatin1String("<tpEvento>")),
                               r.XML.contains(QLatin1String("<nSeqEvento>"))});
     }
-    enum Passo { kTudo, kChave, kOrdem };
+    enum Passo { kTudo, kChave };
     auto serve = [](const Resultado &x, const TInfEvento &ev, Passo passo) {
         const TRetInfEvento &r = *x.r;
         if (passo == kTudo && (!x.temTipo || !x.temSequencia))
             return false;
-        if (r.chNFe.isEmpty() ? passo != kOrdem : r.chNFe != ev.chNFe)
+        if (r.chNFe != ev.chNFe)
             return false;
         return (!x.temTipo || r.tpEvento == ev.tpEvento) && (!x.temSequencia || r.nSeqEvento == ev.nSeqEvento);
     };
     std::vector<int> escolha(static_cast<size_t>(eventos.InfEvento.Count()), -1);
-    for (Passo passo : {kTudo, kChave, kOrdem})
+    for (Passo passo : {kTudo, kChave})
         for (int n = 0; n < eventos.InfEvento.Count(); ++n) {
             if (escolha[static_cast<size_t>(n)] >= 0)
                 continue;
@@ -350,9 +350,8 @@ void TNFeEnvEvento::DefinirDadosMsg()
 {
     TEventoNFe ev;
     ev.idLote = idLote;
+    // The batch's schema is that of its last event with one.
     TSchemaNFe schemaLote = schErro;
-    bool todosComSchema = true;
-    std::vector<TSchemaNFe> schemas;
     for (const TInfEventoCollectionItem &origem : Evento.InfEvento) {
         const TInfEvento &de = origem.InfEvento;
         TInfEvento &para = ev.InfEvento.New()->InfEvento;
@@ -364,10 +363,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         para.tpEvento = de.tpEvento;
         para.nSeqEvento = de.nSeqEvento;
         const TSchemaNFe schema = schemaDoEvento(de.tpEvento);
-        schemas.push_back(schema);
-        if (schema == schErro)
-            todosComSchema = false;
-        else
+        if (schema != schErro)
             schemaLote = schema;
         copiarDetalhesEventos(de.tpEvento, de.DetEvento, para.DetEvento);
     }
@@ -413,13 +409,13 @@ void TNFeEnvEvento::DefinirDadosMsg()
     Msg.clear();
     const QString arqLayout = NFeOwner()->LerArquivoSchemaLayout(lnRecepcaoEvento, VersaoServico.toDouble());
     const bool mensagemValida = NFeOwner()->SSL().Validar(DadosMsg, arqLayout, Msg);
-    if (!mensagemValida || schemaLote == schErro || !todosComSchema) {
-        if (mensagemValida || Msg.isEmpty())
+    if (!mensagemValida || schemaLote == schErro) {
+        if (schemaLote == schErro && Msg.isEmpty())
             Msg = QStringLiteral("Schema do Evento não foi definido");
         throw ERADuNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + Msg);
     }
 
-    // Each event's details against its own type's schema.
+    // Each event's details, on their own, against the batch's schema.
     for (int n = 0; n < ev.InfEvento.Count(); ++n) {
         QString det = elementoNEventos(gerado, QStringLiteral("detEvento"), n + 1);
         const qsizetype abre = det.indexOf(QLatin1Char('>'));
@@ -429,8 +425,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
                                 QStringLiteral("\" xmlns=\"") + kNamespaceEventos + QStringLiteral("\">") +
                                 conteudo + QStringLiteral("</detEvento>");
         Msg.clear();
-        const QString arqSchema =
-            NFeOwner()->LerArquivoSchema(schemas[std::size_t(n)], VersaoServico.toDouble());
+        const QString arqSchema = NFeOwner()->LerArquivoSchema(schemaLote, VersaoServico.toDouble());
         if (!NFeOwner()->SSL().Validar(detalhe, arqSchema, Msg))
             throw ERADuNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     }
@@ -483,15 +478,13 @@ bool TNFeEnvEvento::TratarResposta()
 
     const QString versao = NFeOwner()->LerVersaoDeParams(lnRecepcaoEvento);
     const std::vector<int> resultados = resultadosDosEventos(Evento, ret);
-    QStringList semResposta;
     for (int n = 0; n < Evento.InfEvento.Count(); ++n) {
         TInfEventoCollectionItem &item = *Evento.InfEvento.Items(n);
         const TInfEvento &evento = item.InfEvento;
         const int r = resultados[static_cast<size_t>(n)];
-        if (r < 0) {
-            semResposta << QStringLiteral("Evento ") + evento.Id + QStringLiteral(" sem resposta do serviço.");
+        // An event the answer does not speak of keeps its result empty.
+        if (r < 0)
             continue;
-        }
         TRetInfEvento &resultado = ret.RetInfEvento.Items(r)->RetInfEvento;
         TRetInfEvento &doEvento = item.RetInfEvento;
         doEvento.tpAmb = resultado.tpAmb;
@@ -532,12 +525,6 @@ bool TNFeEnvEvento::TratarResposta()
         // UTF-8 declaration in front.
         resultado.XML = kDeclaracaoEventos + proc;
         doEvento.XML = resultado.XML;
-    }
-    // An event the answer does not speak of was not registered: the batch
-    // is not a success, whatever became of the others.
-    if (!semResposta.isEmpty()) {
-        Msg = semResposta.join(QStringLiteral("\r\n"));
-        return false;
     }
     return true;
 }

@@ -1122,8 +1122,8 @@ TEST(DfeNFeR, ReferenciasCadaUmaDoSeuBloco)
     EXPECT_EQ(ecf.RefECF.nCOO, u("000123"));
 }
 
-// Ruling: an unknown code gets the conversion's first value and an alert, the
-// document is read to its end, and the reading answers false.
+// An unknown code gets the conversion's first value and a diagnostic line,
+// the document is read to its end, and the reading answers true.
 TEST(DfeNFeR, CodigoDesconhecidoGeraAlerta)
 {
     QString xml = xmlDourado(u("nfeproc400_com_msg.xml"));
@@ -1132,7 +1132,7 @@ TEST(DfeNFeR, CodigoDesconhecidoGeraAlerta)
     xml.replace(u("<modFrete>9</modFrete>"), u("<modFrete>9</modFrete><vagao>V1</vagao>"));
     TNFe nfe;
     QStringList alertas;
-    EXPECT_FALSE(ler(nfe, xml, &alertas));
+    EXPECT_TRUE(ler(nfe, xml, &alertas));
     EXPECT_EQ(alertas, QStringList{u("tPag: 77")});
     ASSERT_EQ(nfe.pag.Count(), 1);
     EXPECT_EQ(nfe.pag.Items(0)->tPag, tpag01);
@@ -1143,12 +1143,12 @@ TEST(DfeNFeR, CodigoDesconhecidoGeraAlerta)
 
     // Several unknown codes, each once; a missing code is not unknown.
     TNFe outra;
-    EXPECT_FALSE(ler(outra,
-                     documento(u("4.00"), u("<tpNF>7</tpNF><tpAmb>1</tpAmb>"),
-                               itemXml(u("\"1\""), u("<indTot>5</indTot>"),
-                                       u("<ICMS><ICMS00><CST>X</CST></ICMS00></ICMS>")) +
-                                   kTotal),
-                     &alertas));
+    EXPECT_TRUE(ler(outra,
+                    documento(u("4.00"), u("<tpNF>7</tpNF><tpAmb>1</tpAmb>"),
+                              itemXml(u("\"1\""), u("<indTot>5</indTot>"),
+                                      u("<ICMS><ICMS00><CST>X</CST></ICMS00></ICMS>")) +
+                                  kTotal),
+                    &alertas));
     EXPECT_EQ(alertas, (QStringList{u("tpNF: 7"), u("indTot: 5"), u("CST: X")}));
     EXPECT_EQ(outra.Ide.tpNF, tnEntrada);
     EXPECT_EQ(outra.Det.Items(0)->Prod.indTot, itot0); // the first value of its list

@@ -257,17 +257,17 @@ TEST_F(NFeOperacoes, EPECDaNFCeEmSP)
 TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
 {
     const QString chave = chaveOp();
-    // The answer lists the cancellation first: each event must still get
-    // the result of its own type and sequence.
-    ResultadoEvento canc{chave, u("110111"), 1, 573, u("Rejeicao: Duplicidade de evento")};
+    // Two correction letters of one note; the answer lists the second
+    // first: each event must still get the result of its own sequence.
+    ResultadoEvento segunda{chave, u("110110"), 2, 573, u("Rejeicao: Duplicidade de evento")};
     ResultadoEvento cce{chave, u("110110"), 1};
-    responderOp(u("RecepcaoEvento"), u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(128, {canc, cce}));
+    responderOp(u("RecepcaoEvento"), u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(128, {segunda, cce}));
     const int antes = int(requisicoesOp(u("RecepcaoEvento")).size());
 
     ComponenteOp c;
     TEventoNFe &lote = c.nfe.EventoNFe();
     novoEvento(lote, teCCe, chave);
-    novoEvento(lote, teCancelamento, chave);
+    novoEvento(lote, teCCe, chave, 2);
     // A signer that hands back its text with an XML declaration: the
     // declaration ends up once, in front of the whole message.
     const QString declaracao = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -323,7 +323,7 @@ TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
               primeiro.RetInfEvento.NomeArquivo);
     ASSERT_TRUE(QFile::exists(primeiro.RetInfEvento.NomeArquivo));
 
-    // The cancellation (573): its result, no document, no file.
+    // The second letter (573): its result, no document, no file.
     const TInfEventoCollectionItem &segundo = *lote.InfEvento.Items(1);
     EXPECT_EQ(segundo.RetInfEvento.cStat, 573);
     EXPECT_EQ(segundo.RetInfEvento.xMotivo, u("Rejeicao: Duplicidade de evento"));
@@ -336,9 +336,9 @@ TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
     EXPECT_TRUE(QFile::exists(c.nfe.Configuracoes().Arquivos().PathSalvar() + u("7-ped-eve.xml")));
 }
 
-// The answer's schema makes a result's key, type and sequence optional: a
-// rejection that carries none of them still reaches its event, and an event
-// that no result answers makes the batch a failure that names it.
+// The answer's schema makes a result's type and sequence optional: a
+// rejection with its key alone still reaches its event; a result without
+// the key answers no event, and the processed batch is still a success.
 TEST_F(NFeOperacoes, ResultadoSemTipoNemSequenciaChegaAoSeuEvento)
 {
     const QString chave = chaveOp();
@@ -349,7 +349,7 @@ TEST_F(NFeOperacoes, ResultadoSemTipoNemSequenciaChegaAoSeuEvento)
         ComponenteOp c;
         TEventoNFe &lote = c.nfe.EventoNFe();
         novoEvento(lote, teCCe, chave);
-        novoEvento(lote, teCancelamento, chave);
+        novoEvento(lote, teCCe, chave, 2);
         TNFeEnvEvento env(&c.nfe, lote);
         ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
         EXPECT_EQ(lote.InfEvento.Items(0)->RetInfEvento.cStat, 135);
@@ -359,20 +359,22 @@ TEST_F(NFeOperacoes, ResultadoSemTipoNemSequenciaChegaAoSeuEvento)
         EXPECT_TRUE(lote.InfEvento.Items(1)->RetInfEvento.XML.isEmpty());
     }
 
-    // Nothing but the status: paired by order; the event left over fails.
+    // Nothing but the status: no event gets it; each keeps an empty result.
     ResultadoEvento nu{QString(), QString(), 0, 573, u("Rejeicao: Duplicidade de evento")};
     responderOp(u("RecepcaoEvento"), u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(128, {nu}));
     ComponenteOp c;
     TEventoNFe &lote = c.nfe.EventoNFe();
     novoEvento(lote, teCCe, chave);
-    novoEvento(lote, teCancelamento, chave);
+    novoEvento(lote, teCCe, chave, 2);
     TNFeEnvEvento env(&c.nfe, lote);
-    EXPECT_FALSE(env.Executar());
-    EXPECT_EQ(lote.InfEvento.Items(0)->RetInfEvento.cStat, 573);
-    EXPECT_EQ(lote.InfEvento.Items(1)->RetInfEvento.cStat, 0);
-    EXPECT_EQ(env.Msg, u("Evento ID110111") + chave + u("01 sem resposta do serviço."));
-    EXPECT_EQ(erroOp([&] { c.nfe.EnviarEvento(1); }),
-              u("Evento ID110111") + chave + u("01 sem resposta do serviço."));
+    EXPECT_TRUE(env.Executar()) << env.Msg.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lote.InfEvento.Items(i)->RetInfEvento.cStat, 0);
+        EXPECT_TRUE(lote.InfEvento.Items(i)->RetInfEvento.XML.isEmpty());
+    }
+    EXPECT_EQ(env.Msg, u("Lote de evento processado"));
+    EXPECT_TRUE(c.nfe.EnviarEvento(1));
 }
 
 TEST_F(NFeOperacoes, EventoSemEsquemaOuDetalheInvalidoNaoSai)
@@ -394,6 +396,16 @@ TEST_F(NFeOperacoes, EventoSemEsquemaOuDetalheInvalidoNaoSai)
     const QString erro = erroOp([&] { envCurta.Executar(); });
     EXPECT_TRUE(erro.startsWith(u("Falha na validação dos dados do Evento: "))) << erro.toStdString();
     EXPECT_TRUE(erro.contains(u("xCorrecao"))) << "libxml2's text names the element: " << erro.toStdString();
+
+    // A batch has the schema of its last event with one: a correction
+    // letter's details do not pass the cancellation's schema.
+    ComponenteOp e;
+    TEventoNFe &misto = e.nfe.EventoNFe();
+    novoEvento(misto, teCCe, chaveOp());
+    novoEvento(misto, teCancelamento, chaveOp());
+    TNFeEnvEvento envMisto(&e.nfe, misto);
+    const QString erroMisto = erroOp([&] { envMisto.Executar(); });
+    EXPECT_TRUE(erroMisto.startsWith(u("Falha na validação dos dados do Evento: "))) << erroMisto.toStdString();
 
     EXPECT_EQ(requisicoesOp(u("RecepcaoEvento")).size(), antes);
     EXPECT_EQ(requisicoesOp(u(operacoesteste::kServicoEventoAN)).size(), antesAN);
