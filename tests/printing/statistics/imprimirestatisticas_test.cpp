@@ -197,8 +197,12 @@ TEST_F(ImpressaoEstatTest, EachPrintoutShowsItsTitleCaptionsAndTotals)
         const Lido l = imprime(c.rotina, QLatin1String(c.nome));
         ASSERT_TRUE(l.previa);
         EXPECT_EQ(l.paisagem, c.paisagem);
+        // Headers fill their columns, so the page text may run two of them
+        // together: the words are compared in order, blanks aside.
+        const QString semBrancos = QString(l.texto).remove(QLatin1Char(' '));
         for (const QString &s : c.tem)
-            EXPECT_TRUE(l.texto.contains(s)) << s.toStdString() << "\n in: " << l.texto.toStdString();
+            EXPECT_TRUE(semBrancos.contains(QString(s).remove(QLatin1Char(' '))))
+                << s.toStdString() << "\n in: " << l.texto.toStdString();
     }
     // Only the two kinds of the window's choice print.
     EXPECT_FALSE(
