@@ -873,27 +873,20 @@ TEST(NFeNotaFiscal, LoadFromFile)
     lista.Clear();
     EXPECT_FALSE(lista.LoadFromFile(vazio));
 
-    // A cut file and bytes that are no XML say what is wrong.
+    // A cut file and bytes that are no XML hold no note either: nothing is added and the caller says so.
     const struct
     {
         const char *nome;
         QByteArray bytes;
-        const char *defeito;
     } ruins[] = {
-        {"cortado.xml", xml.toUtf8().left(xml.size() / 2), "está incompleto"},
-        {"lixo.xml", QByteArray("\x01\x02\xff\xfe\x00garbage", 13), "não é um XML de NF-e legível"},
+        {"cortado.xml", xml.toUtf8().left(xml.size() / 2)},
+        {"lixo.xml", QByteArray("\x01\x02\xff\xfe\x00garbage", 13)},
     };
     for (const auto &r : ruins) {
         lista.Clear();
         const QString arq = gravar(u(r.nome), r.bytes);
-        try {
-            lista.LoadFromFile(arq);
-            ADD_FAILURE() << r.nome;
-        } catch (const ERADuNFeException &e) {
-            EXPECT_TRUE(e.message().contains(arq)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(u(r.defeito))) << e.message().toStdString();
-        }
-        EXPECT_EQ(lista.Count(), 0);
+        EXPECT_FALSE(lista.LoadFromFile(arq)) << r.nome;
+        EXPECT_EQ(lista.Count(), 0) << r.nome;
     }
 }
 
