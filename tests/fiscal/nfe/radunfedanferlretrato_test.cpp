@@ -484,6 +484,17 @@ TEST(DANFeRetrato, DadosAdicionaisCabemContinuamOuCrescem)
         n.InfAdic.infAdFisco.clear();
     }
     {
+        SCOPED_TRACE("aviso de contingência logo após o texto complementar");
+        n.InfAdic.infCpl = u("Entregar no balcão");
+        n.Ide.tpEmis = teFSDA;
+        FormPreparado f(r.danfe, n);
+        EXPECT_TRUE(f.form.TextoDadosAdicionais().endsWith(
+            u("Entregar no balcãoDANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\n")))
+            << f.form.TextoDadosAdicionais().toStdString();
+        vxreport::savePdf(f.paginas, pastaTelas() + u("/danfe_retrato_contingencia_dados_adicionais.pdf"));
+        n.Ide.tpEmis = teNormal;
+    }
+    {
         SCOPED_TRACE("quadro cresce");
         n.InfAdic.infCpl = longo;
         r.danfe.ExpandirDadosAdicionaisAuto = true;
