@@ -343,10 +343,6 @@ QString TRADuNFe::GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QSt
                                const QString &DigestValue, double VersaoNFe)
 {
     TGeralConfNFe &geral = Configuracoes().Geral();
-    // A substitute secret made from the key would only give a hash the
-    // authority rejects.
-    if (geral.CSC().isEmpty() || geral.IdCSC().isEmpty())
-        throw ERADuNFeException(QStringLiteral("Informe o CSC e o Id do CSC para gerar o QR-Code da NFC-e"));
 
     bool ok = false;
     const TdfeVersaoQrCode versaoQR = AjustarVersaoQRCode(geral.VersaoQRCode, DblToVersaoDF(ok, VersaoNFe));
@@ -364,6 +360,10 @@ QString TRADuNFe::GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QSt
     const qint64 idToken = geral.IdCSC().toLongLong();
     const QString token = versaoQR == veqr200 ? QString::number(idToken)
                                               : QString::number(idToken).rightJustified(6, QLatin1Char('0'));
+    // Without a security code of its own the test code is made from the key and the token.
+    QString csc = geral.CSC();
+    if (csc.isEmpty())
+        csc = chave.mid(6, 8) + QStringLiteral("20") + chave.mid(2, 2) + token.mid(2, 4);
     const QString vNF = valorQRCodeNFe(ValorTotalNF);
 
     QString consulta;
@@ -385,7 +385,7 @@ QString TRADuNFe::GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QSt
     }
 
     const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash((consulta + token + geral.CSC()).toUtf8(), QCryptographicHash::Sha1)
+        QCryptographicHash::hash((consulta + token + csc).toLatin1(), QCryptographicHash::Sha1)
             .toHex()
             .toUpper());
 

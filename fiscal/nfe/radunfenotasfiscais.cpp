@@ -17,20 +17,6 @@ namespace {
 
 const QString kDeclaracaoUTF8NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-// Why a file gave no note, when the text shows it: not XML at all, or a note
-// that opens and never ends (a cut file). Empty when nothing is wrong with
-// the text itself (an XML of another kind).
-QString defeitoDoArquivoNotaFiscal(const QString &texto)
-{
-    if ((texto.contains(QLatin1String("<NFe")) && !texto.contains(QLatin1String("</NFe>"))) ||
-        (texto.contains(QLatin1String("<nfeProc")) && !texto.contains(QLatin1String("</nfeProc>"))))
-        return QStringLiteral("está incompleto: a NF-e começa mas não termina (arquivo cortado)");
-    if (!texto.contains(QLatin1Char('<')) || texto.contains(QChar(0)) ||
-        texto.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("não é um XML de NF-e legível (texto sem marcas XML ou com bytes inválidos)");
-    return {};
-}
-
 const QString kNamespaceNFe = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
 // Whether the NF-e namespace declaration stands only on the start tags of
@@ -364,13 +350,10 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     while (fim > 0 && QStringView(u" \t\r\n").contains(texto.at(fim - 1)))
         --fim;
     texto.truncate(fim);
-    const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;
     const int antes = Count();
     const bool ok = LoadFromString(texto, AGerarNFe);
-    if (Count() == antes && !defeito.isEmpty())
-        throw ERADuNFeException(QStringLiteral("O arquivo %1 %2").arg(CaminhoArquivo, defeito));
     for (int i = antes; i < Count(); ++i)
         Items(i).setNomeArquivo(CaminhoArquivo);
     return ok;

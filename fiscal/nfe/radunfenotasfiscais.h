@@ -119,8 +119,7 @@ class TNotasFiscais : public TListaDFe<TNotasFiscais, NotaFiscal, TRADuNFe, ERAD
     bool LoadFromString(const QString &AXMLString, bool AGerarNFe = false);
     // The file's text (UTF-8; a Windows-1252 declaration is decoded as
     // declared; UTF-16 by its byte-order mark) through LoadFromString; the
-    // notes added keep the file name. A file that gives no note because it is
-    // cut or no readable XML raises ERADuNFeException saying so.
+    // notes added keep the file name. A file that holds no note adds none.
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe = false);
 
     TRADuNFe &RADuNFe() const { return *m_componente; }

@@ -368,13 +368,7 @@ QString TRADuNFeDANFEClass::TextoInformacoesComplementares(const TNFe &ANFe)
 {
     QString texto = TextoProtocoloContingencia(ANFe) + TextoSuframa(ANFe) + TextoPagamentos(ANFe) +
                     TextoDocumentosReferenciados(ANFe) + TextoInfAdFisco(ANFe) + TextoObsFisco(ANFe) +
-                    TextoProcessosReferenciados(ANFe) + TextoObsCont(ANFe) + TextoInfCpl(ANFe);
-    // The contingency notice starts a line of its own, also after a text
-    // (infCpl above all) that does not end in a separator.
-    const QString contingencia = TextoContingencia(ANFe);
-    if (!contingencia.isEmpty() && !texto.isEmpty() && !texto.endsWith(QLatin1Char(';')) &&
-        !texto.endsWith(QLatin1Char('\n')))
-        texto += QLatin1Char(';');
-    texto += contingencia;
+                    TextoProcessosReferenciados(ANFe) + TextoObsCont(ANFe) + TextoInfCpl(ANFe) +
+                    TextoContingencia(ANFe);
     return texto.replace(QLatin1Char(';'), QLatin1Char('\n'));
 }

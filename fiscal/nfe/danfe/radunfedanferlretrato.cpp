@@ -1229,11 +1229,15 @@ void TfrlDANFeRLRetrato::Impostos()
     trib->quadro->visible = comTributos;
     trib->legenda->visible = comTributos;
     trib->valor->visible = comTributos;
+    // The dividers are counted back from the box that follows the four: the
+    // first box takes what is left at the start of the row.
     const double passo = comTributos ? 116 : 144;
+    const double fim = comTributos ? 460 : produtos;
     for (int i = 0; i < 4; ++i) {
-        const double left = i * passo;
+        const double left = i == 0 ? 0 : fim - (4 - i) * passo;
+        const double proximo = fim - (3 - i) * passo;
         linha[size_t(i)]->quadro->left = left;
-        linha[size_t(i)]->quadro->width = passo;
+        linha[size_t(i)]->quadro->width = proximo - left;
     }
     trib->quadro->left = 460;
     trib->quadro->width = produtos - 460;

@@ -362,18 +362,16 @@ bool NFeRADU_PreencherNota()
     const QString modelo = Txt(ntf, "NTF_MODELO");
     if (modelo == QLatin1String("65"))
         NFeRADU_VerificaContingencia();
-    // The component and its certificate first: a workstation that cannot
-    // sign stops here, before the note takes a number of the series.
-    TRADuNFe &nfe = NFeRADU_Componente();
-    nfe.NotasFiscais().Clear();
-    NFeRADU_SetConfig(modelo, Txt(ntf, "NTF_VERSAO"), Txt(ntf, "NTF_PROTOCOLO"), true,
-                      Int(ntf, "NTF_FORMAEMISSAO"),
-                      ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
     if (Nulo(ntf, "NTF_NUMERO"))
         NFeRADU_NumerarNota();
     // The note table's before-post rule draws the numeric code.
     if (Int(ntf, "NTF_CHAVECODIGO") == 0)
         BibFiscalGravarNota([](vxdb::DataSet &) {});
+    TRADuNFe &nfe = NFeRADU_Componente();
+    nfe.NotasFiscais().Clear();
+    NFeRADU_SetConfig(modelo, Txt(ntf, "NTF_VERSAO"), Txt(ntf, "NTF_PROTOCOLO"), true,
+                      Int(ntf, "NTF_FORMAEMISSAO"),
+                      ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
     TNotaEmPreenchimento n{dm, nfe, nfe.NotasFiscais().Add().NFe()};
     try {
         // The customer first: the identification reads its final-consumer

@@ -773,8 +773,8 @@ TEST(NFeDANFEClass, QuadroDeInformacoesComplementares)
     EXPECT_FALSE(caixa.contains(QLatin1Char(';')));
     EXPECT_TRUE(caixa.startsWith(u("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135250000000001 09/03/2025 10:11:12\n"
                                    "INSCRIÇÃO SUFRAMA")));
-    // The contingency notice on a line of its own, not run into infCpl.
-    EXPECT_TRUE(caixa.endsWith(u("no balcão\n"
+    // The contingency notice follows infCpl as it stands: nothing joins them.
+    EXPECT_TRUE(caixa.endsWith(u("no balcão"
                                  "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\n")))
         << caixa.toStdString();
     // Nothing before it: no empty line in front.

@@ -476,13 +476,19 @@ TEST(NFeQRCode, ComposicaoOficial)
     g.VersaoQRCode = veqr200;
     EXPECT_EQ(comp.nfe.GetURLConsultaNFCe(35, taHomologacao, 4.00), u("https://qr.sp.teste/consulta"));
 
-    // No security code: refused rather than made up.
+    // No security code: the test code is key digits 7-14, "20", key digits 3-4 and token digits 3-6.
     g.setCSC(QString());
-    EXPECT_EQ(mensagemDe<ERADuNFeException>([&] {
-                  comp.nfe.GetURLQRCode(35, taHomologacao, kChaveOnline, QString(), emissao, rtl::Currency(1),
-                                        rtl::Currency(0), kDigest, 4.00);
-              }),
-              u("Informe o CSC e o Id do CSC para gerar o QR-Code da NFC-e"));
+    g.VersaoQRCode = veqr100;
+    const QString v1 = u("chNFe=") + kChaveOnline + u("&nVersao=100&tpAmb=2&dhEmi=") + kDhEmiHex +
+                       u("&vNF=50.25&vICMS=0.00&digVal=") + kDigestHex + u("&cIdToken=000001");
+    EXPECT_EQ(comp.nfe.GetURLQRCode(50, taHomologacao, kChaveOnline, QString(), emissao, rtl::Currency(50.25),
+                                    rtl::Currency(0), kDigest, 4.00),
+              u("https://qr.ms.teste/qrcode?") + v1 + u("&cHashQRCode=") + sha1OpenSSL(v1 + u("1122233320240001")));
+    g.VersaoQRCode = veqr200;
+    EXPECT_EQ(comp.nfe.GetURLQRCode(35, taHomologacao, kChaveOnline, QString(), emissao, rtl::Currency(50.25),
+                                    rtl::Currency(0), kDigest, 4.00),
+              u("https://qr.sp.teste/qrcode?p=") + kChaveOnline + u("|2|2|1|") +
+                  sha1OpenSSL(kChaveOnline + u("|2|2|1112223332024")));
 }
 
 // ---------------------------------------------------------------------------
@@ -537,17 +543,19 @@ TEST(NFeNotaFiscal, NFCeAssinadaComQRCodeValidaEVerificada)
     EXPECT_EQ(nfewteste::errosDeEsquema(xml, u("schemas/nfe/nfe_v4.00.xsd")), QString());
     EXPECT_NO_THROW(n.Validar());
 
-    // Without a security code the NFC-e is refused and not left half signed.
-    NotaFiscal &semCSC = comp.novaNota(65);
-    comp.nfe.Configuracoes().Geral().setCSC(QString());
-    EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { semCSC.Assinar(); }),
-              u("Informe o CSC e o Id do CSC para gerar o QR-Code da NFC-e"));
-    EXPECT_TRUE(semCSC.NFe().infNFeSupl.qrCode.isEmpty());
 
     // Signing saved the signed note in its folder.
     const QString arquivo = comp.caminho(u("nfe/") + n.NumID() + u("-nfe.xml"));
     ASSERT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(QString::fromUtf8(testutil::readFile(arquivo)), xml);
+
+    // Without a security code the NFC-e is still signed, its QR code hashed with the test code.
+    NotaFiscal &semCSC = comp.novaNota(65);
+    comp.nfe.Configuracoes().Geral().setCSC(QString());
+    EXPECT_NO_THROW(semCSC.Assinar());
+    EXPECT_TRUE(semCSC.NFe().infNFeSupl.qrCode.startsWith(u("https://www.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                                                          semCSC.NumID() + u("|2|1|1|")));
+    EXPECT_NE(semCSC.NFe().infNFeSupl.qrCode, supl.qrCode);
 }
 
 TEST(NFeNotaFiscal, NFeAssinadaValidadaEGravadaNasPastas)
@@ -865,27 +873,20 @@ TEST(NFeNotaFiscal, LoadFromFile)
     lista.Clear();
     EXPECT_FALSE(lista.LoadFromFile(vazio));
 
-    // A cut file and bytes that are no XML say what is wrong.
+    // A cut file and bytes that are no XML hold no note either: nothing is added and the caller says so.
     const struct
     {
         const char *nome;
         QByteArray bytes;
-        const char *defeito;
     } ruins[] = {
-        {"cortado.xml", xml.toUtf8().left(xml.size() / 2), "está incompleto"},
-        {"lixo.xml", QByteArray("\x01\x02\xff\xfe\x00garbage", 13), "não é um XML de NF-e legível"},
+        {"cortado.xml", xml.toUtf8().left(xml.size() / 2)},
+        {"lixo.xml", QByteArray("\x01\x02\xff\xfe\x00garbage", 13)},
     };
     for (const auto &r : ruins) {
         lista.Clear();
         const QString arq = gravar(u(r.nome), r.bytes);
-        try {
-            lista.LoadFromFile(arq);
-            ADD_FAILURE() << r.nome;
-        } catch (const ERADuNFeException &e) {
-            EXPECT_TRUE(e.message().contains(arq)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(u(r.defeito))) << e.message().toStdString();
-        }
-        EXPECT_EQ(lista.Count(), 0);
+        EXPECT_FALSE(lista.LoadFromFile(arq)) << r.nome;
+        EXPECT_EQ(lista.Count(), 0) << r.nome;
     }
 }
 

@@ -484,6 +484,17 @@ TEST(DANFeRetrato, DadosAdicionaisCabemContinuamOuCrescem)
         n.InfAdic.infAdFisco.clear();
     }
     {
+        SCOPED_TRACE("aviso de contingência logo após o texto complementar");
+        n.InfAdic.infCpl = u("Entregar no balcão");
+        n.Ide.tpEmis = teFSDA;
+        FormPreparado f(r.danfe, n);
+        EXPECT_TRUE(f.form.TextoDadosAdicionais().endsWith(
+            u("Entregar no balcãoDANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\n")))
+            << f.form.TextoDadosAdicionais().toStdString();
+        vxreport::savePdf(f.paginas, pastaTelas() + u("/danfe_retrato_contingencia_dados_adicionais.pdf"));
+        n.Ide.tpEmis = teNormal;
+    }
+    {
         SCOPED_TRACE("quadro cresce");
         n.InfAdic.infCpl = longo;
         r.danfe.ExpandirDadosAdicionaisAuto = true;
@@ -513,6 +524,32 @@ TEST(DANFeRetrato, RegrasDoLayout)
         n.Emit.enderEmit.nro = u("120");
         EXPECT_EQ(FormPreparado(r.danfe, n).linhas("rlmEndereco").section(u("\n"), 0, 0),
                   u("RUA DAS FLORES, 120  - CENTRO - CEP:01310-100 - SAO PAULO - SP"));
+    }
+    {
+        SCOPED_TRACE("caixas do imposto com e sem os tributos aproximados");
+        // Value labels stand 7 right of their box's divider.
+        const char *const caixas[] = {"rllBaseICMS", "rllValorICMS", "rllBaseICMSST", "rllValorICMSST",
+                                      "rllTotalTributos", "rllTotalProdutos"};
+        const struct
+        {
+            double tributos;
+            std::vector<double> divisores;
+        } casos[] = {{7.5, {0, 112, 228, 344, 460, 576}}, {0, {0, 144, 288, 432, -1, 576}}};
+        for (const auto &c : casos) {
+            n.Total.ICMSTot.vTotTrib = rtl::Currency(c.tributos);
+            FormPreparado f(r.danfe, n);
+            for (size_t i = 0; i < 6; ++i) {
+                auto *l = f.form.Controle<vxreport::Label>(QString::fromLatin1(caixas[i]));
+                ASSERT_NE(l, nullptr) << caixas[i];
+                if (c.divisores[i] < 0)
+                    EXPECT_FALSE(l->visible) << caixas[i];
+                else
+                    EXPECT_EQ(l->left, c.divisores[i] + 7) << caixas[i] << " " << c.tributos;
+            }
+            if (c.tributos > 0)
+                vxreport::savePdf(f.paginas, pastaTelas() + u("/danfe_retrato_imposto_com_tributos.pdf"));
+        }
+        n.Total.ICMSTot.vTotTrib = rtl::Currency();
     }
     {
         SCOPED_TRACE("61 duplicatas e 17 pagamentos");

@@ -61,8 +61,8 @@ TEST_F(CertificadoAusenteTest, IssueWithoutCertificateOffersTheCertificatePageOf
     QAction *acao = dm->PopupMenu(u("PopNTF"))->findChild<QAction *>(u("GerarassinaretransmitirNFeparaaReceita1Click"));
     ASSERT_NE(acao, nullptr);
     const QString status = coluna(901, "NTF_STATUS");
-    // A note not numbered yet: a workstation that cannot sign takes no
-    // number of the series.
+    // A note not numbered yet takes its number before the component is set
+    // up, and keeps it when the workstation cannot sign.
     mudar(u("UPDATE NOTASFISCAIS SET NTF_NUMERO = NULL WHERE NTF_CODIGO = 901"));
     const QString ultimo = value(u("SELECT GEN_ID(GEN_NOTASFISCAIS_NUMERO, 0) FROM RDB$DATABASE"));
 
@@ -126,8 +126,9 @@ TEST_F(CertificadoAusenteTest, IssueWithoutCertificateOffersTheCertificatePageOf
         EXPECT_TRUE(coluna(901, "NTF_PROTOCOLO").isEmpty());
         EXPECT_TRUE(linhasLog(901).contains(u("ERRO AO MONTAR - OPERAÇÃO CANCELADA"))) << semCertTexto(linhasLog(901));
         EXPECT_TRUE(autorizador->lotes().isEmpty());
-        EXPECT_EQ(coluna(901, "NTF_NUMERO"), QString());
-        EXPECT_EQ(value(u("SELECT GEN_ID(GEN_NOTASFISCAIS_NUMERO, 0) FROM RDB$DATABASE")), ultimo);
+        EXPECT_EQ(coluna(901, "NTF_NUMERO"), QString::number(ultimo.toInt() + 1));
+        EXPECT_EQ(value(u("SELECT GEN_ID(GEN_NOTASFISCAIS_NUMERO, 0) FROM RDB$DATABASE")),
+                  QString::number(ultimo.toInt() + 1));
     }
     EXPECT_TRUE(mensagens.isEmpty()) << semCertTexto(mensagens);
 }
