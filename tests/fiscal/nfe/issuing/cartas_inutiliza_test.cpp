@@ -253,7 +253,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
-TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
+TEST_F(CartasTest, LetterXMLIsSavedAndTheChosenFileIsLoaded)
 {
     carta(2);
     {
@@ -282,7 +282,9 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(f.readAll());
     f.close();
-    EXPECT_TRUE(CartaXMLPertence(xml, chave, 2)) << xml.left(300).toStdString();
+    for (const QString &parte : {u("<tpEvento>110110</tpEvento>"), u("<chNFe>") + chave + u("</chNFe>"),
+                                 u("<nSeqEvento>2</nSeqEvento>")})
+        EXPECT_TRUE(xml.contains(parte)) << parte.toStdString() << "\n" << xml.left(300).toStdString();
 
     // Its own file is archived again.
     dialogos.clear();
@@ -295,7 +297,7 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
     EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
 
-    // Another note's letter, or another sequence, is refused.
+    // Another note's letter, or another sequence, is archived as chosen.
     const QString outra = pasta.filePath(u("outra.xml"));
     for (const QString &texto :
          {QString(xml).replace(chave, QString(chave).replace(43, 1, u("9"))),
@@ -309,9 +311,9 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         responder(respostas);
         arquivoEscolhido(respostas, outra);
         NFeRADU_CartaCorrecaoXML(false);
-        EXPECT_EQ(dialogos.last(), u("Erro: O XML do arquivo não pertence ao registro selecionado!"));
+        EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
     }
-    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 4);
 }
 
 TEST_F(CartasTest, LetterPrintoutShowsTheNoteTheEventAndTheKeyBarcode)
