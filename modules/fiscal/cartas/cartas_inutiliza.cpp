@@ -277,18 +277,10 @@ void NFeRADU_Inutiliza_Transmite()
     inut.Clear();
     // An invalid company CNPJ or an unprocessed request raises: the row stays
     // as it was and the error reaches the handler.
-    try {
-        nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
-                                    cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
-                                    cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
-                                    cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
-    } catch (...) {
-        // A request the service refused is archived with its answer; the
-        // row stays unvoided and the error goes on to the handler.
-        if (!inut.RetWS.trimmed().isEmpty())
-            XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe, inut.RetWS);
-        throw;
-    }
+    nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
+                                cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
+                                cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
+                                cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
     const QString protocolo = inut.Protocolo.trimmed();
     if (!protocolo.isEmpty()) {
         BibFiscalGravarLinha(
@@ -302,9 +294,7 @@ void NFeRADU_Inutiliza_Transmite()
         AddLog(ctxt("NOTA"), ctxt("INUTILIZA"), QString());
         MsgInfo(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     } else {
-        // A refusal has no processed voiding: its answer is archived instead.
-        XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe,
-                               inut.XMLProcInutNFe.trimmed().isEmpty() ? inut.RetWS : QString());
+        XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe);
         MsgErro(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     }
 }

@@ -472,7 +472,8 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
     EXPECT_EQ(campo(u("SELECT COALESCE(NIN_PROTOCOLO, '') || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE "
                       "NIN_CODIGO = 8001")),
               u("|1"));
-    EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
+    // Nothing is archived for a refusal: the error goes to the caller.
+    EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{});
 
     // The service failing: the error reaches the caller with its own text
     // first, no empty first line.
@@ -507,7 +508,7 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
     EXPECT_EQ(campo(u("SELECT NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")), u("1"));
 }
 
-TEST_F(CartasTest, VoidingFileOfAnotherRangeIsNotLoaded)
+TEST_F(CartasTest, VoidingFileIsLoadedWhateverRangeItHolds)
 {
     linhaInutilizacao(10, 10);
     {
