@@ -562,8 +562,7 @@ void TFrmAuxNFEPendencias::Cancelar()
     if (!GetValueForm(0, u("Inutilização"), u("Informe a justificativa para cancelar"),
                       LoadConfig(kSecao, u("JUSTCANC"), QString()), valor))
         return;
-    // Counted and sent without the blanks around it.
-    const QString justificativa = valor.toString().trimmed();
+    const QString justificativa = valor.toString();
     if (!NFeJustificativaValida(justificativa)) {
         MsgErro(u("Erro"), u("A justificativa escolhida para cancelamento das notas deve ter entre 15 e 255 "
                              "caracteres, incluindo espaços!"));
