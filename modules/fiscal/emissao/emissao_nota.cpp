@@ -340,9 +340,7 @@ QString NFeChaveDuplicidade(const QString &mensagem)
     for (const QChar c : trecho)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digitos += c;
-    // The key names archive rows and becomes the note's key: nothing but a
-    // whole access key is taken.
-    return digitos.size() == 44 ? digitos : QString();
+    return digitos;
 }
 
 bool NFEPasso1_Validar()

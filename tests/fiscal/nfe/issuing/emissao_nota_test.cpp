@@ -113,10 +113,12 @@ TEST(EmissaoNotaTextos, DurationsConnectionFailuresAndDuplicityKeys)
         {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("]"), chave},
         {u("539 - DUPLICIDADE DE NF-E, COM DIFERENÇA NA CHAVE DE ACESSO [CHNFE: ") + chave + u("][nRec:123]"),
          chave},
-        // No closing bracket, too short, too long, no duplicity: nothing.
+        // Whatever digits stand before the first bracket are taken.
+        {u("Rejeição: Duplicidade de NF-e [chNFe:4126]"), u("4126")},
+        {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("9]"), chave + u("9")},
+        // No closing bracket, no digits, no duplicity: nothing.
         {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave, QString()},
-        {u("Rejeição: Duplicidade de NF-e [chNFe:4126]"), QString()},
-        {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("9]"), QString()},
+        {u("Rejeição: Duplicidade de NF-e [chNFe:]"), QString()},
         {u("Rejeição: [chNFe:") + chave + u("]"), QString()},
     };
     for (const auto &c : duplicidades)
@@ -444,14 +446,14 @@ TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
     EXPECT_TRUE(linhas.contains(u("PROCESSAMENTO DE RETORNO NORMAL")));
     EXPECT_EQ(linhas.last(), u("FIM DO PROCESSO"));
 
-    // A key that is not 44 digits is ignored.
+    // Only the digits named are taken, however many they are.
     mudar(u("UPDATE NOTASFISCAIS SET NTF_CHAVE = NULL, NTF_STATUS = NULL WHERE NTF_CODIGO = 901"));
     autorizador->xMotivoNota[chave] = u("Rejeição: Duplicidade de NF-e [chNFe:123' OR 1=1]");
     chamadas.clear();
     emitir(901, true, false, true);
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("ERRO DE DUPLICIDADE"));
-    EXPECT_EQ(coluna(901, "NTF_CHAVE"), QString());
-    EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
+    EXPECT_EQ(coluna(901, "NTF_CHAVE"), u("12311"));
+    EXPECT_EQ(chamadas, QStringList{u("NFeRADU_ConsultNotaFiscal|true|true")}) << txt(chamadas);
 }
 
 TEST_F(EmissaoTest, ATimeOutIsAConnectionFailureAndLeavesTheXMLInTheErrorFolder)
