@@ -285,8 +285,8 @@ bool emissaoEtapas()
 }
 
 // A duplicity rejection named the note's real key: the consult brings its
-// protocol. It runs also when the rejection ended the run, which is the only
-// way such a key comes.
+// protocol. Only a run that went on to its end gets here, which a rejection
+// does only when it also says the use was denied.
 void emissaoConsultaDuplicidade()
 {
     const TNFeEmissaoExecucao &run = NFeEmissaoExecucao();
@@ -693,8 +693,8 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
             NFeRADU_SetConfigNFE(emissaoCampo("NTF_MODELO"), emissaoCampo("NTF_VERSAO"), emissaoCampo("NTF_PROTOCOLO"),
                                  ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger());
             emissaoComponente().NotasFiscais().Clear();
-            emissaoEtapas();
-            emissaoConsultaDuplicidade();
+            if (emissaoEtapas())
+                emissaoConsultaDuplicidade();
         }
     } catch (...) {
         try {

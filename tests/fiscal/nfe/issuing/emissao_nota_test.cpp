@@ -436,7 +436,8 @@ TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
     EXPECT_TRUE(dialogos[0].endsWith(u("Observação: o campo chave da nota foi alterado automaticamente para ") +
                                      outra + u(". Use a função consultar nota eletrônica para obter o protocolo!")))
         << txt(dialogos[0]);
-    EXPECT_EQ(chamadas, QStringList{u("NFeRADU_ConsultNotaFiscal|false|true")});
+    // The rejection ended the run: the user consults as the text says.
+    EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
     // The moved row is the newest of its key; the failed send is archived too.
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_STATUS = 'ERRO DE DUPLICIDADE'")),
               u("1"));
@@ -453,7 +454,7 @@ TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
     emitir(901, true, false, true);
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("ERRO DE DUPLICIDADE"));
     EXPECT_EQ(coluna(901, "NTF_CHAVE"), u("12311"));
-    EXPECT_EQ(chamadas, QStringList{u("NFeRADU_ConsultNotaFiscal|true|true")}) << txt(chamadas);
+    EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
 }
 
 TEST_F(EmissaoTest, ATimeOutIsAConnectionFailureAndLeavesTheXMLInTheErrorFolder)
