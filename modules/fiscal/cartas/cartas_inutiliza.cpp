@@ -24,10 +24,8 @@
 #include "platform/rtl/dateutils.h"
 
 #include <QFile>
-#include <QHash>
 #include <QScopeGuard>
 #include <QVariantMap>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -83,26 +81,6 @@ void cartas_concluido()
     MsgInfo(ctxt("Concluído"), ctxt("Processo concluído com sucesso!"));
 }
 
-// The first text of each named element (by local name), read until all
-// were found; empty when the text is no XML.
-QHash<QString, QString> cartas_primeirosElementos(const QString &xml, const QStringList &nomes, QString *raiz)
-{
-    QHash<QString, QString> achados;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd() && achados.size() < nomes.size()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QString nome = r.name().toString();
-        if (raiz && raiz->isEmpty())
-            *raiz = nome;
-        if (nomes.contains(nome) && !achados.contains(nome))
-            achados.insert(nome, r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
-    }
-    if (r.hasError())
-        return {};
-    return achados;
-}
-
 // The save and load of an archived XML, shared by letters and voidings.
 struct TCartasArquivoXML
 {
@@ -111,7 +89,6 @@ struct TCartasArquivoXML
     const char *pergunta;
     QString modelo;
     QDate data;
-    std::function<bool(const QString &)> pertence;
     std::function<void(const QString &)> gravar;
 };
 
@@ -139,29 +116,12 @@ void cartas_salvarOuCarregar(bool salvar, const TCartasArquivoXML &a)
     QString texto;
     if (f.open(QIODevice::ReadOnly))
         texto = QString::fromUtf8(f.readAll());
-    // Only this record's document may stand as its authoritative XML.
-    if (!a.pertence(texto)) {
-        cartas_erro(ctxt("O XML do arquivo não pertence ao registro selecionado!"));
-        return;
-    }
+    // The chosen file is archived for the record as it is.
     a.gravar(texto);
     cartas_concluido();
 }
 
 } // namespace
-
-bool CartaXMLPertence(const QString &xml, const QString &chave, int sequencia)
-{
-    QString raiz;
-    const QHash<QString, QString> v =
-        cartas_primeirosElementos(xml, {ctxt("tpEvento"), ctxt("chNFe"), ctxt("nSeqEvento")}, &raiz);
-    if (raiz != ctxt("evento") && raiz != ctxt("envEvento") && raiz != ctxt("procEventoNFe"))
-        return false;
-    bool ok = false;
-    const int seq = v.value(ctxt("nSeqEvento")).toInt(&ok);
-    return v.value(ctxt("tpEvento")) == ctxt("110110") && !chave.trimmed().isEmpty() &&
-           v.value(ctxt("chNFe")) == chave.trimmed() && ok && seq == sequencia;
-}
 
 // ---- correction letters ------------------------------------------------------
 
@@ -268,13 +228,10 @@ void NFeRADU_CartaCorrecaoXML(bool salvar)
         cartas_erro(ctxt("Nenhuma carta cadastrada!"));
         return;
     }
-    const QString chave = cartas_notaCampo("NTF_CHAVE");
-    const int sequencia = ntc.FieldByName(QStringLiteral("NTC_SEQ")).AsInteger();
     cartas_salvarOuCarregar(
         salvar, {opxCartaCorrecao, "O XML desta carta ainda não foi gerado!",
                  "Deseja carregar o xml do arquivo para a carta de correção selecionada?",
                  cartas_notaCampo("NTF_MODELO"), ntc.FieldByName(QStringLiteral("NTC_DATA")).AsDate(),
-                 [chave, sequencia](const QString &xml) { return CartaXMLPertence(xml, chave, sequencia); },
                  [](const QString &xml) {
                      TRADuNFe &nfe = NFeRADU_Componente();
                      // The file's event, not an answer left from another send.
@@ -320,18 +277,10 @@ void NFeRADU_Inutiliza_Transmite()
     inut.Clear();
     // An invalid company CNPJ or an unprocessed request raises: the row stays
     // as it was and the error reaches the handler.
-    try {
-        nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
-                                    cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
-                                    cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
-                                    cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
-    } catch (...) {
-        // A request the service refused is archived with its answer; the
-        // row stays unvoided and the error goes on to the handler.
-        if (!inut.RetWS.trimmed().isEmpty())
-            XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe, inut.RetWS);
-        throw;
-    }
+    nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
+                                cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
+                                cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
+                                cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
     const QString protocolo = inut.Protocolo.trimmed();
     if (!protocolo.isEmpty()) {
         BibFiscalGravarLinha(
@@ -345,9 +294,7 @@ void NFeRADU_Inutiliza_Transmite()
         AddLog(ctxt("NOTA"), ctxt("INUTILIZA"), QString());
         MsgInfo(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     } else {
-        // A refusal has no processed voiding: its answer is archived instead.
-        XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe,
-                               inut.XMLProcInutNFe.trimmed().isEmpty() ? inut.RetWS : QString());
+        XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe);
         MsgErro(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     }
 }
@@ -364,8 +311,6 @@ void NFeRADU_InutilizaXML(bool salvar)
         salvar, {opxInutilizar, "O XML desta inutilização ainda não foi gerado!",
                  "Deseja carregar o xml do arquivo para a inutilização selecionada?", QString::number(modelo),
                  cartas_inutilizacao().FieldByName(QStringLiteral("NIN_DATA")).AsDate(),
-                 // The chosen file is archived for the row as it is.
-                 [](const QString &) { return true; },
                  [](const QString &xml) {
                      XML_GravarInutilizacao(opxInutilizar, ctxt("TRANSMITIDA"), NFeRADU_Componente(), xml);
                  }});

@@ -26,10 +26,6 @@ void NFeRADU_Inutiliza_Imprime();
 // As for the letters, for the current voiding.
 void NFeRADU_InutilizaXML(bool salvar);
 
-// Whether the XML text is the correction-letter event (request or
-// procEventoNFe, type 110110) of that key and sequence.
-bool CartaXMLPertence(const QString &xml, const QString &chave, int sequencia);
-
 // Registers the calls "NFeRADU_CartaCorrecao", "NFeRADU_CartaCorrecao_Transmite",
 // "NFeRADU_Inutiliza", "NFeRADU_Inutiliza_Transmite" and
 // "NFeRADU_CartaCorrecaoXML", "NFeRADU_InutilizaXML" ("Salvar" in), and the

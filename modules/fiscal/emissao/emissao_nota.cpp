@@ -285,8 +285,8 @@ bool emissaoEtapas()
 }
 
 // A duplicity rejection named the note's real key: the consult brings its
-// protocol. It runs also when the rejection ended the run, which is the only
-// way such a key comes.
+// protocol. Only a run that went on to its end gets here, which a rejection
+// does only when it also says the use was denied.
 void emissaoConsultaDuplicidade()
 {
     const TNFeEmissaoExecucao &run = NFeEmissaoExecucao();
@@ -340,9 +340,7 @@ QString NFeChaveDuplicidade(const QString &mensagem)
     for (const QChar c : trecho)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digitos += c;
-    // The key names archive rows and becomes the note's key: nothing but a
-    // whole access key is taken.
-    return digitos.size() == 44 ? digitos : QString();
+    return digitos;
 }
 
 bool NFEPasso1_Validar()
@@ -695,8 +693,8 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
             NFeRADU_SetConfigNFE(emissaoCampo("NTF_MODELO"), emissaoCampo("NTF_VERSAO"), emissaoCampo("NTF_PROTOCOLO"),
                                  ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger());
             emissaoComponente().NotasFiscais().Clear();
-            emissaoEtapas();
-            emissaoConsultaDuplicidade();
+            if (emissaoEtapas())
+                emissaoConsultaDuplicidade();
         }
     } catch (...) {
         try {

@@ -43,7 +43,7 @@ bool NFEPasso5_Atualizar();
 bool NFeErroDeConexao(const QString &mensagem, bool transferencia);
 // The key named by a duplicity rejection ("... [chNFe:<44 digits>] ..."):
 // the digits between the first "chNFe" and the next "]"; empty unless the
-// text holds "DUPLICIDADE" and "CHNFE" and they are exactly 44 digits.
+// text holds "DUPLICIDADE" and "CHNFE".
 QString NFeChaveDuplicidade(const QString &mensagem);
 // A duration as "HH:NN:SS:ZZZ".
 QString NFeDuracao(qint64 milissegundos);

@@ -159,16 +159,7 @@ void NFeRADU_AtorInteressado_Transmite()
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
         }
     } catch (const std::exception &e) {
-        // A batch the service answered and refused raises in the component:
-        // it is archived and reported like any refusal. Without an answer
-        // there is nothing to archive and the error is shown.
-        const int statusLote = nfe.WebServices().EnvEvento().cStat;
-        if (statusLote != 0 && statusLote != 128) {
-            XML_GravarEvento(opxAtorInteressado, dtx("ERRO DE TRANSMISSÂO"), nfe);
-            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
-        } else {
-            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
-        }
+        MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
     }
     eventos.Clear();
 }
@@ -225,20 +216,15 @@ void NFeRADU_ManifestoDestinatario(bool semPergunta)
         const QString protocolo = dest_primeiroProtocolo();
         const qint64 lote = nfe.EventoNFe().idLote;
         AddLog(dtx("NOTA"), dtx("MANIFESTO DESTINATÁRIO"), QString());
-        // Filed under the manifest's own id and key, never under whatever
-        // invoice happens to be current.
+        // The event is filed as events are, under the invoice row current
+        // now; the manifest's own id holds the note downloaded for it.
         BibFiscalGravarLinha(
             dm.NMD,
             [&protocolo, lote](vxdb::DataSet &n) {
                 n.FieldByName(QStringLiteral("NMD_LOTE")).setAsInteger(int(lote));
                 n.FieldByName(QStringLiteral("NMD_PROTOCOLO")).setAsString(protocolo);
             },
-            [&nfe] {
-                TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
-                XML_GravarManifesto(opxManifesto, dtx("TRANSMITIDO"), nfe,
-                                    ret.RetInfEvento.Count() > 0 ? ret.RetInfEvento.Items(0)->RetInfEvento.XML
-                                                                 : QString());
-            });
+            [&nfe] { XML_GravarEvento(opxManifesto, dtx("TRANSMITIDO"), nfe); });
     }
     MsgInfo(dtx("Operação: MANIFESTO DE DESTINATÁRIO"), texto);
 }

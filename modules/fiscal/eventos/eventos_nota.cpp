@@ -305,10 +305,7 @@ bool eventosJustificativa(QString &justificativa)
         if (GetValueForm(0, u("Justificativa"), u("Descreva o motivo do cancelamento:"), QString(), valor))
             justificativa = valor.toString();
     }
-    // Counted and sent without the blanks around it: the service wants the
-    // reason to begin and end with a character.
-    justificativa = justificativa.trimmed();
-    if (justificativa.isEmpty())
+    if (justificativa.trimmed().isEmpty())
         return eventosErro(u("Não é possível cancelar a nota sem justificativa!"));
     if (!NFeJustificativaValida(justificativa))
         return eventosErro(u("A justificativa deve ter entre 15 e 255 caracteres!"));

@@ -506,27 +506,20 @@ void TFrmAuxNFEPendencias::inutilizarNota()
         TNFeInutilizacao &inut = nfe.WebServices().Inutilizacao();
         // Nothing of an earlier voiding may be stored with this one.
         inut.Clear();
-        QString erro;
-        try {
-            nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")), m_justificativa,
-                                        ano, modelo.toInt(), serie, numero, numero);
-        } catch (const std::exception &e) {
-            erro = ui::errorMessage(e);
-        }
-        const QString protocolo = erro.isEmpty() ? inut.Protocolo.trimmed() : QString();
+        // A refusal raises: the row stays as appended above and the error is
+        // logged below.
+        nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")), m_justificativa, ano,
+                                    modelo.toInt(), serie, numero, numero);
         {
-            // The processed voiding is kept either way; only a protocol marks
-            // the row done, so a refused one can be sent again.
             vxdb::UnitOfWork trabalho(dm.DBTrans);
             nin.Edit();
             try {
                 nin.FieldByName(QStringLiteral("NIN_DATA")).setAsDate(rtl::Date());
-                nin.FieldByName(QStringLiteral("NIN_PROTOCOLO")).setAsString(protocolo);
-                if (!protocolo.isEmpty())
-                    nin.FieldByName(QStringLiteral("NIN_EXECUTADO")).setAsInteger(0);
-                // A refusal has no processed voiding: its answer is kept instead.
-                nin.FieldByName(QStringLiteral("NIN_XML"))
-                    .setAsString(inut.XMLProcInutNFe.isEmpty() ? inut.RetWS : inut.XMLProcInutNFe);
+                nin.FieldByName(QStringLiteral("NIN_PROTOCOLO")).setAsString(inut.Protocolo);
+                nin.FieldByName(QStringLiteral("NIN_EXECUTADO")).setAsInteger(0);
+                // The processed voiding stays in its row: this route keeps no
+                // archive row.
+                nin.FieldByName(QStringLiteral("NIN_XML")).setAsString(inut.XMLProcInutNFe);
                 VXDBManager()->PostDataSet(&nin);
                 trabalho.CommitRetaining();
             } catch (...) {
@@ -535,18 +528,12 @@ void TFrmAuxNFEPendencias::inutilizarNota()
                 throw;
             }
         }
-        if (!erro.isEmpty()) {
-            AddLog(u("ERRO AO INUTILIZAR!\r") + erro, true);
-            ++m_erros;
-            return;
-        }
-        if (protocolo.isEmpty()) {
+        ::AddLog(u("NOTA"), u("INUTILIZA"), QString());
+        if (nin.FieldByName(QStringLiteral("NIN_PROTOCOLO")).AsString().trimmed().isEmpty()) {
             ++m_erros;
             AddLog(u("NÃO FOI POSSÍVEL INUTILIZAR!\r") + NFeRADU_TextoRetorno(inut), true);
             return;
         }
-        // The processed voiding stays in its row: this route keeps no archive row.
-        ::AddLog(u("NOTA"), u("INUTILIZA"), QString());
         if (m_excluirInutilizada) {
             VXDBManager()->DeleteRecord(&pendNota());
             m_notaApagada = true;
@@ -575,8 +562,7 @@ void TFrmAuxNFEPendencias::Cancelar()
     if (!GetValueForm(0, u("Inutilização"), u("Informe a justificativa para cancelar"),
                       LoadConfig(kSecao, u("JUSTCANC"), QString()), valor))
         return;
-    // Counted and sent without the blanks around it.
-    const QString justificativa = valor.toString().trimmed();
+    const QString justificativa = valor.toString();
     if (!NFeJustificativaValida(justificativa)) {
         MsgErro(u("Erro"), u("A justificativa escolhida para cancelamento das notas deve ter entre 15 e 255 "
                              "caracteres, incluindo espaços!"));

@@ -274,11 +274,10 @@ int NFeRADU_ConsultaCadastro(const QString &documentoDado, const QString &ufDada
 {
     TraceExec(srvU("NFeRADU_ConsultaCadastro"), kTraceServicosNFe + srvU("3"));
     TRADuNFe &nfe = srvComponente("55");
-    // Each state answers only for its own taxpayers: the query goes to the
-    // service of the state asked about.
-    QString uf = ufDada.trimmed().toUpper();
-    if (uf.isEmpty())
-        uf = srvEmpresa("REG_UF").trimmed().toUpper();
+    nfe.Configuracoes().WebServices().setUF(QStringLiteral("SP"));
+    // The query names the state asked about, whose service it goes to; a
+    // query naming none goes to the service set above.
+    const QString uf = ufDada.trimmed().toUpper();
     const QString documento = ExtractNumbers(documentoDado.trimmed());
 
     TNFeConsultaCadastro &consulta = nfe.WebServices().ConsultaCadastro();
@@ -302,7 +301,7 @@ int NFeRADU_ConsultaCadastro(const QString &documentoDado, const QString &ufDada
             mensagem += srvResultado(e, documento);
     }
     if (mostrar) {
-        if (entradas.Count() > 0 && !mensagem.trimmed().isEmpty())
+        if (!mensagem.trimmed().isEmpty())
             MsgInfo(srvU("Informação"), mensagem);
         else
             MsgErro(srvU("Erro"), mensagem + srvU("RESULTADO DA CONSULTA") + QLatin1Char('\r') +

@@ -253,7 +253,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
-TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
+TEST_F(CartasTest, LetterXMLIsSavedAndTheChosenFileIsLoaded)
 {
     carta(2);
     {
@@ -282,7 +282,9 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(f.readAll());
     f.close();
-    EXPECT_TRUE(CartaXMLPertence(xml, chave, 2)) << xml.left(300).toStdString();
+    for (const QString &parte : {u("<tpEvento>110110</tpEvento>"), u("<chNFe>") + chave + u("</chNFe>"),
+                                 u("<nSeqEvento>2</nSeqEvento>")})
+        EXPECT_TRUE(xml.contains(parte)) << parte.toStdString() << "\n" << xml.left(300).toStdString();
 
     // Its own file is archived again.
     dialogos.clear();
@@ -295,7 +297,7 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
     EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
 
-    // Another note's letter, or another sequence, is refused.
+    // Another note's letter, or another sequence, is archived as chosen.
     const QString outra = pasta.filePath(u("outra.xml"));
     for (const QString &texto :
          {QString(xml).replace(chave, QString(chave).replace(43, 1, u("9"))),
@@ -309,9 +311,9 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         responder(respostas);
         arquivoEscolhido(respostas, outra);
         NFeRADU_CartaCorrecaoXML(false);
-        EXPECT_EQ(dialogos.last(), u("Erro: O XML do arquivo não pertence ao registro selecionado!"));
+        EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
     }
-    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 4);
 }
 
 TEST_F(CartasTest, LetterPrintoutShowsTheNoteTheEventAndTheKeyBarcode)
@@ -470,7 +472,8 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
     EXPECT_EQ(campo(u("SELECT COALESCE(NIN_PROTOCOLO, '') || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE "
                       "NIN_CODIGO = 8001")),
               u("|1"));
-    EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
+    // Nothing is archived for a refusal: the error goes to the caller.
+    EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{});
 
     // The service failing: the operation has no error text of its own, so
     // the error reaches the caller after a line break.
@@ -504,7 +507,7 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
     EXPECT_EQ(campo(u("SELECT NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")), u("1"));
 }
 
-TEST_F(CartasTest, VoidingFileOfAnotherRangeIsNotLoaded)
+TEST_F(CartasTest, VoidingFileIsLoadedWhateverRangeItHolds)
 {
     linhaInutilizacao(10, 10);
     {

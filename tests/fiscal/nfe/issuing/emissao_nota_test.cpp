@@ -113,10 +113,12 @@ TEST(EmissaoNotaTextos, DurationsConnectionFailuresAndDuplicityKeys)
         {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("]"), chave},
         {u("539 - DUPLICIDADE DE NF-E, COM DIFERENÇA NA CHAVE DE ACESSO [CHNFE: ") + chave + u("][nRec:123]"),
          chave},
-        // No closing bracket, too short, too long, no duplicity: nothing.
+        // Whatever digits stand before the first bracket are taken.
+        {u("Rejeição: Duplicidade de NF-e [chNFe:4126]"), u("4126")},
+        {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("9]"), chave + u("9")},
+        // No closing bracket, no digits, no duplicity: nothing.
         {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave, QString()},
-        {u("Rejeição: Duplicidade de NF-e [chNFe:4126]"), QString()},
-        {u("Rejeição: Duplicidade de NF-e [chNFe:") + chave + u("9]"), QString()},
+        {u("Rejeição: Duplicidade de NF-e [chNFe:]"), QString()},
         {u("Rejeição: [chNFe:") + chave + u("]"), QString()},
     };
     for (const auto &c : duplicidades)
@@ -434,7 +436,8 @@ TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
     EXPECT_TRUE(dialogos[0].endsWith(u("Observação: o campo chave da nota foi alterado automaticamente para ") +
                                      outra + u(". Use a função consultar nota eletrônica para obter o protocolo!")))
         << txt(dialogos[0]);
-    EXPECT_EQ(chamadas, QStringList{u("NFeRADU_ConsultNotaFiscal|false|true")});
+    // The rejection ended the run: the user consults as the text says.
+    EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
     // The moved row is the newest of its key; the failed send is archived too.
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_STATUS = 'ERRO DE DUPLICIDADE'")),
               u("1"));
@@ -444,13 +447,13 @@ TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
     EXPECT_TRUE(linhas.contains(u("PROCESSAMENTO DE RETORNO NORMAL")));
     EXPECT_EQ(linhas.last(), u("FIM DO PROCESSO"));
 
-    // A key that is not 44 digits is ignored.
+    // Only the digits named are taken, however many they are.
     mudar(u("UPDATE NOTASFISCAIS SET NTF_CHAVE = NULL, NTF_STATUS = NULL WHERE NTF_CODIGO = 901"));
     autorizador->xMotivoNota[chave] = u("Rejeição: Duplicidade de NF-e [chNFe:123' OR 1=1]");
     chamadas.clear();
     emitir(901, true, false, true);
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("ERRO DE DUPLICIDADE"));
-    EXPECT_EQ(coluna(901, "NTF_CHAVE"), QString());
+    EXPECT_EQ(coluna(901, "NTF_CHAVE"), u("12311"));
     EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
 }
 

@@ -151,7 +151,8 @@ TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
     EXPECT_EQ(dialogos[0], u("Transmitir: Desteja transmitir o evento para a receita?"));
     EXPECT_TRUE(dialogos[1].startsWith(u("Transmitido: Evento transmitido com sucesso!\r"))) << txt(dialogos);
 
-    // The batch refused: its events come back without a protocol.
+    // The batch refused raises in the component: the error is shown and
+    // nothing is archived.
     cStatLote = 215;
     cStatEvento = 215;
     dialogos.clear();
@@ -159,10 +160,7 @@ TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
-    // Both rows may carry the same second: the refusal is one of them.
-    const QStringList arq = arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'"));
-    ASSERT_EQ(arq.size(), 2);
-    EXPECT_EQ(arq.filter(u("|ERRO DE TRANSMISSÂO")).size(), 1) << txt(arq);
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 1);
 
     // The service failing raises inside and is shown.
     fiscalteste::Roteiro falha;
@@ -176,10 +174,10 @@ TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
-    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2) << txt(dialogos);
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 1) << txt(dialogos);
 }
 
-TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
+TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheCurrentInvoice)
 {
     posicionarNota(901);
     const struct
@@ -189,7 +187,7 @@ TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
     } casos[] = {{0, "210200"}, {1, "210210"}, {2, "210220"}, {3, "210240"}, {7, "210200"}};
     for (const auto &c : casos) {
         manifesto(c.tipo);
-        mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NMD_6001'"));
+        mudar(u("DELETE FROM XMLS WHERE XML_ID IN ('NMD_6001', 'NFE_901')"));
         dialogos.clear();
         rodar([] { NFeRADU_ManifestoDestinatario(false); });
         EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo << txt(dialogos);
@@ -201,13 +199,13 @@ TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
                   u("0"));
         const QStringList arq = arquivo(u("XML_OPERA = 'MANIFESTO DE DESTINATÁRIO'"));
         ASSERT_EQ(arq.size(), 1) << txt(arq);
-        EXPECT_TRUE(arq[0].startsWith(u("MANIFESTO DE DESTINATÁRIO|NMD_6001|") + kChaveFornecedor))
-            << txt(arq);
+        EXPECT_TRUE(arq[0].startsWith(u("MANIFESTO DE DESTINATÁRIO|NFE_901|"))) << txt(arq);
         // The question and the result; nothing is printed after it.
         ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
         EXPECT_TRUE(dialogos[1].startsWith(u("Operação: MANIFESTO DE DESTINATÁRIO: "))) << txt(dialogos);
     }
-    EXPECT_TRUE(arquivo(u("XML_ID = 'NFE_901'")).isEmpty());
+    // The manifest's own id is kept for the note downloaded for it.
+    EXPECT_TRUE(arquivo(u("XML_ID = 'NMD_6001'")).isEmpty());
 
     // Already sent: refused before the question.
     manifesto(1, "'135260000000999'");

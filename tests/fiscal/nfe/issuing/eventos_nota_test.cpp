@@ -301,11 +301,10 @@ TEST_F(EventosNotaTest, ReasonsAreCountedInCharacters)
         {acentos, true},              // 255 characters, 510 bytes in UTF-8
         {acentos + u("ã"), false},    // 256
         {u("   "), false},            // blank, and the box left empty
-        // Blanks around the reason are not counted, nor sent, nor kept.
-        {u("              x"), false},
-        {u(" Cancelado agor "), false},
+        // Blanks around the reason count and the reason is kept as typed;
+        // the event carries it without them.
         {u("  Cancelado agora  "), true},
-        {u(" ") + acentos + u(" "), true},
+        {u(" ") + acentos, false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.justificativa.size());
@@ -316,9 +315,8 @@ TEST_F(EventosNotaTest, ReasonsAreCountedInCharacters)
         EXPECT_EQ(cancelar(true, c.justificativa), c.aceita) << txt(dialogos);
         EXPECT_EQ(eventosRecebidos().size(), antes + (c.aceita ? 1 : 0));
         if (c.aceita) {
-            const QString enviada = c.justificativa.trimmed();
-            EXPECT_EQ(elemento(eventosRecebidos().last(), u("xJust")).size(), enviada.size());
-            EXPECT_EQ(coluna(901, "NTF_JUSTIFICACANCELA"), enviada);
+            EXPECT_EQ(elemento(eventosRecebidos().last(), u("xJust")).size(), c.justificativa.trimmed().size());
+            EXPECT_EQ(coluna(901, "NTF_JUSTIFICACANCELA"), c.justificativa);
         } else {
             EXPECT_EQ(dialogos.last(), c.justificativa.trimmed().isEmpty()
                                            ? u("Erro: Não é possível cancelar a nota sem justificativa!")

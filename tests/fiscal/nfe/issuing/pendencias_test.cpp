@@ -186,7 +186,7 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
         memo(f).contains(u("EVENTO: NÃO FOI POSSÍVEL INUTILIZAR PORQUE A NOTA ESTÁ SEM NÚMERO, O SISTEMA "
                            "PRECISA DO NÚMERO PARA INUTILIZAR!")));
 
-    // Refused by the service: the row stays to be sent again, the answer kept.
+    // Refused by the service: the row stays as appended, to be sent again.
     inutilizacao.cStat = 241;
     inutilizacao.xMotivo = u("Rejeicao: Um numero da faixa ja foi utilizado");
     ASSERT_TRUE(dm->NTF.Locate(u("NTF_CODIGO"), 909));
@@ -197,12 +197,14 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
     fbtest::Database db(path);
     QList<QStringList> nin =
         db.rows(u("SELECT NIN_ANO, NIN_MODELO, NIN_SERIE, NIN_INICIO, NIN_FINAL, NIN_JUSTIFICA, "
-                  "NIN_EXECUTADO, COALESCE(NIN_PROTOCOLO, ''), NIN_XML FROM NOTASINUTILIZA"));
+                  "NIN_EXECUTADO, COALESCE(NIN_PROTOCOLO, ''), COALESCE(NIN_XML, ''), "
+                  "COALESCE(CAST(NIN_DATA AS VARCHAR(10)), '') FROM NOTASINUTILIZA"));
     ASSERT_EQ(nin.size(), 1);
     EXPECT_EQ(nin[0].mid(0, 8),
               (QStringList{rtl::Date().toString(u("yy")).remove(QRegularExpression(u("^0"))), u("65"), u("1"),
                            u("500"), u("500"), u("Numeracao nao utilizada pela loja"), u("1"), QString()}));
-    EXPECT_TRUE(nin[0][8].contains(u("<cStat>241</cStat>"))) << txt(nin[0][8].left(300));
+    EXPECT_EQ(nin[0].mid(8), (QStringList{QString(), QString()}));
+    EXPECT_EQ(memo(f).filter(u("EVENTO: ERRO AO INUTILIZAR!")).size(), 1);
     EXPECT_EQ(coluna(909, "NTF_STATUS"), coluna(908, "NTF_STATUS"));
 
     // Sent again and voided, with the note deleted as asked.

@@ -54,12 +54,14 @@ class ServicosNFeTest : public eventosteste::EventosTest
         linhas.insert(linhas.indexOf(u("[NFe_AN_H]")) + 1,
                       u("NFeDistribuicaoDFe_1.01=") + endereco(operacoesteste::kServicoDistribuicao));
         linhas << QString();
-        for (const QString &l :
-             fiscalteste::tabelaServicosNFe(servico->url(u("/mt")), u("MT"), u("H"), false)) {
-            if (l.isEmpty())
-                break;
-            linhas << l;
-        }
+        for (const char *uf : {"MT", "SP"})
+            for (const QString &l : fiscalteste::tabelaServicosNFe(
+                     servico->url(u("/") + QString::fromLatin1(uf).toLower()), QString::fromLatin1(uf), u("H"),
+                     false)) {
+                if (l.isEmpty())
+                    break;
+                linhas << l;
+            }
         ASSERT_TRUE(tabela.open(QIODevice::WriteOnly | QIODevice::Truncate));
         tabela.write(linhas.join(u("\r\n")).toLatin1());
         tabela.close();
@@ -82,6 +84,7 @@ class ServicosNFeTest : public eventosteste::EventosTest
         };
         servico->rota(fiscalteste::caminhoNFe(u("NfeConsultaCadastro")), cadastro);
         servico->rota(QByteArray("/mt") + fiscalteste::caminhoNFe(u("NfeConsultaCadastro")), cadastro);
+        servico->rota(QByteArray("/sp") + fiscalteste::caminhoNFe(u("NfeConsultaCadastro")), cadastro);
     }
 
     // Answers the dialogs; the choice form takes the index given.
@@ -304,7 +307,7 @@ TEST_F(ServicosNFeTest, AsksTheRegistryOfTheStateAndUpdatesTheCustomer)
     EXPECT_EQ(value(u("SELECT CON_NOME FROM CONTATOS WHERE CON_CODIGO = 901")), u("MATO GROSSO INFORMATICA"));
     con.Cancel();
 
-    // A CPF, no state given: the company's state, no "Status:" line.
+    // A CPF, no state given: the service of SP, no "Status:" line.
     fiscalteste::EntradaCadastro pessoa;
     pessoa.CPF = u("52998224725");
     pessoa.UF = u("PR");
@@ -320,12 +323,12 @@ TEST_F(ServicosNFeTest, AsksTheRegistryOfTheStateAndUpdatesTheCustomer)
         responder(respostas);
         EXPECT_EQ(NFeRADU_ConsultaCadastro(u("529.982.247-25"), QString(), false, true), 0);
     }
-    EXPECT_EQ(caminhosCadastro, QStringList{u("/ws/NfeConsultaCadastro.asmx")});
+    EXPECT_EQ(caminhosCadastro, QStringList{u("/sp/ws/NfeConsultaCadastro.asmx")});
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_FALSE(dialogos[0].contains(u("Status:")));
     EXPECT_TRUE(dialogos[0].contains(u("CPF/CNPJ: 52998224725\rNome ou Razão: MARIA DA SILVA\r")));
 
-    // Nobody: the error, -1.
+    // Nobody: the service's reason as information, -1.
     cadastroResposta.cStat = 259;
     cadastroResposta.xMotivo = u("Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF");
     cadastroResposta.infCad.clear();
@@ -335,8 +338,8 @@ TEST_F(ServicosNFeTest, AsksTheRegistryOfTheStateAndUpdatesTheCustomer)
         responder(respostas);
         EXPECT_EQ(NFeRADU_ConsultaCadastro(u("11444777000161"), u("PR"), true, true), -1);
     }
-    EXPECT_EQ(dialogos, QStringList{u("Erro: Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na "
-                                      "UF\rRESULTADO DA CONSULTA\rEmpresa ou pessoa não encontrada!")});
+    EXPECT_EQ(dialogos, QStringList{u("Informação: Rejeicao: CNPJ da consulta nao cadastrado como "
+                                      "contribuinte na UF\r")});
 }
 
 } // namespace
