@@ -827,8 +827,7 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
                         dadosVenda, QStringLiteral("  Gravando XML TesteFimAFim enviado: "));
         });
     if (m_resposta.CodigoRetorno == 9000 && m_resposta.RetornoLista.size() > 5) {
-        m_ultimoCFeRecebido = dfeutil::DecodificarBase64(m_resposta.RetornoLista[5]);
-        m_cfe.SetAsXMLString(m_ultimoCFeRecebido);
+        m_cfe.SetAsXMLString(dfeutil::DecodificarBase64(m_resposta.RetornoLista[5]));
         if (m_configArquivos->SalvarCFe) {
             const QString arquivo = NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(),
                                                    QStringLiteral(".xml"), QStringLiteral("-teste"));
@@ -862,7 +861,6 @@ void TRADuSAT::TratarRetornoVenda()
     if (abre < 0 || xml.indexOf("?>", abre) < 0)
         xml.prepend(kDeclaracaoUTF8SAT.toUtf8());
     m_cfe.SetAsXMLString(xml);
-    m_ultimoCFeRecebido = xml;
     if (m_configArquivos->SalvarCFe) {
         const QString arquivo =
             NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(), QStringLiteral(".xml"), QString());
