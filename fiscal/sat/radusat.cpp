@@ -377,13 +377,9 @@ void TRADuSAT::setNomeDLL(const QString &valor)
     if (valor == m_nomeDLL)
         return;
     QString nome = valor.trimmed();
-    const bool pasta = nome.endsWith(QLatin1Char('/')) || nome.endsWith(QLatin1Char('\\')) ||
-                       (!nome.isEmpty() && QFileInfo(nome).isDir());
-    if (pasta) {
-        if (!nome.endsWith(QLatin1Char('/')) && !nome.endsWith(QLatin1Char('\\')))
-            nome += QLatin1Char('/');
+    // A name without a file part names the library's folder.
+    if (nome.endsWith(QLatin1Char('/')) || nome.endsWith(QLatin1Char('\\')))
         nome += QStringLiteral("SAT.DLL");
-    }
     m_nomeDLL = nome;
 }
 
@@ -513,7 +509,7 @@ QString TRADuSAT::FecharComando(const QString &ARetorno, bool AVerificarSessao)
     m_comando.clear();
     QString linha = QStringLiteral("NumeroSessao: ") + QString::number(m_numeroSessao);
     if (!ARetorno.isEmpty())
-        linha += QStringLiteral(" - Resposta:") + TrechoParaMensagem(ARetorno);
+        linha += QStringLiteral(" - Resposta:") + ARetorno;
     RegistrarLog(linha);
     m_resposta.setRetornoSAT(ARetorno);
     if (AVerificarSessao)
@@ -574,10 +570,10 @@ QString TRADuSAT::executar(const QString &AComando, const std::function<void(QSt
         if (AAntesDeFechar)
             AAntesDeFechar();
     } catch (...) {
-        // The busy flag is cleared and the log closed; the driver's error is
-        // the one the caller sees (no session check on an answer that never
-        // came).
-        FecharComando(QString(), false);
+        // The busy flag is cleared and the log closed, and the empty answer
+        // goes through the session check like any other; the driver's error
+        // passes on afterwards.
+        FecharComando(QString());
         throw;
     }
     return FecharComando(retorno);
@@ -827,8 +823,7 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
                         dadosVenda, QStringLiteral("  Gravando XML TesteFimAFim enviado: "));
         });
     if (m_resposta.CodigoRetorno == 9000 && m_resposta.RetornoLista.size() > 5) {
-        m_ultimoCFeRecebido = dfeutil::DecodificarBase64(m_resposta.RetornoLista[5]);
-        m_cfe.SetAsXMLString(m_ultimoCFeRecebido);
+        m_cfe.SetAsXMLString(dfeutil::DecodificarBase64(m_resposta.RetornoLista[5]));
         if (m_configArquivos->SalvarCFe) {
             const QString arquivo = NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(),
                                                    QStringLiteral(".xml"), QStringLiteral("-teste"));
@@ -862,7 +857,6 @@ void TRADuSAT::TratarRetornoVenda()
     if (abre < 0 || xml.indexOf("?>", abre) < 0)
         xml.prepend(kDeclaracaoUTF8SAT.toUtf8());
     m_cfe.SetAsXMLString(xml);
-    m_ultimoCFeRecebido = xml;
     if (m_configArquivos->SalvarCFe) {
         const QString arquivo =
             NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(), QStringLiteral(".xml"), QString());

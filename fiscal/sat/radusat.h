@@ -255,10 +255,6 @@ class TRADuSAT : public QObject
     // ---- State ---------------------------------------------------------------
     TCFe &CFe() { return m_cfe; }
     TCFeCanc &CFeCanc() { return m_cfeCanc; }
-    // The last CF-e the device returned (a sale or an end-to-end test), as
-    // received; empty before the first. CFe may since hold another one (a
-    // build, a reprint); this one only changes with the next answer.
-    const QByteArray &UltimoCFeRecebido() const { return m_ultimoCFeRecebido; }
     int numeroSessao() const { return m_numeroSessao; }
     bool AguardandoResposta() const { return m_aguardandoResposta; }
     bool Inicializado() const { return m_inicializado; }
@@ -334,7 +330,6 @@ class TRADuSAT : public QObject
     TRede m_rede;
     TCFe m_cfe;
     TCFeCanc m_cfeCanc;
-    QByteArray m_ultimoCFeRecebido;
     int m_numeroSessao = 0;
     bool m_aguardandoResposta = false;
     bool m_inicializado = false;

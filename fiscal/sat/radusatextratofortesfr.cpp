@@ -1181,17 +1181,10 @@ class SatExtFiltroPDF
     TRADuSATExtratoFiltro m_anterior;
 };
 
-void satextExigirStream(QIODevice *AStream)
-{
-    if (!AStream)
-        throw ERADuSATErro(QStringLiteral("AStream precisa estar definido"));
-}
-
 } // namespace
 
 void TRADuSATExtratoFortes::ImprimirExtratoStream(QIODevice *AStream, dfeCFe::TCFe *ACFe)
 {
-    satextExigirStream(AStream);
     SatExtFiltroPDF filtro(Filtro);
     TRADuSATExtratoReportClass::ImprimirExtratoStream(AStream, ACFe);
     Imprimir();
@@ -1199,7 +1192,6 @@ void TRADuSATExtratoFortes::ImprimirExtratoStream(QIODevice *AStream, dfeCFe::TC
 
 void TRADuSATExtratoFortes::ImprimirExtratoResumidoStream(QIODevice *AStream, dfeCFe::TCFe *ACFe)
 {
-    satextExigirStream(AStream);
     SatExtFiltroPDF filtro(Filtro);
     TRADuSATExtratoReportClass::ImprimirExtratoResumidoStream(AStream, ACFe);
     Imprimir();
@@ -1208,7 +1200,6 @@ void TRADuSATExtratoFortes::ImprimirExtratoResumidoStream(QIODevice *AStream, df
 void TRADuSATExtratoFortes::ImprimirExtratoCancelamentoStream(QIODevice *AStream, dfeCFe::TCFe *ACFe,
                                                               dfeCFeCanc::TCFeCanc *ACFeCanc)
 {
-    satextExigirStream(AStream);
     SatExtFiltroPDF filtro(Filtro);
     TRADuSATExtratoReportClass::ImprimirExtratoCancelamentoStream(AStream, ACFe, ACFeCanc);
     Imprimir();

@@ -138,13 +138,9 @@ void SATRADU_CancelaUltimaVenda()
 {
     TraceExec(QStringLiteral("SATRADU_CancelaUltimaVenda"), traceSatCancelamento(1));
     TRADuSAT &sat = SATRADU_Componente();
-    // The last CF-e the device returned, not what a reprint of another sale
-    // has put in the component since; none: the last sale of this
-    // workstation.
-    const QByteArray recebido = sat.UltimoCFeRecebido();
-    if (!recebido.isEmpty()) {
-        sat.CFe().SetAsXMLString(recebido);
-    } else if (!CarregaUltimoCupom()) {
+    // The CF-e the component holds; none: the last sale of this workstation.
+    // The device itself refuses a key that is not its last CF-e.
+    if (sat.CFe().infCFe.ID.isEmpty() && !CarregaUltimoCupom()) {
         satCancErro(
             QStringLiteral("Não há nenhuma venda carregada no componente para cancelar!\rSó é possível "
                            "cancelar a venda logo após emiti-la!"));
@@ -157,15 +153,11 @@ void SATRADU_CancelaUltimaVenda()
         satCancErro(QStringLiteral("Venda não localizada no sistema!"));
         return;
     }
-    // A cancellation issued here is archived, not kept on the row: the
-    // archive (with the row's column as its fallback) tells whether the sale
-    // was cancelled.
-    if (!satArmazenado(kSatCancelamento).trimmed().isEmpty()) {
+    if (!BibFiscalTexto(dm.SAT, "SAT_INTER_XMLCANC").trimmed().isEmpty()) {
         satCancErro(QStringLiteral("Esta venda já foi cancelada!"));
         return;
     }
-    const vxdb::Field &teste = BibFiscalLinha(dm.SAT).FieldByName(QStringLiteral("SAT_INTER_TESTE"));
-    if (!teste.IsNull() && teste.AsInteger() == 0) {
+    if (BibFiscalInteiro(dm.SAT, "SAT_INTER_TESTE") == 0) {
         satCancErro(QStringLiteral(
             "Não é possível cancelar porque este CF-e-SAT é o resultado de um teste fim a fim!"));
         return;

@@ -172,9 +172,9 @@ TEST(RADuSATResposta, campos_por_posicao)
     EXPECT_EQ(vazios.RetornoLista.size(), 5);
 }
 
-// A device that answers with megabytes of message: the messages the dialogs,
-// the log and the stored answer take are the first kilobyte and "…"; the
-// answer itself stays whole.
+// A device that answers with megabytes of message: the messages the dialogs
+// and the stored answer take are the first kilobyte and "…"; the answer
+// itself stays whole.
 TEST(RADuSATResposta, mensagens_longas_cortadas)
 {
     const QString longa = QString(2 * 1024 * 1024, QLatin1Char('m'));
@@ -267,9 +267,10 @@ TEST(RADuSAT, nome_da_biblioteca_modelo_e_extrato)
     EXPECT_EQ(sat.NomeDLL(), u("/opt/sat/SAT.DLL"));
     sat.setNomeDLL(u(" /opt/sat/libsat.so "));
     EXPECT_EQ(sat.NomeDLL(), u("/opt/sat/libsat.so"));
+    // A folder named without the final separator has a file part: unchanged.
     auto pasta = testutil::tempDir();
     sat.setNomeDLL(pasta->path());
-    EXPECT_EQ(sat.NomeDLL(), pasta->path() + u("/SAT.DLL"));
+    EXPECT_EQ(sat.NomeDLL(), pasta->path());
 
     EXPECT_EQ(sat.SAT().ModeloStr(), u("Não Definido"));
     EXPECT_EQ(erroSAT([] { TRADuSATClass semDono(nullptr); }),
@@ -640,6 +641,23 @@ TEST_F(SatComponente, sessao_divergente_consulta_uma_vez_e_recusa)
     sat.OnGetNumeroSessao = {};
     sat.ConsultarSAT();
     EXPECT_EQ(sat.Resposta().CodigoRetorno, 8000);
+}
+
+// A consult that fails without an answer is checked like an empty answer:
+// its session differs too, and with the attempts used up that is the error.
+TEST_F(SatComponente, consulta_de_recuperacao_sem_resposta)
+{
+    roteiro({u("sessaoErrada=1")});
+    iniciar();
+    sat.ValidarNumeroSessaoResposta = true;
+    QList<int> sessoes{1000, 2000};
+    sat.OnGetNumeroSessao = [&](int &n) { n = sessoes.takeFirst(); };
+    sat.OnConsultarNumeroSessao = [](const QString &, QString &) {
+        throw ERADuSATErro(QStringLiteral("falha na consulta"));
+    };
+    EXPECT_EQ(erroSAT([&] { sat.ConsultarSAT(); }),
+              u("ERRO: Sessao retornada pelo SAT [0], diferente da enviada [2000]."));
+    EXPECT_FALSE(sat.AguardandoResposta());
 }
 
 TEST_F(SatComponente, sessao_recuperada_ou_sem_resposta)

@@ -540,8 +540,12 @@ TEST(SATExtratoFortes, NomesDosArquivosHTMLEStream)
     EXPECT_EQ(erroSAT([&] { s.extrato.ImprimirExtratoStream(&buffer); }),
               u("Componente RADuSAT não atribuído"));
     EXPECT_EQ(s.extrato.Filtro, TRADuSATExtratoFiltro::fiNenhum);
-    EXPECT_EQ(erroSAT([&] { s.extrato.ImprimirExtratoStream(nullptr, &s.cfe); }),
-              u("AStream precisa estar definido"));
+
+    // Without a stream the PDF goes to its file.
+    s.extrato.ImprimirExtratoStream(nullptr, &s.cfe);
+    EXPECT_EQ(s.extrato.Filtro, TRADuSATExtratoFiltro::fiNenhum);
+    EXPECT_EQ(s.extrato.ArquivoPDF(), s.pasta->path() + u("/SAT/cupom.pdf"));
+    EXPECT_TRUE(testutil::readFile(s.extrato.ArquivoPDF()).startsWith("%PDF"));
 }
 
 TEST(SATExtratoFortes, PreparacaoQueFalhaNaoGravaNada)

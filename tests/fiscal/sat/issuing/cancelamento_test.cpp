@@ -99,11 +99,19 @@ TEST_F(SatCancelamento, cancelada_logo_apos_a_venda)
     EXPECT_EQ(linhas(u("SELECT LOG_OPER FROM LOG")), QStringList{u("SAT - CANCELADO")});
     EXPECT_EQ(extratos, (QList<QVariantList>{{910, true, false}}));
 
-    // A second attempt is refused here, without asking the device again.
+    // The cancellation is archived, not kept on the row: a second attempt
+    // goes to the device, which refuses it; the row stays as it was.
     dialogos.clear();
+    extratos.clear();
     SATRADU_CancelaUltimaVenda();
-    EXPECT_EQ(dialogos, QStringList{u("Erro: Esta venda já foi cancelada!")});
-    EXPECT_EQ(cancelamentosEnviados(), 1);
+    ASSERT_EQ(dialogos.size(), 2);
+    EXPECT_EQ(dialogos[0], u(kPergunta));
+    EXPECT_TRUE(dialogos[1].contains(u("1218 - Chave de acesso do CF-e-SAT já consta como cancelado")))
+        << dialogos[1].toStdString();
+    EXPECT_EQ(cancelamentosEnviados(), 2);
+    EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVECANC")), chaveCanc);
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA = 'CANCELAR'")), u("1"));
+    EXPECT_TRUE(extratos.isEmpty());
 }
 
 // After a restart the component holds no CF-e: the last sale of this
@@ -119,9 +127,10 @@ TEST_F(SatCancelamento, cancelada_depois_de_reiniciar)
     EXPECT_EQ(sat().CFe().infCFe.ID, chave);
 }
 
-// Reprinting another sale's extract loads that sale into the component; the
-// cancellation still asks about and cancels the last sale the device issued.
-TEST_F(SatCancelamento, reimpressao_de_outra_venda_nao_muda_a_cancelada)
+// Reprinting another sale's extract loads that sale into the component: the
+// cancellation asks about that one and the device refuses it, as it is not
+// the last CF-e issued; neither row changes.
+TEST_F(SatCancelamento, reimpressao_de_outra_venda_a_deixa_no_componente)
 {
     const QString chave = vender();
     selecionar(910);
@@ -141,9 +150,14 @@ TEST_F(SatCancelamento, reimpressao_de_outra_venda_nao_muda_a_cancelada)
     ASSERT_EQ(impressos, (QList<QVariantList>{{false, true}}));
     ASSERT_EQ(sat().CFe().infCFe.ID, outra);
 
+    dialogos.clear();
     SATRADU_CancelaUltimaVenda();
-    EXPECT_EQ(recebidos().last(), u("CancelarUltimaVenda|CFe") + chave);
-    EXPECT_EQ(coluna(910, u("SAT_INTER_CANCELADA")), u("0"));
+    EXPECT_EQ(recebidos().last(), u("CancelarUltimaVenda|CFe") + outra);
+    ASSERT_EQ(dialogos.size(), 2);
+    EXPECT_TRUE(dialogos[1].contains(u("1270 - Rejeição: Chave de acesso do CFe a ser cancelado inválido")))
+        << dialogos[1].toStdString();
+    EXPECT_EQ(coluna(910, u("SAT_INTER_CANCELADA")), u("1"));
+    EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVECANC")), QString());
     EXPECT_EQ(coluna(911, u("SAT_INTER_CANCELADA")), u("1"));
     EXPECT_EQ(coluna(911, u("SAT_INTER_CHAVECANC")), QString());
 }
@@ -163,6 +177,14 @@ TEST_F(SatCancelamento, recusas_sem_perguntar_ao_dispositivo)
     SATRADU_CancelaUltimaVenda();
     EXPECT_EQ(dialogos, QStringList{u("Erro: Esta venda já foi cancelada!")});
     mudar(u("UPDATE SAT SET SAT_INTER_XMLCANC = NULL WHERE SAT_CODIGO = 910"));
+
+    // A row without the test mark counts as a test.
+    dialogos.clear();
+    mudar(u("UPDATE SAT SET SAT_INTER_TESTE = NULL WHERE SAT_CODIGO = 910"));
+    SATRADU_CancelaUltimaVenda();
+    EXPECT_EQ(dialogos, QStringList{u("Erro: Não é possível cancelar porque este CF-e-SAT é o resultado de um "
+                                      "teste fim a fim!")});
+    mudar(u("UPDATE SAT SET SAT_INTER_TESTE = 1 WHERE SAT_CODIGO = 910"));
 
     // A sale the list no longer has.
     dialogos.clear();
