@@ -775,11 +775,8 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     } else {
         Titulo.Instrucao1 = QStringLiteral("23");
     }
-    // The fine's instruction goes into the record only: on the title,
-    // Instrucao2 is also the CNAB 240 write-off code, where "18" is refused.
-    QString instrucao2 = rtl::Trim(Titulo.Instrucao2);
-    if (Titulo.PercentualMulta > 0 && instrucao2.isEmpty())
-        instrucao2 = QStringLiteral("18");
+    if (Titulo.PercentualMulta > 0 && rtl::Trim(Titulo.Instrucao2).isEmpty())
+        Titulo.Instrucao2 = QStringLiteral("18");
 
     QString emissao;
     switch (c.ResponEmissao) {
@@ -826,7 +823,7 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     v[bd4rAceite] = aceiteBanrisul(Titulo);
     v[bd4rDataDocumento] = dataBanrisul(Titulo.DataDocumento, false);
     v[bd4rInstrucao1] = rtl::Trim(Titulo.Instrucao1);
-    v[bd4rInstrucao2] = instrucao2;
+    v[bd4rInstrucao2] = rtl::Trim(Titulo.Instrucao2);
     v[bd4rCodigoMora] = rtl::Trim(Titulo.CodigoMora());
     v[bd4rJuros] = Titulo.ValorMoraJuros > 0 ? NumeroEmDigitos(centesimosBanrisul(Titulo.ValorMoraJuros), 12)
                                              : QString();

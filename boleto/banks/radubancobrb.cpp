@@ -357,9 +357,9 @@ void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
     TRADuBoleto *boleto = Boleto();
     std::array<QString, brbrh4Fontes> h;
     LerRegistro(kHeaderRetornoBRB, Retorno.value(0), h);
-    // The file names no beneficiary this reader could compare: the bank is
-    // the reader's check, the settlement's its own.
-    if (rtl::UpperCase(h[brbrh4Retorno]) != QLatin1String("RETORNO") || Inteiro(h[brbrh4Banco], -1) != Numero)
+    // The file names no beneficiary this reader could compare; its bank was
+    // checked by the component before the lines came here.
+    if (rtl::UpperCase(h[brbrh4Retorno]) != QLatin1String("RETORNO"))
         RecusarRetornoDeOutroBanco();
     {
         const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);

@@ -269,6 +269,13 @@ QString data6Credisis(const QDate &data)
     return DataPositiva(data) ? DataEmDigitos(data, 2) : QStringLiteral("000000");
 }
 
+// The fine's date as the bank gets it: a title without one writes the first
+// day of the date count, 30/12/1899.
+QString dataMultaCredisis(const QDate &data, int digitosAno)
+{
+    return DataEmDigitos(data.isValid() ? data : QDate(1899, 12, 30), digitosAno);
+}
+
 // The record in capitals: the letters a to z only, then the accents folded,
 // so José becomes JOSé and then JOSe.
 QString maiusculasCredisis(QString registro)
@@ -469,8 +476,7 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         v[cs2Desconto2] = NumeroEmDigitos(Centavos(t.Emissao->ValorDesconto2), 15);
     const bool multa = t.PercentualMulta > 0;
     v[cs2CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("1");
-    // A fine without its own date is written as no date.
-    v[cs2DataMulta] = multa ? data8Credisis(t.DataMulta) : QString();
+    v[cs2DataMulta] = multa ? dataMultaCredisis(t.DataMulta, 4) : QString();
     if (multa)
         v[cs2Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 13) + QStringLiteral("00");
     v[cs2Instrucao1] = t.Instrucao1;
@@ -643,11 +649,10 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4DiasProtesto] = dias;
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);
 
-    // The fine record: its date is the fine's own, else the interest's start.
+    // The fine record: its date is the interest's start, not the fine's own.
     const bool multa = t.PercentualMulta > 0;
     v[cd4CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("9");
-    v[cd4DataMulta] =
-        !multa ? QString() : data6Credisis(DataPositiva(t.DataMulta) ? t.DataMulta : t.DataMoraJuros);
+    v[cd4DataMulta] = multa ? dataMultaCredisis(t.DataMoraJuros, 2) : QString();
     v[cd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 12);
 
     Remessa.append(

@@ -527,7 +527,10 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
     ValidarDadosRetorno(doArquivoNordeste(agencia), doArquivoNordeste(conta), false,
                         doArquivoNordeste(cnpjCpf));
     // The file's beneficiary is taken whatever LeCedenteRetorno says. Its
-    // kind goes first: the document is checked as a CPF or a CNPJ by it.
+    // kind goes first: the document is checked as a CPF or a CNPJ by it, and
+    // a CNPJ taken while the kind still says a person would be checked as the
+    // CPF of its last 11 digits: refused, or (11.223.130/0001-00) kept as the
+    // CPF 231.300.001-00.
     if (tipoInscricao == 1 || tipoInscricao == 11)
         cedente.setTipoInscricao(pFisica);
     else if (tipoInscricao == 2 || tipoInscricao == 14)

@@ -22,8 +22,8 @@ bool cnab240Santander(const TRADuBancoClass &b)
 // ------------------------------------------------------ movement code to type
 
 // The rows of the file's format first, then the common ones; any other code
-// is "other occurrences". The DDA acknowledgements follow the numbering each
-// format uses for their descriptions: 51-53 in CNAB 240, 35-37 in CNAB 400.
+// is "other occurrences". The DDA acknowledgements are 35-37 in CNAB 240 and
+// 51-53 in CNAB 400 (the CNAB 240 reader takes 51-53 of segment T itself).
 constexpr TOcorrenciaCNAB kOcorrenciasSantander[] = {
     {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro},
     {fc400, 17, toRetornoLiquidadoEmCartorio},
@@ -33,12 +33,12 @@ constexpr TOcorrenciaCNAB kOcorrenciasSantander[] = {
     {fc400, 25, toRetornoRecebimentoInstrucaoProtestar},
     {fc240, 26, toRetornoInstrucaoRejeitada},
     {fc400, 26, toRetornoRecebimentoInstrucaoSustarProtesto},
-    {fc240, 51, toRetornoTituloDDAReconhecidoPagador},
-    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador},
-    {fc240, 53, toRetornoTituloDDARecusadoCIP},
-    {fc400, 35, toRetornoTituloDDAReconhecidoPagador},
-    {fc400, 36, toRetornoTituloDDANaoReconhecidoPagador},
-    {fc400, 37, toRetornoTituloDDARecusadoCIP},
+    {fc240, 35, toRetornoTituloDDAReconhecidoPagador},
+    {fc240, 36, toRetornoTituloDDANaoReconhecidoPagador},
+    {fc240, 37, toRetornoTituloDDARecusadoCIP},
+    {fc400, 51, toRetornoTituloDDAReconhecidoPagador},
+    {fc400, 52, toRetornoTituloDDANaoReconhecidoPagador},
+    {fc400, 53, toRetornoTituloDDARecusadoCIP},
     {fc400, 62, toRetornoConfirmacaoAlteracaoValorMinimo},
     {fc400, 63, toRetornoConfirmacaoAlteracaoValorMaximo},
     {fc240, 91, toRetornoConfirmacaoAlteracaoValorMinimo},
@@ -109,9 +109,9 @@ constexpr TCodigoTipoSantander kCodigosSantander[] = {
     {toRetornoRecebimentoInstrucaoSustarProtesto, "20", "26"},
     {toRetornoRegistroRecusado, "03", "03"},
     {toRetornoRetiradoDeCartorio, "24", "22"},
-    {toRetornoTituloDDAReconhecidoPagador, "51", "35"},
-    {toRetornoTituloDDANaoReconhecidoPagador, "52", "36"},
-    {toRetornoTituloDDARecusadoCIP, "53", "37"},
+    {toRetornoTituloDDANaoReconhecidoPagador, "36", "52"},
+    {toRetornoTituloDDAReconhecidoPagador, "35", "51"},
+    {toRetornoTituloDDARecusadoCIP, "37", "53"},
     {toRetornoTituloEmSer, "11", "11"},
     {toRetornoTituloJaBaixado, "16", "16"},
     {toRetornoTituloNaoExiste, "01", "01"},

@@ -165,11 +165,6 @@ constexpr TItemServico kItens[] = {
     {1102, u"Vigilancia, seguranca ou monitoramento de bens, pessoas e semoventes"},
     {1103, u"Escolta, inclusive de veiculos e cargas."},
     {1104, u"Armazenamento, deposito, carga, descarga, arrumacao e guarda de bens de qualquer especie."},
-    {1105, u"Servicos relacionados ao monitoramento e rastreamento a distancia, em qualquer via ou local, de "
-           u"veiculos, cargas, pessoas e semoventes em circulacao ou movimento, realizados por meio de "
-           u"telefonia movel, transmissao de satelites, radio ou qualquer outro meio, inclusive pelas empresas "
-           u"de Tecnologia da Informacao Veicular, independentemente de o prestador de servicos ser "
-           u"proprietario ou nao da infraestrutura de telecomunicacoes que utiliza."},
     {1201, u"Espetaculos teatrais."},
     {1202, u"Exibicoes cinematograficas."},
     {1203, u"Espetaculos circenses."},

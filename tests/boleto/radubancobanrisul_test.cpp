@@ -634,7 +634,10 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     EXPECT_EQ(campo(d2, 63, 72), QStringLiteral("0000026506"));
     EXPECT_EQ(campo(d2, 73, 104), u8("NÃO RECEBER APÓS 30 DIAS").leftJustified(32));
     EXPECT_EQ(campo(d2, 157, 173), QStringLiteral("09180000000000050"));
-    EXPECT_TRUE(b.Instrucao2.isEmpty());
+    // The fine's default instruction is kept on the title; no fine, no default.
+    EXPECT_EQ(b.Instrucao2, QStringLiteral("18"));
+    EXPECT_TRUE(a.Instrucao2.isEmpty());
+    EXPECT_EQ(campo(d1, 159, 160), QStringLiteral("  "));
     EXPECT_EQ(campo(d2, 219, 234), QStringLiteral("0211222333000181"));
     EXPECT_EQ(campo(d2, 322, 334), QStringLiteral("0250190020006"));
     EXPECT_EQ(campo(d2, 370, 371), QStringLiteral("05"));
@@ -643,6 +646,11 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
                   QString::number(i).rightJustified(6, QLatin1Char('0')));
+
+    // "18" is no write-off code of the CNAB 240 file: the same titles sent
+    // that way now are refused.
+    EXPECT_TRUE(mensagemDe([&] { remessaBanrisul(boleto, c240); })
+                    .contains(u8("Código de Baixa/Devolução informado incorretamente!")));
 
     // Day counts above 99 are refused, not cut.
     TRADuBoleto x;

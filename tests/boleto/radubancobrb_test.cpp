@@ -130,16 +130,22 @@ TEST(BRBRetorno, CodigosDatasEValores)
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 2, 1));
 
-    // Not a return, or another bank's.
+    // The bank is the component's check: another bank's file is refused
+    // before the reader, while "000", the layout's second number (none), is
+    // read like "070".
+    EXPECT_EQ(mensagemDe([&] { lerRetornoBRB(boleto, {HeaderBRB(QStringLiteral("341")), TrailerBRB()}); }),
+              u8("Arquivo de retorno de banco diferente do Cedente"));
+    lerRetornoBRB(boleto, {HeaderBRB(QStringLiteral("000")), DetalheBRB(QStringLiteral("5"), QStringLiteral("02")),
+                           TrailerBRB()});
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+    EXPECT_EQ(boleto.ListadeBoletos()[0].OcorrenciaOriginal.Tipo, toRetornoRegistroConfirmado);
+
+    // Not a return.
     boleto.NomeArqRetorno = QStringLiteral("x.ret");
     QString remessa = HeaderBRB();
     remessa.replace(2, 7, QStringLiteral("REMESSA"));
     EXPECT_EQ(mensagemDe([&] {
                   brb(boleto).LerRetorno400({remessa, TrailerBRB()});
-              }),
-              u8("x.retnão é um arquivo de retorno do BRB"));
-    EXPECT_EQ(mensagemDe([&] {
-                  brb(boleto).LerRetorno400({HeaderBRB(QStringLiteral("341")), TrailerBRB()});
               }),
               u8("x.retnão é um arquivo de retorno do BRB"));
 }

@@ -456,9 +456,9 @@ TEST_F(CredisisRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
               QStringLiteral("300000000000000000000000") + QStringLiteral("000000000000000000000000"));
     EXPECT_EQ(pos(l[5], 221, 223), QStringLiteral("300"));
     EXPECT_EQ(pos(l[6], 18, 73), QStringLiteral("2011222333000181Comercio de Pecas e Acessorios Automotiv"));
-    // A fine without date: "00000000"; the second discount by its code.
+    // A fine without date: the date count's first day; the second discount by its code.
     EXPECT_EQ(pos(l[7], 18, 41), QStringLiteral("105062024000000000000150"));
-    EXPECT_EQ(pos(l[7], 66, 89), QStringLiteral("200000000000000000020000"));
+    EXPECT_EQ(pos(l[7], 66, 89), QStringLiteral("230121899000000000020000"));
     // 3N + 2 records in the lot, 3N + 4 in the file.
     EXPECT_EQ(pos(l[8], 1, 29), QStringLiteral("09700015         000008000000"));
     EXPECT_EQ(pos(l[9], 1, 29), QStringLiteral("09799999         000001000010"));
@@ -600,13 +600,17 @@ TEST_F(CredisisRemessaTest, Cnab400CarteiraInvalidaEInstrucaoDivergente)
     // Instrucao1 "04" against a 3-day span: the span's own code.
     a.setDataProtesto(QDate(2024, 6, 13));
     a.Instrucao1 = QStringLiteral("04");
-    // A fine with its own date takes that date.
+    // A fine's record takes the interest's start, even when the fine has its
+    // own date; without an interest date, the date count's first day.
     a.PercentualMulta = 1;
     a.DataMulta = QDate(2024, 6, 11);
     a.DataMoraJuros = QDate(2024, 6, 12);
+    b.PercentualMulta = 2;
+    b.DataMulta = QDate(2024, 6, 11);
     const QStringList l = linhasDe(remessa(boleto, c400));
     EXPECT_EQ(pos(l[1], 157, 160), QStringLiteral("0300"));
-    EXPECT_EQ(pos(l[2], 1, 10), QStringLiteral("5992110624"));
+    EXPECT_EQ(pos(l[2], 1, 10), QStringLiteral("5992120624"));
+    EXPECT_EQ(pos(l[4], 1, 10), QStringLiteral("5992301299"));
     // An empty carteira in the last title stops the file before any record.
     b.setCarteira(QString());
     EXPECT_EQ(

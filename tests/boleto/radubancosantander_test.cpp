@@ -204,15 +204,17 @@ TEST(Santander, OcorrenciasEDescricoesPorFormato)
         {c240, 62, toRetornoOutrasOcorrencias},
         {c400, 0, toRetornoOutrasOcorrencias},
         {c240, 99, toRetornoOutrasOcorrencias},
-        // The DDA acknowledgements: 51-53 in CNAB 240, 35-37 in CNAB 400.
-        {c240, 51, toRetornoTituloDDAReconhecidoPagador},
-        {c240, 52, toRetornoTituloDDANaoReconhecidoPagador},
-        {c240, 53, toRetornoTituloDDARecusadoCIP},
-        {c400, 35, toRetornoTituloDDAReconhecidoPagador},
-        {c400, 36, toRetornoTituloDDANaoReconhecidoPagador},
-        {c400, 37, toRetornoTituloDDARecusadoCIP},
-        {c240, 35, toRetornoOutrasOcorrencias},
-        {c400, 51, toRetornoOutrasOcorrencias},
+        // The DDA acknowledgements: 35-37 in CNAB 240, 51-53 in CNAB 400.
+        {c240, 35, toRetornoTituloDDAReconhecidoPagador},
+        {c240, 36, toRetornoTituloDDANaoReconhecidoPagador},
+        {c240, 37, toRetornoTituloDDARecusadoCIP},
+        {c400, 51, toRetornoTituloDDAReconhecidoPagador},
+        {c400, 52, toRetornoTituloDDANaoReconhecidoPagador},
+        {c400, 53, toRetornoTituloDDARecusadoCIP},
+        {c240, 51, toRetornoOutrasOcorrencias},
+        {c240, 53, toRetornoOutrasOcorrencias},
+        {c400, 35, toRetornoOutrasOcorrencias},
+        {c400, 37, toRetornoOutrasOcorrencias},
     };
     for (const Caso &c : casos) {
         boleto.LayoutRemessa = c.layout;
@@ -240,12 +242,13 @@ TEST(Santander, OcorrenciasEDescricoesPorFormato)
         {c400, toRetornoConfirmacaoAlteracaoValorNominal, "61", ""},
         {c240, toRetornoConfirmacaoAlteracaoValorMinimo, "91", ""},
         {c400, toRetornoConfirmacaoAlteracaoValorMaximo, "63", ""},
-        {c240, toRetornoTituloDDAReconhecidoPagador, "51", "51-Título DDA Reconhecido Pelo Sacado"},
-        {c240, toRetornoTituloDDANaoReconhecidoPagador, "52", "52-Título DDA Não Reconhecido Pelo Sacado"},
-        {c240, toRetornoTituloDDARecusadoCIP, "53", "53-Título DDA Recusado Pela CIP"},
-        {c400, toRetornoTituloDDAReconhecidoPagador, "35", "35-Título DDA Reconhecido Pelo Sacado"},
-        {c400, toRetornoTituloDDANaoReconhecidoPagador, "36", "36-Título DDA Não Reconhecido Pelo Sacado"},
-        {c400, toRetornoTituloDDARecusadoCIP, "37", "37-Título DDA Recusado Pela CIP"},
+        // The DDA acknowledgements' codes have no description in their own format.
+        {c240, toRetornoTituloDDAReconhecidoPagador, "35", ""},
+        {c240, toRetornoTituloDDANaoReconhecidoPagador, "36", ""},
+        {c240, toRetornoTituloDDARecusadoCIP, "37", ""},
+        {c400, toRetornoTituloDDAReconhecidoPagador, "51", ""},
+        {c400, toRetornoTituloDDANaoReconhecidoPagador, "52", ""},
+        {c400, toRetornoTituloDDARecusadoCIP, "53", ""},
     };
     for (const Texto &t : textos) {
         boleto.LayoutRemessa = t.layout;

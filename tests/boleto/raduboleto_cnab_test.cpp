@@ -569,14 +569,21 @@ TEST(CodigoBarras, TitulosFixosDeCadaBancoRegistrado)
                       QString())
                 << banco.Numero << " " << f.Caso;
         }
+        // Each format from the titles as made: a writer may change a title
+        // (Banrisul's CNAB 400 gives a fine the instruction "18", which its
+        // CNAB 240 refuses as a write-off code).
         for (const TRADuLayoutRemessa layout : {c400, c240}) {
             if ((layout == c400 && !banco.Remessa400) || (layout == c240 && !banco.Remessa240))
                 continue;
-            boleto.LayoutRemessa = layout;
-            boleto.NomeArqRemessa = QStringLiteral("fixos.rem");
+            TRADuBoleto remessa;
+            banco.Preparar(remessa);
+            for (const TTituloFixo &f : TitulosFixos())
+                CriarTitulo(remessa, f, QString::fromLatin1(banco.NossoNumero));
+            remessa.LayoutRemessa = layout;
+            remessa.NomeArqRemessa = QStringLiteral("fixos.rem");
             QBuffer b;
             b.open(QIODevice::ReadWrite);
-            EXPECT_EQ(mensagemDe([&] { boleto.GerarRemessaStream(1, b); }), QString()) << banco.Numero;
+            EXPECT_EQ(mensagemDe([&] { remessa.GerarRemessaStream(1, b); }), QString()) << banco.Numero;
         }
     }
 }

@@ -60,7 +60,7 @@ TEST(NFSeServicos, ChavesDaTabela)
     // code page can hold, and no other key in 0..9999 has one.
     const int faixas[][2] = {
         {101, 109},   {201, 201},   {301, 305},   {401, 423},   {501, 509},   {601, 606},   {701, 722},
-        {801, 802},   {901, 903},   {1001, 1010}, {1101, 1105}, {1201, 1217}, {1301, 1305}, {1401, 1414},
+        {801, 802},   {901, 903},   {1001, 1010}, {1101, 1104}, {1201, 1217}, {1301, 1305}, {1401, 1414},
         {1501, 1518}, {1520, 1520}, {1601, 1602}, {1701, 1725}, {1801, 1801}, {1901, 1901}, {2001, 2003},
         {2101, 2101}, {2201, 2201}, {2301, 2301}, {2401, 2401}, {2501, 2505}, {2601, 2601}, {2701, 2701},
         {2798, 2798}, {2801, 2801}, {2901, 2901}, {3001, 3001}, {3101, 3101}, {3201, 3201}, {3301, 3301},
@@ -81,7 +81,7 @@ TEST(NFSeServicos, ChavesDaTabela)
         ++total;
         EXPECT_EQ(rtl::fromCp1252(rtl::toCp1252(texto)), texto) << k;
     }
-    EXPECT_EQ(total, 209);
+    EXPECT_EQ(total, 208);
 }
 
 // One field list of a line of an RFC 4180 file (quotes doubled inside quotes).
@@ -130,16 +130,22 @@ TEST(NFSeServicos, TextosDaLei)
     // Wording of these rows differs from the law on purpose: 11.02 has no full
     // stop and 26.01 no comma after "coleta" (checked in TabelaEmbutida).
     const QStringList proprios{s("1102"), s("2601")};
+    // 11.05, added to the law in 2021, has no row: its code gives the empty text.
+    const QString semLinha = s("1105");
     int comparados = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QStringList c = CamposCsv(linhas.at(i));
         ASSERT_EQ(c.size(), 5) << i;
         if (proprios.contains(c.at(1)))
             continue;
+        if (c.at(1) == semLinha) {
+            EXPECT_EQ(DescricaoItemListaServico(c.at(1)), QString());
+            continue;
+        }
         EXPECT_EQ(DescricaoItemListaServico(c.at(1)), SemDiacriticos(c.at(3))) << c.at(0).toStdString();
         ++comparados;
     }
-    EXPECT_EQ(comparados, 203);
+    EXPECT_EQ(comparados, 202);
 }
 
 class NFSeTabServicos : public ::testing::Test
