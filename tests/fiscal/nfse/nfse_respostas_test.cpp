@@ -657,7 +657,7 @@ TEST(NFSeRespostas, FixturasDaListaDeNFSe)
                                                  "nfse=207/CV207/2026-03-11T09:15:00|rps=17/A/"
                                                  "1|lote=0|protocolo=0|sit=4|tomador=12345678909|valor=90.00|"
                                                  "xml=<Nfse versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
-            {"webfisco-itens.xml", linhas({"true", "msg=Erro||", "msg=Erro||"})},
+            {"webfisco-itens.xml", linhas({"true", "msg=A0000|OK|", "msg=Erro|Falhou|", "msg=Erro||"})},
         });
 }
 
