@@ -347,20 +347,13 @@ bool TretEnvLote::LerXml_proSP()
 
 bool TretEnvLote::LerXml_proSMARAPD()
 {
-    // An error is an Erro element that says something other than "false";
-    // <Erro>false</Erro> is how an accepted receipt says it has none, and
-    // only an accepted receipt gives the protocol and date.
-    bool erro = false;
-    ParaCada(1, QStringLiteral("Erro"), [this, &erro] {
-        const QString texto = Texto(QStringLiteral("Erro"));
-        if (!texto.isEmpty() && texto.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
-            erro = true;
-    });
-    if (!erro && Extrair(1, QStringLiteral("recibo"))) {
+    if (Extrair(1, QStringLiteral("recibo")) && Texto(QStringLiteral("Erro")) != QLatin1String("false")) {
         InfRec.Protocolo = Texto(QStringLiteral("codrecibo"));
         InfRec.DataRecebimento = comoDataHora(Leitor.rCampo(tcDatVcto, QStringLiteral("datahora")).toDate());
     }
-    if (erro)
+    // The provider's error comes as text, an element or an attribute: the
+    // whole answer is the message.
+    if (Leitor.Arquivo.contains(QLatin1String("Erro")))
         InfRec.MsgRetorno.New()->Mensagem = Leitor.Arquivo;
     return true;
 }

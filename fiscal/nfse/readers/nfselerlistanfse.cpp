@@ -855,7 +855,9 @@ void TRetornoNFSe::LerWebFisco()
     TLeitor::TMarca marca;
     for (int n = 1; !Leitor.rExtrai(1, item, QStringLiteral("item"), n, marca).isEmpty(); ++n) {
         TMsgRetornoCollectionItem *m = ListaNFSe.MsgRetorno.New();
-        m->Mensagem = Texto(QStringLiteral("okk xsi:type=\"xsd:string\""));
+        // The answer comes as <okk xsi:type="xsd:string">OK</okk>: the
+        // element's text, its type attribute aside.
+        m->Mensagem = Texto(QStringLiteral("okk"));
         m->Codigo = m->Mensagem == QLatin1String("OK") ? QStringLiteral("A0000") : QStringLiteral("Erro");
     }
 }

@@ -12,13 +12,14 @@ class TEndereco;
 
 namespace nfsenfsew_el {
 
-// The layout's bounds that its ordinary values break, set to fit them: the
-// nature of the operation (codes up to three digits), the special regime (up
-// to two), an item's quantity and the other withholdings (any amount).
-constexpr int kTamanhoNatureza = 3;
-constexpr int kTamanhoRegime = 2;
-constexpr int kTamanhoQuantidade = 15;
-constexpr int kTamanhoOutrasRetencoes = 15;
+// The layout's bounds that ordinary values break, each with a size alert and
+// the value written in full: the nature of the operation and the special
+// regime take one character, an item's quantity five (10.0000 is over) and
+// the other withholdings five (1000.00 is over).
+constexpr int kTamanhoNatureza = 1;
+constexpr int kTamanhoRegime = 1;
+constexpr int kTamanhoQuantidade = 5;
+constexpr int kTamanhoOutrasRetencoes = 5;
 
 // The identifier: the last 15 characters of fifteen zeros, the digits of the
 // number and the series ("123", "A" give "00000000000123A").

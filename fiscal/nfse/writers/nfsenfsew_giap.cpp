@@ -13,10 +13,10 @@ namespace {
 
 // The municipality code of a taker abroad: its city goes by name.
 const QString kMunicipioExteriorGiap = QStringLiteral("9999999");
-// Money elements of the service detail. The provider's published bound (two
-// characters) is broken by every value, 0.00 included; the bound used here
-// fits any amount, so a complete note writes without alerts.
-constexpr int kTamanhoMoedaGiap = 15;
+// Money elements of the service detail: the layout's bound of two
+// characters is broken by every value, 0.00 included, so each leaves a size
+// alert and is written in full.
+constexpr int kTamanhoMoedaGiap = 2;
 
 } // namespace
 
@@ -143,8 +143,7 @@ void TNFSeW_Giap::GerarItem()
     Campo(tcDe2, "aliquota", 15, s.Valores.Aliquota);
     Campo(tcStr, "cnae", 8, digitos(s.CodigoCnae));
     Campo(tcStr, "codigo", 4, digitos(s.ItemListaServico));
-    // Named in its alert as every writer names the description of the service.
-    TNFSeWClass::Campo(tcStr, "descricao", 1, 4000, 1, descricao, QStringLiteral("Discriminação do Serviço"));
+    Campo(tcStr, "descricao", 4000, descricao);
     Campo(tcDe2, "valor", 15, moeda(s.Valores.ValorServicos));
     Gerador.wGrupo(QStringLiteral("/item"));
 }

@@ -6,15 +6,6 @@
 using dfenfecomum::digitos;
 using dfenfecomum::moeda;
 
-namespace {
-
-// The rate goes with six places. The provider's published bound (seven
-// characters) is broken by any rate of two integer digits; the bound used
-// here fits every rate, so a complete note writes without alerts.
-constexpr int kTamanhoAliquotaLencois = 10;
-
-} // namespace
-
 QString TNFSeW_Lencois::NomeClasse() const
 {
     return QStringLiteral("TNFSeW_Lencois");
@@ -94,7 +85,9 @@ void TNFSeW_Lencois::GerarValores()
     const TValores &v = s.Valores;
     Campo(tcDe2, "ValorTotal", 1, 15, 1, moeda(v.ValorServicos));
     Campo(tcDe2, "ValorDeducao", 1, 15, 1, moeda(v.ValorDeducoes));
-    Campo(tcDe6, "Aliquota", 1, kTamanhoAliquotaLencois, 1, v.Aliquota);
+    // Six places within seven characters: a rate of two integer digits is
+    // written in full with a length alert.
+    Campo(tcDe6, "Aliquota", 1, 7, 1, v.Aliquota);
     if (n.OptanteSimplesNacional == snNao) {
         Campo(tcDe2, "ValorPIS", 1, 15, 1, moeda(v.ValorPis));
         Campo(tcDe2, "ValorCOFINS", 1, 15, 1, moeda(v.ValorCofins));
@@ -108,7 +101,7 @@ void TNFSeW_Lencois::GerarValores()
     Campo(tcInt, "TributacaoISS", 1, 2, 1, 0);
     if (s.MunicipioIncidencia > 0) {
         Gerador.wGrupo(QStringLiteral("RecolhimentoFora"));
-        Campo(tcDe6, "Aliquota", 1, kTamanhoAliquotaLencois, 1, v.Aliquota);
+        Campo(tcDe6, "Aliquota", 1, 8, 1, v.Aliquota);
         Campo(tcInt, "Obrigacao", 1, 1, 1, s.ResponsavelRetencao == rrTomador ? 1 : 0);
         Gerador.wGrupo(QStringLiteral("/RecolhimentoFora"));
     }

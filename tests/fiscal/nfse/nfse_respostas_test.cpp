@@ -657,7 +657,7 @@ TEST(NFSeRespostas, FixturasDaListaDeNFSe)
                                                  "nfse=207/CV207/2026-03-11T09:15:00|rps=17/A/"
                                                  "1|lote=0|protocolo=0|sit=4|tomador=12345678909|valor=90.00|"
                                                  "xml=<Nfse versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
-            {"webfisco-itens.xml", linhas({"true", "msg=Erro||", "msg=Erro||"})},
+            {"webfisco-itens.xml", linhas({"true", "msg=A0000|OK|", "msg=Erro|Falhou|", "msg=Erro||"})},
         });
 }
 
@@ -969,34 +969,48 @@ TEST(NFSeRespostas, CodigoDoMotivoInfisc)
         EXPECT_EQ(s(nfseretorno::CodigoDoMotivoInfisc(QString::fromLatin1(mot))), codigo) << mot;
 }
 
-TEST(NFSeRespostas, ErroDoSMARAPDSoQuandoDizAlgoAlemDeFalse)
+// The receipt gives its code and date unless its Erro reads "false"; an
+// answer with "Erro" anywhere in it, as an element, inside another or as
+// text, is one message holding the whole answer.
+TEST(NFSeRespostas, ErroDoSMARAPDEmQualquerPontoDaResposta)
 {
     struct Caso
     {
-        const char *erro; // the Erro element, written as it comes
+        const char *resposta;
         bool mensagem;
+        bool protocolo;
     };
-    for (const Caso &c :
-         {Caso{"<Erro>false</Erro>", false}, Caso{"<Erro>FALSE</Erro>", false},
-          Caso{"<Erro>False</Erro>", false}, Caso{"<Erro></Erro>", false}, Caso{"<Erro> </Erro>", false},
-          Caso{"", false}, Caso{"<ErroInterno>0</ErroInterno>", false}, Caso{"<Erro>true</Erro>", true},
-          Caso{"<Erro>RPS ja enviado</Erro>", true},
-          Caso{"<Erro>false</Erro><Erro>Lote vazio</Erro>", true}}) {
-        const QString texto =
-            QStringLiteral("<recibo><codrecibo>99881</codrecibo><datahora>05/03/2019</datahora>%1</recibo>")
-                .arg(QString::fromLatin1(c.erro));
+    const char *recibo = "<recibo><codrecibo>99881</codrecibo><datahora>05/03/2019</datahora>%1</recibo>";
+    for (const Caso &c : {Caso{"", false, true}, Caso{"<Erro>false</Erro>", true, false},
+                          Caso{"<Erro>true</Erro>", true, true}, Caso{"<Erro>FALSE</Erro>", true, true},
+                          Caso{"<Erro> </Erro>", true, true}, Caso{"<Erro>RPS ja enviado</Erro>", true, true},
+                          Caso{"<ErroInterno>0</ErroInterno>", true, true},
+                          Caso{"<msg>Erro ao gravar o lote</msg>", true, true},
+                          Caso{"<msg>erro minusculo</msg>", false, true}}) {
+        const QString texto = QString::fromLatin1(recibo).arg(QString::fromLatin1(c.resposta));
         TretEnvLote r;
         r.Provedor = proSMARAPD;
         r.Leitor.Arquivo = texto;
         EXPECT_TRUE(r.LerXml());
-        ASSERT_EQ(r.InfRec.MsgRetorno.Count(), c.mensagem ? 1 : 0) << c.erro;
+        ASSERT_EQ(r.InfRec.MsgRetorno.Count(), c.mensagem ? 1 : 0) << c.resposta;
         if (c.mensagem) {
             EXPECT_EQ(s(r.InfRec.MsgRetorno.GetItem(0)->Mensagem), s(texto));
-            EXPECT_TRUE(r.InfRec.Protocolo.isEmpty()) << c.erro;
-        } else {
-            EXPECT_EQ(s(r.InfRec.Protocolo), "99881") << c.erro;
-            EXPECT_EQ(r.InfRec.DataRecebimento, QDateTime(QDate(2019, 3, 5), QTime(0, 0))) << c.erro;
         }
+        EXPECT_EQ(s(r.InfRec.Protocolo), c.protocolo ? "99881" : "") << c.resposta;
+        EXPECT_EQ(r.InfRec.DataRecebimento,
+                  c.protocolo ? QDateTime(QDate(2019, 3, 5), QTime(0, 0)) : QDateTime())
+            << c.resposta;
+    }
+
+    // A refusal without a receipt.
+    for (const char *resposta : {"Erro: usuario sem permissao", "<retorno><descricao>Erro no lote</descricao></retorno>"}) {
+        TretEnvLote r;
+        r.Provedor = proSMARAPD;
+        r.Leitor.Arquivo = QString::fromLatin1(resposta);
+        EXPECT_TRUE(r.LerXml());
+        ASSERT_EQ(r.InfRec.MsgRetorno.Count(), 1) << resposta;
+        EXPECT_EQ(s(r.InfRec.MsgRetorno.GetItem(0)->Mensagem), resposta);
+        EXPECT_TRUE(r.InfRec.Protocolo.isEmpty());
     }
 }
 

@@ -1,7 +1,8 @@
 // The RPS writer of the EL layout: the reference set written byte for byte
 // (well-formed to xmllint), the identifier and file name, the codes the
 // writer derives, the municipality's name, the optional groups, the item
-// rate, and a complete note that writes without alerts.
+// rate, a complete note that writes without alerts, and the values over the
+// layout's short bounds.
 #include "escrita_rps.h"
 #include "esperados.h"
 #include "nfseconversao.h"
@@ -27,14 +28,14 @@ Escrita escreverEL(const std::function<void(TNFSe &)> &preencher)
     return Escrever(loEL, proEL, preencher);
 }
 
-// The reference company note with everything the layout asks for, and the
-// values ordinary notes have that the layout's own bounds would refuse.
+// The reference company note with everything the layout asks for, within
+// the layout's own bounds.
 void completa(TNFSe &n)
 {
     rpsreferencia::Caso(QStringLiteral("empresa")).preencher(n);
-    n.NaturezaOperacao = no50;
-    n.RegimeEspecialTributacao = retImune;
-    n.Servico.Valores.OutrasRetencoes = rtl::Currency(1250.0);
+    n.NaturezaOperacao = no1;
+    n.RegimeEspecialTributacao = retMicroempresaMunicipal;
+    n.Servico.Valores.OutrasRetencoes = rtl::Currency(999.99);
     n.Servico.CodigoCnae = QStringLiteral("9511800");
     TDadosPrestador &p = n.PrestadorServico;
     p.RazaoSocial = QStringLiteral("Loja de Informática Exemplo Ltda");
@@ -54,7 +55,7 @@ void completa(TNFSe &n)
         item.ValorServicos = item.ValorTotal;
         item.ValorIss = item.ValorTotal * rtl::Currency(0.05);
     }
-    n.Servico.ItemServico.GetItem(2)->Quantidade = rtl::Currency(12.0);
+    n.Servico.ItemServico.GetItem(2)->Quantidade = rtl::Currency(9.9999);
 }
 
 TEST(NFSeWEL, ReferenciaIgualAoEsperado)
@@ -76,11 +77,11 @@ TEST(NFSeWEL, NotaCompletaSemAlertas)
     EXPECT_TRUE(e.xml.startsWith(QLatin1String("<Rps><Id>00000000000123A</Id>"))) << s(e.xml);
     EXPECT_TRUE(e.xml.endsWith(QLatin1String(
         "<Status>1</Status><CodigoMunicipioPrestacao>3550308</CodigoMunicipioPrestacao></Rps>")));
-    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("NaturezaOperacao"))), "50");
-    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("RegimeEspecialTributacao"))), "10");
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("NaturezaOperacao"))), "1");
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("RegimeEspecialTributacao"))), "1");
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("Quantidade"))), "2.0000");
-    EXPECT_TRUE(e.xml.contains(QLatin1String("<Quantidade>12.0000</Quantidade>")));
-    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("ValorOutrasRetencoes"))), "1250.00");
+    EXPECT_TRUE(e.xml.contains(QLatin1String("<Quantidade>9.9999</Quantidade>")));
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("ValorOutrasRetencoes"))), "999.99");
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("DataEmissao"))), "2026-03-10T14:30:05");
     EXPECT_EQ(e.xml.count(QLatin1String("<Servico>")), 3);
     // The CNAE of the note is repeated in every item.
@@ -103,6 +104,39 @@ TEST(NFSeWEL, NotaCompletaSemAlertas)
     EXPECT_TRUE(TemAlerta(semDocumento, QStringLiteral("CpfCnpj"), QStringLiteral("Nenhum valor informado")));
     EXPECT_TRUE(TemAlerta(semDocumento, QStringLiteral("CpfCnpj"),
                           QStringLiteral("Tamanho menor que o mínimo permitido")));
+}
+
+// Ordinary values over the layout's short bounds: each gives its size alert
+// and is written in full.
+TEST(NFSeWEL, ValoresAlemDosLimitesDoLeiaute)
+{
+    struct Caso
+    {
+        const char *tag;
+        std::function<void(TNFSe &)> mudar;
+        const char *escrito;
+    };
+    const Caso casos[] = {
+        {"NaturezaOperacao", [](TNFSe &n) { n.NaturezaOperacao = no50; }, "50"},
+        {"RegimeEspecialTributacao", [](TNFSe &n) { n.RegimeEspecialTributacao = retImune; }, "10"},
+        {"Quantidade", [](TNFSe &n) { n.Servico.ItemServico.GetItem(2)->Quantidade = rtl::Currency(10.0); },
+         "10.0000"},
+        {"ValorOutrasRetencoes", [](TNFSe &n) { n.Servico.Valores.OutrasRetencoes = rtl::Currency(1000.0); },
+         "1000.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tag);
+        const Escrita e = escreverEL([&c](TNFSe &n) {
+            completa(n);
+            c.mudar(n);
+        });
+        EXPECT_FALSE(e.resultado);
+        ASSERT_EQ(e.alertas.size(), 1) << s(e.alertas.join('\n'));
+        EXPECT_TRUE(TemAlerta(e, QString::fromLatin1(c.tag), QStringLiteral("Tamanho maior que o máximo permitido")))
+            << s(e.alertas.first());
+        EXPECT_TRUE(e.xml.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(c.tag), QLatin1String(c.escrito))))
+            << s(e.xml);
+    }
 }
 
 TEST(NFSeWEL, IdentificadorENomeDoArquivo)

@@ -110,7 +110,11 @@ TEST(NFSeWLencois, TomadorEValores)
             n.Servico.MunicipioIncidencia = 3304557;
             n.Servico.ResponsavelRetencao = r;
         });
-        EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
+        // Over the seven characters of the first rate only; written all the same.
+        EXPECT_FALSE(e.resultado);
+        ASSERT_EQ(e.alertas.size(), 1) << s(e.alertas.join('\n'));
+        EXPECT_TRUE(TemAlerta(e, QStringLiteral("Aliquota"), QStringLiteral("Tamanho maior que o máximo permitido")))
+            << s(e.alertas.first());
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("Aliquota"))), "12.500000");
         EXPECT_TRUE(e.xml.endsWith(QStringLiteral("<RecolhimentoFora><Aliquota>12.500000</Aliquota>"
                                                   "<Obrigacao>%1</Obrigacao></RecolhimentoFora></Nota>")

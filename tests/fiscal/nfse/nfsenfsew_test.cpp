@@ -396,8 +396,9 @@ TEST(NFSeWABRASFv1, QuebraDeLinhaNaDiscriminacao)
 
 } // namespace
 
-// A description longer than the layout takes is reported the same way by
-// every writer: the alert names the description of the service.
+// A description longer than the layout takes gives one size alert; it names
+// the description of the service where the layout's writer describes the
+// element, and only the element in Giap, whose elements carry no description.
 TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
 {
     struct Caso
@@ -405,11 +406,12 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
         TLayOutXML layout;
         TnfseProvedor provedor;
         int maximo;
+        const char *descricao;
     };
-    const QString alerta =
-        QStringLiteral("(Discriminação do Serviço) - Tamanho maior que o máximo permitido");
-    for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000}, Caso{loGiap, proGiap, 4000},
-                          Caso{loCONAM, proCONAM, 4000}, Caso{loAssessorPublico, proAssessorPublico, 4000}})
+    const char *discriminacao = "Discriminação do Serviço";
+    for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000, discriminacao}, Caso{loGiap, proGiap, 4000, ""},
+                          Caso{loCONAM, proCONAM, 4000, discriminacao},
+                          Caso{loAssessorPublico, proAssessorPublico, 4000, discriminacao}})
         for (const int tamanho : {c.maximo, c.maximo + 1}) {
             SCOPED_TRACE(std::to_string(int(c.layout)) + " " + std::to_string(tamanho));
             const escritarps::Escrita e = escritarps::Escrever(c.layout, c.provedor, [tamanho](TNFSe &n) {
@@ -420,6 +422,8 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
             if (tamanho > c.maximo) {
                 ASSERT_EQ(sobreADescricao.size(), 1)
                     << e.alertas.join(QLatin1Char('\n')).left(400).toStdString();
+                const QString alerta = QStringLiteral("(%1) - Tamanho maior que o máximo permitido")
+                                           .arg(QString::fromUtf8(c.descricao));
                 EXPECT_TRUE(sobreADescricao.first().contains(alerta))
                     << sobreADescricao.first().left(200).toStdString();
             } else {
