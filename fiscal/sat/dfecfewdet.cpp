@@ -65,14 +65,6 @@ struct ValoresContribuicaoCFe
     rtl::Currency vBC, aliquota, valor, qBCProd, vAliqProd;
 };
 
-// One of the subgroups of ICMS the layout has.
-bool subgrupoLidoCFe(const QString &subgrupo)
-{
-    static const QStringList conhecidos{QStringLiteral("ICMS00"), QStringLiteral("ICMS40"),
-                                        QStringLiteral("ICMSSN102"), QStringLiteral("ICMSSN900")};
-    return conhecidos.contains(subgrupo);
-}
-
 QString idCFe(QChar letra, int numero)
 {
     return letra + QString::number(numero).rightJustified(2, QLatin1Char('0'));
@@ -181,12 +173,8 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
     // No subgroup for a code the layout does not take: the group stays empty.
     QString subgrupo;
     bool comValores = false;
-    bool simples = CFe.Emit.cRegTrib == RTSimplesNacional;
-    if (subgrupoLidoCFe(icms.subgrupo)) {
-        subgrupo = icms.subgrupo;
-        simples = subgrupo.startsWith(QLatin1String("ICMSSN"));
-        comValores = subgrupo == QLatin1String("ICMS00") || subgrupo == QLatin1String("ICMSSN900");
-    } else if (simples) {
+    const bool simples = CFe.Emit.cRegTrib == RTSimplesNacional;
+    if (simples) {
         switch (icms.CSOSN) {
         case csosn102:
         case csosn300:

@@ -162,11 +162,10 @@ std::string diferencaReleitura(const QString &obtido, const QString &esperado)
 
 } // namespace
 
-// Sale data and the full CF-e of both regimes in every layout, read into an
-// empty model as the program reads a document (no issuer, no versions
-// beforehand) and written again in the same mode, give the same text; the
-// full CF-e of 0.07 is valid against the schema both times. Sale data carry
-// no regime: the ICMS subgroup read decides.
+// Sale data and the full CF-e of both regimes in every layout, read and
+// written again in the same mode, give the same text; the full CF-e of 0.07
+// is valid against the schema both times. The full CF-e is read into an
+// empty model; sale data into one that knows the layout and the regime.
 TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
 {
     for (const TdfeRegTrib regime : {RTRegimeNormal, RTSimplesNacional}) {
@@ -183,6 +182,12 @@ TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
                 ASSERT_TRUE(escreverReleitura(original, venda).ok);
 
                 TCFe lido;
+                // Sale data carry neither versao nor the issuer's regime: the
+                // model that reads them holds both, as the device knows them.
+                if (venda) {
+                    lido.infCFe.versao = original.infCFe.versaoDadosEnt;
+                    lido.Emit.cRegTrib = regime;
+                }
                 lido.SetAsXMLString(primeira);
                 const EscritaReleitura segunda = escreverReleitura(lido, venda);
                 EXPECT_TRUE(segunda.ok) << segunda.alertas.join(u("\n")).toStdString();
