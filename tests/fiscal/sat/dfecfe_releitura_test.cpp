@@ -58,37 +58,32 @@ TEST(CFeReleitura, cest_so_com_digitos_desde_008)
     }
 }
 
-// An item the schema refuses for a missing tax group is still written as
-// before, but with an alert naming the item and the group, so the writer
-// reports failure; in every layout and both modes.
-TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
+// An item without a subgroup for its code gets an empty ICMS group, one with
+// cNatOp but no ISSQN value neither group; neither raises an alert, in every
+// layout and both modes.
+TEST(CFeReleitura, item_sem_grupo_de_imposto)
 {
     struct Caso
     {
         const char *nome;
         TdfeRegTrib regime;
         std::function<void(TDetCollectionItem &)> ajustar;
-        QString alerta; // empty: no alert
         QString trecho; // what the item's ICMS or ISSQN part holds
     };
     const Caso casos[] = {
-        {"icms00", RTRegimeNormal, [](TDetCollectionItem &) {}, QString(), u("<ICMS><ICMS00>")},
-        {"cst10", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ICMS.CST = cst10; },
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CST 10)."), u("<ICMS></ICMS>")},
+        {"icms00", RTRegimeNormal, [](TDetCollectionItem &) {}, u("<ICMS><ICMS00>")},
+        {"cst10", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ICMS.CST = cst10; }, u("<ICMS></ICMS>")},
         {"csosn101", RTSimplesNacional, [](TDetCollectionItem &d) { d.imposto.ICMS.CSOSN = csosn101; },
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN 101)."), u("<ICMS></ICMS>")},
-        {"csosn_vazio", RTSimplesNacional, [](TDetCollectionItem &) {},
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN não informado)."),
          u("<ICMS></ICMS>")},
+        {"csosn_vazio", RTSimplesNacional, [](TDetCollectionItem &) {}, u("<ICMS></ICMS>")},
         {"issqn_sem_valor", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ISSQN.cNatOp = 1; },
-         u("ID:U01/ISSQN(Grupo do ISSQN) - Item 2 sem o grupo ICMS e sem o grupo ISSQN."),
          u("<vItem12741>45.15</vItem12741><PIS>")},
         {"issqn", RTRegimeNormal,
          [](TDetCollectionItem &d) {
              d.imposto.ISSQN.cNatOp = 1;
              d.imposto.ISSQN.vAliq = rtl::Currency(5);
          },
-         QString(), u("<ISSQN>")},
+         u("<ISSQN>")},
     };
     for (const Caso &c : casos) {
         for (const int versao : kVersoesReleitura) {
@@ -105,11 +100,8 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
                 c.ajustar(d);
                 cfeteste::PreencherTotaisEPagamento(cfe);
                 const EscritaReleitura e = escreverReleitura(cfe, venda);
-                QStringList alertas;
-                for (const QString &a : e.alertas)
-                    alertas << a.mid(a.indexOf(u(" ID:")) + 1);
-                EXPECT_EQ(alertas, c.alerta.isEmpty() ? QStringList() : QStringList{c.alerta});
-                EXPECT_EQ(e.ok, c.alerta.isEmpty());
+                EXPECT_TRUE(e.alertas.isEmpty()) << e.alertas.join(u("\n")).toStdString();
+                EXPECT_TRUE(e.ok);
                 const QString item2 = e.xml.mid(e.xml.indexOf(u("<det nItem=\"2\">")));
                 EXPECT_TRUE(item2.contains(c.trecho)) << item2.toStdString();
             }
