@@ -165,11 +165,6 @@ class TICMS
     TdfeCSOSN CSOSN = csosnVazio;
     rtl::Currency pICMS;
     rtl::Currency vICMS;
-    // The subgroup a document read held (ICMS00, ICMS40, ICMSSN102 or
-    // ICMSSN900): the writer writes it again whatever the issuer's regime,
-    // since sale data carry no regime. Empty for an item built here, whose
-    // subgroup the regime and the code choose.
-    QString subgrupo;
     void Clear();
 };
 

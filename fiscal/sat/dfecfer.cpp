@@ -32,18 +32,8 @@ TCFeR::TCFeR(TCFe &ACFe) : CFe(ACFe) {}
 bool TCFeR::LerXml()
 {
     m_aspas = Leitor.Arquivo.contains(QLatin1String("versao='")) ? QLatin1Char('\'') : QLatin1Char('"');
-    // Sale data has no versao attribute: its items tell their own quotes, so
-    // that a document written with single quotes is read, not refused.
-    const qsizetype nItem = Leitor.Arquivo.indexOf(QLatin1String("<det nItem="));
-    if (nItem >= 0) {
-        const qsizetype depois = nItem + 11; // after "<det nItem="
-        const QChar aspas = depois < Leitor.Arquivo.size() ? Leitor.Arquivo.at(depois) : QChar();
-        if (aspas == QLatin1Char('\'') || aspas == QLatin1Char('"'))
-            m_aspas = aspas;
-    }
     if (Leitor.Arquivo.contains(QLatin1String("<nserieSAT>")))
         CFe.Clear();
-    m_versaoLeiaute = CFe.infCFe.versao;
 
     LerInfCFe();
     LerIde();
@@ -65,16 +55,13 @@ void TCFeR::LerInfCFe()
         return;
     TInfCFe &inf = CFe.infCFe;
     inf.ID = Leitor.rAtributo(QStringLiteral("Id")).toString().toUpper().remove(QLatin1String("CFE"));
-    const QString versao = Leitor.rAtributo(QStringLiteral("versao=")).toString();
-    inf.versao = versaoCFeR(versao, inf.versao);
+    inf.versao = versaoCFeR(Leitor.rAtributo(QStringLiteral("versao=")).toString(), inf.versao);
     bool ok = false;
     const int sb = Leitor.rAtributo(QStringLiteral("versaoSB")).toString().trimmed().toInt(&ok);
     if (ok)
         inf.versaoSB = sb;
     inf.versaoDadosEnt =
         versaoCFeR(Leitor.rAtributo(QStringLiteral("versaoDadosEnt")).toString(), inf.versaoDadosEnt);
-    // Sale data have no versao: their data layout is the one they follow.
-    m_versaoLeiaute = versao.trimmed().isEmpty() ? inf.versaoDadosEnt : inf.versao;
 }
 
 void TCFeR::LerIde()
@@ -207,7 +194,7 @@ void TCFeR::LerItem(int nItem)
     det.nItem = nItem;
     det.infAdProd = cfer::Texto(Leitor, "infAdProd");
 
-    const bool desde008 = m_versaoLeiaute >= versaoEmCentesimosCFeR(8);
+    const bool desde008 = CFe.infCFe.versao >= versaoEmCentesimosCFeR(8);
     bool ok = false;
     if (!Leitor.rExtrai(2, QStringLiteral("prod")).isEmpty()) {
         TProd &p = det.prod;
@@ -250,15 +237,6 @@ void TCFeR::LerItem(int nItem)
         imp.ICMS.CSOSN = StrToCSOSN(ok, QString::number(cfer::Inteiro(Leitor, "CSOSN")));
         imp.ICMS.pICMS = cfer::Moeda(Leitor, tcDe2, "pICMS");
         imp.ICMS.vICMS = cfer::Moeda(Leitor, tcDe2, "vICMS");
-        // The subgroup is kept as read: sale data carry no regime to choose
-        // it by when the item is written again.
-        imp.ICMS.subgrupo.clear();
-        for (const char *nome : {"ICMS00", "ICMS40", "ICMSSN102", "ICMSSN900"}) {
-            if (!Leitor.rExtrai(4, QLatin1String(nome)).isEmpty()) {
-                imp.ICMS.subgrupo = QLatin1String(nome);
-                break;
-            }
-        }
     }
     // The PIS and COFINS groups and their substitution groups: base, rate,
     // quantity base, rate per unit and value.
@@ -334,7 +312,7 @@ void TCFeR::LerPgto()
     if (Leitor.rExtrai(1, QStringLiteral("pgto")).isEmpty())
         return;
     CFe.pgto.vTroco = cfer::Moeda(Leitor, tcDe2, "vTroco");
-    const bool desde009 = m_versaoLeiaute >= versaoEmCentesimosCFeR(9);
+    const bool desde009 = CFe.infCFe.versao >= versaoEmCentesimosCFeR(9);
     bool ok = false;
     for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("MP"), QString(), n).isEmpty(); ++n) {
         TMPCollectionItem &mp = *CFe.pgto.New();
@@ -351,7 +329,7 @@ void TCFeR::LerInfAdic()
     if (Leitor.rExtrai(1, QStringLiteral("infAdic")).isEmpty())
         return;
     CFe.infAdic.infCpl = cfer::Texto(Leitor, "infCpl");
-    if (m_versaoLeiaute > versaoEmCentesimosCFeR(7))
+    if (CFe.infCFe.versao > versaoEmCentesimosCFeR(7))
         return;
     // Up to layout 0.07 the observations sit inside infAdic; they are also
     // the CF-e's own, which later layouts keep apart.
@@ -365,7 +343,7 @@ void TCFeR::LerInfAdic()
 
 void TCFeR::LerObsFiscoDoCFe()
 {
-    if (m_versaoLeiaute < versaoEmCentesimosCFeR(8))
+    if (CFe.infCFe.versao < versaoEmCentesimosCFeR(8))
         return;
     for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("obsFisco"), QString(), n).isEmpty(); ++n) {
         TobsFiscoCollectionItem &obs = *CFe.obsFisco.New();

@@ -7,10 +7,8 @@
 // other text adds to it, its items, payment means and observations appended
 // to the lists already there.
 //
-// The layout-version gates compare infCFe.versao (the CF-e's own layout) or,
-// in sale data, which have no versao, versaoDadosEnt. The ICMS subgroup read
-// is kept in the model, so an item is written again in the subgroup it came
-// in whatever the issuer's regime.
+// The layout-version gates compare infCFe.versao (the CF-e's own layout),
+// not versaoDadosEnt as the writer does.
 #include "dfeleitor.h"
 
 #include "currency.h"
@@ -39,9 +37,6 @@ class TCFeR
 
   private:
     QChar m_aspas = QLatin1Char('"');
-    // The layout the version gates compare: the document's versao, or its
-    // versaoDadosEnt when it has no versao (sale data).
-    rtl::Currency m_versaoLeiaute;
 
     void LerInfCFe();
     void LerIde();

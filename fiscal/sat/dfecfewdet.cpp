@@ -65,14 +65,6 @@ struct ValoresContribuicaoCFe
     rtl::Currency vBC, aliquota, valor, qBCProd, vAliqProd;
 };
 
-// One of the subgroups of ICMS the layout has.
-bool subgrupoLidoCFe(const QString &subgrupo)
-{
-    static const QStringList conhecidos{QStringLiteral("ICMS00"), QStringLiteral("ICMS40"),
-                                        QStringLiteral("ICMSSN102"), QStringLiteral("ICMSSN900")};
-    return conhecidos.contains(subgrupo);
-}
-
 QString idCFe(QChar letra, int numero)
 {
     return letra + QString::number(numero).rightJustified(2, QLatin1Char('0'));
@@ -163,11 +155,6 @@ void TCFeW::GerarImposto(const TDetCollectionItem &item)
         GerarICMS(item);
     else
         GerarISSQN(item);
-    // The item is still written; the layout takes none without one of the
-    // two groups, and the alert keeps it from being sent.
-    if (item.imposto.ISSQN.cNatOp > 0 && !TemISSQN(item.imposto.ISSQN))
-        Gerador.wAlerta(QStringLiteral("U01"), QStringLiteral("ISSQN"), QStringLiteral("Grupo do ISSQN"),
-                        QStringLiteral("Item %1 sem o grupo ICMS e sem o grupo ISSQN").arg(item.nItem));
     GerarPIS(item);
     GerarPISST(item);
     GerarCOFINS(item);
@@ -181,12 +168,8 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
     // No subgroup for a code the layout does not take: the group stays empty.
     QString subgrupo;
     bool comValores = false;
-    bool simples = CFe.Emit.cRegTrib == RTSimplesNacional;
-    if (subgrupoLidoCFe(icms.subgrupo)) {
-        subgrupo = icms.subgrupo;
-        simples = subgrupo.startsWith(QLatin1String("ICMSSN"));
-        comValores = subgrupo == QLatin1String("ICMS00") || subgrupo == QLatin1String("ICMSSN900");
-    } else if (simples) {
+    const bool simples = CFe.Emit.cRegTrib == RTSimplesNacional;
+    if (simples) {
         switch (icms.CSOSN) {
         case csosn102:
         case csosn300:
@@ -223,16 +206,6 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
     }
 
     Gerador.wGrupo(QStringLiteral("ICMS"), QStringLiteral("N01"));
-    // An empty ICMS group is written as before; the layout refuses it, and
-    // the alert keeps it from being sent.
-    if (subgrupo.isEmpty()) {
-        const QString codigo = simples ? CSOSNToStr(icms.CSOSN) : CSTICMSToStr(icms.CST);
-        Gerador.wAlerta(QStringLiteral("N01"), QStringLiteral("ICMS"), QStringLiteral("Grupo do ICMS"),
-                        QStringLiteral("Item %1 sem subgrupo do ICMS (%2 %3)")
-                            .arg(QString::number(item.nItem),
-                                 simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"),
-                                 codigo.isEmpty() ? QStringLiteral("não informado") : codigo));
-    }
     if (!subgrupo.isEmpty()) {
         Gerador.wGrupo(subgrupo);
         Gerador.wCampo(tcStr, QStringLiteral("N06"), QStringLiteral("Orig"), 1, 1, 1, OrigToStr(icms.Orig),

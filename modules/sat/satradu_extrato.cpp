@@ -387,7 +387,7 @@ void GerarRodape(TExtrato &e)
     if (!documento.isEmpty()) {
         QString consumidor = u("Consumidor: ") + TRADuDFeDANFeReport::DocumentoFormatado(documento);
         const QString nome = cfe.dest.xNome.trimmed();
-        if (!nome.isEmpty() && nome.toUpper() != u("CONSUMIDOR"))
+        if (!nome.isEmpty() && nome != u("CONSUMIDOR"))
             consumidor += u(" - ") + nome;
         textoAoLado(consumidor);
     }

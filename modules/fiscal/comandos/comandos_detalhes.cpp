@@ -22,7 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -160,33 +159,6 @@ void VisualizarEventosVinculadosaestaVenda1Click()
 
 // ---- recipient manifest XML ---------------------------------------------------
 
-bool ManifestoXMLPertence(const QString &xml, const QString &chave)
-{
-    const QString esperada = chave.trimmed();
-    if (esperada.isEmpty())
-        return false;
-    // The document's key is the first one it names: an event's or a summary's
-    // chNFe, or the Id of a note's infNFe ("NFe" + key). The whole text is
-    // read, so a document cut short or with trailing rubbish is refused.
-    QString lida;
-    bool achada = false;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement || achada)
-            continue;
-        if (r.name() == QLatin1String("chNFe")) {
-            lida = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            achada = true;
-        } else if (r.name() == QLatin1String("infNFe")) {
-            lida = r.attributes().value(QLatin1String("Id")).toString().trimmed();
-            if (lida.startsWith(QLatin1String("NFe")))
-                lida.remove(0, 3);
-            achada = true;
-        }
-    }
-    return !r.hasError() && achada && lida == esperada;
-}
-
 void SalvarcpiadoXML1Click()
 {
     TraceExec(dtl("TDM.SalvarcpiadoXML1Click"), traceDetalhes(9));
@@ -223,13 +195,9 @@ void AbrirXMLdearquivo1Click()
     const QString arquivo = DialogOpenFile(dtl("*.xml"), dtl("Arquivo XML"), QString(), QString());
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return;
+    // The file chosen takes the place of the XML the row held, as the
+    // question warned.
     const QString texto = XML_LerArquivo(arquivo);
-    // The manifest's XML is what its DANFE and copies are made from: only a
-    // document of this manifest's note may take its place.
-    if (!ManifestoXMLPertence(texto, BibFiscalTexto(dm.NMD, "NMD_CHAVE"))) {
-        detalhesErro("O XML do arquivo não pertence ao manifesto selecionado!");
-        return;
-    }
     BibFiscalGravarLinha(dm.NMD,
                          [&texto](vxdb::DataSet &n) { n.FieldByName(dtl("NMD_XML")).setAsString(texto); });
     MsgInfo(dtl("Concluído"), dtl("Xml carregado de ") + arquivo + dtl("!"));

@@ -31,13 +31,10 @@ void ParcelasdaNFSe1Click();
 void DeduesdaNFSe1Click();
 void VisualizarEventosVinculadosaestaVenda1Click();
 
-// Recipient manifests: the XML saved to a file, or loaded from one. A loaded
-// file must be well-formed XML carrying the manifest's access key (its chNFe,
-// or the note's infNFe Id); any other leaves the row as it was.
+// Recipient manifests: the XML saved to a file, or loaded from one chosen
+// by the user in its place.
 void SalvarcpiadoXML1Click();
 void AbrirXMLdearquivo1Click();
-// Whether the text is well-formed XML whose access key is the given one.
-bool ManifestoXMLPertence(const QString &xml, const QString &chave);
 
 // Invoice log list: every listed line appended to a text file.
 void SalvarLogemArquivo1Click();

@@ -58,37 +58,32 @@ TEST(CFeReleitura, cest_so_com_digitos_desde_008)
     }
 }
 
-// An item the schema refuses for a missing tax group is still written as
-// before, but with an alert naming the item and the group, so the writer
-// reports failure; in every layout and both modes.
-TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
+// An item without a subgroup for its code gets an empty ICMS group, one with
+// cNatOp but no ISSQN value neither group; neither raises an alert, in every
+// layout and both modes.
+TEST(CFeReleitura, item_sem_grupo_de_imposto)
 {
     struct Caso
     {
         const char *nome;
         TdfeRegTrib regime;
         std::function<void(TDetCollectionItem &)> ajustar;
-        QString alerta; // empty: no alert
         QString trecho; // what the item's ICMS or ISSQN part holds
     };
     const Caso casos[] = {
-        {"icms00", RTRegimeNormal, [](TDetCollectionItem &) {}, QString(), u("<ICMS><ICMS00>")},
-        {"cst10", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ICMS.CST = cst10; },
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CST 10)."), u("<ICMS></ICMS>")},
+        {"icms00", RTRegimeNormal, [](TDetCollectionItem &) {}, u("<ICMS><ICMS00>")},
+        {"cst10", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ICMS.CST = cst10; }, u("<ICMS></ICMS>")},
         {"csosn101", RTSimplesNacional, [](TDetCollectionItem &d) { d.imposto.ICMS.CSOSN = csosn101; },
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN 101)."), u("<ICMS></ICMS>")},
-        {"csosn_vazio", RTSimplesNacional, [](TDetCollectionItem &) {},
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN não informado)."),
          u("<ICMS></ICMS>")},
+        {"csosn_vazio", RTSimplesNacional, [](TDetCollectionItem &) {}, u("<ICMS></ICMS>")},
         {"issqn_sem_valor", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ISSQN.cNatOp = 1; },
-         u("ID:U01/ISSQN(Grupo do ISSQN) - Item 2 sem o grupo ICMS e sem o grupo ISSQN."),
          u("<vItem12741>45.15</vItem12741><PIS>")},
         {"issqn", RTRegimeNormal,
          [](TDetCollectionItem &d) {
              d.imposto.ISSQN.cNatOp = 1;
              d.imposto.ISSQN.vAliq = rtl::Currency(5);
          },
-         QString(), u("<ISSQN>")},
+         u("<ISSQN>")},
     };
     for (const Caso &c : casos) {
         for (const int versao : kVersoesReleitura) {
@@ -105,11 +100,8 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
                 c.ajustar(d);
                 cfeteste::PreencherTotaisEPagamento(cfe);
                 const EscritaReleitura e = escreverReleitura(cfe, venda);
-                QStringList alertas;
-                for (const QString &a : e.alertas)
-                    alertas << a.mid(a.indexOf(u(" ID:")) + 1);
-                EXPECT_EQ(alertas, c.alerta.isEmpty() ? QStringList() : QStringList{c.alerta});
-                EXPECT_EQ(e.ok, c.alerta.isEmpty());
+                EXPECT_TRUE(e.alertas.isEmpty()) << e.alertas.join(u("\n")).toStdString();
+                EXPECT_TRUE(e.ok);
                 const QString item2 = e.xml.mid(e.xml.indexOf(u("<det nItem=\"2\">")));
                 EXPECT_TRUE(item2.contains(c.trecho)) << item2.toStdString();
             }
@@ -162,11 +154,10 @@ std::string diferencaReleitura(const QString &obtido, const QString &esperado)
 
 } // namespace
 
-// Sale data and the full CF-e of both regimes in every layout, read into an
-// empty model as the program reads a document (no issuer, no versions
-// beforehand) and written again in the same mode, give the same text; the
-// full CF-e of 0.07 is valid against the schema both times. Sale data carry
-// no regime: the ICMS subgroup read decides.
+// Sale data and the full CF-e of both regimes in every layout, read and
+// written again in the same mode, give the same text; the full CF-e of 0.07
+// is valid against the schema both times. The full CF-e is read into an
+// empty model; sale data into one that knows the layout and the regime.
 TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
 {
     for (const TdfeRegTrib regime : {RTRegimeNormal, RTSimplesNacional}) {
@@ -183,6 +174,12 @@ TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
                 ASSERT_TRUE(escreverReleitura(original, venda).ok);
 
                 TCFe lido;
+                // Sale data carry neither versao nor the issuer's regime: the
+                // model that reads them holds both, as the device knows them.
+                if (venda) {
+                    lido.infCFe.versao = original.infCFe.versaoDadosEnt;
+                    lido.Emit.cRegTrib = regime;
+                }
                 lido.SetAsXMLString(primeira);
                 const EscritaReleitura segunda = escreverReleitura(lido, venda);
                 EXPECT_TRUE(segunda.ok) << segunda.alertas.join(u("\n")).toStdString();

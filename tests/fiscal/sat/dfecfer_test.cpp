@@ -191,19 +191,18 @@ TEST(CFeR, bloco_de_itens_total_ausente_e_aspas_simples)
     EXPECT_EQ(b.det[5]->imposto.ISSQN.cMunFG, 3550308);
     EXPECT_EQ(b.infCFe.versao, cfeteste::Versao(7));
 
-    // Sale data has no versao to tell the quotes by: its items do.
+    // Sale data has no versao to tell the quotes by: the double quote is
+    // looked for, the item number is no number and the reading stops there.
     QString venda = semDeclaracao(golden(u("cfe_simples_nacional_venda.xml")));
     venda.replace(QLatin1Char('"'), QLatin1Char('\''));
     TCFe c;
-    ler(c, venda);
-    ASSERT_EQ(c.det.Count(), 3);
-    EXPECT_EQ(c.det[2]->nItem, 3);
-    EXPECT_EQ(c.det[2]->prod.cProd, u("103"));
+    EXPECT_THROW(ler(c, venda), rtl::EConvertError);
+    EXPECT_EQ(c.det.Count(), 0);
 }
 
 // Without versao nor versaoDadosEnt (model cleared, 0) the fields of later
 // layouts are not read and the observations of infAdic go to both lists;
-// without versao alone (as in sale data) versaoDadosEnt tells the layout.
+// versaoDadosEnt alone (as in sale data) changes nothing of that.
 TEST(CFeR, sem_versao_le_como_o_leiaute_antigo)
 {
     QString v9 = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
@@ -220,20 +219,25 @@ TEST(CFeR, sem_versao_le_como_o_leiaute_antigo)
     EXPECT_EQ(a.det[0]->prod.obsFiscoDet[0]->xCampoDet, u("Cod.Produto ANP"));
     EXPECT_EQ(a.det[0]->prod.obsFiscoDet[0]->xTextoDet, u("810101001"));
 
-    // With the layout it was written for, all three are read: told by
-    // versao, or by versaoDadosEnt where versao is absent.
+    // With versao of the layout it was written for, all three are read.
     QString v9ok = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
     v9ok.replace(u("versao=\"0.07\" "), u("versao=\"0.09\" "));
+    TCFe b;
+    ler(b, v9ok);
+    EXPECT_EQ(b.det[0]->prod.CEST, u("0600100"));
+    EXPECT_EQ(b.pgto[1]->cAut, u("AUT778899"));
+    ASSERT_EQ(b.obsFisco.Count(), 1);
+    EXPECT_EQ(b.obsFisco[0]->xCampo, u("cfe.obs"));
+
+    // versaoDadosEnt alone (as in sale data) does not open the gates.
     QString v9dados = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
     v9dados.remove(u("versao=\"0.07\" "));
-    for (const QString &xml : {v9ok, v9dados}) {
-        TCFe b;
-        ler(b, xml);
-        EXPECT_EQ(b.det[0]->prod.CEST, u("0600100"));
-        EXPECT_EQ(b.pgto[1]->cAut, u("AUT778899"));
-        ASSERT_EQ(b.obsFisco.Count(), 1);
-        EXPECT_EQ(b.obsFisco[0]->xCampo, u("cfe.obs"));
-    }
+    TCFe d;
+    ler(d, v9dados);
+    EXPECT_EQ(d.infCFe.versaoDadosEnt, cfeteste::Versao(9));
+    EXPECT_TRUE(d.det[0]->prod.CEST.isEmpty());
+    EXPECT_TRUE(d.pgto[1]->cAut.isEmpty());
+    EXPECT_EQ(d.obsFisco.Count(), 0);
 
     QString v7 = semDeclaracao(golden(u("cfe_regime_normal_completo.xml")));
     v7.remove(u("versao=\"0.07\" "));

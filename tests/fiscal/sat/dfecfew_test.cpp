@@ -156,11 +156,10 @@ TEST_P(CFeGolden, confere_com_o_arquivo_esperado)
     const QByteArray xml = cfe.GerarXML(GetParam().venda);
     const QString diferenca = teste::ConferirEsperado(arquivo(), xml);
     EXPECT_TRUE(diferenca.isEmpty()) << diferenca.toStdString();
-    // Only the example without subgroups raises alerts: its empty ICMS
-    // group, its item with neither ICMS nor ISSQN, and its PIS and COFINS
-    // given in both forms.
+    // Only the PIS and COFINS given in both forms raise alerts; the empty
+    // ICMS group and the item with neither ICMS nor ISSQN raise none.
     const Escrita e = escrever(cfe, GetParam().venda);
-    EXPECT_EQ(e.alertas.size(), u(exemplo().nome) == u("sem_subgrupo") ? 4 : 0)
+    EXPECT_EQ(e.alertas.size(), u(exemplo().nome) == u("sem_subgrupo") ? 2 : 0)
         << e.alertas.join(u("\n")).toStdString();
 }
 

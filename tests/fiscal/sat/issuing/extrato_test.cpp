@@ -257,7 +257,8 @@ TEST(SatExtratoTexto, ansi_do_produto)
 
 namespace {
 
-// A consumer named "CONSUMIDOR" shows only the document; the approximate-tax
+// A consumer named "CONSUMIDOR" shows only the document, one named otherwise
+// (even "Consumidor") shows the name after it; the approximate-tax
 // text the sale kept follows INI SAT/TRIBUTOS; outside SP what follows the QR
 // code starts below it.
 TEST_F(SatExtrato, consumidor_e_tributos)
@@ -280,6 +281,7 @@ TEST_F(SatExtrato, consumidor_e_tributos)
     sat().CFe().dest.xNome = u("CONSUMIDOR");
     ImprimirExtratoSAT(false, false);
     config(u("SAT"), u("TRIBUTOS"), false);
+    sat().CFe().dest.xNome = u("Consumidor");
     ImprimirExtratoSAT(false, false);
     ASSERT_EQ(pdfs.size(), 2);
     const QString com = texto(pdfs[0]).simplified();
@@ -288,6 +290,7 @@ TEST_F(SatExtrato, consumidor_e_tributos)
     EXPECT_FALSE(com.contains(u("529.982.247-25 -")));
     EXPECT_TRUE(com.contains(u("Você pagou aproximadamente: R$ 1,23")));
     EXPECT_FALSE(sem.contains(u("Você pagou aproximadamente")));
+    EXPECT_TRUE(sem.contains(u("Consumidor: 529.982.247-25 - Consumidor"))) << sem.toStdString();
     // 130 pixels of QR code below the line of the consumer.
     EXPECT_GT(topo(pdfs[0], u("*valor")), topo(pdfs[0], u("Consumidor:")) + 90);
 }
