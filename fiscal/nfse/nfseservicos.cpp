@@ -402,7 +402,7 @@ QString BuscarTabServicos(const QString &codigo, const QString &pasta)
     if (codigo.isEmpty() || !QFileInfo(arquivo).isFile())
         return resultado;
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return resultado;
     const QByteArray bytes = f.readAll();
     // Text beside the program is written in UTF-8 or, from older tools, in
@@ -411,6 +411,9 @@ QString BuscarTabServicos(const QString &codigo, const QString &pasta)
     QString texto = decodificador(bytes);
     if (decodificador.hasError())
         texto = rtl::fromCp1252(bytes);
+    // A line ends at a line feed, a carriage return, or the two together.
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     for (const QString &linha : linhas) {
         const qsizetype pos = linha.indexOf(codigo);

@@ -179,6 +179,15 @@ TEST_F(NFSeTabServicos, ArquivoPresente)
         EXPECT_EQ(BuscarTabServicos(s(c.codigo), pasta.path()), s(c.texto)) << c.codigo;
 }
 
+// Lines may end in a carriage return alone: each one is still a line of
+// its own, and the description is only the rest of that line.
+TEST_F(NFSeTabServicos, LinhasSoComRetorno)
+{
+    Grava("101 Analise de sistemas\r102 Programacao\r");
+    EXPECT_EQ(BuscarTabServicos(s("102"), pasta.path()), s("Programacao"));
+    EXPECT_EQ(BuscarTabServicos(s("101"), pasta.path()), s("Analise de sistemas"));
+}
+
 TEST_F(NFSeTabServicos, ArquivoNaPaginaDeCodigoAntiga)
 {
     Grava("777 Servi\xE7o\r\n");
