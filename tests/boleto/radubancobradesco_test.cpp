@@ -555,6 +555,31 @@ TEST(BradescoImpresso, BoletoDecodificadoComCaixaDoNossoNumeroECIP)
         EXPECT_TRUE(lido.contains(esperado)) << esperado.toStdString() << "\n" << lido.toStdString();
 }
 
+TEST(BradescoImpresso, AgenciaComDigitoImprimeOCodigoComAsQuatroPrimeiras)
+{
+    TRADuBoleto boleto;
+    PrepararBradesco(boleto);
+    // Typed with its digit: not a number, so stored as typed.
+    boleto.Cedente().setAgencia(QStringLiteral("1234-5"));
+    ASSERT_EQ(boleto.Cedente().Agencia(), QStringLiteral("1234-5"));
+    TRADuTitulo &t = tituloBradesco(boleto, QStringLiteral("09"), QStringLiteral("1234"));
+    auto pasta = testutil::tempDir();
+    TImpressoraBradesco impressora;
+    impressora.setRADuBoleto(&boleto);
+    impressora.setDirLogo(pasta->path());
+    impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
+    const QString pdf = impressora.GerarPDF();
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_bradesco_agencia5.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_bradesco_agencia5.pdf")));
+
+    QString erro;
+    const QStringList codigos = CodigosDoPdf(pdf, &erro);
+    ASSERT_EQ(codigos.size(), 1) << erro.toStdString();
+    EXPECT_EQ(codigos.first(), boleto.Banco().MontarCodigoBarras(t));
+    EXPECT_EQ(codigos.first().mid(19, 4), QStringLiteral("1234"));
+}
+
 TEST(BradescoImpresso, ContaComHifenNaoImprimeNada)
 {
     TRADuBoleto boleto;
