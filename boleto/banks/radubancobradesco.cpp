@@ -3,7 +3,6 @@
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
 
-#include <algorithm>
 #include <limits>
 
 using namespace cnab;
@@ -199,38 +198,6 @@ QString TRADuBancoBradesco::CampoLivreModelo237(const TRADuCedente &Cedente, con
 QString TRADuBancoBradesco::MontarCampoLivre(const TRADuTitulo &Titulo)
 {
     return CampoLivreModelo237(Cedente(), Titulo.Carteira(), Titulo.NossoNumero());
-}
-
-QString TRADuBancoBradesco::MontarCodigoBarras(const TRADuTitulo &Titulo)
-{
-    // The free field keeps the first four digits of the agency and the last
-    // seven characters of the account: anything that does not fit, or is not
-    // a digit, would put another beneficiary's (or no valid) code on the slip.
-    const TRADuCedente &c = Cedente();
-    if (SomenteDigitos(c.Agencia()).size() > TamanhoAgencia)
-        throw ERADuBoletoException(
-            QStringLiteral(
-                "Agência do beneficiário \"%1\" tem mais de %2 dígitos e não cabe no código de barras "
-                "do Bradesco. Informe a agência sem o dígito nas configurações!")
-                .arg(c.Agencia())
-                .arg(TamanhoAgencia));
-    const QString conta = c.Conta();
-    const qsizetype cortados = std::max<qsizetype>(conta.size() - TamanhoConta, 0);
-    bool contaCabe = true;
-    for (qsizetype i = 0; i < conta.size(); ++i) {
-        const QChar ch = conta.at(i);
-        contaCabe =
-            contaCabe && ch.isDigit() && ch.unicode() < 128 && (i >= cortados || ch == QLatin1Char('0'));
-    }
-    if (!contaCabe)
-        throw ERADuBoletoException(
-            QStringLiteral(
-                "Conta do beneficiário \"%1\" não cabe no código de barras do Bradesco: são exigidos até "
-                "%2 dígitos, sem hífen, letras nem o dígito verificador. Corrija a conta nas "
-                "configurações!")
-                .arg(conta)
-                .arg(TamanhoConta));
-    return TRADuBancoClass::MontarCodigoBarras(Titulo);
 }
 
 TRADuTipoOcorrencia TRADuBancoBradesco::CodOcorrenciaToTipo(int CodOcorrencia) const

@@ -16,10 +16,6 @@ class TRADuBancoBradesco : public TRADuBancoClass
 
     QString FormatarDigitoCalculado() const override;
     QString MontarCampoLivre(const TRADuTitulo &Titulo) override;
-    // Refuses a beneficiary whose agency or account the free field would
-    // have to cut or could not hold as digits, naming the setting to mend;
-    // otherwise the generic barcode around the free field.
-    QString MontarCodigoBarras(const TRADuTitulo &Titulo) override;
     TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
     QString CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
                                             const QString &CodMotivo) const override;

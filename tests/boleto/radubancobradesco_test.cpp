@@ -174,19 +174,23 @@ TEST(Bradesco, CodigoDeBarrasELinhaPassamNoConferidor)
     }
 }
 
-TEST(Bradesco, BeneficiarioQueOCodigoNaoComportaERecusadoPelaConfiguracao)
+TEST(Bradesco, CodigoDeBarrasComAgenciaEContaComoOCampoLivreAsCorta)
 {
+    // The barcode carries the free field as it is: a longer agency gives its
+    // first four digits, a longer account its last seven characters; only an
+    // account that leaves a character other than a digit in the code is
+    // refused, by the check every barcode passes.
     const struct
     {
         const char *agencia;
-        const char *conta; // stored under the base layout when longer than 7
-        const char *inicio;
+        const char *conta;      // stored under the base layout when longer than 7
+        const char *campoLivre; // agency, carteira, number, account, 0; empty: refused
     } casos[] = {
-        {"1234", "12345-6", "Conta do beneficiário \"12345-6\""},
-        {"1234", "12A4567", "Conta do beneficiário \"12A4567\""},
-        {"1234", "0123456789", "Conta do beneficiário \"0123456789\""},
-        {"1234-5", "12345", "Agência do beneficiário \"1234-5\" tem mais de 4 dígitos"},
-        {"12.345", "12345", "Agência do beneficiário \"12.345\""},
+        {"1234-5", "12345", "1234090000000123400123450"},
+        {"12.345", "12345", "1234090000000123400123450"},
+        {"1234", "0123456789", "1234090000000123434567890"},
+        {"1234", "12345-6", ""},
+        {"1234", "12A4567", ""},
     };
     for (const auto &c : casos) {
         TRADuBoleto boleto;
@@ -196,9 +200,16 @@ TEST(Bradesco, BeneficiarioQueOCodigoNaoComportaERecusadoPelaConfiguracao)
         boleto.Banco().setTipoCobranca(cobBradesco);
         boleto.Cedente().setAgencia(QString::fromLatin1(c.agencia));
         TRADuTitulo &t = tituloBradesco(boleto, QStringLiteral("09"), QStringLiteral("1234"));
-        const QString erro = mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); });
-        EXPECT_TRUE(erro.startsWith(u8(c.inicio))) << erro.toStdString();
-        EXPECT_TRUE(erro.contains(QStringLiteral("configurações"))) << erro.toStdString();
+        if (*c.campoLivre) {
+            const QString codigo = boleto.Banco().MontarCodigoBarras(t);
+            EXPECT_EQ(codigo.mid(19), QString::fromLatin1(c.campoLivre)) << c.agencia << " " << c.conta;
+            EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 237, t.Vencimento(), 12345), QString());
+        } else {
+            EXPECT_TRUE(mensagemDe([&] {
+                            boleto.Banco().MontarCodigoBarras(t);
+                        }).startsWith(u8("Código de barras inválido")))
+                << c.conta;
+        }
     }
     // An account stored with leading zeros beyond seven still fits.
     TRADuBoleto boleto;
@@ -544,6 +555,31 @@ TEST(BradescoImpresso, BoletoDecodificadoComCaixaDoNossoNumeroECIP)
         EXPECT_TRUE(lido.contains(esperado)) << esperado.toStdString() << "\n" << lido.toStdString();
 }
 
+TEST(BradescoImpresso, AgenciaComDigitoImprimeOCodigoComAsQuatroPrimeiras)
+{
+    TRADuBoleto boleto;
+    PrepararBradesco(boleto);
+    // Typed with its digit: not a number, so stored as typed.
+    boleto.Cedente().setAgencia(QStringLiteral("1234-5"));
+    ASSERT_EQ(boleto.Cedente().Agencia(), QStringLiteral("1234-5"));
+    TRADuTitulo &t = tituloBradesco(boleto, QStringLiteral("09"), QStringLiteral("1234"));
+    auto pasta = testutil::tempDir();
+    TImpressoraBradesco impressora;
+    impressora.setRADuBoleto(&boleto);
+    impressora.setDirLogo(pasta->path());
+    impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
+    const QString pdf = impressora.GerarPDF();
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_bradesco_agencia5.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_bradesco_agencia5.pdf")));
+
+    QString erro;
+    const QStringList codigos = CodigosDoPdf(pdf, &erro);
+    ASSERT_EQ(codigos.size(), 1) << erro.toStdString();
+    EXPECT_EQ(codigos.first(), boleto.Banco().MontarCodigoBarras(t));
+    EXPECT_EQ(codigos.first().mid(19, 4), QStringLiteral("1234"));
+}
+
 TEST(BradescoImpresso, ContaComHifenNaoImprimeNada)
 {
     TRADuBoleto boleto;
@@ -555,8 +591,7 @@ TEST(BradescoImpresso, ContaComHifenNaoImprimeNada)
     impressora.setRADuBoleto(&boleto);
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
-    EXPECT_TRUE(
-        mensagemDe([&] { impressora.GerarPDF(); }).startsWith(u8("Conta do beneficiário \"12345-6\"")));
+    EXPECT_TRUE(mensagemDe([&] { impressora.GerarPDF(); }).startsWith(u8("Código de barras inválido")));
     EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("bradesco.pdf"))));
 }
 
