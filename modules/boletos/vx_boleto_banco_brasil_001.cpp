@@ -111,13 +111,13 @@ bool CamposObrigatorios()
     if (!vxremessa::Exigidos(
             {CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV, Convenio, Modalidade, Carteira}))
         return false;
-    // The carteira goes into two positions of every header: one or two digits.
+    // The carteira goes into two positions of every header: a longer one
+    // would push the rest of the record out of place.
     const QString carteira = carteiraBB();
-    const bool soDigitos = vxremessa::Digitos(carteira) == carteira;
     return vxremessa::Preenchido(
-        soDigitos && carteira.size() <= 2 ? carteira : QString(),
+        carteira.size() <= 2 ? carteira : QString(),
         QStringLiteral(
-            "Preencha a carteira da conta do beneficiário com um ou dois dígitos nas configurações!"));
+            "Preencha a carteira da conta do beneficiário com até dois caracteres nas configurações!"));
 }
 
 // ------------------------------------------------------------ field routines

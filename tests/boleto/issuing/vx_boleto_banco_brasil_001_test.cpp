@@ -85,7 +85,7 @@ class RemessaBB : public ::testing::Test
 
 // ------------------------------------------------------------ settings
 
-TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
+TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeAteDoisCaracteres)
 {
     struct Caso
     {
@@ -118,7 +118,7 @@ TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
         EXPECT_EQ(Mensagem([&] { ok = bb::CamposObrigatorios(); }), QStringLiteral("Erro: ") + c.Mensagem);
         EXPECT_FALSE(ok);
     }
-    for (const char *carteira : {"", "123", "1A", "1 7"}) {
+    for (const char *carteira : {"", "123", "1 7"}) {
         PadraoBB(QStringLiteral("CNAB400"), 1);
         BolConfig.Titulo.Carteira = QString::fromLatin1(carteira);
         bool ok = true;
@@ -126,9 +126,12 @@ TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
             << carteira;
         EXPECT_FALSE(ok);
     }
-    PadraoBB(QStringLiteral("CNAB400"), 1);
-    BolConfig.Titulo.Carteira = QStringLiteral("7");
-    EXPECT_TRUE(bb::CamposObrigatorios());
+    // Any one or two characters: the carteira is written as typed.
+    for (const char *carteira : {"7", "1A"}) {
+        PadraoBB(QStringLiteral("CNAB400"), 1);
+        BolConfig.Titulo.Carteira = QString::fromLatin1(carteira);
+        EXPECT_TRUE(bb::CamposObrigatorios()) << carteira;
+    }
 }
 
 // ------------------------------------------------------------ fields
