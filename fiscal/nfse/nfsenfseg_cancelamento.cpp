@@ -428,8 +428,6 @@ constexpr Envoltorio kEnvoltorios[] = {
     {{proSigep}, aberturaSigep, fechamentoPadrao},
     {{proElotech}, aberturaElotech, fechamentoPadrao},
     {{proAdm}, aberturaAdm, fechamentoAdm},
-    // Its body, the RPS number, is the whole message.
-    {{proNFSeBrasil}, nenhum, nenhum},
 };
 
 const Envoltorio &envoltorioDe(TnfseProvedor provedor)

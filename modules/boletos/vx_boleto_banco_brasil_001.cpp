@@ -25,6 +25,13 @@ QString carteiraBB()
     return rtl::Trim(BolConfig.Titulo.Carteira);
 }
 
+// The carteira as typed in the configuration, blanks included: the codes and
+// the nosso número compare it so.
+const QString &carteiraComoGravadaBB()
+{
+    return BolConfig.Titulo.Carteira;
+}
+
 bool umaDasBB(const QString &valor, std::initializer_list<const char *> opcoes)
 {
     for (const char *o : opcoes)
@@ -104,13 +111,13 @@ bool CamposObrigatorios()
     if (!vxremessa::Exigidos(
             {CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV, Convenio, Modalidade, Carteira}))
         return false;
-    // The carteira goes into two positions of every header: one or two digits.
+    // The carteira goes into two positions of every header: a longer one
+    // would push the rest of the record out of place.
     const QString carteira = carteiraBB();
-    const bool soDigitos = vxremessa::Digitos(carteira) == carteira;
     return vxremessa::Preenchido(
-        soDigitos && carteira.size() <= 2 ? carteira : QString(),
+        carteira.size() <= 2 ? carteira : QString(),
         QStringLiteral(
-            "Preencha a carteira da conta do beneficiário com um ou dois dígitos nas configurações!"));
+            "Preencha a carteira da conta do beneficiário com até dois caracteres nas configurações!"));
 }
 
 // ------------------------------------------------------------ field routines
@@ -225,8 +232,8 @@ QString GetDataMulta(bool TemMulta, const QString &Layout, int Indice)
 QString GetCarteira()
 {
     TraceExec(QStringLiteral("GetCarteira"), QStringLiteral("BOLBRASIL13"));
-    const QString carteira = carteiraBB();
-    const QString carac = rtl::Trim(BolConfig.Conta.CaracTitulo);
+    const QString &carteira = carteiraComoGravadaBB();
+    const QString &carac = BolConfig.Conta.CaracTitulo;
     if (umaDasBB(carteira, {"11", "12"}) && carac == QLatin1String("0"))
         return QStringLiteral("1");
     if ((umaDasBB(carteira, {"11", "17"}) && umaDasBB(carac, {"1", "2", "3"})) ||
@@ -256,7 +263,7 @@ int calcula_tamanhomax_nossonumero(const QString &Numero)
 QString formata_nossonumero(const QString &Numero)
 {
     TraceExec(QStringLiteral("formata_nossonumero"), QStringLiteral("BOLBRASIL15"));
-    return TRADuBancoBrasil::JuntarConvenio(BolConfig.Conta.Convenio, carteiraBB(), Numero,
+    return TRADuBancoBrasil::JuntarConvenio(BolConfig.Conta.Convenio, carteiraComoGravadaBB(), Numero,
                                             calcula_tamanhomax_nossonumero(Numero));
 }
 
@@ -290,7 +297,7 @@ QString GetNossoNumero(const QString &Layout, int Indice)
     }
 
     // CNAB 400: carteiras 11, 31 and 51 carry no number; a longer number is cut.
-    QString numero = umaDasBB(carteiraBB(), {"11", "31", "51"})
+    QString numero = umaDasBB(carteiraComoGravadaBB(), {"11", "31", "51"})
                          ? QStringLiteral("0")
                          : formata_nossonumero(numeroDoTituloBB(documento, maximo));
     QString digito = calcula_dv_nossonumero(numero);
@@ -326,7 +333,7 @@ QString GetConvenio7()
 QString GetTipoCarteira()
 {
     TraceExec(QStringLiteral("GetTipoCarteira"), QStringLiteral("BOLBRASIL21"));
-    if (!umaDasBB(carteiraBB(), {"11", "17"}))
+    if (!umaDasBB(carteiraComoGravadaBB(), {"11", "17"}))
         return vxremessa::Brancos(5);
     const QString carac = BolConfig.Conta.CaracTitulo.left(1);
     if (carac == QLatin1String("1"))

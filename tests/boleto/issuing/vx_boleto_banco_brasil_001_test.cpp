@@ -85,7 +85,7 @@ class RemessaBB : public ::testing::Test
 
 // ------------------------------------------------------------ settings
 
-TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
+TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeAteDoisCaracteres)
 {
     struct Caso
     {
@@ -118,7 +118,7 @@ TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
         EXPECT_EQ(Mensagem([&] { ok = bb::CamposObrigatorios(); }), QStringLiteral("Erro: ") + c.Mensagem);
         EXPECT_FALSE(ok);
     }
-    for (const char *carteira : {"", "123", "1A", "1 7"}) {
+    for (const char *carteira : {"", "123", "1 7"}) {
         PadraoBB(QStringLiteral("CNAB400"), 1);
         BolConfig.Titulo.Carteira = QString::fromLatin1(carteira);
         bool ok = true;
@@ -126,9 +126,12 @@ TEST_F(RemessaBB, CamposObrigatoriosNaOrdemECarteiraDeUmOuDoisDigitos)
             << carteira;
         EXPECT_FALSE(ok);
     }
-    PadraoBB(QStringLiteral("CNAB400"), 1);
-    BolConfig.Titulo.Carteira = QStringLiteral("7");
-    EXPECT_TRUE(bb::CamposObrigatorios());
+    // Any one or two characters: the carteira is written as typed.
+    for (const char *carteira : {"7", "1A"}) {
+        PadraoBB(QStringLiteral("CNAB400"), 1);
+        BolConfig.Titulo.Carteira = QString::fromLatin1(carteira);
+        EXPECT_TRUE(bb::CamposObrigatorios()) << carteira;
+    }
 }
 
 // ------------------------------------------------------------ fields
@@ -239,9 +242,18 @@ TEST_F(RemessaBB, CodigosDosCampos)
     const struct
     {
         const char *Carteira, *Carac, *Codigo, *Tipo;
-    } carteiras[] = {{"11", "0", "1", "     "}, {"12", "0", "1", "     "}, {"17", "1", "2", "02VIN"},
-                     {"11", "3", "4", "04DSC"}, {"17", "4", "7", "08VDR"}, {"31", "4", "5", "     "},
-                     {"51", "0", "1", "     "}, {"18", "1", "7", "     "}, {"17", "0", "7", "     "}};
+    } carteiras[] = {{"11", "0", "1", "     "},
+                     {"12", "0", "1", "     "},
+                     {"17", "1", "2", "02VIN"},
+                     {"11", "3", "4", "04DSC"},
+                     {"17", "4", "7", "08VDR"},
+                     {"31", "4", "5", "     "},
+                     {"51", "0", "1", "     "},
+                     {"18", "1", "7", "     "},
+                     {"17", "0", "7", "     "},
+                     // Compared as typed: a blank makes another carteira or characterisation.
+                     {"11 ", "1", "7", "     "},
+                     {"17", " 1", "7", "     "}};
     for (const auto &c : carteiras) {
         BolConfig.Titulo.Carteira = QString::fromLatin1(c.Carteira);
         BolConfig.Conta.CaracTitulo = QString::fromLatin1(c.Carac);
@@ -377,6 +389,11 @@ TEST_F(RemessaBB, Cnab400NosDoisTiposDeRegistro)
         BolConfig.Conta.BancoEmite = true;
         EXPECT_EQ(bb::GetNossoNumero(k400, 1), QString(11, u'0') + QLatin1Char(' ')) << carteira;
     }
+    // "11" typed with a blank after it is no carteira 11: the number is written.
+    BolConfig.Titulo.Carteira = QStringLiteral("11 ");
+    BolConfig.Conta.BancoEmite = false;
+    EXPECT_EQ(bb::GetNossoNumero(k400, 1),
+              QStringLiteral("12345601001") + bb::calcula_dv_nossonumero("12345601001"));
 
     // Accented lower-case payer names go out in capitals; no title: 2 records.
     PadraoBB(QStringLiteral("CNAB400"), 1);

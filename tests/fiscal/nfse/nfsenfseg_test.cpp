@@ -737,8 +737,11 @@ TEST(NFSeG, MensagensDeValorSoltoEscapadasESemAtributoSemNome)
     for (Metodo m : {&TNFSeG::GerarDadosConsSitLote, &TNFSeG::GerarDadosConsLote})
         EXPECT_EQ(gerar(m, proNFSeBrasil, TVersaoNFSe::ve100, false, valores).xml,
                   QStringLiteral("P&lt;1&gt;&amp;2"));
+    // The cancellation wraps its RPS number in the standard request, which the
+    // substitution takes out whole.
     EXPECT_EQ(gerar(&TNFSeG::GerarDadosCancelar, proNFSeBrasil, TVersaoNFSe::ve100, false, valores).xml,
-              QStringLiteral("12&lt;3"));
+              QStringLiteral(
+                  "<Pedido><InfPedidoCancelamento Id=\"C987\">12&lt;3</InfPedidoCancelamento></Pedido>"));
 
     struct Caso
     {
