@@ -450,12 +450,9 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
                              (ced.Complemento.isEmpty() ? QString() : ced.Complemento + QLatin1Char(' ')) +
                              ced.Bairro + QStringLiteral(", ") + ced.Cidade + QLatin1Char('/') + ced.UF +
                              QLatin1Char(' ') + ced.CEP + QStringLiteral(" Fone: ") + ced.Telefone;
-    QStringList partes;
-    for (const QString &p :
-         {ced.Logradouro, ced.NumeroRes, ced.Complemento, ced.Bairro, ced.Cidade, ced.UF, ced.CEP})
-        if (!p.trimmed().isEmpty())
-            partes << p.trimmed();
-    x.EnderecoBeneficiarioCarne = partes.join(QLatin1Char(' '));
+    x.EnderecoBeneficiarioCarne =
+        QStringList{ced.Logradouro, ced.NumeroRes, ced.Complemento, ced.Bairro, ced.Cidade, ced.UF, ced.CEP}
+            .join(QLatin1Char(' '));
     x.BeneficiarioCarne = QStringLiteral("Beneficiário: ") + ced.Nome + QStringLiteral(" - ") +
                           x.EnderecoBeneficiarioCarne + QLatin1Char(' ') + documentoCedente;
     x.CodigoBeneficiario = banco.MontarCampoCodigoCedente(t);
@@ -486,16 +483,10 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
     if (!av.NomeAvalista.trimmed().isEmpty()) {
         x.Avalista =
             av.NomeAvalista + QStringLiteral(" - ") + RotuloDocumento(av.Pessoa) + Pontuado(av.CNPJCPF);
-        // A final beneficiary given by name only prints no bare separators.
-        const bool semEndereco =
-            (av.Logradouro + av.Numero + av.Complemento + av.Bairro + av.Cidade + av.UF + av.CEP)
-                .trimmed()
-                .isEmpty();
-        if (!semEndereco)
-            x.EnderecoAvalista = av.Logradouro + QLatin1Char(' ') + av.Numero + QLatin1Char(' ') +
-                                 av.Complemento + QStringLiteral(" - ") + av.Bairro + QStringLiteral(", ") +
-                                 av.Cidade + QStringLiteral(" / ") + av.UF + QStringLiteral(" - ") + av.CEP;
-        x.AvalistaCarne = semEndereco ? x.Avalista : x.Avalista + QStringLiteral(" - ") + x.EnderecoAvalista;
+        x.EnderecoAvalista = av.Logradouro + QLatin1Char(' ') + av.Numero + QLatin1Char(' ') + av.Complemento +
+                             QStringLiteral(" - ") + av.Bairro + QStringLiteral(", ") + av.Cidade +
+                             QStringLiteral(" / ") + av.UF + QStringLiteral(" - ") + av.CEP;
+        x.AvalistaCarne = x.Avalista + QStringLiteral(" - ") + x.EnderecoAvalista;
     }
 
     QStringList instrucoes = t.Mensagem;

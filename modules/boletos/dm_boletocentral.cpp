@@ -309,9 +309,6 @@ bool TBoletoCentral::Emitir(bool Direto, bool GerarPDF, bool SemPergunta, bool N
             m_pdfsDaRodada->insert(pdf);
     }
     bol_emitir(dados, codigo, GerarPDF, pdf, Direto);
-    // A saved boleto says where it went (an unattended run stays quiet).
-    if (GerarPDF && !SemPergunta && QFileInfo::exists(pdf))
-        MsgInfo(QStringLiteral("Boleto salvo"), QStringLiteral("Boleto salvo em ") + pdf);
     return true;
 }
 
@@ -519,13 +516,6 @@ bool TBoletoCentral::Remessa()
         ++n;
         enviados.push_back(cai("CAI_CODIGO").AsInteger());
         Executar(QStringLiteral("PRECARGA"), false, false, false, false);
-    }
-    // A file that carries no title registers nothing at the bank: it is not
-    // written, and no remittance number is spent on it.
-    if (enviados.empty()) {
-        erroCentral(QStringLiteral("Nenhum lançamento listado tem boleto emitido: não há títulos para o "
-                                   "arquivo de remessa!"));
-        return false;
     }
     if (!bol_remessa(codigo))
         return false;

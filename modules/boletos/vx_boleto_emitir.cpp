@@ -2,7 +2,6 @@
 // component's titles, the queue of a batch, the issue on printer, preview or
 // PDF, and the program's printer over the component's report form.
 #include "vx_boleto.h"
-#include "vx_boleto_banco_itau_341.h"
 
 #include "raduboletofcfortesfr.h"
 

@@ -525,3 +525,21 @@ TEST(BoletoImpressoDetalhes, EscalaDaImpressoraContraOsPontosDaTela)
 }
 
 } // namespace
+
+// A final beneficiary given by name alone still takes the address joiners on
+// the carnê leaf, as every other address there does.
+TEST(BoletoImpressoDetalhes, CarneComAvalistaSemEndereco)
+{
+    TCenario c(lCarne, 1);
+    TRADuTitulo &t = c.Titulo(0);
+    t.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Final");
+    t.Sacado->SacadoAvalista->Pessoa = pFisica;
+    t.Sacado->SacadoAvalista->CNPJCPF = QStringLiteral("52998224725");
+    const QString pdf = c.Impressora.GerarPDF();
+    const QString texto = TextoPorPagina(pdf).join(QString());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Avalista Final - CPF: 529.982.247-25 - ")))
+        << texto.toStdString();
+    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_carne_avalista.pdf")));
+    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_carne_avalista.pdf")));
+}

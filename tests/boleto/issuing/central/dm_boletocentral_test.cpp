@@ -95,11 +95,10 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
     BoletoCentral(*dm, QStringLiteral("EMITIR"), true, true, false, true);
 
     const QString pdf = pastaBoletos() + QStringLiteral("MARIA CLIENTE_1.pdf");
-    ASSERT_EQ(respostas->opened().size(), 3);
+    ASSERT_EQ(respostas->opened().size(), 2);
     EXPECT_EQ(respostas->opened()[0].title, QStringLiteral("Selecione a Conta"));
-    // The saved file is named to the user.
-    EXPECT_EQ(mensagens, (QStringList{QStringLiteral("Imprimir boleto: Deseja emitir o boleto bancário?"),
-                                      QStringLiteral("Boleto salvo: Boleto salvo em ") + pdf}));
+    // The question alone: the saved file is not announced.
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Imprimir boleto: Deseja emitir o boleto bancário?")});
     EXPECT_EQ(numeroAoPerguntar, QStringLiteral("1")) << "numbered and stored before the question";
     EXPECT_EQ(coluna(chave, QStringLiteral("CAI_DOCUMENTO")), QStringLiteral("1"));
     EXPECT_EQ(coluna(chave, QStringLiteral("CFB_CODIGO")), QString::number(outra));
@@ -487,24 +486,31 @@ TEST_F(RemessaCentralTest, NenhumLancamentoListado)
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum lançamento selecionado!")});
 }
 
-// Listed entries none of which has its boleto issued give no title: no file
-// is written, no remittance number is spent, and nothing says it was done.
-TEST_F(RemessaCentralTest, SemTitulosNaoGravaArquivoNemDizQueConcluiu)
+// Listed entries none of which has its boleto issued still give a file of
+// their own (header and trailer), its number drawn; nothing is marked as sent.
+TEST_F(RemessaCentralTest, SemTitulosGravaOArquivoVazio)
 {
     contaBoleto->SearchValue1 = QStringLiteral("BANCO DO BRASIL");
     abrirCaixa({naoEmitido});
     const QString arquivo = dir->filePath(QStringLiteral("000001.REM"));
-    const QString antes = value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO "
-                                               "WHERE CFB_CODIGO = %1")
-                                    .arg(Config));
+    auto ultimaRemessa = [this] {
+        return value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO "
+                                    "WHERE CFB_CODIGO = %1")
+                         .arg(Config))
+            .toInt();
+    };
+    const int antes = ultimaRemessa();
     Remessa(arquivo);
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum lançamento listado tem boleto emitido: não "
-                                                    "há títulos para o arquivo de remessa!")});
-    EXPECT_FALSE(QFileInfo::exists(arquivo));
-    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CFB_TITULO_ULTIMAREM, 0) FROM CONFIGBOLETO WHERE "
-                                   "CFB_CODIGO = %1")
-                        .arg(Config)),
-              antes);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Concluído: Processo concluído!")});
+    ASSERT_TRUE(QFileInfo::exists(arquivo));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << "header and trailer";
+    EXPECT_TRUE(linhas[0].startsWith(QLatin1Char('0')));
+    EXPECT_TRUE(linhas[1].startsWith(QLatin1Char('9')));
+    EXPECT_EQ(ultimaRemessa(), antes + 1);
     EXPECT_EQ(coluna(naoEmitido, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("1"));
 }
 
