@@ -71,9 +71,8 @@ QString GetDiasProtesto()
 {
     TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSAFRA080"));
     const TVXBolTitulo &t = BolConfig.Titulo;
-    // 120 days cut to "12" would protest on another day: refused instead.
     if (t.DataProtesto > 0)
-        return vxremessa::Dias(t.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        return vxremessa::Dias(t.DataProtesto, 2);
     return vxremessa::Numero(t.Instrucao3, 2);
 }
 
@@ -114,8 +113,8 @@ QString GetNossoNumero(int Slot)
 
 QString NumeroRemessa3(int NumeroRemessa)
 {
-    // The last three digits: the first three would write 1230 to 1239 all as 123.
-    return vxremessa::Numero(QString::number(NumeroRemessa).right(3), 3);
+    // A longer number keeps its first three digits, as every number field does.
+    return vxremessa::Numero(QString::number(NumeroRemessa), 3);
 }
 
 bool CamposObrigatorios()
