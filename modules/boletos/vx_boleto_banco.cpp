@@ -399,7 +399,7 @@ QString CodigoProtesto400()
 QString DiasProtesto400()
 {
     if (BolConfig.Titulo.DataProtesto > 0)
-        return Dias(BolConfig.Titulo.DataProtesto, 2);
+        return Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return Numero(BolConfig.Titulo.Instrucao2, 2);
 }
 
@@ -489,9 +489,16 @@ qint64 NumeroDaConfig(const QString &valor, const QString &coluna)
     return n;
 }
 
-QString Dias(int dias, int largura)
+QString Dias(int dias, int largura, const QString &coluna)
 {
-    return Numero(QString::number(dias), largura);
+    const QString texto = QString::number(dias);
+    if (dias < 0 || texto.size() > largura)
+        Recusar(QStringLiteral("%1: %2 dias não cabem nas %3 posições do arquivo de remessa. Corrija-o nas "
+                               "configurações!")
+                    .arg(coluna)
+                    .arg(dias)
+                    .arg(largura));
+    return Numero(texto, largura);
 }
 
 } // namespace vxremessa

@@ -439,8 +439,8 @@ bool ComTamanho(const QString &valor, std::initializer_list<int> tamanhos, const
 // A setting read as a number: its value; not a whole number, the run stops
 // with "Valor inválido em <coluna>: "<valor>". Corrija-o nas configurações!".
 qint64 NumeroDaConfig(const QString &valor, const QString &coluna);
-// A day count in `largura` digits, right-aligned with zeros; a longer count
-// keeps its first digits, as every number field does.
-QString Dias(int dias, int largura);
+// A day count written in `largura` digits; one that does not fit (or is
+// negative) stops the run with a message naming `coluna`, never cut.
+QString Dias(int dias, int largura, const QString &coluna);
 
 } // namespace vxremessa

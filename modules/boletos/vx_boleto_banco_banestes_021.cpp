@@ -212,7 +212,7 @@ QString GetDiasProtesto()
     traceBanestes("GetDiasProtesto : String", 150);
     const TVXBolTitulo &t = BolConfig.Titulo;
     if (t.DataProtesto > 0)
-        return vxremessa::Dias(t.DataProtesto, 2);
+        return vxremessa::Dias(t.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Numero(t.Instrucao2.trimmed(), 2);
 }
 
@@ -278,7 +278,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(layout, Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpCodigoProtesto] = GetCodigoProtesto(layout);
-        v[cpDiasProtesto] = Dias(BolConfig.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         R.Adicionar(MontarRegistro(tabela("SegmentoPBanestes021"), v));
 
         const TVXBolPessoa &pg = T.Pagador;

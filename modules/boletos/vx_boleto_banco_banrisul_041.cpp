@@ -283,8 +283,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Multa = vxremessa::TemMulta();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("240"));
             f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
-            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2);
-            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3);
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
             f.CodigoMulta = GetCodigoMulta(f.Multa, QStringLiteral("240"));
             f.ValorMulta = QString::number(std::llround(c.Titulo.ValorMulta * 100));
             f.Linha1 = bol_getlinhainstrucao(1, 40);
@@ -378,8 +378,8 @@ vxremessa::TRemessa400 Partes400()
             f.Juros = vxremessa::TemJuros();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("400"));
             f.Multa = QString::number(std::llround(c.Titulo.ValorMulta * 10));
-            f.DiasJuros = Dias(c.Titulo.DataJuros, 2);
-            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2);
+            f.DiasJuros = Dias(c.Titulo.DataJuros, 2, QStringLiteral("CFB_TITULO_DATAJUROS"));
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         }
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> v;

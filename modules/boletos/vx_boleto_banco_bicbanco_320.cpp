@@ -45,7 +45,7 @@ QString GetDiasProtesto(const QString &CodigoProtesto)
 {
     TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBIC320_130"));
     if (CodigoProtesto == QLatin1String("0700"))
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Brancos(2);
 }
 

@@ -162,7 +162,7 @@ QString GetDiasProtesto()
     TraceExec(QStringLiteral("GetDiasProtesto"), QStringLiteral("BOLBRASIL5"));
     if (GetCodigoProtesto(QStringLiteral("400")) != QLatin1String("06"))
         return vxremessa::Brancos(2);
-    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
 }
 
 QString GetAceite()
@@ -380,7 +380,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
         v[cpDiasProtesto] =
-            vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+            vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpTipoInscPagador] = vxremessa::GetTipoInsc(T.Pagador.CPFCNPJ);
         v[cpCPFCNPJPagador] = vxremessa::Digitos(T.Pagador.CPFCNPJ);
         v[cpNomePagador] = T.Pagador.Nome;

@@ -180,9 +180,9 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto();
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
-        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 3);
+        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
         const TVXBolPessoa &pg = T.Pagador;
         v[cpTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
         ValoresPagador(v, pg, 40);

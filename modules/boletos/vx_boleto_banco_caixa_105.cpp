@@ -265,9 +265,9 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Especie = GetEspecieDoc(QStringLiteral("240"));
             f.Aceite = GetAceite();
             f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
-            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2);
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.CodigoBaixa = GetCodigoBaixa();
-            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3);
+            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
             f.Juros = vxremessa::TemJuros();
             f.TemMulta = vxremessa::TemMulta();
             f.Multa = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
@@ -354,7 +354,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
             f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("400"));
             f.Instrucao2 = c.Titulo.Instrucao2;
             f.Instrucao3 = Numero(c.Titulo.Instrucao3, 2);
-            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2);
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.Inicio = GetInicioTransacao400();
             f.Linha1 = bol_getlinhainstrucao(1, 30);
             f.TemMulta = vxremessa::TemMulta();

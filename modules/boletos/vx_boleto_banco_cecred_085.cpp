@@ -68,9 +68,11 @@ QString GetCodigoProtesto(const QString &Layout)
     return semProtesto ? QStringLiteral("00") : QStringLiteral("06");
 }
 
+// Days that do not fit the two positions stop the run: cut, 120 days would
+// be protested after 12.
 QString diasProtestoCecred()
 {
-    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
 }
 
 QString GetDiasProtesto()

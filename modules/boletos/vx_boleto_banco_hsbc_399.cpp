@@ -88,7 +88,7 @@ QString GetDiasProtesto(const QString &Instrucao2)
 {
     TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLHSBC399_170"));
     if (Instrucao2 == QLatin1String("76") || Instrucao2 == QLatin1String("84"))
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Brancos(2);
 }
 

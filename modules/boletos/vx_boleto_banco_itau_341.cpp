@@ -222,9 +222,9 @@ vxremessa::TRemessa240 Partes240()
         v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
-        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2);
+        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
         R.Adicionar(MontarRegistro(tabela("SegmentoPItau"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -326,7 +326,7 @@ vxremessa::TRemessa400 Partes400()
         ValoresPagador(v, pg, 40);
         v[cpMensagem] = GetMensagem();
         v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), QStringLiteral("400"), Slot);
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo1Itau"), v));
 

@@ -307,9 +307,9 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpSeuNumero] = Numero(T.NumeroDocumento, 12);
         v[cpCodigoProtesto] = GetCodigoProtesto(layout);
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
-        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2);
+        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
         R.Adicionar(MontarRegistro(tabela("SegmentoPSantander"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -385,7 +385,7 @@ vxremessa::TRemessa400 Partes400()
         ValoresPagador(v, pg, 40);
         v[cpUltimoDigitoConta] = ultimoDigitoConta;
         v[cpContaDV] = contaDV;
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo1Santander"), v));
         estado->Total += T.Valor;

@@ -96,7 +96,7 @@ TConfigSicoob configSicoob()
 
 QString diasProtestoSicoob()
 {
-    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
 }
 
 } // namespace

@@ -126,7 +126,7 @@ QString GetDiasProtesto()
     TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSICREDI220"));
     if (!modalidadeASicredi())
         return vxremessa::Brancos(2);
-    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2);
+    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
 }
 
 // A message line at width 80 without accents.
@@ -235,7 +235,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
-        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         R.Adicionar(MontarRegistro(tabela("SegmentoPSicredi"), v));
 
         const TVXBolPessoa &pg = T.Pagador;

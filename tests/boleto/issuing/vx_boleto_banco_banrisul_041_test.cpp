@@ -260,13 +260,11 @@ TEST_F(RemessaBanrisul041Test, Cnab400InstrucoesMultaDescontoETotal)
     l = linhas400();
     EXPECT_EQ(campo(l[1], 157, 160), QStringLiteral("0607"));
 
-    // 100 days keep their first two digits, with no message.
     BolConfig.Titulo.DataProtesto = 100;
     ui::ModalAnswers respostas;
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
-    EXPECT_NO_THROW(linhas400());
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_ANY_THROW(linhas400());
 }
 
 TEST_F(RemessaBanrisul041Test, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)

@@ -280,10 +280,13 @@ TEST_F(RemessaBB, ProtestoDoCnab400)
         EXPECT_EQ(Pos(l[1], 157, 158), c.Codigo);
         EXPECT_EQ(Pos(l[1], 392, 393), c.DiasCampo);
     }
-    // A day count longer than its two positions keeps its first two digits.
+    // A day count that does not fit its two positions is refused, not cut.
     PadraoBB(QStringLiteral("CNAB400"), 1);
     BolConfig.Titulo.DataProtesto = 120;
-    EXPECT_EQ(bb::GetDiasProtesto(), QStringLiteral("12"));
+    bool abortou = false;
+    EXPECT_TRUE(Mensagem([] { bb::GetDiasProtesto(); }, &abortou)
+                    .contains(QStringLiteral("CFB_TITULO_DATAPROTESTO")));
+    EXPECT_TRUE(abortou);
 }
 
 // ------------------------------------------------------------ files

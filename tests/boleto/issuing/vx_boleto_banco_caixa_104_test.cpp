@@ -262,13 +262,13 @@ TEST_F(RemessaCaixa104Test, JurosDescontoMultaProtestoBaixaEEmissaoPeloBanco)
     c.Titulo.EspecieDoc.clear();
     EXPECT_EQ(pos(linhas()[2], 107, 108), QStringLiteral("02"));
 
-    // A day count longer than its field keeps its first digits, with no message.
+    // A day count that does not fit its field stops the run instead of being cut.
     c.Titulo.DataProtesto = 100;
     ui::ModalAnswers respostas;
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
-    EXPECT_NO_THROW(linhas());
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_ANY_THROW(linhas());
+    EXPECT_EQ(mensagens.size(), 1);
 }
 
 TEST_F(RemessaCaixa104Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)

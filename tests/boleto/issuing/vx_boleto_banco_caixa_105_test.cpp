@@ -249,13 +249,11 @@ TEST_F(RemessaCaixa105Test, Cnab400DetalheMensagemEProtesto)
         BolConfig.Titulo.DataProtesto = dias;
         EXPECT_EQ(caixa::GetCodigoProtesto(QStringLiteral("400")), QLatin1String(codigo));
     }
-    // 120 days keep their first two digits, with no message.
     BolConfig.Titulo.DataProtesto = 120;
     ui::ModalAnswers respostas;
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
-    EXPECT_NO_THROW(vxremessa::MontarRemessa400(caixa::Partes400(7)));
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_ANY_THROW(vxremessa::MontarRemessa400(caixa::Partes400(7)));
 }
 
 TEST_F(RemessaCaixa105Test, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)

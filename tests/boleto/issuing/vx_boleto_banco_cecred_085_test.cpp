@@ -188,6 +188,15 @@ TEST_F(RemessaCecredTest, ConfiguracaoOuNumeroInvalidoNaoGravaArquivo)
              BolConfig.Conta.Conta = QStringLiteral("-");
          },
          "Erro: Valor inválido em CFB_CONTA_CONTA: \"-\". Corrija-o nas configurações!"},
+        // 120 days would be written as 12.
+        {"CNAB400",
+         [] {
+             slot(1, QStringLiteral("1"));
+             BolConfig.Titulo.DataProtesto = 120;
+         },
+         "Erro: CFB_TITULO_DATAPROTESTO: 120 dias não cabem nas 2 posições do arquivo de remessa. Corrija-o "
+         "nas "
+         "configurações!"},
     };
     for (const Caso &c : casos) {
         const QString layout = QLatin1String(c.layout);
@@ -313,9 +322,6 @@ TEST_F(RemessaCecredTest, RegistrosDe400TiposSeteECinco)
     EXPECT_EQ(campo(l[3], 39, 48), QStringLiteral("78        "));
     EXPECT_EQ(campo(l[3], 395, 400), QStringLiteral("000004"));
     EXPECT_EQ(l[5], QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000006"));
-    // 120 protest days keep their first two digits.
-    BolConfig.Titulo.DataProtesto = 120;
-    EXPECT_EQ(campo(linhas400()[1], 392, 393), QStringLiteral("12"));
 
     // Without protest days or fine: 00 and blanks, "9" and zeros.
     BolConfig.Titulo.DataProtesto = 0;

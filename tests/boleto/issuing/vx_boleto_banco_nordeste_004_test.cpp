@@ -204,9 +204,12 @@ TEST_F(RemessaNordeste004Test, MultaArredondadaECarteiraPelaCaracteristica)
     BolConfig.Titulo.Instrucao1 = QStringLiteral("9");
     BolConfig.Titulo.Instrucao2 = QStringLiteral("15");
     EXPECT_EQ(campo(linhas()[1], 157, 160), QStringLiteral("0915"));
-    // 120 days keep their first two digits.
     BolConfig.Titulo.DataProtesto = 120;
-    EXPECT_EQ(campo(linhas()[1], 157, 160), QStringLiteral("0612"));
+    ui::ModalAnswers respostas;
+    QStringList mensagens;
+    remessateste::ColetarMensagens(respostas, mensagens);
+    EXPECT_THROW(linhas(), rtl::EAbort);
+    EXPECT_EQ(mensagens.size(), 1);
 }
 
 TEST_F(RemessaNordeste004Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)

@@ -276,14 +276,16 @@ TEST_F(RemessaSicoobTest, SemTitulosEDiasDeProtestoAcimaDe99)
     EXPECT_EQ(campo(l240[2], 18, 29), QStringLiteral("000002000000"));
     EXPECT_EQ(campo(l240[3], 18, 29), QStringLiteral("000001000004"));
 
-    // 120 days keep their first two digits, with no message.
+    // 120 days would become "12": refused naming the column.
     slot(1, QStringLiteral("1"));
     BolConfig.Titulo.DataProtesto = 120;
     ui::ModalAnswers respostas;
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
-    EXPECT_EQ(campo(linhas240()[2], 222, 223), QStringLiteral("12"));
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_ANY_THROW(linhas240());
+    EXPECT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens.value(0).contains(QStringLiteral("CFB_TITULO_DATAPROTESTO")))
+        << mensagens.value(0).toStdString();
 }
 
 TEST_F(RemessaSicoobTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)

@@ -287,14 +287,17 @@ TEST_F(FrameRemessaTest, ConfiguracoesConferidas)
         ComTamanho(QStringLiteral("117"), {1, 2}, QStringLiteral("Preencha a carteira nas configurações!")));
     EXPECT_EQ(NumeroDaConfig(QStringLiteral(" 42 "), QStringLiteral("CFB_CONTA_CONVENIO")), 42);
     EXPECT_THROW(NumeroDaConfig(QStringLiteral("12A"), QStringLiteral("CFB_CONTA_CONVENIO")), rtl::EAbort);
-    // Day counts are cut like any number field, with no message.
-    EXPECT_EQ(Dias(99, 2), "99");
-    EXPECT_EQ(Dias(5, 2), "05");
-    EXPECT_EQ(Dias(120, 2), "12");
+    EXPECT_EQ(Dias(99, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO")), "99");
+    EXPECT_THROW(Dias(100, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO")), rtl::EAbort);
+    EXPECT_THROW(Dias(-1, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO")), rtl::EAbort);
     EXPECT_EQ(
         mensagens,
         (QStringList{"Erro: Preencha X nas configurações!", "Erro: Preencha a carteira nas configurações!",
-                     "Erro: Valor inválido em CFB_CONTA_CONVENIO: \"12A\". Corrija-o nas configurações!"}));
+                     "Erro: Valor inválido em CFB_CONTA_CONVENIO: \"12A\". Corrija-o nas configurações!",
+                     "Erro: CFB_TITULO_DATAPROTESTO: 100 dias não cabem nas 2 posições do arquivo de "
+                     "remessa. Corrija-o nas configurações!",
+                     "Erro: CFB_TITULO_DATAPROTESTO: -1 dias não cabem nas 2 posições do arquivo de "
+                     "remessa. Corrija-o nas configurações!"}));
 }
 
 TEST_F(FrameRemessaTest, ArquivosDoEscritorDeTesteComOsTitulosFixos)
