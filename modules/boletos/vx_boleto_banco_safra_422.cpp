@@ -71,8 +71,9 @@ QString GetDiasProtesto()
 {
     TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSAFRA080"));
     const TVXBolTitulo &t = BolConfig.Titulo;
+    // 120 days cut to "12" would protest on another day: refused instead.
     if (t.DataProtesto > 0)
-        return vxremessa::Dias(t.DataProtesto, 2);
+        return vxremessa::Dias(t.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Numero(t.Instrucao3, 2);
 }
 

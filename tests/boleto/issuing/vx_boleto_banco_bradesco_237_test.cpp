@@ -225,9 +225,14 @@ TEST_F(RemessaBradescoTest, PadroesSemProtestoSemDescontoEAgenciaComoDigitada)
     EXPECT_EQ(campo(d, 157, 160), QStringLiteral("0804"));
     EXPECT_EQ(campo(d, 174, 192), QString(19, QLatin1Char('0')));
 
-    // A protest term longer than its two positions keeps its first two digits.
+    // A protest term the two positions cannot hold stops the run: cut to
+    // "12" it would tell the bank to protest on another day.
     BolConfig.Titulo.DataProtesto = 120;
-    EXPECT_EQ(campo(linhas()[1], 157, 160), QStringLiteral("0612"));
+    ui::ModalAnswers respostas;
+    QStringList mensagens;
+    remessateste::ColetarMensagens(respostas, mensagens);
+    EXPECT_THROW(linhas(), rtl::EAbort);
+    EXPECT_EQ(mensagens.size(), 1);
 }
 
 TEST_F(RemessaBradescoTest, MensagemDeUmaLinhaSemRegistroDeVariasComRegistro)

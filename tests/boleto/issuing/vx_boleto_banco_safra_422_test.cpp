@@ -180,13 +180,15 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     EXPECT_EQ(campo(p[1], 157, 160), QStringLiteral("0210"));
     EXPECT_EQ(campo(p[1], 206, 218), QString(13, u'0'));
 
-    // 120 days keep their first two digits, with no message.
+    // 120 days would be written as 12: refused, naming the column.
     BolConfig.Titulo.DataProtesto = 120;
     ui::ModalAnswers respostas;
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
-    EXPECT_EQ(campo(linhas()[1], 106, 107), QStringLiteral("12"));
-    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+    EXPECT_ANY_THROW(linhas());
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("CFB_TITULO_DATAPROTESTO")))
+        << mensagens[0].toStdString();
 }
 
 TEST_F(RemessaSafraTest, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
