@@ -280,8 +280,21 @@ QString EspecieDoc(const QString &Especie, const QString &Siglas, const QString 
     return codigo;
 }
 
-QString EspecieDocFebraban(const QString &Especie, const QString &Layout)
+QString EspecieDocExata(const QString &Especie, const QString &Siglas, const QString &Codigos,
+                        const QString &Padrao)
 {
+    if (Especie.isEmpty())
+        return Padrao;
+    // The n-th abbreviation takes the n-th code.
+    const QStringList siglas = Siglas.split(QLatin1Char('|'));
+    const QStringList codigos = Codigos.split(QLatin1Char('|'));
+    const qsizetype n = siglas.indexOf(Especie);
+    return codigos.value(n >= 0 ? n : 0).trimmed();
+}
+
+QString EspecieDocFebraban(const QString &Especie, const QString &Layout, bool Exata)
+{
+    const auto ler = Exata ? EspecieDocExata : EspecieDoc;
     // EspecieDoc finds a code at the offset of its abbreviation, so each code
     // is padded to its abbreviation's width.
     static const QString k240Siglas = QStringLiteral(
@@ -291,8 +304,8 @@ QString EspecieDocFebraban(const QString &Especie, const QString &Layout)
     static const QString k400Siglas = QStringLiteral("DM|NP|NS|CS|RC|DR|LC|WA|CH|DS|ND|TM|TS|FAT|AS|ME|PC|");
     static const QString k400Codigos = QStringLiteral("01|02|03|04|05|06|08|09|10|12|13|14|15|18 |20|21|22|");
     if (Layout == QLatin1String("240"))
-        return EspecieDoc(Especie, k240Siglas, k240Codigos, QStringLiteral("02"));
-    return EspecieDoc(Especie, k400Siglas, k400Codigos, QStringLiteral("01"));
+        return ler(Especie, k240Siglas, k240Codigos, QStringLiteral("02"));
+    return ler(Especie, k400Siglas, k400Codigos, QStringLiteral("01"));
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)

@@ -184,11 +184,17 @@ QString GetTipoInsc(const QString &CPFCNPJ);
 // empty value `Padrao`.
 QString EspecieDoc(const QString &Especie, const QString &Siglas, const QString &Codigos,
                    const QString &Padrao);
+// The same lists read by the whole abbreviation: a listed one, compared
+// exactly (letter case included), gives its code; any other value the first
+// code; an empty value `Padrao`.
+QString EspecieDocExata(const QString &Especie, const QString &Siglas, const QString &Codigos,
+                        const QString &Padrao);
 // The species lists Sicoob and Banestes share. Layout "240": CH 01, DM 02,
 // DMI 03 ... DD 24, CPR 25, empty "02"; any other layout: DM 01, NP 02, NS 03,
 // CS 04, RC 05, DR 06, LC 08, WA 09, CH 10, DS 12, ND 13, TM 14, TS 15, FAT 18,
 // AS 20, ME 21, PC 22, empty "01" (EspecieDoc's rules).
-QString EspecieDocFebraban(const QString &Especie, const QString &Layout);
+// `Exata` reads them as EspecieDocExata does.
+QString EspecieDocFebraban(const QString &Especie, const QString &Layout, bool Exata = false);
 
 // The discount of slot `Slot`: its own ValorDesconto, else
 // CFB_TITULO_VALORDESCONTO. Layout "240": that amount in cents, 15 digits.

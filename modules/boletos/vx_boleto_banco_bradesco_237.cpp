@@ -109,17 +109,8 @@ TMensagemBradesco mensagemBradesco()
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
     TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
+    // Eleven digits: a longer number keeps its first eleven.
     const QString numero = NumeroDocumento.trimmed();
-    // The slot's number is the title's "nosso número" on the slip too, which
-    // takes at most 11 digits: a longer one would be cut here and registered
-    // as another title.
-    bool digitos = !numero.isEmpty() && numero.size() <= 11;
-    for (const QChar c : numero)
-        digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digitos)
-        vxremessa::Recusar(QStringLiteral("Número do documento \"%1\" não serve de nosso número do Bradesco "
-                                          "(são até 11 dígitos)!")
-                               .arg(NumeroDocumento));
     const QString nossoNumero = vxremessa::Numero(numero, 11);
     return nossoNumero + calcula_dv_nossonumero(nossoNumero);
 }

@@ -35,12 +35,14 @@ QString GetEspecieDoc(const QString &Layout)
     TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLITAU110"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
-        return vxremessa::EspecieDoc(especie, QStringLiteral("DM|NP|NS|ME|RC|CO|CS|DS|LC|ND|DD|EC|CPS|"),
-                                     QStringLiteral("01|02|03|04|05|06|07|08|09|13|15|16|17|"),
-                                     QStringLiteral("02"));
-    return vxremessa::EspecieDoc(especie, QStringLiteral("DM|NP|NS|ME|RC|CT|CS|DS|LC|ND|DD|EC|PS|DV|"),
-                                 QStringLiteral("01|02|03|04|05|06|07|08|09|13|15|16|17|99|"),
-                                 QStringLiteral("01"));
+        return vxremessa::EspecieDocExata(especie,
+                                          QStringLiteral("DM|NP|NS|ME|RC|CO|CS|DS|LC|ND|DD|EC|CPS|"),
+                                          QStringLiteral("01|02|03|04|05|06|07|08|09|13|15|16|17|"),
+                                          QStringLiteral("02"));
+    return vxremessa::EspecieDocExata(especie,
+                                      QStringLiteral("DM|NP|NS|ME|RC|CT|CS|DS|LC|ND|DD|EC|PS|DV|"),
+                                      QStringLiteral("01|02|03|04|05|06|07|08|09|13|15|16|17|99|"),
+                                      QStringLiteral("01"));
 }
 
 QString GetCodigoProtesto(const QString &Layout)

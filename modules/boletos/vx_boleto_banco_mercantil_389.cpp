@@ -80,9 +80,8 @@ QString GetDataMulta(int Slot)
     TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLMERCANTIL060"));
     if (!vxremessa::TemMulta())
         return vxremessa::Zeros(6);
-    // CFB_TITULO_DATAJUROS counts the days after the due date from which
-    // interest and fine run.
-    return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    // This bank takes the fine's day as the due date less CFB_TITULO_DATAJUROS days.
+    return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataJuros));
 }
 
 QString GetDataDesconto(int Slot)

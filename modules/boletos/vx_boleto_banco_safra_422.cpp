@@ -114,8 +114,8 @@ QString GetNossoNumero(int Slot)
 
 QString NumeroRemessa3(int NumeroRemessa)
 {
-    // The last three digits: the first three would write 1230 to 1239 all as 123.
-    return vxremessa::Numero(QString::number(NumeroRemessa).right(3), 3);
+    // A longer number keeps its first three digits, as every number field does.
+    return vxremessa::Numero(QString::number(NumeroRemessa), 3);
 }
 
 bool CamposObrigatorios()

@@ -36,7 +36,8 @@ QString GetValorAbatimento(int Slot);
 // The digit of 8 digits: modulo 11, weights 2 to 9; remainder 0 gives 1, 1 gives 0.
 QString calcula_dv_nossonumero(const QString &Numero8);
 QString GetNossoNumero(int Slot);
-// The remittance number as the file carries it: its last three digits.
+// The remittance number as the file carries it: three digits, a longer
+// number keeping its first three.
 QString NumeroRemessa3(int NumeroRemessa);
 
 } // namespace vx_boleto_banco_safra_422

@@ -216,8 +216,8 @@ QString GetEspecieDoc(const QString &Layout)
         {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"DS", "06"}, {"LC", "07"}});
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
-        return vxremessa::EspecieDoc(especie, k240.Siglas, k240.Codigos, QStringLiteral("02"));
-    return vxremessa::EspecieDoc(especie, k400.Siglas, k400.Codigos, QStringLiteral("01"));
+        return vxremessa::EspecieDocExata(especie, k240.Siglas, k240.Codigos, QStringLiteral("02"));
+    return vxremessa::EspecieDocExata(especie, k400.Siglas, k400.Codigos, QStringLiteral("01"));
 }
 
 QString GetCarteira()

@@ -140,7 +140,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 QString GetEspecieDoc(const QString &Layout)
 {
     TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
-    return vxremessa::EspecieDocFebraban(BolConfig.Titulo.EspecieDoc, Layout);
+    return vxremessa::EspecieDocFebraban(BolConfig.Titulo.EspecieDoc, Layout, true);
 }
 
 QString GetAceite(const QString &Layout)

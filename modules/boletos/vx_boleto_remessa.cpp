@@ -234,18 +234,16 @@ QString bancoNoHeader(const QString &Banco)
     return Banco == QLatin1String("105") ? QStringLiteral("104") : Banco;
 }
 
-// A field narrower than the number keeps its last digits (Safra's three): the
-// draft's number is then the latest one, up to the next to be drawn, that
-// ends in those digits.
-int numeroDoRascunho(int Lido, int Largura, int Ultima)
+// A field narrower than the number keeps its first digits (Safra's three):
+// once the numbers outgrow the field, the draft's number is not known.
+std::optional<int> numeroDoRascunho(int Lido, int Largura, int Ultima)
 {
     qint64 modulo = 1;
     for (int i = 0; i < Largura; ++i)
         modulo *= 10;
-    const qint64 proxima = qint64(Ultima) + 1;
-    if (proxima < modulo)
+    if (qint64(Ultima) + 1 < modulo)
         return Lido;
-    return int(proxima - ((proxima - Lido) % modulo + modulo) % modulo);
+    return std::nullopt;
 }
 
 // The name a draft was to take: "~CB171200.REM.tmp" and "~CB171200.REM~1.tmp"
@@ -304,8 +302,7 @@ bool tratarRascunhos(const QString &Arquivo, int Codigo)
             continue;
         const QString rascunho = info.absoluteFilePath();
         const std::optional<int> numero =
-            header->Numero ? std::optional(numeroDoRascunho(*header->Numero, header->Largura, ultima))
-                           : std::nullopt;
+            header->Numero ? numeroDoRascunho(*header->Numero, header->Largura, ultima) : std::nullopt;
 
         if (numero && *numero > ultima) {
             if (MsgPerguntaAviso(

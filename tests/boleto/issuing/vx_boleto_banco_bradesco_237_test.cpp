@@ -132,16 +132,13 @@ TEST_F(RemessaBradescoTest, NossoNumeroComDigitoSobreCarteiraENumero)
         EXPECT_EQ(bradesco::GetNossoNumero(QString::fromLatin1(c.numero)), QString::fromLatin1(c.nossoNumero))
             << c.carteira << " " << c.numero;
     }
-    // A number the "nosso número" cannot hold stops the run: never cut.
-    for (const char *numero : {"123456789012", "NF-12", ""}) {
-        ui::ModalAnswers respostas;
-        QStringList mensagens;
-        remessateste::ColetarMensagens(respostas, mensagens);
-        EXPECT_THROW(bradesco::GetNossoNumero(QString::fromLatin1(numero)), rtl::EAbort) << numero;
-        ASSERT_EQ(mensagens.size(), 1);
-        EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: Número do documento \"%1\"").arg(numero)))
-            << mensagens[0].toStdString();
-    }
+    // A longer number keeps its first eleven digits, with no message.
+    ui::ModalAnswers respostas;
+    QStringList mensagens;
+    remessateste::ColetarMensagens(respostas, mensagens);
+    BolConfig.Titulo.Carteira = QStringLiteral("09");
+    EXPECT_EQ(bradesco::GetNossoNumero(QStringLiteral("123456789012")), QStringLiteral("123456789010"));
+    EXPECT_TRUE(mensagens.isEmpty());
 }
 
 TEST_F(RemessaBradescoTest, HeaderDetalheETrailerCampoACampo)
@@ -228,7 +225,8 @@ TEST_F(RemessaBradescoTest, PadroesSemProtestoSemDescontoEAgenciaComoDigitada)
     EXPECT_EQ(campo(d, 157, 160), QStringLiteral("0804"));
     EXPECT_EQ(campo(d, 174, 192), QString(19, QLatin1Char('0')));
 
-    // A protest term the two positions cannot hold stops the run.
+    // A protest term the two positions cannot hold stops the run: cut to
+    // "12" it would tell the bank to protest on another day.
     BolConfig.Titulo.DataProtesto = 120;
     ui::ModalAnswers respostas;
     QStringList mensagens;

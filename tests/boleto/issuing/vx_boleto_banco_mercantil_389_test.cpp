@@ -155,7 +155,7 @@ TEST_F(RemessaMercantilTest, MultaDepoisDoVencimentoEMensagens)
     EXPECT_EQ(campo(l[0], 382, 394), QStringLiteral("01600   00007"));
     const QString &d = l[1];
     EXPECT_EQ(campo(d, 1, 23),
-              QStringLiteral("1092") + QStringLiteral("0000000000200") + QStringLiteral("130524"));
+              QStringLiteral("1092") + QStringLiteral("0000000000200") + QStringLiteral("070524"));
     EXPECT_EQ(campo(d, 29, 62), QStringLiteral("012345678") + QString(21, u'0') + QStringLiteral("1001"));
     EXPECT_EQ(campo(d, 98, 126),
               QStringLiteral("0000020000") + QStringLiteral("201") + QStringLiteral("1001      100524"));

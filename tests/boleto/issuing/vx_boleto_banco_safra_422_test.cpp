@@ -124,7 +124,7 @@ TEST_F(RemessaSafraTest, NossoNumeroEDigito)
     slot(2, QStringLiteral("123456789012"));
     EXPECT_EQ(safra::GetNossoNumero(2).left(8), QStringLiteral("12345678"));
     EXPECT_EQ(safra::GetCodigoCedenteMontado(), QStringLiteral("12345000123456"));
-    EXPECT_EQ(safra::NumeroRemessa3(1234), QStringLiteral("234"));
+    EXPECT_EQ(safra::NumeroRemessa3(1234), QStringLiteral("123"));
     EXPECT_EQ(safra::NumeroRemessa3(7), QStringLiteral("007"));
     for (const auto &[especie, codigo] :
          {std::pair{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"DS", "09"}, {"", "01"}}) {
@@ -153,7 +153,7 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     // A name of 20 characters: 10 blanks and the name.
     EXPECT_EQ(campo(l[0], 47, 100),
               QString(10, u' ') + QStringLiteral("LOJA EXEMPLO LTDA 20422BANCO SAFRA    160326"));
-    EXPECT_EQ(campo(l[0], 392, 400), QStringLiteral("234000001"));
+    EXPECT_EQ(campo(l[0], 392, 400), QStringLiteral("123000001"));
     const QString &d = l[1];
     EXPECT_EQ(campo(d, 1, 31), QStringLiteral("10211222333000181") + QStringLiteral("12345000123456"));
     EXPECT_EQ(campo(d, 63, 71), QStringLiteral("000001236"));
@@ -167,8 +167,8 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     EXPECT_EQ(campo(d, 219, 234), QStringLiteral("0100012345678909"));
     EXPECT_EQ(campo(d, 315, 334),
               QStringLiteral("CENTRO    ") + QStringLiteral("  ") + QStringLiteral("01310100"));
-    EXPECT_EQ(campo(d, 382, 400), QString(7, u' ') + QStringLiteral("422234000002"));
-    EXPECT_EQ(campo(l[2], 392, 400), QStringLiteral("234000003"));
+    EXPECT_EQ(campo(d, 382, 400), QString(7, u' ') + QStringLiteral("422123000002"));
+    EXPECT_EQ(campo(l[2], 392, 400), QStringLiteral("123000003"));
     EXPECT_EQ(l[3], QStringLiteral("9") + QString(393, u' ') + QStringLiteral("000004"));
 
     // A protest date: "10" and its days; without a fine, instruction 1 and 13 zeros.

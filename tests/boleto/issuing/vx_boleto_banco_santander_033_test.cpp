@@ -171,7 +171,9 @@ TEST_F(RemessaSantanderTest, EspeciesProtestoECodigosDaConta)
         const char *c240;
         const char *c400;
     } especies[] = {{"DMI", "03", "01"}, {"NPR", "13", "01"}, {"DM", "02", "01"}, {"RC", "17", "05"},
-                    {"CPR", "25", "01"}, {"", "02", "01"},    {"XX", "97", "01"}, {"dm", "97", "01"}};
+                    {"CPR", "25", "01"}, {"", "02", "01"},    {"XX", "97", "01"}, {"dm", "97", "01"},
+                    // a part of an abbreviation is no code
+                    {"M", "97", "01"},   {"S", "97", "01"}};
     for (const auto &e : especies) {
         BolConfig.Titulo.EspecieDoc = QLatin1String(e.especie);
         EXPECT_EQ(santander::GetEspecieDoc(QStringLiteral("240")), QLatin1String(e.c240)) << e.especie;

@@ -145,6 +145,8 @@ TEST_F(RemessaSicoobTest, DigitoENossoNumeroDeCadaLayout)
                                               {"CH", "01", "10"},
                                               {"FAT", "18", "18"},
                                               {"XX", "01", "01"},
+                                              {"M", "01", "01"}, // a part of DM is no code
+                                              {"PR", "01", "01"},
                                               {"", "02", "01"},
                                               {"DS", "04", "12"}}) {
         BolConfig.Titulo.EspecieDoc = QLatin1String(especie);

@@ -589,9 +589,7 @@ TEST_F(RascunhoTest, NumeroQueNaoFoiGravadoSoPodeSerDescartado)
     } casos[] = {
         {"001", "CNAB400", 7, 6, 1},
         {"001", "CNAB240", 7, 6, 2},
-        // Safra's header keeps the last three digits: "501" is 1501 here, the
-        // next number, never stored.
-        {"422", "CNAB400", 1501, 1500, 1},
+        {"422", "CNAB400", 501, 500, 1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.banco) + " " + c.layout + " " + std::to_string(c.resposta));
