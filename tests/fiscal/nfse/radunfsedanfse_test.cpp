@@ -357,9 +357,7 @@ TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
           u("Rua Reserva, 10 - Centro - CEP: 01001-000"), u("Loja 2"), u("Municipio Reserva"), u("MG"),
           u("(31)3333-4444"), u("loja@reserva.example"), u("Rua do Tomador 5 - CEP: 00000-000"), u("Fundos"),
           u("(31)99999-8888"), u("tomador@reserva.example"), u("IE-TOMADOR"), u("IM-TOMADOR"), u("Linha um"),
-          u("Linha dois"),
-          // A formatted CPF of the taker prints as a CPF.
-          u("123.456.789-09")})
+          u("Linha dois")})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(u("Linha um;Linha dois")));
     EXPECT_FALSE(t.contains(u("DETALHAMENTO ESPECIFICO"))) << "no construction codes, no construction lines";
@@ -373,6 +371,30 @@ TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
     EXPECT_FALSE(proprio.contains(u("Loja Reserva ME")));
     EXPECT_TRUE(QRegularExpression(u("Rua Propria,\\s+-\\s+-\\s+CEP: 30130-000")).match(proprio).hasMatch())
         << proprio.toStdString();
+}
+
+// The taker's document prints as a CNPJ when its text is longer than eleven
+// characters, else as a CPF; the digits are then padded to the form's length.
+TEST(DANFSeRetrato, DocumentoDoTomadorPeloTamanhoDoTexto)
+{
+    Impressora imp;
+    TNFSe &n = imp.documento("cpf");
+    const struct
+    {
+        const char *documento, *impresso;
+    } casos[] = {
+        {"12345678909", "123.456.789-09"},
+        {"11222333000181", "11.222.333/0001-81"},
+        {"123456789012", "00.123.456/7890-12"},
+        {"", "000.000.000-00"},
+        {"123.456.789-09", "00.012.345/6789-09"},
+        {"1234-5", "000.000.123-45"},
+    };
+    for (const auto &c : casos) {
+        n.Tomador.IdentificacaoTomador.CpfCnpj = u(c.documento);
+        auto f = imp.formulario(n);
+        EXPECT_EQ(f->Controle<vxreport::Label>(u("rllTomaCNPJ"))->caption, u(c.impresso)) << c.documento;
+    }
 }
 
 TEST(DANFSeRetrato, HomologacaoECancelada)
