@@ -551,17 +551,19 @@ TEST(DANFSeRL, TresDocumentosTresArquivosComTituloEPalavrasChave)
                               u("; Tomador: João da Silva; CNPJ: 123.456.789-09; Valor total: 250,00")))
         << meta.toStdString();
 
-    // With a name of the caller's: the first document keeps it, the others add their id.
+    // With a name of the caller's (stored with ".pdf"): the first document
+    // keeps it, the others add their id; "-nfse.pdf" follows the stored name.
     imp.danfse.SetNomeDocumento(u("lote-marco"));
     imp.danfse.ImprimirDANFSePDF();
-    for (const char *nome : {"lote-marco-nfse.pdf", "lote-marco-302A-nfse.pdf", "lote-marco-303A-nfse.pdf"})
+    for (const char *nome :
+         {"lote-marco.pdf-nfse.pdf", "lote-marco.pdf-302A-nfse.pdf", "lote-marco.pdf-303A-nfse.pdf"})
         EXPECT_TRUE(QFile::exists(pasta + u(nome))) << nome;
-    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco-303A-nfse.pdf"));
-    EXPECT_TRUE(textoPDF(pasta + u("lote-marco-302A-nfse.pdf")).contains(u("00000000302")));
+    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco.pdf-303A-nfse.pdf"));
+    EXPECT_TRUE(textoPDF(pasta + u("lote-marco.pdf-302A-nfse.pdf")).contains(u("00000000302")));
     // One document keeps the name alone.
     imp.danfse.ImprimirDANFSePDF(&imp.notas()[2].NFSe());
-    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco-nfse.pdf"));
-    EXPECT_TRUE(textoPDF(pasta + u("lote-marco-nfse.pdf")).contains(u("00000000303")));
+    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco.pdf-nfse.pdf"));
+    EXPECT_TRUE(textoPDF(pasta + u("lote-marco.pdf-nfse.pdf")).contains(u("00000000303")));
 }
 
 TEST(DANFSeRL, SubpastasDoPDFPeloPrimeiroDocumento)
