@@ -357,7 +357,10 @@ TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
           u("Rua Reserva, 10 - Centro - CEP: 01001-000"), u("Loja 2"), u("Municipio Reserva"), u("MG"),
           u("(31)3333-4444"), u("loja@reserva.example"), u("Rua do Tomador 5 - CEP: 00000-000"), u("Fundos"),
           u("(31)99999-8888"), u("tomador@reserva.example"), u("IE-TOMADOR"), u("IM-TOMADOR"), u("Linha um"),
-          u("Linha dois")})
+          u("Linha dois"),
+          // The taker's document as held (a formatted CPF, longer than
+          // eleven characters) prints in the CNPJ form.
+          u("00.012.345/6789-09")})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(u("Linha um;Linha dois")));
     EXPECT_FALSE(t.contains(u("DETALHAMENTO ESPECIFICO"))) << "no construction codes, no construction lines";
