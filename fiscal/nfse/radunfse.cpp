@@ -211,10 +211,9 @@ QString TRADuNFSe::GerarIdArquivo(const TNFSe *ANFSe)
     } else {
         id = numero + n.IdentificacaoRps.Serie;
     }
-    id = radunfse::NomeSeguroDeArquivo(id);
-    if (id.isEmpty())
-        throw ERADuNFSeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return id;
+    // Only letters, digits, "-" and "_": numbers and series come from
+    // providers' answers too, and end up in file names.
+    return radunfse::NomeSeguroDeArquivo(id);
 }
 
 QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)

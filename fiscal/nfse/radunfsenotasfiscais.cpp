@@ -383,7 +383,10 @@ bool NotaFiscal::GravarXML(const QString &NomeArquivo, const QString &PathArquiv
 
 QString NotaFiscal::CalcularNomeArquivo()
 {
-    return Componente().GerarIdArquivo(m_nfse.get()) + QStringLiteral("-rps.xml");
+    const QString id = Componente().GerarIdArquivo(m_nfse.get());
+    if (id.isEmpty())
+        throw ERADuNFSeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return id + QStringLiteral("-rps.xml");
 }
 
 QString NotaFiscal::CalcularPathArquivo()

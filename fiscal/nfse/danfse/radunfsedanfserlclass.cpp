@@ -80,12 +80,9 @@ void TRADuNFSeDANFSeRL::ImprimirDANFSePDF(TNFSe *NFSe)
     const QString operacao = QStringLiteral("ImprimirDANFSePDF");
     TRADuNFSe &nfse = ComponenteLigado(operacao);
     TfrlDANFSeRLRetrato::SetQuebradeLinha(nfse.Configuracoes().WebServices().QuebradeLinha);
-    setArquivoPDF(QString());
 
-    // NomeDocumento carries ".pdf" once set; the file gains "-nfse.pdf" instead.
-    QString nome = NomeDocumento().trimmed();
-    if (nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        nome.chop(4);
+    // The name as stored, its ".pdf" included, followed by "-nfse.pdf".
+    const QString nome = NomeDocumento().trimmed();
     const QList<TNFSe *> documentos = Documentos(NFSe, operacao);
     for (qsizetype i = 0; i < documentos.size(); ++i) {
         TNFSe *documento = documentos.at(i);

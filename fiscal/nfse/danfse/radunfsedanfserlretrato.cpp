@@ -728,9 +728,10 @@ void TfrlDANFSeRLRetrato::rlbTomadorBeforePrint()
     auto rotulo = [this](const char *nome) { return Controle<Label>(QString::fromLatin1(nome)); };
 
     rotulo("rllTomaNome")->caption = t.RazaoSocial;
-    // By the number of digits, so a document given formatted prints as what it is.
+    // By the length of the text as held: the issuing routine and the readers
+    // hold the taker's document as digits.
     const QString documento = t.IdentificacaoTomador.CpfCnpj;
-    rotulo("rllTomaCNPJ")->caption = dfeutil::SomenteDigitos(documento).size() > 11
+    rotulo("rllTomaCNPJ")->caption = documento.size() > 11
                                          ? danfseretrato::CNPJ(documento)
                                          : danfseretrato::CPF(documento);
     rotulo("rllTomaInscMunicipal")->caption =

@@ -6,6 +6,7 @@
 #include "nfselerlistanfse.h"
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
+#include "radunfse.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "radunfsewebservices.h"
@@ -213,15 +214,22 @@ void TNFSeWebService::GravarNotaRetornada(radunfse::NotaFiscal &item, const TNFS
     else if (Provedor == proEL)
         documento = MontarNFSeEL(item.XMLAssinado(), r.XML);
 
-    // The file is named after the number and series the answer brings:
-    // the component's identifier keeps only letters, digits, "-" and "_"
-    // of them and refuses an empty one, and the folder's parts are the
-    // CNPJ's and registration's digits, so nothing leads outside the
-    // NFS-e folder.
+    // The file is named after the number and series the answer brings,
+    // of which only letters, digits, "-" and "_" are kept; the folder's
+    // parts are the CNPJ's and registration's digits, so nothing leads
+    // outside the NFS-e folder.
     const QDateTime data = arquivos.EmissaoPathNFSe ? r.DataEmissao : Owner().Relogio.Agora();
     const QString cnpj = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.Cnpj);
     const QString ie = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
-    const QString nome = Owner().GerarIdArquivo(&r) + QStringLiteral("-nfse.xml");
+    QString id;
+    if (arquivos.NomeLongoNFSe) {
+        bool ok = false;
+        const qint64 numero = r.Numero.trimmed().toLongLong(&ok);
+        id = GerarNomeNFSe(Configuracoes().WebServices().UFCodigo(), r.DataEmissao, cnpj, 56, ok ? numero : 0);
+    } else {
+        id = r.Numero + r.IdentificacaoRps.Serie;
+    }
+    const QString nome = radunfse::NomeSeguroDeArquivo(id) + QStringLiteral("-nfse.xml");
     QString pasta = arquivos.GetPathNFSe(cnpj, ie, data);
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');

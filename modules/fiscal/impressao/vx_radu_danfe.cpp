@@ -8,6 +8,7 @@
 #include "radumdfedamdferlclass.h"
 #include "radunfe.h"
 #include "radunfedanferlclass.h"
+#include "radunfsedanfserlclass.h"
 #include "radunfenotasfiscais.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
@@ -363,6 +364,8 @@ void InstallImpressaoFiscal()
     // The DAMDFE and the manifest events of the library print through the
     // same preview.
     mdfe::TRADuMDFeDAMDFeRL::SetPreview(danfePreviewPreparado);
+    // So does the library's DANFSe (a note's print, the prints of a send).
+    TRADuNFSeDANFSeRL::SetPreview(danfePreviewPreparado);
     // Print routine "radu_imprimirdanfe": (XML of the note, logo file,
     // protocol[, PDF file[, simplified[, cancelled[, e-mail]]]]). A non-blank
     // XML is loaded into the data module's NF-e component first; a blank one

@@ -52,10 +52,13 @@ TEST(NFSeComponente, IdentificadorDoArquivo)
         EXPECT_EQ(nfse.GerarIdArquivo(&n), u(k.esperado)) << k.numeroNFSe << " " << k.serie;
     }
 
-    TNFSe vazio;
-    vazio.Numero = u("../");
-    EXPECT_EQ(erroDe<ERADuNFSeException>([&] { nfse.GerarIdArquivo(&vazio); }),
+    // Nothing left: an empty identifier, which the RPS file name refuses.
+    radunfse::NotaFiscal &vazio = nfse.NotasFiscais().Add();
+    vazio.NFSe().Numero = u("../");
+    EXPECT_EQ(nfse.GerarIdArquivo(&vazio.NFSe()), QString());
+    EXPECT_EQ(erroDe<ERADuNFSeException>([&] { vazio.CalcularNomeArquivo(); }),
               u("ID Inválido. Impossível Salvar XML"));
+    nfse.NotasFiscais().Clear();
     EXPECT_EQ(erroDe<ERADuNFSeException>([&] { nfse.GerarIdArquivo(nullptr); }),
               u("Não foi informado o objeto TNFSe para gerar a chave!"));
 

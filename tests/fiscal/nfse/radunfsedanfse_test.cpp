@@ -358,8 +358,9 @@ TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
           u("(31)3333-4444"), u("loja@reserva.example"), u("Rua do Tomador 5 - CEP: 00000-000"), u("Fundos"),
           u("(31)99999-8888"), u("tomador@reserva.example"), u("IE-TOMADOR"), u("IM-TOMADOR"), u("Linha um"),
           u("Linha dois"),
-          // A formatted CPF of the taker prints as a CPF.
-          u("123.456.789-09")})
+          // The taker's document as held (a formatted CPF, longer than
+          // eleven characters) prints in the CNPJ form.
+          u("00.012.345/6789-09")})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(u("Linha um;Linha dois")));
     EXPECT_FALSE(t.contains(u("DETALHAMENTO ESPECIFICO"))) << "no construction codes, no construction lines";
@@ -373,6 +374,30 @@ TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
     EXPECT_FALSE(proprio.contains(u("Loja Reserva ME")));
     EXPECT_TRUE(QRegularExpression(u("Rua Propria,\\s+-\\s+-\\s+CEP: 30130-000")).match(proprio).hasMatch())
         << proprio.toStdString();
+}
+
+// The taker's document prints as a CNPJ when its text is longer than eleven
+// characters, else as a CPF; the digits are then padded to the form's length.
+TEST(DANFSeRetrato, DocumentoDoTomadorPeloTamanhoDoTexto)
+{
+    Impressora imp;
+    TNFSe &n = imp.documento("cpf");
+    const struct
+    {
+        const char *documento, *impresso;
+    } casos[] = {
+        {"12345678909", "123.456.789-09"},
+        {"11222333000181", "11.222.333/0001-81"},
+        {"123456789012", "00.123.456/7890-12"},
+        {"", "000.000.000-00"},
+        {"123.456.789-09", "00.012.345/6789-09"},
+        {"1234-5", "000.000.123-45"},
+    };
+    for (const auto &c : casos) {
+        n.Tomador.IdentificacaoTomador.CpfCnpj = u(c.documento);
+        auto f = imp.formulario(n);
+        EXPECT_EQ(f->Controle<vxreport::Label>(u("rllTomaCNPJ"))->caption, u(c.impresso)) << c.documento;
+    }
 }
 
 TEST(DANFSeRetrato, HomologacaoECancelada)
@@ -529,17 +554,19 @@ TEST(DANFSeRL, TresDocumentosTresArquivosComTituloEPalavrasChave)
                               u("; Tomador: João da Silva; CNPJ: 123.456.789-09; Valor total: 250,00")))
         << meta.toStdString();
 
-    // With a name of the caller's: the first document keeps it, the others add their id.
+    // With a name of the caller's (stored with ".pdf"): the first document
+    // keeps it, the others add their id; "-nfse.pdf" follows the stored name.
     imp.danfse.SetNomeDocumento(u("lote-marco"));
     imp.danfse.ImprimirDANFSePDF();
-    for (const char *nome : {"lote-marco-nfse.pdf", "lote-marco-302A-nfse.pdf", "lote-marco-303A-nfse.pdf"})
+    for (const char *nome :
+         {"lote-marco.pdf-nfse.pdf", "lote-marco.pdf-302A-nfse.pdf", "lote-marco.pdf-303A-nfse.pdf"})
         EXPECT_TRUE(QFile::exists(pasta + u(nome))) << nome;
-    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco-303A-nfse.pdf"));
-    EXPECT_TRUE(textoPDF(pasta + u("lote-marco-302A-nfse.pdf")).contains(u("00000000302")));
+    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco.pdf-303A-nfse.pdf"));
+    EXPECT_TRUE(textoPDF(pasta + u("lote-marco.pdf-302A-nfse.pdf")).contains(u("00000000302")));
     // One document keeps the name alone.
     imp.danfse.ImprimirDANFSePDF(&imp.notas()[2].NFSe());
-    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco-nfse.pdf"));
-    EXPECT_TRUE(textoPDF(pasta + u("lote-marco-nfse.pdf")).contains(u("00000000303")));
+    EXPECT_EQ(imp.danfse.ArquivoPDF(), pasta + u("lote-marco.pdf-nfse.pdf"));
+    EXPECT_TRUE(textoPDF(pasta + u("lote-marco.pdf-nfse.pdf")).contains(u("00000000303")));
 }
 
 TEST(DANFSeRL, SubpastasDoPDFPeloPrimeiroDocumento)

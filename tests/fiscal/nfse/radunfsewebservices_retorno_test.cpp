@@ -191,13 +191,19 @@ TEST(NFSeMescla, NumeroForjadoNaoLevaOArquivoParaForaDaPasta)
     for (const QString &f : arquivosEm(m.comp.pasta->path()))
         EXPECT_TRUE(f.startsWith(pasta + u("/")) || f.contains(u("/parametros/"))) << f.toStdString();
 
-    // Nothing left of the name: refused.
+    // The name is the returned number and series only: nothing left of
+    // them still saves, in the folder; no number leaves the series alone.
     Mescla vazio;
     vazio.rps(u("1"), QString());
-    EXPECT_EQ(erroDe([&] {
-                  vazio.mesclar(respostasenvio::ConsultaLoteABRASF2({nfse(u("../.."), u("1"), QString())}));
-              }),
-              u("ID Inválido. Impossível Salvar XML"));
+    EXPECT_TRUE(vazio.mesclar(respostasenvio::ConsultaLoteABRASF2({nfse(u("../.."), u("1"), QString())})))
+        << vazio.op.Msg.toStdString();
+    EXPECT_EQ(QDir::cleanPath(QFileInfo(vazio.notas()[0].NomeArq).path()), QDir::cleanPath(vazio.pastaNFSe()));
+    EXPECT_EQ(QFileInfo(vazio.notas()[0].NomeArq).fileName(), u("-nfse.xml"));
+    EXPECT_TRUE(QFile::exists(vazio.notas()[0].NomeArq));
+    Mescla semNumero;
+    semNumero.rps(u("1"));
+    EXPECT_TRUE(semNumero.mesclar(respostasenvio::ConsultaLoteABRASF2({nfse(QString(), u("1"))})));
+    EXPECT_EQ(QFileInfo(semNumero.notas()[0].NomeArq).fileName(), u("A-nfse.xml"));
 }
 
 // ---------------------------------------------------------------------------

@@ -12,12 +12,14 @@
 #include "entrypoints.h"
 #include "nfsenfse.h"
 #include "radunfse.h"
+#include "radunfsedanfserlclass.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "respostas_envio.h"
 #include "testutil.h"
 #include "vx_nfe_emitente.h"
 #include "vx_previewfr_form.h"
+#include "vx_radu_danfe.h"
 #include "vx_radu_documentos.h"
 
 #include "platform/ui/form.h"
@@ -248,4 +250,25 @@ TEST_F(NfseCancelamentoTest, DanfseEmPdfComAPrefeituraEOsTextosDaEmpresa)
           "RUA XV DE NOVEMBRO, 100 - CENTRO - CEP: 80020-310", "SALA 2", "CURITIBA"})
         EXPECT_TRUE(texto.contains(u(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_EQ(nfse().DANFSE(), nullptr);
+}
+
+// A note's own print with the preview on goes to the program's preview the
+// start-up set, as the DANFE's does, instead of refusing.
+TEST_F(NfseCancelamentoTest, DanfseDaBibliotecaNaPreviaDoPrograma)
+{
+    InstallImpressaoFiscal();
+    int paginas = 0;
+    respostas->add(u("TFrmPreviewFR"), [&paginas](QDialog &d) {
+        paginas += static_cast<TFrmPreviewFR &>(d).Prepared().pageCount();
+        return int(ui::mrCancel);
+    });
+    gravar(pastaNFSe + u("123-nfse.xml"), nfseDoc(u("123")));
+    nfse().NotasFiscais().Clear();
+    ASSERT_TRUE(nfse().NotasFiscais().LoadFromFile(pastaNFSe + u("123-nfse.xml"), false));
+    TRADuNFSeDANFSeRL danfse;
+    danfse.SetRADuNFSe(&nfse());
+    danfse.MostraPreview = true;
+    EXPECT_NO_THROW(nfse().NotasFiscais().Items(0).Imprimir());
+    danfse.SetRADuNFSe(nullptr);
+    EXPECT_EQ(paginas, 1) << dialogos.join(u("|")).toStdString();
 }
