@@ -498,6 +498,22 @@ TEST_F(CredisisRemessaTest, Cnab240Recusas)
     EXPECT_EQ(pos(linhasDe(remessa(boleto, c240))[2], 221, 223), QStringLiteral("500"));
 }
 
+// A date the records always carry, left empty, is the first day of the date
+// count; the interest and discount dates stay zeros without their amounts.
+TEST_F(CredisisRemessaTest, DatasVaziasComoPrimeiroDiaDaContagem)
+{
+    TRADuBoleto boleto;
+    PrepararCredisis(boleto);
+    TRADuTitulo &t = tituloRemessa(boleto, QStringLiteral("1"), 100.0);
+    t.DataDocumento = QDate();
+    t.Emissao->TipoDesconto2 = 1;
+    t.Emissao->ValorDesconto2 = rtl::Currency(1.5);
+    const QStringList l240 = linhasDe(remessa(boleto, c240));
+    EXPECT_EQ(pos(l240[2], 110, 126), QStringLiteral("301218993") + QString(8, QLatin1Char('0')));
+    EXPECT_EQ(pos(l240[4], 18, 26), QStringLiteral("130121899"));
+    EXPECT_EQ(pos(linhasDe(remessa(boleto, c400))[1], 151, 156), QStringLiteral("301299"));
+}
+
 // Two titles per file: carteira 11 (no number, "07" written in place of a
 // protest, a discount dated 1999) and carteira 17 of the beneficiary's
 // numbering (a 3-day protest, a fine from the interest date, the
