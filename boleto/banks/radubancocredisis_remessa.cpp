@@ -290,6 +290,16 @@ QString maiusculasCredisis(QString registro)
     return registro;
 }
 
+// The CNAB 400 records in capitals: the letters a to z only; accented
+// letters are left to the file's accent removal, when it is on.
+QString maiusculas400Credisis(QString registro)
+{
+    for (QChar &c : registro)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(static_cast<char16_t>(c.unicode() - ('a' - 'A')));
+    return registro;
+}
+
 // Whole days from the due date to a later date; 0 when it is not later.
 int diasAposVencimentoCredisis(const TRADuTitulo &t, const QDate &data)
 {
@@ -532,7 +542,7 @@ void TRADuBancoCredisis::GerarRegistroHeader400(int NumeroRemessa, QStringList &
     v[ch4Data] = DataEmDigitos(Agora().date(), 2);
     v[ch4NumeroRemessa] = NumeroEmDigitos(NumeroRemessa, 7);
     v[ch4Convenio7] = longo ? ZerosAEsquerda(convenio, 7) : QString();
-    Remessa.append(maiusculasCredisis(MontarRegistro(kHeader400Credisis, v)));
+    Remessa.append(maiusculas400Credisis(MontarRegistro(kHeader400Credisis, v)));
 }
 
 void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
@@ -653,9 +663,9 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 12);
 
     Remessa.append(
-        maiusculasCredisis(MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
+        maiusculas400Credisis(MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
                                                 : std::span<const TCampoCNAB>(kDetalhe400Convenio6Credisis),
                                           v)));
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);
-    Remessa.append(maiusculasCredisis(MontarRegistro(kMulta400Credisis, v)));
+    Remessa.append(maiusculas400Credisis(MontarRegistro(kMulta400Credisis, v)));
 }

@@ -514,6 +514,19 @@ TEST_F(CredisisRemessaTest, DatasVaziasComoPrimeiroDiaDaContagem)
     EXPECT_EQ(pos(linhasDe(remessa(boleto, c400))[1], 151, 156), QStringLiteral("301299"));
 }
 
+// CNAB 400 capitals change a to z only: with the file's accent removal off,
+// José da Silva goes out as JOSé DA SILVA.
+TEST_F(CredisisRemessaTest, Cnab400AcentosFicamParaORemovedorDoArquivo)
+{
+    TRADuBoleto boleto;
+    PrepararCredisis(boleto);
+    TRADuTitulo &t = tituloRemessa(boleto, QStringLiteral("1"), 100.0);
+    boleto.LayoutRemessa = c400;
+    QStringList linhas;
+    credisis(boleto).GerarRegistroTransacao400(t, linhas);
+    EXPECT_EQ(pos(linhas.value(0), 235, 247), u8("JOSé DA SILVA"));
+}
+
 // Two titles per file: carteira 11 (no number, "07" written in place of a
 // protest, a discount dated 1999) and carteira 17 of the beneficiary's
 // numbering (a 3-day protest, a fine from the interest date, the
