@@ -240,9 +240,9 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
                 registrarMotivoBB(t, motivo,
                                   banco.CodMotivoRejeicaoToDescricao(
                                       t.OcorrenciaOriginal.Tipo, static_cast<int>(cnab::Inteiro(motivo, 0))));
-            } else if (!rtl::Trim(motivo).isEmpty()) {
-                // A blank reason is no reason; any other text that is not a
-                // number stops the reading.
+            } else {
+                // The reason must be a number: any other text, blanks too,
+                // stops the reading.
                 const int codigo = static_cast<int>(cnab::InteiroEstrito(motivo, numeroLinha));
                 registrarMotivoBB(t, motivo,
                                   banco.CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));

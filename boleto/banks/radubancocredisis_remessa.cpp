@@ -264,14 +264,10 @@ QString data8Credisis(const QDate &data)
     return DataPositiva(data) ? DataEmDigitos(data) : QStringLiteral("00000000");
 }
 
-QString data6Credisis(const QDate &data)
-{
-    return DataPositiva(data) ? DataEmDigitos(data, 2) : QStringLiteral("000000");
-}
-
-// The fine's date as the bank gets it: a title without one writes the first
-// day of the date count, 30/12/1899.
-QString dataMultaCredisis(const QDate &data, int digitosAno)
+// A date the record always carries (due date, document date, the fine's and
+// the second discount's): a title without one writes the first day of the
+// date count, 30/12/1899.
+QString dataSempreCredisis(const QDate &data, int digitosAno)
 {
     return DataEmDigitos(data.isValid() ? data : QDate(1899, 12, 30), digitosAno);
 }
@@ -291,6 +287,16 @@ QString maiusculasCredisis(QString registro)
         }
         c = QChar(u);
     }
+    return registro;
+}
+
+// The CNAB 400 records in capitals: the letters a to z only; accented
+// letters are left to the file's accent removal, when it is on.
+QString maiusculas400Credisis(QString registro)
+{
+    for (QChar &c : registro)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(static_cast<char16_t>(c.unicode() - ('a' - 'A')));
     return registro;
 }
 
@@ -436,11 +442,11 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[cs2NossoNumero] = nossoNumero;
     v[cs2Emissao] = emissao;
     v[cs2NumeroDocumento] = t.NumeroDocumento;
-    v[cs2Vencimento] = data8Credisis(t.Vencimento());
+    v[cs2Vencimento] = dataSempreCredisis(t.Vencimento(), 4);
     v[cs2Valor] = NumeroEmDigitos(Centavos(t.ValorDocumento()), 15);
     v[cs2Especie] = t.EspecieDoc;
     v[cs2Aceite] = aceiteCredisis(t);
-    v[cs2DataDocumento] = data8Credisis(t.DataDocumento);
+    v[cs2DataDocumento] = dataSempreCredisis(t.DataDocumento, 4);
     // Interest, discount and fine go as 13 digits of cents followed by "00".
     const bool juros = t.ValorMoraJuros > 0;
     v[cs2CodigoJuros] = juros ? QStringLiteral("1") : QStringLiteral("3");
@@ -470,13 +476,14 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[cs2UF] = t.Sacado->Endereco->UF;
 
     v[cs2CodigoDesconto2] = TipoDescontoToString(t.Emissao->TipoDesconto2);
-    v[cs2DataDesconto2] =
-        v[cs2CodigoDesconto2] == QLatin1String("0") ? QString() : data8Credisis(t.Emissao->DataDesconto2);
+    v[cs2DataDesconto2] = v[cs2CodigoDesconto2] == QLatin1String("0")
+                              ? QString()
+                              : dataSempreCredisis(t.Emissao->DataDesconto2, 4);
     if (t.Emissao->ValorDesconto2 > rtl::Currency())
         v[cs2Desconto2] = NumeroEmDigitos(Centavos(t.Emissao->ValorDesconto2), 15);
     const bool multa = t.PercentualMulta > 0;
     v[cs2CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("1");
-    v[cs2DataMulta] = multa ? dataMultaCredisis(t.DataMulta, 4) : QString();
+    v[cs2DataMulta] = multa ? dataSempreCredisis(t.DataMulta, 4) : QString();
     if (multa)
         v[cs2Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 13) + QStringLiteral("00");
     v[cs2Instrucao1] = t.Instrucao1;
@@ -535,7 +542,7 @@ void TRADuBancoCredisis::GerarRegistroHeader400(int NumeroRemessa, QStringList &
     v[ch4Data] = DataEmDigitos(Agora().date(), 2);
     v[ch4NumeroRemessa] = NumeroEmDigitos(NumeroRemessa, 7);
     v[ch4Convenio7] = longo ? ZerosAEsquerda(convenio, 7) : QString();
-    Remessa.append(maiusculasCredisis(MontarRegistro(kHeader400Credisis, v)));
+    Remessa.append(maiusculas400Credisis(MontarRegistro(kHeader400Credisis, v)));
 }
 
 void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
@@ -625,11 +632,11 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4Ocorrencia] =
         ComandoDoTipo(kOcorrencias400Credisis, kComandos400Cooperativas, t.OcorrenciaOriginal.Tipo);
     v[cd4NumeroDocumento] = t.NumeroDocumento;
-    v[cd4Vencimento] = data6Credisis(t.Vencimento());
+    v[cd4Vencimento] = dataSempreCredisis(t.Vencimento(), 2);
     v[cd4Valor] = NumeroEmDigitos(Centavos(t.ValorDocumento()), 13);
     v[cd4Especie] = CodigoDaEspecie(kEspecies400Credisis, t.EspecieDoc, t.EspecieDoc);
     v[cd4Aceite] = aceiteCredisis(t);
-    v[cd4DataDocumento] = data6Credisis(t.DataDocumento);
+    v[cd4DataDocumento] = dataSempreCredisis(t.DataDocumento, 2);
     v[cd4Instrucoes] = instrucoes;
     v[cd4Juros] = NumeroEmDigitos(Centavos(t.ValorMoraJuros), 13);
     v[cd4DataDesconto] = dataDesconto;
@@ -652,13 +659,13 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     // The fine record: its date is the interest's start, not the fine's own.
     const bool multa = t.PercentualMulta > 0;
     v[cd4CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("9");
-    v[cd4DataMulta] = multa ? dataMultaCredisis(t.DataMoraJuros, 2) : QString();
+    v[cd4DataMulta] = multa ? dataSempreCredisis(t.DataMoraJuros, 2) : QString();
     v[cd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 12);
 
     Remessa.append(
-        maiusculasCredisis(MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
+        maiusculas400Credisis(MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
                                                 : std::span<const TCampoCNAB>(kDetalhe400Convenio6Credisis),
                                           v)));
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);
-    Remessa.append(maiusculasCredisis(MontarRegistro(kMulta400Credisis, v)));
+    Remessa.append(maiusculas400Credisis(MontarRegistro(kMulta400Credisis, v)));
 }

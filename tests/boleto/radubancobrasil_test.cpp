@@ -465,7 +465,7 @@ TEST(BancoBrasilRetorno400, Convenio6LiquidacaoMotivosECheque)
     PrepararBancoBrasil(boleto);
     boleto.Cedente().Convenio = QStringLiteral("123456");
     Ler(boleto, {Header400("123456", "0000000"), Detalhe400(false, "1", "17", "06", "99999912345", "01"),
-                 Detalhe400(false, "1", "11", "03", "00000054321", "  ", "000000"),
+                 Detalhe400(false, "1", "11", "03", "00000054321", "00", "000000"),
                  Detalhe400(false, "1", "17", "46", "00000000077", "04"),
                  Detalhe400(false, "1", "17", "85", "00000000078", "01"),
                  Detalhe400(false, "7", "17", "06", "00000000079", "01"), // not a variant-6 detail
@@ -497,11 +497,12 @@ TEST(BancoBrasilRetorno400, Convenio6LiquidacaoMotivosECheque)
     EXPECT_DOUBLE_EQ(liquidado.ValorMoraJuros, 12.34);
     EXPECT_EQ(liquidado.ValorOutrosCreditos, rtl::Currency(0.05));
 
-    // Carteira 11: positions 63-73; a blank reason is no reason; credit date of zeros.
+    // Carteira 11: positions 63-73; reason 00, which has no text; credit date of zeros.
     const TRADuTitulo &recusado = boleto.ListadeBoletos()[1];
     EXPECT_EQ(recusado.NossoNumero(), QStringLiteral("00000054321"));
     EXPECT_EQ(recusado.OcorrenciaOriginal.Tipo, toRetornoComandoRecusado);
-    EXPECT_TRUE(recusado.MotivoRejeicaoComando.isEmpty());
+    EXPECT_EQ(recusado.MotivoRejeicaoComando, QStringList{"00"});
+    EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando, QStringList{QString()});
     EXPECT_TRUE(recusado.CodigoLiquidacao.isEmpty());
     EXPECT_FALSE(recusado.DataCredito.isValid());
 

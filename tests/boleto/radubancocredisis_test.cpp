@@ -266,7 +266,7 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     lerRetornoCredisis(
         boleto,
         {HeaderCredisis400(), DetalheCredisis400(false, QStringLiteral("12345000123"), QStringLiteral("06")),
-         DetalheCredisis400(false, QStringLiteral("12345000124"), QStringLiteral("02"), QStringLiteral("  "),
+         DetalheCredisis400(false, QStringLiteral("12345000124"), QStringLiteral("02"), QStringLiteral("00"),
                             {{bbd4DataCredito, "000000"}}),
          DetalheCredisis400(false, QStringLiteral("12345000125"), QStringLiteral("03"), QStringLiteral("29")),
          TrailerCredisis400()});
@@ -281,9 +281,10 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     EXPECT_EQ(a.DataCredito, QDate(2026, 3, 17));
     EXPECT_EQ(a.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(a.ValorRecebido, rtl::Currency(123.45));
-    // A blank reason is no reason; a credit date of zeros is none.
+    // Reason 00 of an entry says how it came; a credit date of zeros is none.
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
-    EXPECT_TRUE(b.MotivoRejeicaoComando.isEmpty());
+    EXPECT_EQ(b.MotivoRejeicaoComando, QStringList{"00"});
+    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, QStringList{u8("00-Por meio magnético")});
     EXPECT_FALSE(b.DataCredito.isValid());
     const TRADuTitulo &c = boleto.ListadeBoletos()[2];
     EXPECT_EQ(c.OcorrenciaOriginal.Tipo, toRetornoComandoRecusado);
@@ -292,16 +293,18 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     // The layout's maximum is its own again: a later number is padded to 6.
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
 
-    // A reason that is not a number stops the reading, naming the line.
-    EXPECT_EQ(
-        mensagemDe([&] {
-            credisis(boleto).LerRetorno400(
-                {HeaderCredisis400(),
-                 DetalheCredisis400(false, QStringLiteral("1"), QStringLiteral("03"), QStringLiteral("A7")),
-                 TrailerCredisis400()});
-        }),
-        u8("'A7' não é um número inteiro válido (linha 2 do arquivo de retorno)"));
-    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
+    // A reason that is not a number, two blanks too, stops the reading,
+    // naming the line.
+    for (const char *motivo : {"A7", "  "}) {
+        EXPECT_EQ(mensagemDe([&] {
+                      credisis(boleto).LerRetorno400({HeaderCredisis400(),
+                                                      DetalheCredisis400(false, QStringLiteral("1"),
+                                                                         QStringLiteral("03"), QString::fromLatin1(motivo)),
+                                                      TrailerCredisis400()});
+                  }),
+                  QStringLiteral("'%1' não é um número inteiro válido (linha 2 do arquivo de retorno)").arg(QLatin1String(motivo)));
+        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
+    }
 
     // A 7-digit convênio: record type 7, the code as the file has it, a
     // reason that is not a number counts as 0.
@@ -493,6 +496,35 @@ TEST_F(CredisisRemessaTest, Cnab240Recusas)
     t.setDataNegativacao(QDate(2024, 7, 10));
     t.setTipoDiasNegativacao(diUteis);
     EXPECT_EQ(pos(linhasDe(remessa(boleto, c240))[2], 221, 223), QStringLiteral("500"));
+}
+
+// A date the records always carry, left empty, is the first day of the date
+// count; the interest and discount dates stay zeros without their amounts.
+TEST_F(CredisisRemessaTest, DatasVaziasComoPrimeiroDiaDaContagem)
+{
+    TRADuBoleto boleto;
+    PrepararCredisis(boleto);
+    TRADuTitulo &t = tituloRemessa(boleto, QStringLiteral("1"), 100.0);
+    t.DataDocumento = QDate();
+    t.Emissao->TipoDesconto2 = 1;
+    t.Emissao->ValorDesconto2 = rtl::Currency(1.5);
+    const QStringList l240 = linhasDe(remessa(boleto, c240));
+    EXPECT_EQ(pos(l240[2], 110, 126), QStringLiteral("301218993") + QString(8, QLatin1Char('0')));
+    EXPECT_EQ(pos(l240[4], 18, 26), QStringLiteral("130121899"));
+    EXPECT_EQ(pos(linhasDe(remessa(boleto, c400))[1], 151, 156), QStringLiteral("301299"));
+}
+
+// CNAB 400 capitals change a to z only: with the file's accent removal off,
+// José da Silva goes out as JOSé DA SILVA.
+TEST_F(CredisisRemessaTest, Cnab400AcentosFicamParaORemovedorDoArquivo)
+{
+    TRADuBoleto boleto;
+    PrepararCredisis(boleto);
+    TRADuTitulo &t = tituloRemessa(boleto, QStringLiteral("1"), 100.0);
+    boleto.LayoutRemessa = c400;
+    QStringList linhas;
+    credisis(boleto).GerarRegistroTransacao400(t, linhas);
+    EXPECT_EQ(pos(linhas.value(0), 235, 247), u8("JOSé DA SILVA"));
 }
 
 // Two titles per file: carteira 11 (no number, "07" written in place of a

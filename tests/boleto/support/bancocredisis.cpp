@@ -156,7 +156,7 @@ QByteArray RetornoCredisis400(int titulos)
     linhas.reserve(titulos + 2);
     for (int i = 0; i < titulos; ++i)
         linhas << DetalheCredisis400(false, QString::number(i + 1).rightJustified(11, QLatin1Char('0')),
-                                     QStringLiteral("06"), QStringLiteral("  "),
+                                     QStringLiteral("06"), QStringLiteral("00"),
                                      {{bbd4Sequencia, QString::number(i + 2)}});
     linhas << TrailerCredisis400();
     return ArquivoRetornoCredisis(linhas);

@@ -21,7 +21,7 @@ std::span<const cnab::TTabelaCNAB> TabelasCredisis();
 // length: nosso número and reason where that variant has them), trailer.
 QString HeaderCredisis400(const QString &convenio7 = QString());
 QString DetalheCredisis400(bool convenio7, const QString &nossoNumero, const QString &ocorrencia,
-                           const QString &motivo = QStringLiteral("  "),
+                           const QString &motivo = QStringLiteral("00"),
                            std::initializer_list<std::pair<int, QString>> valores = {});
 QString TrailerCredisis400();
 
