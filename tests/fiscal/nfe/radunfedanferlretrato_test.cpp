@@ -593,8 +593,23 @@ TEST(DANFeRetrato, RegrasDoLayout)
         auto *base = f.form.Controle<vxreport::Label>(u("rllTransEspecie"));
         auto *segundo = f.form.Controle<vxreport::Label>(u("rllTransEspecie2"));
         EXPECT_DOUBLE_EQ(segundo->top - base->top, 2 * base->height);
+        // The first volume sits on the bottom line of the box's third row.
+        EXPECT_DOUBLE_EQ(base->top + base->height, 11 + 3 * r.danfe.AltLinhaComun);
         EXPECT_DOUBLE_EQ(f.form.rlbTransp->height - alturaUm, 2 * base->height);
         n.Transp.Vol.Clear();
+    }
+    {
+        SCOPED_TRACE("canhoto em barra, com e sem resumo");
+        const bool resumoAntes = r.danfe.ExibeResumoCanhoto;
+        r.danfe.PosCanhotoLayout = prlBarra;
+        for (bool resumo : {false, true}) {
+            r.danfe.ExibeResumoCanhoto = resumo;
+            FormPreparado f(r.danfe, n);
+            EXPECT_EQ(f.form.rlbReciboHeaderBarra->height, resumo ? 85 : 65);
+            EXPECT_EQ(f.form.Controle(u("RLBarraBarcode"))->height, f.form.Controle(u("rlbCodigoBarras"))->height);
+        }
+        r.danfe.PosCanhotoLayout = prlPadrao;
+        r.danfe.ExibeResumoCanhoto = resumoAntes;
     }
     {
         SCOPED_TRACE("hora de saída");
@@ -637,6 +652,8 @@ TEST(DANFeRetrato, RegrasDoLayout)
         EXPECT_TRUE(com.form.Controle(u("txtValorDesconto"))->visible);
         EXPECT_EQ(com.linhas("rllCabQuantidade"), u("QUANT."));
         EXPECT_EQ(com.legenda("rllCabValorUnitario2"), u("UNITÁRIO"));
+        EXPECT_EQ(com.form.Controle(u("txtValorTotal"))->left, 455);
+        EXPECT_EQ(com.form.Controle(u("txtValorTotal"))->width, 52);
         r.danfe.ImprimeDescAcrescItem = idaiComValor;
         FormPreparado sem(r.danfe, n);
         EXPECT_FALSE(sem.form.Controle(u("txtValorDesconto"))->visible);
