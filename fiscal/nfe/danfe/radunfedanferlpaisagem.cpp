@@ -1776,6 +1776,10 @@ void TfrlDANFeRLPaisagem::Fonte()
             break;
         }
         t->font = vxreport::reportFont(nome, std::max(3.0, tamanho), negrito);
+        // In a PDF a value aligned left gives up some width at its right.
+        if ((classe == paisagemClasseMemoEndereco || classe == paisagemClasseValor) &&
+            t->alignment == Alignment::Left)
+            t->width -= AjusteLarguraPDF;
         // Values keep their bottom line and take their new font's height.
         if (classe == paisagemClasseValor && c->kind() == vxreport::Control::Kind::Label) {
             const double fundo = c->bottom();

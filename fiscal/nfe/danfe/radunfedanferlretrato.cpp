@@ -1566,6 +1566,9 @@ void TfrlDANFeRLRetrato::Fontes()
                     tamanho -= 1;
             }
             t->font = vxreport::reportFont(nomeFonte, tamanho, negrito, t->font.italic());
+            // In a PDF a data value aligned left gives up some width at its right.
+            if (classe == kRetratoDado && t->alignment == Alignment::Left)
+                t->width -= AjusteLarguraPDF;
         }
     }
     auto *nome = Controle<Memo>(QStringLiteral("rlmEmitente"));

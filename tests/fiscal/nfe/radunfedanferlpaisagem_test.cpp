@@ -385,3 +385,27 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
     EXPECT_NEAR(v1.left(), v3.left(), 0.5);
     EXPECT_GT(v3.top(), v1.bottom());
 }
+
+TEST(DANFeRLPaisagem, ValoresAlinhadosAEsquerdaMaisEstreitosNoPDF)
+{
+    Paisagem p;
+    double largura[2][3] = {};
+    const char *const nomes[] = {"rllDestNome", "rllNatOperacao", "rllBaseICMS"};
+    for (int k = 0; k < 2; ++k) {
+        TfrlDANFeRLPaisagem form;
+        form.NFeImpressa = p.nota;
+        form.DANFeComponente = &p.danfe;
+        form.AjusteLarguraPDF = k == 0 ? 0 : 10;
+        form.RLNFe.Relatorio.clock = [&p] { return p.danfe.Agora(); };
+        form.RLNFe.Relatorio.prepare();
+        for (int i = 0; i < 3; ++i) {
+            const vxreport::Control *c = form.RLNFe.Relatorio.findControl(QString::fromLatin1(nomes[i]));
+            ASSERT_NE(c, nullptr) << nomes[i];
+            largura[k][i] = c->width;
+        }
+    }
+    // Names and the nature of operation are aligned left; the amounts right.
+    EXPECT_EQ(largura[0][0] - largura[1][0], 10);
+    EXPECT_EQ(largura[0][1] - largura[1][1], 10);
+    EXPECT_EQ(largura[0][2], largura[1][2]);
+}

@@ -205,10 +205,11 @@ struct FormPreparado
 {
     TfrlDANFeRLRetrato form;
     vxreport::PreparedReport paginas;
-    FormPreparado(TRADuNFeDANFeRL &d, TNFe &n)
+    FormPreparado(TRADuNFeDANFeRL &d, TNFe &n, int ajustePDF = 0)
     {
         form.NFeImpressa = &n;
         form.DANFeComponente = &d;
+        form.AjusteLarguraPDF = ajustePDF;
         form.RLNFe.Relatorio.clock = [&d] { return d.Agora(); };
         paginas = form.RLNFe.Relatorio.prepare();
     }
@@ -597,6 +598,16 @@ TEST(DANFeRetrato, RegrasDoLayout)
         EXPECT_DOUBLE_EQ(base->top + base->height, 11 + 3 * r.danfe.AltLinhaComun);
         EXPECT_DOUBLE_EQ(f.form.rlbTransp->height - alturaUm, 2 * base->height);
         n.Transp.Vol.Clear();
+    }
+    {
+        SCOPED_TRACE("valores alinhados à esquerda mais estreitos no PDF");
+        FormPreparado impresso(r.danfe, n, 0);
+        FormPreparado pdf(r.danfe, n, 10);
+        for (const char *nome : {"rllDestNome", "rllNatOperacao", "rllBaseICMS", "rllEmissao"}) {
+            const auto *c = impresso.form.Controle(QString::fromLatin1(nome));
+            const bool esquerda = static_cast<const vxreport::TextControl *>(c)->alignment == vxreport::Alignment::Left;
+            EXPECT_EQ(c->width - pdf.form.Controle(QString::fromLatin1(nome))->width, esquerda ? 10 : 0) << nome;
+        }
     }
     {
         SCOPED_TRACE("canhoto em barra, com e sem resumo");
