@@ -1,6 +1,7 @@
 // The landscape DANFE, read back from its PDF with the poppler tools (page
 // size, texts and word boxes) and its bar code with zbarimg.
 #include "nfew_suporte.h"
+#include "platform/report/output.h"
 #include "radunfe.h"
 #include "radunfedanferlclass.h"
 #include "radunfedanferlpaisagem.h"
@@ -408,4 +409,46 @@ TEST(DANFeRLPaisagem, ValoresAlinhadosAEsquerdaMaisEstreitosNoPDF)
     EXPECT_EQ(largura[0][0] - largura[1][0], 10);
     EXPECT_EQ(largura[0][1] - largura[1][1], 10);
     EXPECT_EQ(largura[0][2], largura[1][2]);
+}
+
+TEST(DANFeRLPaisagem, TitulosGiradosUmAbaixoETresMaisCurtosQueOQuadro)
+{
+    Paisagem p;
+    p.nota->Cobr.Fat.nFat = u("FAT-1");
+    p.danfe.ExibeCampoFatura = true;
+    auto girado = [](const TfrlDANFeRLPaisagem &f, const QString &texto) -> const vxreport::Control * {
+        for (const vxreport::Control *c : f.RLNFe.Relatorio.allControls())
+            if (c->kind() == vxreport::Control::Kind::Label &&
+                static_cast<const vxreport::Label *>(c)->turned() &&
+                static_cast<const vxreport::Label *>(c)->caption == texto)
+                return c;
+        return nullptr;
+    };
+    for (int h : {30, 24}) {
+        SCOPED_TRACE(h);
+        p.danfe.AltLinhaComun = h;
+        TfrlDANFeRLPaisagem form;
+        form.NFeImpressa = p.nota;
+        form.DANFeComponente = &p.danfe;
+        form.RLNFe.Relatorio.clock = [&p] { return p.danfe.Agora(); };
+        const vxreport::PreparedReport paginas = form.RLNFe.Relatorio.prepare();
+        if (h == 24) {
+            const QString pdf = p.pasta->path() + u("/linhas24.pdf");
+            vxreport::savePdf(paginas, pdf);
+            paisagemGuardar(pdf, u("danfe_paisagem_linhas24.pdf"));
+        }
+        // Title, and the height of its box: the recipient's three rows, the
+        // invoice's h + 4, the taxes' two rows.
+        const struct
+        {
+            const char *texto;
+            double quadro;
+        } casos[] = {{"DESTINATÁRIO", 3.0 * h + 1}, {"FATURA", h + 4.0}, {"DO IMPOSTO", 2.0 * h + 1}};
+        for (const auto &c : casos) {
+            const vxreport::Control *t = girado(form, QString::fromUtf8(c.texto));
+            ASSERT_NE(t, nullptr) << c.texto;
+            EXPECT_EQ(t->top, 1) << c.texto;
+            EXPECT_EQ(t->height, c.quadro - 3) << c.texto;
+        }
+    }
 }
