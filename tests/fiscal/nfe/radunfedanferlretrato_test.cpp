@@ -596,6 +596,7 @@ TEST(DANFeRetrato, RegrasDoLayout)
         EXPECT_DOUBLE_EQ(segundo->top - base->top, 2 * base->height);
         // The first volume sits on the bottom line of the box's third row.
         EXPECT_DOUBLE_EQ(base->top + base->height, 11 + 3 * r.danfe.AltLinhaComun);
+        vxreport::savePdf(f.paginas, pastaTelas() + u("/danfe_retrato_tres_volumes.pdf"));
         EXPECT_DOUBLE_EQ(f.form.rlbTransp->height - alturaUm, 2 * base->height);
         n.Transp.Vol.Clear();
     }
