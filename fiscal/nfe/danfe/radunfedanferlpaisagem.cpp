@@ -1021,6 +1021,10 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
         reposicionar(rlbISSQN, 1, 3);
         quadroDestinatarioExterno->height = 3 * h + 1;
     }
+    // The transport frame is 3h + 2 high: its volume row ends one lower.
+    for (const auto &c : rlbTransp->controls())
+        if (c->name == QLatin1String("quadroVolume"))
+            c->height += 1;
     // Issuer's lower box: two rows under the issuer frame.
     for (const auto &c : rlbEmitente->controls()) {
         if (m_canhoto.contains(c.get()) || c->top < 102)

@@ -438,12 +438,15 @@ TEST(DANFeRLPaisagem, TitulosGiradosUmAbaixoETresMaisCurtosQueOQuadro)
             paisagemGuardar(pdf, u("danfe_paisagem_linhas24.pdf"));
         }
         // Title, and the height of its box: the recipient's three rows, the
-        // invoice's h + 4, the taxes' two rows.
+        // invoice's h + 4, the taxes' two rows, the transport's 3h + 2.
         const struct
         {
             const char *texto;
             double quadro;
-        } casos[] = {{"DESTINATÁRIO", 3.0 * h + 1}, {"FATURA", h + 4.0}, {"DO IMPOSTO", 2.0 * h + 1}};
+        } casos[] = {{"DESTINATÁRIO", 3.0 * h + 1},
+                     {"FATURA", h + 4.0},
+                     {"DO IMPOSTO", 2.0 * h + 1},
+                     {"TRANSPORTADOR", 3.0 * h + 2}};
         for (const auto &c : casos) {
             const vxreport::Control *t = girado(form, QString::fromUtf8(c.texto));
             ASSERT_NE(t, nullptr) << c.texto;
