@@ -479,7 +479,8 @@ void TfrlDANFeRLPaisagem::CriarFatura()
     Band *b = RLBFaturaReal = RLNFe.Relatorio.addBand(BandType::Title, h + 6);
     b->name = QStringLiteral("RLBFaturaReal");
     paisagemTituloGirado(b, QStringLiteral("rllTituloFatura"), QStringLiteral("FATURA"), 8, 0, h + 5);
-    const auto c = paisagemLinha(b, 0, h + 4, paisagemX0, paisagemLargura,
+    // The box is h + 4 high.
+    const auto c = paisagemLinha(b, 0, h + 3, paisagemX0, paisagemLargura,
                                  {{QStringLiteral("PAGAMENTO"), QStringLiteral("RlbDadoPagamento"), 250},
                                   {QStringLiteral("NÚMERO"), QStringLiteral("RlbDadoNumero"), 200},
                                   {QStringLiteral("VALOR ORIGINAL"), QStringLiteral("RlbDadoValorOriginal"), 180},
@@ -1020,6 +1021,10 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
         reposicionar(rlbISSQN, 1, 3);
         quadroDestinatarioExterno->height = 3 * h + 1;
     }
+    // The transport frame is 3h + 2 high: its volume row ends one lower.
+    for (const auto &c : rlbTransp->controls())
+        if (c->name == QLatin1String("quadroVolume"))
+            c->height += 1;
     // Issuer's lower box: two rows under the issuer frame.
     for (const auto &c : rlbEmitente->controls()) {
         if (m_canhoto.contains(c.get()) || c->top < 102)
@@ -1037,9 +1042,9 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
     RLBFaturaReal->height = h + 6;
     for (const auto &c : RLBFaturaReal->controls()) {
         if (c->kind() == vxreport::Control::Kind::Draw)
-            c->height = h + 5;
+            c->height = h + 4;
         else if (c->tag == paisagemClasseValor)
-            c->top = h + 4 - c->height;
+            c->top = h + 3 - c->height;
         else if (static_cast<vxreport::Label *>(c.get())->turned())
             c->height = h + 2;
     }
@@ -1057,6 +1062,7 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
     Fatura();
     Duplicatas();
     Pagamentos();
+    AjustarTitulosGirados();
 
     // CST caption by the issuer's regime.
     Coluna &cst = m_colunas[1];
@@ -1528,6 +1534,32 @@ void TfrlDANFeRLPaisagem::Pagamentos()
     paisagemCaber(*rllPagamento);
 }
 
+// A box's turned titles start 1 below its frame's top and are 3 shorter than the frame.
+void TfrlDANFeRLPaisagem::AjustarTitulosGirados()
+{
+    for (Band *b : {rlbDestinatario, rlbQuandoRetirada, rlbQuandoEntrega, RLBFaturaReal, rlbImposto, rlbTransp,
+                    rlbISSQN}) {
+        double topo = 0, fundo = 0;
+        bool achou = false;
+        for (const auto &c : b->controls())
+            if (c->kind() == vxreport::Control::Kind::Draw && c->visible) {
+                topo = achou ? std::min(topo, c->top) : c->top;
+                fundo = achou ? std::max(fundo, c->bottom()) : c->bottom();
+                achou = true;
+            }
+        if (!achou)
+            continue;
+        for (const auto &c : b->controls())
+            if (c->kind() == vxreport::Control::Kind::Label && static_cast<vxreport::Label *>(c.get())->turned()) {
+                auto *l = static_cast<vxreport::Label *>(c.get());
+                l->top = topo + 1;
+                l->height = fundo - topo - 3;
+                if (!l->wordWrap)
+                    paisagemCaber(*l);
+            }
+    }
+}
+
 void TfrlDANFeRLPaisagem::Colunas()
 {
     TRADuNFeDANFeRL &d = *DANFeComponente;
@@ -1776,6 +1808,10 @@ void TfrlDANFeRLPaisagem::Fonte()
             break;
         }
         t->font = vxreport::reportFont(nome, std::max(3.0, tamanho), negrito);
+        // In a PDF a value aligned left gives up some width at its right.
+        if ((classe == paisagemClasseMemoEndereco || classe == paisagemClasseValor) &&
+            t->alignment == Alignment::Left)
+            t->width -= AjusteLarguraPDF;
         // Values keep their bottom line and take their new font's height.
         if (classe == paisagemClasseValor && c->kind() == vxreport::Control::Kind::Label) {
             const double fundo = c->bottom();

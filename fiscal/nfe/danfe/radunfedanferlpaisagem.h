@@ -86,6 +86,7 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRL
     void Fatura();
     void Duplicatas();
     void Pagamentos();
+    void AjustarTitulosGirados();
     void Colunas();
     void DadosAdicionais();
     void PosicionarCanhoto();

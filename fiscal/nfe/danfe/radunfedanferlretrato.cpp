@@ -1492,10 +1492,9 @@ void TfrlDANFeRLRetrato::Colunas()
         AjustarColuna(m_quantidade, qtdLeft, 45);
         AjustarColuna(m_valorUnitario, 405, 50);
         m_valorUnitario.divisorCab->left = m_valorUnitario.divisorItem->left = 404;
+        // The total starts on its divider.
         AjustarColuna(m_valorTotal, 455, 52);
         m_valorTotal.divisorCab->left = m_valorTotal.divisorItem->left = 455;
-        m_valorTotal.valor->left = m_valorTotal.cabecalho->left = m_valorTotal.cabecalho2->left = 457;
-        m_valorTotal.valor->width = m_valorTotal.cabecalho->width = m_valorTotal.cabecalho2->width = 50;
         AjustarColuna(m_desconto, 511, descontoRight - 511);
     } else {
         const double largura = std::round((descontoRight - qtdLeft - 12) / 3);
@@ -1567,6 +1566,9 @@ void TfrlDANFeRLRetrato::Fontes()
                     tamanho -= 1;
             }
             t->font = vxreport::reportFont(nomeFonte, tamanho, negrito, t->font.italic());
+            // In a PDF a data value aligned left gives up some width at its right.
+            if (classe == kRetratoDado && t->alignment == Alignment::Left)
+                t->width -= AjusteLarguraPDF;
         }
     }
     auto *nome = Controle<Memo>(QStringLiteral("rlmEmitente"));
@@ -1625,10 +1627,9 @@ void TfrlDANFeRLRetrato::Geometria()
     DisporCaixa(m_volumes, kRetratoTopoCaixa, h);
     m_alturaRotuloVolume = m_volumes.front().valor->height;
     const double extra = m_volumesExtras * m_alturaRotuloVolume;
-    for (Celula &c : m_volumes) {
+    // The first volume stays on the row's bottom line; the others follow below it.
+    for (Celula &c : m_volumes)
         c.quadro->height += extra;
-        c.valor->top = c.quadro->top + 10;
-    }
     // A further volume's label is named after its source with the volume's number.
     for (const QString &n : m_textosVolumes)
         for (const Celula &c : m_volumes) {
@@ -1759,7 +1760,7 @@ void TfrlDANFeRLRetrato::Canhoto()
         const auto *chave = Controle<vxreport::Barcode>(QStringLiteral("rlbCodigoBarras"));
         barras->caption = chave->caption;
         barras->top = l + 3;
-        barras->height = std::min(chave->height, b->height - l - 6);
+        barras->height = chave->height;
         const double topo = comResumo ? l / 2 - 5 : 3;
         auto *nfeRot = Controle<Label>(QStringLiteral("rllBarraNFe"));
         const QFont fonteNFe = nfeRot->font;

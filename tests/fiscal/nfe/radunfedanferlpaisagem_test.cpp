@@ -1,6 +1,7 @@
 // The landscape DANFE, read back from its PDF with the poppler tools (page
 // size, texts and word boxes) and its bar code with zbarimg.
 #include "nfew_suporte.h"
+#include "platform/report/output.h"
 #include "radunfe.h"
 #include "radunfedanferlclass.h"
 #include "radunfedanferlpaisagem.h"
@@ -384,4 +385,73 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
                  v3 = paisagemPalavras(pdf, 1, u("CAIXA3")).value(0);
     EXPECT_NEAR(v1.left(), v3.left(), 0.5);
     EXPECT_GT(v3.top(), v1.bottom());
+}
+
+TEST(DANFeRLPaisagem, ValoresAlinhadosAEsquerdaMaisEstreitosNoPDF)
+{
+    Paisagem p;
+    double largura[2][3] = {};
+    const char *const nomes[] = {"rllDestNome", "rllNatOperacao", "rllBaseICMS"};
+    for (int k = 0; k < 2; ++k) {
+        TfrlDANFeRLPaisagem form;
+        form.NFeImpressa = p.nota;
+        form.DANFeComponente = &p.danfe;
+        form.AjusteLarguraPDF = k == 0 ? 0 : 10;
+        form.RLNFe.Relatorio.clock = [&p] { return p.danfe.Agora(); };
+        form.RLNFe.Relatorio.prepare();
+        for (int i = 0; i < 3; ++i) {
+            const vxreport::Control *c = form.RLNFe.Relatorio.findControl(QString::fromLatin1(nomes[i]));
+            ASSERT_NE(c, nullptr) << nomes[i];
+            largura[k][i] = c->width;
+        }
+    }
+    // Names and the nature of operation are aligned left; the amounts right.
+    EXPECT_EQ(largura[0][0] - largura[1][0], 10);
+    EXPECT_EQ(largura[0][1] - largura[1][1], 10);
+    EXPECT_EQ(largura[0][2], largura[1][2]);
+}
+
+TEST(DANFeRLPaisagem, TitulosGiradosUmAbaixoETresMaisCurtosQueOQuadro)
+{
+    Paisagem p;
+    p.nota->Cobr.Fat.nFat = u("FAT-1");
+    p.danfe.ExibeCampoFatura = true;
+    auto girado = [](const TfrlDANFeRLPaisagem &f, const QString &texto) -> const vxreport::Control * {
+        for (const vxreport::Control *c : f.RLNFe.Relatorio.allControls())
+            if (c->kind() == vxreport::Control::Kind::Label &&
+                static_cast<const vxreport::Label *>(c)->turned() &&
+                static_cast<const vxreport::Label *>(c)->caption == texto)
+                return c;
+        return nullptr;
+    };
+    for (int h : {30, 24}) {
+        SCOPED_TRACE(h);
+        p.danfe.AltLinhaComun = h;
+        TfrlDANFeRLPaisagem form;
+        form.NFeImpressa = p.nota;
+        form.DANFeComponente = &p.danfe;
+        form.RLNFe.Relatorio.clock = [&p] { return p.danfe.Agora(); };
+        const vxreport::PreparedReport paginas = form.RLNFe.Relatorio.prepare();
+        if (h == 24) {
+            const QString pdf = p.pasta->path() + u("/linhas24.pdf");
+            vxreport::savePdf(paginas, pdf);
+            paisagemGuardar(pdf, u("danfe_paisagem_linhas24.pdf"));
+        }
+        // Title, and the height of its box: the recipient's three rows, the
+        // invoice's h + 4, the taxes' two rows, the transport's 3h + 2.
+        const struct
+        {
+            const char *texto;
+            double quadro;
+        } casos[] = {{"DESTINATÁRIO", 3.0 * h + 1},
+                     {"FATURA", h + 4.0},
+                     {"DO IMPOSTO", 2.0 * h + 1},
+                     {"TRANSPORTADOR", 3.0 * h + 2}};
+        for (const auto &c : casos) {
+            const vxreport::Control *t = girado(form, QString::fromUtf8(c.texto));
+            ASSERT_NE(t, nullptr) << c.texto;
+            EXPECT_EQ(t->top, 1) << c.texto;
+            EXPECT_EQ(t->height, c.quadro - 3) << c.texto;
+        }
+    }
 }

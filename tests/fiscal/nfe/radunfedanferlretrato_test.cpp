@@ -205,10 +205,11 @@ struct FormPreparado
 {
     TfrlDANFeRLRetrato form;
     vxreport::PreparedReport paginas;
-    FormPreparado(TRADuNFeDANFeRL &d, TNFe &n)
+    FormPreparado(TRADuNFeDANFeRL &d, TNFe &n, int ajustePDF = 0)
     {
         form.NFeImpressa = &n;
         form.DANFeComponente = &d;
+        form.AjusteLarguraPDF = ajustePDF;
         form.RLNFe.Relatorio.clock = [&d] { return d.Agora(); };
         paginas = form.RLNFe.Relatorio.prepare();
     }
@@ -593,8 +594,34 @@ TEST(DANFeRetrato, RegrasDoLayout)
         auto *base = f.form.Controle<vxreport::Label>(u("rllTransEspecie"));
         auto *segundo = f.form.Controle<vxreport::Label>(u("rllTransEspecie2"));
         EXPECT_DOUBLE_EQ(segundo->top - base->top, 2 * base->height);
+        // The first volume sits on the bottom line of the box's third row.
+        EXPECT_DOUBLE_EQ(base->top + base->height, 11 + 3 * r.danfe.AltLinhaComun);
+        vxreport::savePdf(f.paginas, pastaTelas() + u("/danfe_retrato_tres_volumes.pdf"));
         EXPECT_DOUBLE_EQ(f.form.rlbTransp->height - alturaUm, 2 * base->height);
         n.Transp.Vol.Clear();
+    }
+    {
+        SCOPED_TRACE("valores alinhados à esquerda mais estreitos no PDF");
+        FormPreparado impresso(r.danfe, n, 0);
+        FormPreparado pdf(r.danfe, n, 10);
+        for (const char *nome : {"rllDestNome", "rllNatOperacao", "rllBaseICMS", "rllEmissao"}) {
+            const auto *c = impresso.form.Controle(QString::fromLatin1(nome));
+            const bool esquerda = static_cast<const vxreport::TextControl *>(c)->alignment == vxreport::Alignment::Left;
+            EXPECT_EQ(c->width - pdf.form.Controle(QString::fromLatin1(nome))->width, esquerda ? 10 : 0) << nome;
+        }
+    }
+    {
+        SCOPED_TRACE("canhoto em barra, com e sem resumo");
+        const bool resumoAntes = r.danfe.ExibeResumoCanhoto;
+        r.danfe.PosCanhotoLayout = prlBarra;
+        for (bool resumo : {false, true}) {
+            r.danfe.ExibeResumoCanhoto = resumo;
+            FormPreparado f(r.danfe, n);
+            EXPECT_EQ(f.form.rlbReciboHeaderBarra->height, resumo ? 85 : 65);
+            EXPECT_EQ(f.form.Controle(u("RLBarraBarcode"))->height, f.form.Controle(u("rlbCodigoBarras"))->height);
+        }
+        r.danfe.PosCanhotoLayout = prlPadrao;
+        r.danfe.ExibeResumoCanhoto = resumoAntes;
     }
     {
         SCOPED_TRACE("hora de saída");
@@ -637,6 +664,8 @@ TEST(DANFeRetrato, RegrasDoLayout)
         EXPECT_TRUE(com.form.Controle(u("txtValorDesconto"))->visible);
         EXPECT_EQ(com.linhas("rllCabQuantidade"), u("QUANT."));
         EXPECT_EQ(com.legenda("rllCabValorUnitario2"), u("UNITÁRIO"));
+        EXPECT_EQ(com.form.Controle(u("txtValorTotal"))->left, 455);
+        EXPECT_EQ(com.form.Controle(u("txtValorTotal"))->width, 52);
         r.danfe.ImprimeDescAcrescItem = idaiComValor;
         FormPreparado sem(r.danfe, n);
         EXPECT_FALSE(sem.form.Controle(u("txtValorDesconto"))->visible);
