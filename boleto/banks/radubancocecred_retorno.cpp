@@ -148,8 +148,9 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
             t.CodigoLiquidacao = d[dr4Ocorrencia];
             t.DescricaoLiquidacao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
         }
-        // A blank reason is no reason; anything else must be a number.
-        if (codigo >= 2 && codigo <= 10 && !rtl::Trim(d[dr4Motivo]).isEmpty()) {
+        // The reason of these codes must be a number: any other text, blanks
+        // too, stops the reading.
+        if (codigo >= 2 && codigo <= 10) {
             const qint64 motivo = InteiroEstrito(d[dr4Motivo], numeroLinha);
             t.MotivoRejeicaoComando.append(d[dr4Motivo]);
             t.DescricaoMotivoRejeicaoComando.append(

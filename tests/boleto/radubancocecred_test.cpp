@@ -290,12 +290,10 @@ TEST(CecredRetorno, Cnab400TitulosCodigosEMotivos)
                  // A detail of type "1" is not this bank's: skipped.
                  QStringLiteral("1") + DetalheCecred400(numero, QStringLiteral("06")).mid(1),
                  DetalheCecred400(numero, QStringLiteral("15"), QStringLiteral("09")),
-                 DetalheCecred400(numero, QStringLiteral("28"), QStringLiteral("  ")),
-                 // A blank reason is no reason, also where one is read.
-                 DetalheCecred400(numero, QStringLiteral("06"), QStringLiteral("  ")), TrailerCecred400()});
+                 DetalheCecred400(numero, QStringLiteral("28"), QStringLiteral("  ")), TrailerCecred400()});
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
-    ASSERT_EQ(boleto.ListadeBoletos().Count(), 6);
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 5);
 
     const TRADuTitulo &a = boleto.ListadeBoletos()[0];
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, toRetornoLiquidado);
@@ -339,10 +337,6 @@ TEST(CecredRetorno, Cnab400TitulosCodigosEMotivos)
     EXPECT_EQ(e.OcorrenciaOriginal.Tipo, toRetornoDebitoTarifas);
     EXPECT_TRUE(e.MotivoRejeicaoComando.isEmpty());
     EXPECT_EQ(e.CodigoLiquidacao, QString());
-
-    const TRADuTitulo &f = boleto.ListadeBoletos()[5];
-    EXPECT_EQ(f.CodigoLiquidacao, QStringLiteral("06"));
-    EXPECT_TRUE(f.MotivoRejeicaoComando.isEmpty());
 
     // Header and trailer alone: no title, the header's data kept.
     boleto.NumeroArquivo = 0;
@@ -400,15 +394,30 @@ TEST(CecredRetorno, Cnab400BeneficiarioOutroBancoEMotivoInvalido)
     EXPECT_EQ(mensagemDe([&] { lerRetornoCecred(boleto, {HeaderCecred400(QStringLiteral("756"))}); }),
               u8("Arquivo de retorno de banco diferente do Cedente"));
 
-    // A reason that is not a number stops, naming the line; the titles before stay.
-    const QString erro = mensagemDe([&] {
-        lerRetornoCecred(boleto,
-                         {HeaderCecred400(), DetalheCecred400(QStringLiteral("1"), QStringLiteral("02")),
-                          DetalheCecred400(QStringLiteral("2"), QStringLiteral("03"), QStringLiteral("A7")),
-                          TrailerCecred400()});
-    });
-    EXPECT_EQ(erro, u8("'A7' não é um número inteiro válido (linha 3 do arquivo de retorno)"));
-    EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
+    // A reason that is not a number, blanks too, stops, naming the line; the
+    // titles before stay.
+    struct MotivoInvalido
+    {
+        const char *Ocorrencia;
+        const char *Motivo;
+        const char *Mensagem;
+    };
+    const MotivoInvalido motivos[] = {
+        {"03", "A7", "'A7' não é um número inteiro válido (linha 3 do arquivo de retorno)"},
+        {"06", "  ", "'  ' não é um número inteiro válido (linha 3 do arquivo de retorno)"},
+    };
+    for (const MotivoInvalido &m : motivos) {
+        const QString erro = mensagemDe([&] {
+            lerRetornoCecred(
+                boleto,
+                {HeaderCecred400(),
+                 DetalheCecred400(QStringLiteral("1"), QStringLiteral("02"), QStringLiteral("00")),
+                 DetalheCecred400(QStringLiteral("2"), QLatin1String(m.Ocorrencia), QLatin1String(m.Motivo)),
+                 TrailerCecred400()});
+        });
+        EXPECT_EQ(erro, u8(m.Mensagem));
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 2) << m.Mensagem;
+    }
 
     // With LeCedenteRetorno the header's data become the beneficiary.
     TRADuBoleto leitor;
