@@ -309,6 +309,26 @@ void UpdateSplash(const QString &Texto)
 
 namespace inicio {
 
+void configurarControleUsuarios(TUserControlSettings &u)
+{
+    u.Table = QStringLiteral("USUARIOS");
+    u.Generator = QStringLiteral("GEN_USUARIOS_ID");
+    u.CodeField = QStringLiteral("USU_CODIGO");
+    u.NameField = QStringLiteral("USU_NOME");
+    u.LoginField = QStringLiteral("USU_LOGNOME");
+    u.PasswordField = QStringLiteral("USU_LOGSENHA");
+    u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
+    u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
+    u.MessageField = QStringLiteral("USU_MENSAGEM");
+    u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
+    u.EmployeeField = QStringLiteral("FUN_CODIGO");
+    u.EmployeeNameField = QStringLiteral("FUN_NOME");
+    u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
+    u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
+    u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
+    u.EmployeeLabel = QStringLiteral("Funcionário");
+}
+
 void formatosDePreco(TDM &dm)
 {
     const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
@@ -438,26 +458,6 @@ TVXCaiConfig configuracaoCaixa()
     return caixa;
 }
 
-// The user and employee tables the user control works on.
-void configurarControleUsuarios(TUserControlSettings &u)
-{
-    u.Table = QStringLiteral("USUARIOS");
-    u.Generator = QStringLiteral("GEN_USUARIOS_ID");
-    u.CodeField = QStringLiteral("USU_CODIGO");
-    u.NameField = QStringLiteral("USU_NOME");
-    u.LoginField = QStringLiteral("USU_LOGNOME");
-    u.PasswordField = QStringLiteral("USU_LOGSENHA");
-    u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
-    u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
-    u.MessageField = QStringLiteral("USU_MENSAGEM");
-    u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
-    u.EmployeeField = QStringLiteral("FUN_CODIGO");
-    u.EmployeeNameField = QStringLiteral("FUN_NOME");
-    u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
-    u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
-    u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
-    u.EmployeeLabel = QStringLiteral("Funcionário");
-}
 
 // The catalogue's defaults, lists and names that the configuration, the
 // company and the edition give, once the user is in.
@@ -582,7 +582,7 @@ int TDM::DataModuleCreate()
         // 14
         RegistrarModulos();
         // 15
-        configurarControleUsuarios(UserControlSettings);
+        inicio::configurarControleUsuarios(UserControlSettings);
         // 16
         UserDataCase = &DataCase;
         ExecutarPassoInicio(TPassoInicio::EditorModelos, *this);

@@ -10,6 +10,7 @@
 
 class TDM;
 class TVXDataCase;
+struct TUserControlSettings;
 
 // The start-up steps that belong to areas with their own set-up. Each runs the
 // hooks registered for it, in registration order, at its place in the
@@ -79,6 +80,9 @@ bool ReinicioPendente();
 // The end of the program's shutdown: starts the new copy when a restart was
 // asked for. Answers whether one was started.
 bool ReiniciarSePedido();
+
+// The user and employee tables the user control works on.
+void configurarControleUsuarios(TUserControlSettings &u);
 
 // The price columns of the products and of every item get the money format
 // (with up to six decimals) as their display.

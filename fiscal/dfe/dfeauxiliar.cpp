@@ -39,6 +39,18 @@ bool jaFiltrado(const QString &s, bool RetirarEspacos, bool RetirarAcentos)
 // Length of the character or entity reference at texto[inicio] ("&"),
 // with its character; 0 when none is there. Numeric references take any
 // number of digits (leading zeros included).
+// The value of one digit of a numeric reference; -1 when it is none.
+int digitoReferencia(char16_t c, bool hexa)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hexa && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hexa && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 qsizetype referenciaXml(const QString &texto, qsizetype inicio, char32_t &caractere)
 {
     static const struct
@@ -64,15 +76,8 @@ qsizetype referenciaXml(const QString &texto, qsizetype inicio, char32_t &caract
     const qsizetype primeiro = p;
     quint64 valor = 0;
     for (; p < resto.size(); ++p) {
-        const char16_t c = resto.at(p).unicode();
-        int digito;
-        if (c >= '0' && c <= '9')
-            digito = c - '0';
-        else if (hexa && c >= 'a' && c <= 'f')
-            digito = c - 'a' + 10;
-        else if (hexa && c >= 'A' && c <= 'F')
-            digito = c - 'A' + 10;
-        else
+        const int digito = digitoReferencia(resto.at(p).unicode(), hexa);
+        if (digito < 0)
             break;
         // Past the last code point the value only has to stay out of range.
         valor = std::min<quint64>(valor * (hexa ? 16 : 10) + digito, 0x110000);
@@ -270,11 +275,7 @@ QString ParseText(const QString &texto)
             quint64 valor = 0;
             bool hexa = !digitos.isEmpty();
             for (const QChar c : digitos) {
-                const char16_t u = c.unicode();
-                const int d = u >= '0' && u <= '9'   ? u - '0'
-                              : u >= 'a' && u <= 'f' ? u - 'a' + 10
-                              : u >= 'A' && u <= 'F' ? u - 'A' + 10
-                                                     : -1;
+                const int d = digitoReferencia(c.unicode(), true);
                 if (d < 0) {
                     hexa = false;
                     break;

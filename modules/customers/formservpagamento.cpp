@@ -137,18 +137,13 @@ TFrmServPagamentos::TFrmServPagamentos(QWidget *owner) : ui::Form(owner)
     DBG = new TVXDbGrid(this);
     DBG->setObjectName(QStringLiteral("DBG"));
     DBG->setTheme(Tema);
-    // The month's boletos of the contracts listed, as the contracts list's
-    // "Emitir boletos" makes them.
+    // The month's boletos of the contracts listed: the contracts list's own
+    // "Emitir boletos" command.
     DBG->PopupMenu()->addSeparator();
     QAction *emitir = DBG->PopupMenu()->addAction(QStringLiteral("Emitir boletos para o pagamento"));
     emitir->setObjectName(QStringLiteral("EmitirBoletos"));
-    QObject::connect(emitir, &QAction::triggered, this, [] {
-        QVariantMap v{{QStringLiteral("Modo"), QStringLiteral("CONTRATOS")},
-                      {QStringLiteral("Direto"), false},
-                      {QStringLiteral("GerarPDF"), false},
-                      {QStringLiteral("SemPergunta"), false},
-                      {QStringLiteral("NomearPDF"), false}};
-        entrypoints::RunCall(QStringLiteral("TDM.BoletoCentral"), v);
+    QObject::connect(emitir, &QAction::triggered, this, [this, emitir] {
+        entrypoints::RunCommand(QStringLiteral("Emitirboletos1Click"), emitir->text(), this);
     });
     DBG->AddColumn(QStringLiteral("CRT_CODIGO"), QStringLiteral("Número"), 70);
     DBG->AddColumn(QStringLiteral("CON_NOME"), QStringLiteral("Cliente"), 260);

@@ -54,23 +54,7 @@ class PrincipalTest : public StoreTest
         vxdbconnect::install();
         frmprincipal::InstalarEntradas();
         // The user control as the start-up sets it.
-        TUserControlSettings &u = UserControlSettings;
-        u.Table = QStringLiteral("USUARIOS");
-        u.Generator = QStringLiteral("GEN_USUARIOS_ID");
-        u.CodeField = QStringLiteral("USU_CODIGO");
-        u.NameField = QStringLiteral("USU_NOME");
-        u.LoginField = QStringLiteral("USU_LOGNOME");
-        u.PasswordField = QStringLiteral("USU_LOGSENHA");
-        u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
-        u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
-        u.MessageField = QStringLiteral("USU_MENSAGEM");
-        u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
-        u.EmployeeField = QStringLiteral("FUN_CODIGO");
-        u.EmployeeNameField = QStringLiteral("FUN_NOME");
-        u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
-        u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
-        u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
-        u.EmployeeLabel = QStringLiteral("Funcionário");
+        inicio::configurarControleUsuarios(UserControlSettings);
         UserDataCase = &dm->DataCase;
         ConfigurarLogOperacoes();
         // The program's identity: this edition's alerts.

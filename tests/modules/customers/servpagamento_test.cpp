@@ -5,6 +5,7 @@
 #include "clientes_fixture.h"
 
 #include "entrypoints.h"
+#include "comandos_listas.h"
 #include "formservpagamento.h"
 #include "platform/ui/modal.h"
 #include "vx_caixa.h"
@@ -298,6 +299,7 @@ TEST_F(ServPagamentoTest, GeneratedFeesAreShownAndACancelShowsNothing)
 TEST_F(ServPagamentoTest, TheGridMenuIssuesTheBoletosOfTheListedContracts)
 {
     QVariantMap pedido;
+    InstallComandosListasEntryPoints();
     entrypoints::RegisterCall(QStringLiteral("TDM.BoletoCentral"), [&pedido](QVariantMap &v) { pedido = v; });
     TFrmServPagamentos f;
     buscar(f, QStringLiteral("12"));
