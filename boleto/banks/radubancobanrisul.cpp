@@ -1101,8 +1101,8 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
     if (Inteiro(h[bh4Banco], -1) != Numero)
         recusarBancoBanrisul(boleto, Nome);
     // The detail's nosso número comes with its two control digits; the
-    // layout's own maximum is back when the reading ends, by an error too.
-    const TTamanhoNossoNumeroTemporario maximo(*this, 10);
+    // maximum stays at 10 after the reading.
+    TamanhoMaximoNossoNum = 10;
 
     const TLinhaCNAB header(Retorno.value(0));
     const QString nome = rtl::Trim(h[bh4Nome]);

@@ -172,9 +172,11 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
 {
     TRADuBoleto *boleto = banco.Boleto();
     TRADuCedente &cedente = boleto->Cedente();
-    // The maximum goes back to the layout's own when the reading ends, by an
-    // error too, so a later nosso número keeps the layout's length.
-    const TTamanhoNossoNumeroTemporario maximo(banco, convenio7 ? 20 : 11);
+    // The nosso número of these files is longer than the layout's: the
+    // maximum is raised while they are read and left at 10 after a reading
+    // that ends (one that fails leaves it raised).
+    const int maximo = convenio7 ? 20 : 11;
+    banco.TamanhoMaximoNossoNum = maximo;
 
     std::array<QString, bbh4Fontes> h;
     cnab::LerRegistro(kHeaderRetorno400BB, Retorno.value(0), h);
@@ -201,6 +203,7 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
     }
 
     boleto->ListadeBoletos().Clear();
+    boleto->Banco().setTamanhoMaximoNossoNum(maximo);
     const std::span<const TCampoCNAB> detalhe =
         convenio7 ? std::span<const TCampoCNAB>(kDetalhe400Convenio7BB) : kDetalhe400Convenio6BB;
     std::array<QString, bbd4Fontes> v;
@@ -273,6 +276,7 @@ void bancobrasil::LerRetorno400(TRADuBancoClass &banco, const QStringList &Retor
         return &t;
     };
     cnab::PercorrerRetorno400(Retorno, percurso);
+    banco.TamanhoMaximoNossoNum = 10;
 }
 
 // ------------------------------------------------------------ CNAB 240
@@ -327,7 +331,7 @@ void TRADuBancoBrasil::LerRetorno240(const QStringList &Retorno)
     }
 
     boleto->ListadeBoletos().Clear();
-    const TTamanhoNossoNumeroTemporario maximo(*this, 20);
+    TamanhoMaximoNossoNum = 20;
     std::array<QString, bbs2Fontes> v;
     cnab::TPercurso240 percurso;
     percurso.SegmentoT = [&](const QString &linha, int) {
@@ -374,4 +378,5 @@ void TRADuBancoBrasil::LerRetorno240(const QStringList &Retorno)
             t.DataCredito = cnab::Data(v[bbs2DataCredito]);
     };
     cnab::PercorrerRetorno240(Retorno, percurso);
+    TamanhoMaximoNossoNum = 10;
 }

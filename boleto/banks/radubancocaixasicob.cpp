@@ -957,9 +957,6 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
     LerRegistro(kHeaderRetorno400Sicob, Retorno.value(0), h);
     if (Inteiro(h[sch4Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    // The maximum the titles are read with goes back to the layout's own
-    // when the reading ends, by an error too.
-    const TTamanhoNossoNumeroTemporario maximo(*this, 10);
 
     const QString agencia = rtl::Trim(h[sch4Agencia]);
     const QString conta = rtl::Trim(h[sch4Conta]);
@@ -1011,6 +1008,8 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
         if (Inteiro(v[scd4Credito], 0) != 0)
             t.DataCredito = credito;
     }
+    // Each title set the maximum by its carteira; after the file it is 10.
+    TamanhoMaximoNossoNum = 10;
 }
 
 void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
@@ -1021,7 +1020,6 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     const TLinhaCNAB primeira(Retorno.value(0));
     if (primeira.Caractere(143) != QLatin1Char('2'))
         RecusarRetornoDeOutroBanco();
-    const TTamanhoNossoNumeroTemporario maximo(*this, 10);
 
     std::array<QString, sch2Fontes> h;
     LerRegistro(kHeaderArquivoRetorno240Sicob, Retorno.value(0), h);

@@ -1029,8 +1029,9 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
     std::array<QString, yr2Fontes> y2;
     TPercurso240 percurso;
     percurso.SegmentoT = [&](const QString &linha, int) {
-        // Reading the number with its digit raises the maximum for this line only.
-        TTamanhoNossoNumeroTemporario maximo(*this, TamanhoMaximoNossoNum);
+        // Reading the number with its digit raises the maximum; after every
+        // line it is 12 again.
+        const TTamanhoNossoNumeroAoFim maximo(*this, 12);
         LerRegistro(kSegmentoTRetorno240Santander, linha, t2);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         t.setNossoNumero(ExtrairNossoNumeroRetorno(linha));
@@ -1066,6 +1067,7 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
         return &t;
     };
     percurso.Segmento = [&](QChar segmento, const QString &linha, int, TRADuTitulo &t) {
+        const TTamanhoNossoNumeroAoFim maximo(*this, 12);
         if (segmento == QLatin1Char('U')) {
             LerRegistro(kSegmentoURetorno240Santander, linha, u2);
             t.ValorMoraJuros = Valor(u2[ur2Juros]).toDouble();

@@ -712,7 +712,7 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     cedente.CodigoCedente = codigoCedente;
 
     boleto->ListadeBoletos().Clear();
-    TTamanhoNossoNumeroTemporario tamanho(*this, 9);
+    TamanhoMaximoNossoNum = 9;
     TRADuTitulo *atual = nullptr;
     // The trailer is no detail: it is passed over by its type.
     for (qsizetype i = 1; i < Retorno.size(); ++i) {
@@ -787,6 +787,8 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
             }
         }
     }
+    // The file's nine-digit numbers are read; the layout's five are back.
+    TamanhoMaximoNossoNum = 5;
 }
 
 void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
@@ -836,7 +838,7 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     cedente.setTipoInscricao(pJuridica);
 
     boleto->ListadeBoletos().Clear();
-    TTamanhoNossoNumeroTemporario tamanho(*this, 9);
+    TamanhoMaximoNossoNum = 9;
     for (qsizetype i = 1; i < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
         const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
@@ -897,6 +899,7 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
             }
         }
     }
+    TamanhoMaximoNossoNum = 5;
 }
 
 // ------------------------------------------------------------ remittance

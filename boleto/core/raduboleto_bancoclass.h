@@ -203,22 +203,18 @@ class TRADuBancoClass
     static QString QuebraRegistro() { return QStringLiteral("\r\n"); }
 };
 
-// A reader that needs a longer "nosso número" than the layout's maximum while
-// it reads raises it through this guard, which puts the layout's value back
-// when the reading ends, by an error too, so later titles are not cut.
-class TTamanhoNossoNumeroTemporario
+// Puts `tamanho` as the layout's maximum "nosso número" length when it goes
+// out of scope, by an error too: a reader that raises the maximum for one
+// line sets its own value back after it.
+class TTamanhoNossoNumeroAoFim
 {
   public:
-    TTamanhoNossoNumeroTemporario(TRADuBancoClass &banco, int tamanho)
-        : m_banco(banco), m_anterior(banco.TamanhoMaximoNossoNum)
-    {
-        banco.TamanhoMaximoNossoNum = tamanho;
-    }
-    ~TTamanhoNossoNumeroTemporario() { m_banco.TamanhoMaximoNossoNum = m_anterior; }
-    TTamanhoNossoNumeroTemporario(const TTamanhoNossoNumeroTemporario &) = delete;
-    TTamanhoNossoNumeroTemporario &operator=(const TTamanhoNossoNumeroTemporario &) = delete;
+    TTamanhoNossoNumeroAoFim(TRADuBancoClass &banco, int tamanho) : m_banco(banco), m_tamanho(tamanho) {}
+    ~TTamanhoNossoNumeroAoFim() { m_banco.TamanhoMaximoNossoNum = m_tamanho; }
+    TTamanhoNossoNumeroAoFim(const TTamanhoNossoNumeroAoFim &) = delete;
+    TTamanhoNossoNumeroAoFim &operator=(const TTamanhoNossoNumeroAoFim &) = delete;
 
   private:
     TRADuBancoClass &m_banco;
-    int m_anterior;
+    int m_tamanho;
 };

@@ -513,7 +513,7 @@ TEST(BancoBrasilRetorno400, Convenio6LiquidacaoMotivosECheque)
 
     const TRADuTitulo &negativado = boleto.ListadeBoletos()[3];
     EXPECT_EQ(negativado.DescricaoMotivoRejeicaoComando, QStringList{u8("01-Negativação aceita no BB")});
-    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 0);
+    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 10);
 }
 
 TEST(BancoBrasilRetorno400, Convenio7SemTrailerGuardaOUltimo)
@@ -585,14 +585,14 @@ TEST(BancoBrasilRetorno400, RecusasEMaximoDeVolta)
               u8("Agencia: 1234 \\ Conta:  do arquivo não correspondem aos dados do Cedente!"));
 
     // A reason that is not a number stops the reading; what was read stays
-    // and the maximum goes back.
+    // and the maximum stays raised.
     EXPECT_EQ(mensagemDe([&] {
                   Ler(boleto, {Header400("123456", "0000000"), Detalhe400(false, "1", "11", "06", "1", "01"),
                                Detalhe400(false, "1", "11", "03", "2", "AB"), Trailer400()});
               }),
               u8("'AB' não é um número inteiro válido (linha 3 do arquivo de retorno)"));
     EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
-    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 0);
+    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 11);
 }
 
 // ------------------------------------------------------------ CNAB 240
@@ -709,7 +709,7 @@ TEST(BancoBrasilRetorno240, SegmentosTEUComMotivos)
     EXPECT_EQ(confirmado.DescricaoMotivoRejeicaoComando, QStringList{u8("11-Por via convencional")});
     EXPECT_FALSE(confirmado.Vencimento().isValid());
     EXPECT_EQ(confirmado.CodigoLiquidacao, QStringLiteral("02")); // the U's movement
-    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 0);
+    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 10);
 
     // The harness's generated files (benchmarks) read whole.
     for (const int n : {1, 5}) {

@@ -307,7 +307,8 @@ TEST(CaixaSicobRetorno, Cnab400DetalhesUmESeteMotivosEMaximo)
     PrepararCaixaSicob(boleto);
     boleto.Banco().BancoClass().TamanhoMaximoNossoNum = 7;
     lerRetornoSicob(boleto, linhas);
-    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 7);
+    // 10 after the reading, whatever it was before.
+    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 10);
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.Cedente().CodigoCedente, QStringLiteral("0012345"));
@@ -355,8 +356,8 @@ TEST(CaixaSicobRetorno, Cnab400MotivoQueNaoENumeroParaALeitura)
               u8("'A1' não é um número inteiro válido (linha 3 do arquivo de retorno)"));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
     EXPECT_EQ(boleto.ListadeBoletos()[0].DescricaoMotivoRejeicaoComando, QStringList{QString()});
-    // The maximum is the layout's own again after the error.
-    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 0);
+    // An error leaves the maximum the last title's carteira set.
+    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 10);
 }
 
 TEST(CaixaSicobRetorno, OutroBancoOuOutroBeneficiarioRecusado)
@@ -423,7 +424,8 @@ TEST(CaixaSicobRetorno, Cnab240SegmentosTEUMotivoEmBrancoEMaximo)
     PrepararCaixaSicob(boleto);
     boleto.Banco().BancoClass().TamanhoMaximoNossoNum = 7;
     lerRetornoSicob(boleto, linhas);
-    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 7);
+    // 10 after the reading, whatever it was before.
+    EXPECT_EQ(boleto.Banco().BancoClass().TamanhoMaximoNossoNum, 10);
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));

@@ -707,6 +707,13 @@ TEST(SantanderRetorno, Cnab240ComMovimentosEPix)
     lerRetornoSantander(completo, linhas);
     EXPECT_EQ(completo.ListadeBoletos()[0].NossoNumero(), QStringLiteral("0000012345679"));
     EXPECT_EQ(santander(completo).TamanhoMaximoNossoNum, 12);
+
+    // After the lines the maximum is 12, whatever it was before.
+    TRADuBoleto outro;
+    PrepararSantander(outro);
+    santander(outro).TamanhoMaximoNossoNum = 15;
+    lerRetornoSantander(outro, linhas);
+    EXPECT_EQ(santander(outro).TamanhoMaximoNossoNum, 12);
 }
 
 TEST(SantanderRetorno, ArquivoDeOutroBancoOuIncompleto)

@@ -539,7 +539,8 @@ TEST(SicrediRetorno240, CedenteBancoYSemTxIdELinhasFinais)
                   }),
                   u8("URL e TXID é obrigatório!"));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
-        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 5);
+        // The error skips the reset: the reading's nine stay.
+        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 9);
     }
     {
         // The beneficiary from the file; a T among the last two lines

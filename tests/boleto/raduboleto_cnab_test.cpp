@@ -346,7 +346,7 @@ TEST(ValidarDadosRetorno, ArquivoComContaEmBrancoERecusado)
               u8("Agencia: 1234 \\ Conta:         do arquivo não correspondem aos dados do Cedente!"));
 }
 
-// A reader that needs a longer "nosso número" while it reads.
+// A reader that needs a longer "nosso número" while it reads, and leaves it.
 class TBancoNossoNumeroLongo : public TBancoTeste
 {
   public:
@@ -354,14 +354,14 @@ class TBancoNossoNumeroLongo : public TBancoTeste
     bool Falhar = false;
     void LerRetorno400(const QStringList &Retorno) override
     {
-        TTamanhoNossoNumeroTemporario longo(*this, 20);
+        TamanhoMaximoNossoNum = 20;
         TBancoTeste::LerRetorno400(Retorno);
         if (Falhar)
             throw ERADuBoletoException(QStringLiteral("falha no meio da leitura"));
     }
 };
 
-TEST(LerRetorno, TamanhoMaximoDoNossoNumeroVoltaAoDoLayout)
+TEST(LerRetorno, TamanhoMaximoDoNossoNumeroFicaComoOLeitorDeixou)
 {
     for (const bool falhar : {false, true}) {
         TRADuBoleto boleto;
@@ -373,13 +373,13 @@ TEST(LerRetorno, TamanhoMaximoDoNossoNumeroVoltaAoDoLayout)
         boleto.NomeArqRetorno = testutil::fixture(QStringLiteral("boleto/retorno_cnab400.ret"));
         const QString erro = mensagemDe([&] { boleto.LerRetorno(); });
         EXPECT_EQ(erro.isEmpty(), !falhar);
-        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 11) << falhar;
+        // The component puts nothing back: the maximum is the reader's.
+        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 20) << falhar;
         if (!falhar) {
             EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero().size(), 20);
         }
-        // A title made after the reading is not cut to the reader's size.
-        EXPECT_EQ(mensagemDe([&] { boleto.CriarTituloNaLista()->setNossoNumero(QString(12, '1')); }),
-                  u8("Tamanho Máximo do Nosso Número é: 11"));
+        EXPECT_EQ(mensagemDe([&] { boleto.CriarTituloNaLista()->setNossoNumero(QString(21, '1')); }),
+                  u8("Tamanho Máximo do Nosso Número é: 20"));
     }
 }
 
