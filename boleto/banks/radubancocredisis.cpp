@@ -227,13 +227,19 @@ void TRADuBancoCredisis::LerRetorno400(const QStringList &Retorno)
         LerRetorno400Convenio7(Retorno);
 }
 
+// The shared reader leaves the maximum at 10; here the layout's own 6 is put
+// back, by an error too: the convênio and number a later title joins take
+// their length from it, and at 10 the number would be lost from the
+// remittance.
 void TRADuBancoCredisis::LerRetorno400Convenio6(const QStringList &Retorno)
 {
+    const TTamanhoNossoNumeroAoFim volta(*this, TamanhoMaximoNossoNum);
     bancobrasil::LerRetorno400(*this, Retorno, false, false);
 }
 
 void TRADuBancoCredisis::LerRetorno400Convenio7(const QStringList &Retorno)
 {
+    const TTamanhoNossoNumeroAoFim volta(*this, TamanhoMaximoNossoNum);
     bancobrasil::LerRetorno400(*this, Retorno, true, false);
 }
 

@@ -290,10 +290,8 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     EXPECT_EQ(c.OcorrenciaOriginal.Tipo, toRetornoComandoRecusado);
     EXPECT_EQ(c.MotivoRejeicaoComando, QStringList{"29"});
     EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, QStringList{u8("29-Endereco não informado")});
-    // After the reading the maximum is 10, not the layout's 6: a later
-    // title takes ten digits.
-    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 10);
-    EXPECT_TRUE(mensagemDe([&] { boleto.CriarTituloNaLista()->setNossoNumero(QString(10, '1')); }).isEmpty());
+    // The layout's maximum is its own again: a later number is padded to 6.
+    EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
 
     // A reason that is not a number, two blanks too, stops the reading,
     // naming the line.
@@ -305,8 +303,7 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
                                                       TrailerCredisis400()});
                   }),
                   QStringLiteral("'%1' não é um número inteiro válido (linha 2 do arquivo de retorno)").arg(QLatin1String(motivo)));
-        // The error leaves the reading's maximum in place.
-        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 11);
+        EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
     }
 
     // A 7-digit convênio: record type 7, the code as the file has it, a
