@@ -9,7 +9,8 @@ namespace {
 
 const QString kSemID = QStringLiteral("#");
 
-void gerarComp(TGerador &g, const TCompCollection &lista)
+// The manifest limits its lists to 990 items; the events set no limit.
+void gerarComp(TGerador &g, const TCompCollection &lista, bool limitar)
 {
     for (const TCompCollectionItem &c : lista) {
         g.wGrupo(QStringLiteral("Comp"), kSemID);
@@ -21,11 +22,11 @@ void gerarComp(TGerador &g, const TCompCollection &lista)
                  QStringLiteral("Descrição do Componente de Pagamento do Frete (Outros)"));
         g.wGrupo(QStringLiteral("/Comp"));
     }
-    if (lista.Count() > 990)
+    if (limitar && lista.Count() > 990)
         mdfew::alertarOcorrencias(g, kSemID, QStringLiteral("Comp"), QString(), 990);
 }
 
-void gerarInfPrazo(TGerador &g, const TInfPrazoCollection &lista)
+void gerarInfPrazo(TGerador &g, const TInfPrazoCollection &lista, bool limitar)
 {
     for (const TInfPrazoCollectionItem &p : lista) {
         g.wGrupo(QStringLiteral("infPrazo"), kSemID);
@@ -38,7 +39,7 @@ void gerarInfPrazo(TGerador &g, const TInfPrazoCollection &lista)
                  QStringLiteral("Valor da Parcela"));
         g.wGrupo(QStringLiteral("/infPrazo"));
     }
-    if (lista.Count() > 990)
+    if (limitar && lista.Count() > 990)
         mdfew::alertarOcorrencias(g, kSemID, QStringLiteral("infPrazo"), QString(), 990);
 }
 
@@ -73,10 +74,11 @@ void GerarInfPag(TGerador &g, const TinfPagCollectionItem &pag, TDestinoInfPag d
                  QStringLiteral("Identificação do Estrangeiro"));
     else
         g.wCampoCNPJCPF(kSemID, kSemID, pag.CNPJCPF, true, true);
-    gerarComp(g, pag.Comp);
+    const bool manifesto = destino == dipManifesto;
+    gerarComp(g, pag.Comp, manifesto);
     g.wCampo(tcDe2, kSemID, QStringLiteral("vContrato"), 1, 15, 1, pag.vContrato,
              QStringLiteral("Valor do Contrato"));
-    if (destino == dipManifesto)
+    if (manifesto)
         g.wCampo(tcStr, kSemID, QStringLiteral("indAltoDesemp"), 1, 1, 0,
                  IndAltoDesempToStr(pag.indAltoDesemp), QString());
     g.wCampo(tcStr, kSemID, QStringLiteral("indPag"), 1, 1, 1, IndPagMDFeToStr(pag.indPag),
@@ -86,7 +88,7 @@ void GerarInfPag(TGerador &g, const TinfPagCollectionItem &pag, TDestinoInfPag d
     if (pag.indAntecipaAdiant == indSim)
         g.wCampo(tcStr, kSemID, QStringLiteral("indAntecipaAdiant"), 1, 1, 1, QStringLiteral("1"), QString());
     if (pag.indPag == ipmPrazo)
-        gerarInfPrazo(g, pag.infPrazo);
+        gerarInfPrazo(g, pag.infPrazo, manifesto);
     g.wCampo(tcStr, kSemID, QStringLiteral("tpAntecip"), 1, 1, 0, TpAntecipToStr(pag.tpAntecip),
              QStringLiteral("Tipo de Permissão de Antecipação das parcelas"));
     gerarInfBanc(g, pag.infBanc);

@@ -285,7 +285,8 @@ void TMDFeW::GerarEnderEmit()
              QStringLiteral("Bairro"));
     const QString descMun = QStringLiteral("Código IBGE do município");
     g.wCampo(tcInt, QStringLiteral("#035"), QStringLiteral("cMun"), 7, 7, 1, cMun, descMun);
-    if (!ValidarMunicipio(cMun))
+    // The check reads the code the manifest was given, before any lookup.
+    if (!ValidarMunicipio(e.cMun))
         g.wAlerta(QStringLiteral("#035"), QStringLiteral("cMun"), descMun, mdfew::kInvalido);
     g.wCampo(tcStr, QStringLiteral("#036"), QStringLiteral("xMun"), 1, 60, 1, xMun,
              QStringLiteral("Nome do município"));

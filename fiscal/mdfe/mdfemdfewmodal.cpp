@@ -119,14 +119,14 @@ void gerarInfANTT(TGerador &g, const TinfANTT &antt)
     g.wGrupo(QStringLiteral("/infANTT"));
 }
 
-// The IDs of the owner's fields, from the document and on: traction vehicle
-// "#11" to "#17", trailer "#31" to "#37".
-void gerarProp(TGerador &g, const Tprop &p, int primeiroID)
+// The IDs of the owner's group and fields: traction vehicle "#32" and "#11"
+// to "#17", trailer "#30" and "#31" to "#37".
+void gerarProp(TGerador &g, const Tprop &p, const QString &IDGrupo, int primeiroID)
 {
     if (p.CNPJCPF.isEmpty() && p.RNTRC.isEmpty() && p.xNome.isEmpty())
         return;
     const auto id = [primeiroID](int n) { return QLatin1Char('#') + QString::number(primeiroID + n); };
-    g.wGrupo(QStringLiteral("prop"), id(-1));
+    g.wGrupo(QStringLiteral("prop"), IDGrupo);
     g.wCampoCNPJCPF(id(0), id(1), p.CNPJCPF, true, true);
     g.wCampo(tcStr, id(2), QStringLiteral("RNTRC"), 8, 8, 1, mdfew::digitos(p.RNTRC), kDescRNTRC);
     g.wCampo(tcStr, id(3), QStringLiteral("xNome"), 2, 60, 1, p.xNome, kDescNome);
@@ -171,7 +171,7 @@ void gerarVeicTracao(TGerador &g, const TveicTracao &v)
 {
     g.wGrupo(QStringLiteral("veicTracao"), QStringLiteral("#04"));
     gerarIdentificacaoVeiculo(g, v, {"#05", "#06", "#06a", "#07", "#08", "#09"}, 0);
-    gerarProp(g, v.prop, 11);
+    gerarProp(g, v.prop, QStringLiteral("#32"), 11);
     for (const TcondutorCollectionItem &c : v.condutor) {
         g.wGrupo(QStringLiteral("condutor"), QStringLiteral("#18"));
         g.wCampo(tcStr, QStringLiteral("#19"), QStringLiteral("xNome"), 2, 60, 1, c.xNome, kDescNome);
@@ -194,7 +194,7 @@ void gerarVeicReboque(TGerador &g, const TveicReboqueCollection &lista)
     for (const TveicReboqueCollectionItem &v : lista) {
         g.wGrupo(QStringLiteral("veicReboque"), QStringLiteral("#24"));
         gerarIdentificacaoVeiculo(g, v, {"#25", "#26", "#26a", "#27", "#28", "#29"}, 1);
-        gerarProp(g, v.prop, 31);
+        gerarProp(g, v.prop, QStringLiteral("#30"), 31);
         g.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("tpCar"), 2, 2, 1, TpCarToStr(v.tpCar),
                  kDescTpCar);
         g.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("UF"), 2, 2, 0, v.UF, kDescCodUF);

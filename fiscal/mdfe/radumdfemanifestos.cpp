@@ -303,14 +303,10 @@ bool TManifestos::LoadFromString(const QString &AXMLString, bool AGerarMDFe)
     ParaCadaDocumentoDFe(AXMLString, QStringLiteral("MDFe"),
                          {QStringLiteral("mdfeProc"), QStringLiteral("procMDFe")},
                          [&](const QString &documento) {
+                             // The item is added before it is read: a document the
+                             // reader refuses stays in the list, its text kept.
                              TManifesto &item = Add();
-                             try {
-                                 item.LerXML(documento);
-                             } catch (...) {
-                                 // A document the reader refuses leaves no half-read item.
-                                 m_itens.pop_back();
-                                 throw;
-                             }
+                             item.LerXML(documento);
                              if (AGerarMDFe)
                                  item.GerarXML();
                          });

@@ -120,7 +120,8 @@ class TManifestos : public TListaDFe<TManifestos, TManifesto, TRADuMDFe, ERADuMD
     bool GravarXML(const QString &APathNomeArquivo = QString());
     // Adds one manifest per MDFe or mdfeProc document of the text, each cut
     // right after its closing tag; what stands between documents is left
-    // out. True when the list holds a manifest afterwards.
+    // out. True when the list holds a manifest afterwards. A reader error
+    // passes on, the manifest it was reading left in the list.
     bool LoadFromString(const QString &AXMLString, bool AGerarMDFe = false);
     // The file's text (UTF-8; a Windows-1252 declaration is decoded as
     // declared) through LoadFromString; the manifests it added keep the

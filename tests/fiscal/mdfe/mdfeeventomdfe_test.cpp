@@ -314,6 +314,26 @@ TEST(MDFeEvento, CasosDeBorda)
          {u("JOAO DA SILVA")},
          {},
          {{u("<infPag>"), 1}}},
+        // The manifest's limit of 990 components and instalments is not
+        // the event's.
+        {"991 componentes e parcelas sem limite",
+         [](TEventoMDFe &e) {
+             TinfPagCollection &l = novoEvento(e, teEvento110118).detEvento.infPag;
+             pagamentos(l);
+             TinfPagCollectionItem &p = *l.Items(0);
+             while (p.Comp.Count() < 991)
+                 p.Comp.New()->vComp = 1;
+             while (p.infPrazo.Count() < 991) {
+                 TInfPrazoCollectionItem &q = *p.infPrazo.New();
+                 q.nParcela = p.infPrazo.Count();
+                 q.dVenc = QDateTime(QDate(2025, 3, 10), QTime(0, 0));
+                 q.vParcela = 1;
+             }
+         },
+         {},
+         {},
+         {},
+         {{u("<Comp>"), 991}, {u("<infPrazo>"), 991}}},
         {"a vista sem infPrazo",
          [](TEventoMDFe &e) {
              TinfPagCollection &l = novoEvento(e, teEvento110118).detEvento.infPag;

@@ -534,10 +534,13 @@ TEST(MDFeW, MunicipioDoEmitenteNormatizado)
         const char *UF;
         const char *esperado; // the written enderEmit part from cMun to UF
         bool resultado;
+        const char *alerta = nullptr; // one alert the writer must give
     };
     const Caso casos[] = {
+        // The code found is written, but the check reads the code given.
         {"codigo pelo nome", true, 0, "Campinas", "SP",
-         "<cMun>3509502</cMun><xMun>Campinas</xMun><CEP>01001000</CEP><UF>SP</UF>", true},
+         "<cMun>3509502</cMun><xMun>Campinas</xMun><CEP>01001000</CEP><UF>SP</UF>", false,
+         "ID:#035/cMun(Código IBGE do município) - Conteúdo inválido."},
         {"nome e UF pelo codigo", true, 3550308, "", "",
          "<cMun>3550308</cMun><xMun>Sao Paulo</xMun><CEP>01001000</CEP><UF>SP</UF>", true},
         {"sem normatizar nada muda", false, 0, "Campinas", "SP",
@@ -567,6 +570,9 @@ TEST(MDFeW, MunicipioDoEmitenteNormatizado)
         w.Opcoes.NormatizarMunicipios = c.normatizar;
         w.Opcoes.PathArquivoMunicipios = pasta->path();
         EXPECT_EQ(w.GerarXml(), c.resultado) << alertas(w).toStdString();
+        if (c.alerta) {
+            EXPECT_TRUE(alertas(w).contains(u(c.alerta))) << alertas(w).toStdString();
+        }
         EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u(c.esperado)))
             << w.Gerador.ArquivoFormatoXML.toStdString();
         EXPECT_EQ(e.cMun, c.cMun);

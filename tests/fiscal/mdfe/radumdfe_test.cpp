@@ -443,6 +443,18 @@ TEST(MDFeComponente, CarregarEGravar)
             EXPECT_EQ(lista.Items(caso.jaNaLista + i).XMLOriginal(), caso.xmls.at(i)) << i;
     }
 
+    // A manifest the reader refuses: its error passes on and the manifest
+    // stays in the list with its text, as it was added before reading.
+    {
+        Componente alvo(false);
+        TManifestos &lista = alvo.mdfe->Manifestos();
+        const QString semId = u("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\">"
+                                "</infMDFe></MDFe>");
+        EXPECT_THROW(lista.LoadFromString(semId), rtl::Exception);
+        ASSERT_EQ(lista.Count(), 1);
+        EXPECT_EQ(lista.Items(0).XMLOriginal(), decl + semId);
+    }
+
     // The processed manifest read back: protocol and signature; its signed
     // text is given without signing again (this component has no certificate).
     {
