@@ -15,7 +15,8 @@ namespace {
 // The columns of one table: "NAME:KIND" separated by ";". Kinds: S<size>
 // text, F float, C currency, R floating point shown as money, I integer,
 // D date, L boolean, M memo, B blob, N<precision>.<decimals> exact decimal; a trailing "=format" gives the
-// display format, a trailing "*" marks a calculated field and a trailing "!"
+// display format (and "=format|edit format" the format of the text being
+// edited as well), a trailing "*" marks a calculated field and a trailing "!"
 // a field the table refuses to post empty.
 struct TempTableDef
 {
@@ -64,7 +65,7 @@ constexpr TempTableDef kTables[] = {
      "PRODUTO:S150;DESCONTO:C;CODIGO:I;VALOR:C;QTDE:F;LINK:I;TOTAL:C;UNIDADES:S100;OBS:S100;PRO_CODIGO:I;"
      "KIT:S60;FOTO:B;UNITARIO:F"},
     {&TDMTemp::TblMedidasNF, "TblMedidasNF", "DsTblMedidasNF",
-     "NomeInterno:S50;Left:F=,0.00 mm;Top:F=,0.00 mm;Width:F=,0.00 mm;Descricao:S50"},
+     "NomeInterno:S50;Left:F=,0.00 mm|0.00;Top:F=,0.00 mm|0.00;Width:F=,0.00 mm|0.00;Descricao:S50"},
     {&TDMTemp::CAR, "CAR", "DCAR", "CAR_CODIGO:I;CAR_CODIGODEB:I"},
     {&TDMTemp::ETI, "ETI", "DETI",
      "PRO_CODBARRAS:S30;PRO_NOME:S50;PRO_VALOR:C;PRO_UNIDADE:S5;PRO_VALORNORMAL:C;CVALOR:S100*;"
@@ -101,6 +102,7 @@ struct ColumnSpec
     bool calculated = false;
     bool required = false;
     QString format;
+    QString editFormat;
 };
 
 ColumnSpec parseColumn(const QString &spec)
@@ -121,6 +123,10 @@ ColumnSpec parseColumn(const QString &spec)
     if (const qsizetype eq = kind.indexOf(QLatin1Char('=')); eq >= 0) {
         c.format = kind.mid(eq + 1);
         kind = kind.left(eq);
+        if (const qsizetype bar = c.format.indexOf(QLatin1Char('|')); bar >= 0) {
+            c.editFormat = c.format.mid(bar + 1);
+            c.format = c.format.left(bar);
+        }
     }
     switch (kind.at(0).toLatin1()) {
     case 'S':
@@ -191,6 +197,8 @@ TDMTemp::TDMTemp()
                 ds.AddFieldDef(c.name, c.type, c.size, c.scale);
                 if (c.required)
                     vxdb::SetFieldRequired(ds, c.name);
+                if (!c.editFormat.isEmpty())
+                    vxdb::SetFieldEditFormat(ds, c.name, c.editFormat);
             }
         }
         m_tables.push_back({&ds, QString::fromLatin1(t.source)});

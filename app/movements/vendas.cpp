@@ -93,21 +93,6 @@ QString origemVenda(int numero)
     return QStringLiteral("VEN") + QString::number(numero);
 }
 
-// The change handed back on a sale: what the payments exceed the total by,
-// when the customer handed more cash than the part owed in cash; none when
-// nothing was paid over or the excess is not cash. The sale then keeps as
-// cash what stayed in the drawer and the change beside it (what was handed
-// over is the two together). Cash the other payments make needless
-// altogether (a cash amount left from before the payments were changed) is
-// no change: it is levelled as any other difference.
-rtl::Currency trocoDaVenda(rtl::Currency dinheiro, rtl::Currency pagamentos, rtl::Currency total)
-{
-    const rtl::Currency excesso = pagamentos - total;
-    if (excesso > rtl::Currency() && excesso < dinheiro)
-        return excesso;
-    return rtl::Currency();
-}
-
 // Whether the sale has cash-book entries already settled (an entry with a
 // payment is settled whatever its date; one paid on its own due date is
 // money received like any other).
@@ -154,16 +139,6 @@ struct TParcelasConfirmadas
 };
 TParcelasConfirmadas g_parcelasConfirmadas;
 
-// The cash of the sale when its edit began: a save that leaves the cash as
-// it was keeps the change given when it was handed over.
-struct TDinheiroAnterior
-{
-    const TDM *dm = nullptr;
-    int venda = 0;
-    rtl::Currency dinheiro;
-};
-TDinheiroAnterior g_dinheiroAnterior;
-
 // The completion books the sale's items itself, as its last step
 // (SP_VENDA_ESTOQUE), so the product rows stay locked only for the end of the
 // save: the head's post, in this transaction only, leaves them to it.
@@ -185,7 +160,7 @@ struct TVendaImpressao
     int cliente = 0;
     int entrega = 0;
     int pago = 1;
-    rtl::Currency total, fiado, ticket, parcelado, troco;
+    rtl::Currency total, fiado, ticket, parcelado;
     bool producao = false;
     bool etiquetas = false;
     bool venda = false;
@@ -210,7 +185,7 @@ void TDM::InstallVendaHandlers()
     // A completion whose commit lost its answer is found saved or not by the
     // sale's payment as stored: the same commit wrote it and the rest.
     VXDBManager()->SetSaveCheck(&VEN, QStringLiteral("VENDAS"), QStringLiteral("VEN_CODIGO"),
-                                kCamposCaixaVenda + QStringLiteral(";VEN_TROCO"));
+                                kCamposCaixaVenda);
     // A deleted sale takes its cash-book entries with it, in the delete's own
     // unit of work: a failed delete keeps both. Settled ones go only when the
     // user lets them, asked before the delete takes its locks.
@@ -225,10 +200,8 @@ void TDM::InstallVendaHandlers()
 
 void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 {
-    if (!Concluindo) {
+    if (!Concluindo)
         VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
-        g_dinheiroAnterior = {this, inteiroVenda(DataSet, "VEN_CODIGO"), moedaVenda(DataSet, "VEN_DINHEIRO")};
-    }
     FiadoAnterior = moedaVenda(DataSet, "VEN_FIADO");
     ClienteAnterior = inteiroVenda(DataSet, "CON_CODIGO");
     FuncionarioAnterior = inteiroVenda(DataSet, "FUN_CODIGO");
@@ -238,7 +211,6 @@ void TDM::VENAfterEditEvent(vxdb::DataSet &DataSet)
 void TDM::VENAfterInsertEvent(vxdb::DataSet &DataSet)
 {
     VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaVenda);
-    g_dinheiroAnterior = {};
     DataSet.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(rtl::Currency());
     DataSet.FieldByName(QStringLiteral("VEN_ABATIMENTO")).setAsCurrency(rtl::Currency());
     FiadoAnterior = rtl::Currency();
@@ -281,8 +253,7 @@ void TDM::VENBeforePostEvent(vxdb::DataSet &DataSet)
         g_parcelasConfirmadas.venda != numero) {
         g_parcelasConfirmadas = {};
         const rtl::Currency total = totalPrevisto(*this, DataSet);
-        const rtl::Currency pagamentos =
-            GetTotalPago() - trocoDaVenda(moedaVenda(DataSet, "VEN_DINHEIRO"), GetTotalPago(), total);
+        const rtl::Currency pagamentos = GetTotalPago();
         const bool nivela = pagamentos != total;
         if (nivela && pagamentos != rtl::Currency() && !ComparaTotal(pagamentos, total) &&
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) != 0) {
@@ -357,19 +328,6 @@ void TDM::VEIAfterInsertEvent(vxdb::DataSet &DataSet)
 void TDM::VEIBeforePostEvent(vxdb::DataSet &DataSet)
 {
     TraceExec(QStringLiteral("TDM.VEIBeforePost"), traceVendas(2));
-    // Goods come back through their own flows (the trade-in deduction of the
-    // sale, the returns); an item sold below zero would pay money out of the
-    // drawer as a sale and put the goods back in stock.
-    if (DataSet.FieldByName(QStringLiteral("VEI_QTDE")).AsFloat() < 0) {
-        vxdb::Query q(&BaseDados, &DBTrans);
-        q.setSQL(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODIGO = :PRODUTO"));
-        q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(inteiroVenda(DataSet, "PRO_CODIGO"));
-        q.Open();
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("A quantidade do produto ") +
-                                            (q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed()) +
-                                            QStringLiteral(" não pode ser negativa!"));
-        rtl::Abort();
-    }
     // Only the quantity added since the row was taken is checked.
     const bool vendaFechada = VEN.Active() && inteiroVenda(VEN, "VEN_PAGO") == 0;
     if ((inteiroVenda(DataSet, "VEI_ESTOQUE") == 0 || vendaFechada) &&
@@ -485,23 +443,16 @@ void TDM::ConcluirVenda()
 
     Concluindo = true;
     const rtl::Currency total = moedaVenda(ven, "VEN_TOTAL");
-    // Cash handed over what is owed in cash is change, given back from the
-    // drawer: the sale keeps the cash that stayed and the change beside it.
-    // A save that leaves the cash as it was keeps the change of before.
-    const rtl::Currency dinheiro = moedaVenda(ven, "VEN_DINHEIRO");
-    const rtl::Currency soma = GetTotalPago();
-    const rtl::Currency trocoDado = trocoDaVenda(dinheiro, soma, total);
-    const bool dinheiroMantido = g_dinheiroAnterior.dm == this && g_dinheiroAnterior.venda == numero &&
-                                 g_dinheiroAnterior.dinheiro == dinheiro && dinheiro != rtl::Currency();
-    const rtl::Currency troco =
-        trocoDado != rtl::Currency() || !dinheiroMantido ? trocoDado : moedaVenda(ven, "VEN_TROCO");
-    const rtl::Currency pago = soma - trocoDado;
-    if (pago != total || troco != moedaVenda(ven, "VEN_TROCO")) {
-        if (pago == total || pago == rtl::Currency() || ComparaTotal(pago, total) ||
+    // Payments that do not add up to the total: the difference goes to the
+    // cash (all of the total when nothing was paid), unless unequal payments
+    // are blocked.
+    const rtl::Currency pago = GetTotalPago();
+    if (pago != total) {
+        if (pago == rtl::Currency() || ComparaTotal(pago, total) ||
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) == 0) {
             ven.Edit();
-            ven.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(dinheiro + total - soma);
-            ven.FieldByName(QStringLiteral("VEN_TROCO")).setAsCurrency(troco);
+            ven.FieldByName(QStringLiteral("VEN_DINHEIRO"))
+                .setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
             VXDBManager()->PostDataSet(&ven);
         } else {
             // Refused before the post as a rule; the save is undone with the
@@ -562,17 +513,12 @@ void TDM::ConcluirVenda()
     imp.fiado = moedaVenda(ven, "VEN_FIADO");
     imp.ticket = moedaVenda(ven, "VEN_TICKET");
     imp.parcelado = moedaVenda(ven, "VEN_PARCELADO");
-    imp.troco = fechada == 0 && !ImportandoPedidos ? trocoDado : rtl::Currency();
     imp.producao = (entrega == 1 || entrega == 2 || produzirCaixa) && TemProducao();
     imp.etiquetas = TemEtiquetaProducao();
     imp.venda = imp.total != rtl::Currency() && !ImportandoPedidos;
     DBTrans.RunAfterCommit([this, imp] {
         Concluindo = true;
         auto fim = qScopeGuard([this] { Concluindo = false; });
-        // The clerk hands the change back before anything is printed.
-        if (imp.troco > rtl::Currency())
-            MsgInfo(QStringLiteral("Troco"),
-                    QStringLiteral("Troco da venda: ") + rtl::CurrencyText(imp.troco.toDouble()));
         if (imp.producao)
             entrypoints::RunPrint(QStringLiteral("ImprimirVendaProd"), {imp.numero, false});
         if (imp.etiquetas)

@@ -8,6 +8,7 @@
 
 #include "platform/db/fielddisplay.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -81,6 +82,18 @@ QString textoParaGravar(const QLineEdit &edit, TVXFieldDataLink *link)
     return maskSavesLiterals(mask) ? shown : typed;
 }
 
+// The text of a field being edited: a number field with an edit format
+// shows its value so, any other its bare value.
+QString textoDeEdicao(const vxdb::Field &field)
+{
+    const QString formato = field.IsText() ? QString() : vxdb::FieldEditFormat(field);
+    if (formato.isEmpty())
+        return field.AsString();
+    if (field.Currency())
+        return rtl::FormatCurr(formato, field.AsCurrency());
+    return rtl::FormatFloat(formato, field.AsFloat());
+}
+
 } // namespace
 
 // ----- TDBEdit ---------------------------------------------------------------
@@ -111,7 +124,7 @@ void TDBEdit::showField()
     if (!field || field->IsNull())
         setText(QString());
     else
-        setText(hasFocus() || field->IsText() ? field->AsString() : FieldDisplayText(*field));
+        setText(hasFocus() || field->IsText() ? textoDeEdicao(*field) : FieldDisplayText(*field));
     // A value the record put into the field while the clerk is in it (a
     // default filled on entering it) is selected, also past the click that
     // entered the field, so what is typed replaces it instead of joining it.

@@ -30,7 +30,7 @@ template <class T> struct Restore
 
 namespace {
 
-// The display formats and edit masks the datasets give their fields, by
+// The display and edit formats and the edit masks the datasets give their fields, by
 // dataset and case-folded field name. Datasets are made, opened and freed on
 // other threads too (the alert counts at the login), hence the lock.
 struct CamposDosDataSets
@@ -38,6 +38,7 @@ struct CamposDosDataSets
     std::mutex trava;
     std::map<const DataSet *, std::map<QString, QString>> formatos;
     std::map<const DataSet *, std::map<QString, QString>> mascaras;
+    std::map<const DataSet *, std::map<QString, QString>> edicao;
     std::map<const DataSet *, std::set<QString>> obrigatorios;
 };
 
@@ -75,6 +76,24 @@ void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask)
     CamposDosDataSets &c = camposDosDataSets();
     const std::lock_guard<std::mutex> trava(c.trava);
     guardar(c.mascaras, ds, field, mask);
+}
+
+void SetFieldEditFormat(DataSet &ds, const QString &field, const QString &format)
+{
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    guardar(c.edicao, ds, field, format);
+}
+
+QString FieldEditFormat(const Field &field)
+{
+    CamposDosDataSets &c = camposDosDataSets();
+    const std::lock_guard<std::mutex> trava(c.trava);
+    const auto doDataSet = c.edicao.find(field.dataSet());
+    if (doDataSet == c.edicao.end())
+        return QString();
+    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
+    return it == doDataSet->second.end() ? QString() : it->second;
 }
 
 void SetFieldRequired(DataSet &ds, const QString &field, bool required)
@@ -115,6 +134,7 @@ DataSet::~DataSet()
     const std::lock_guard<std::mutex> trava(c.trava);
     c.formatos.erase(this);
     c.mascaras.erase(this);
+    c.edicao.erase(this);
     c.obrigatorios.erase(this);
 }
 

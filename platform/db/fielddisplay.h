@@ -14,6 +14,12 @@ class Field;
 // format removes it.
 void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format);
 
+// The format of a number field's text while it is being edited ("0.00"): the
+// controls that edit the field show its value so. Kept for the dataset's
+// life; an empty format removes it (the bare value is edited).
+void SetFieldEditFormat(DataSet &ds, const QString &field, const QString &format);
+QString FieldEditFormat(const Field &field);
+
 // The edit mask of a field, in the classic notation ("99.999-999;1;"): the
 // controls that edit the field take it. Kept for the dataset's life.
 void SetFieldEditMask(DataSet &ds, const QString &field, const QString &mask);

@@ -3,12 +3,15 @@
 #include "appfixture.h"
 
 #include "dmtemp.h"
+#include "platform/db/fielddisplay.h"
 #include "vx_database.h"
+#include "vx_dbcontrols.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 
 using apptest::StoreTest;
 
@@ -41,6 +44,37 @@ TEST(DMTemp, CreatesItsTablesEmptyWithTheirFields)
     EXPECT_EQ(t.VEN.FieldByName(QStringLiteral("UNITARIO")).DisplayFormat(), QStringLiteral("R$ ,0.00####"));
     EXPECT_TRUE(t.VEN.FieldByName(QStringLiteral("TOTAL")).Currency());
     EXPECT_EQ(t.TblMedidasNF.FieldByName(QStringLiteral("Left")).DisplayFormat(), QStringLiteral(",0.00 mm"));
+}
+
+// An invoice measure shows in millimetres and is edited as its bare number
+// with two decimals; a field without an edit format is edited bare.
+TEST(DMTemp, AnInvoiceMeasureIsEditedWithTwoDecimals)
+{
+    TDMTemp t;
+    t.DataModuleCreate();
+    for (const char *campo : {"Left", "Top", "Width"})
+        EXPECT_EQ(vxdb::FieldEditFormat(t.TblMedidasNF.FieldByName(QLatin1String(campo))), QStringLiteral("0.00"))
+            << campo;
+    EXPECT_TRUE(vxdb::FieldEditFormat(t.TblMinera.FieldByName(QStringLiteral("MIN_SUPORTE"))).isEmpty());
+    t.TblMedidasNF.Append();
+    t.TblMedidasNF.FieldByName(QStringLiteral("Left")).setAsFloat(12.5);
+    t.TblMedidasNF.FieldByName(QStringLiteral("Top")).setAsFloat(3);
+    QWidget janela;
+    TDBEdit esquerda(&janela), topo(&janela);
+    esquerda.DataLink()->setDataSource(&t.TblMedidasNF);
+    esquerda.DataLink()->setDataField(QStringLiteral("Left"));
+    topo.DataLink()->setDataSource(&t.TblMedidasNF);
+    topo.DataLink()->setDataField(QStringLiteral("Top"));
+    janela.show();
+    EXPECT_EQ(esquerda.text(), QStringLiteral("12,50 mm"));
+    esquerda.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(esquerda.hasFocus());
+    EXPECT_EQ(esquerda.text(), QStringLiteral("12,50"));
+    topo.setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(esquerda.text(), QStringLiteral("12,50 mm"));
+    EXPECT_EQ(topo.text(), QStringLiteral("3,00"));
 }
 
 TEST(DMTemp, AStatisticsRowWithoutItsDetailsIsRefused)

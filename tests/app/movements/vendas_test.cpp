@@ -253,8 +253,7 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
     config(QStringLiteral("CFG_FORMASVENDABLOQ = 1"));
     venda(126, 1);
     item(502, 126, 10, 2, 40);
-    // Paid over in cash is change, not a difference: the excess refused is
-    // one the cash does not account for (here a ticket).
+    // Over the total is refused as under it is, in cash or in any other form.
     struct Recusa
     {
         const char *forma;
@@ -262,6 +261,7 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
         const char *texto;
     };
     for (const Recusa &r : {Recusa{"VEN_DINHEIRO", 79.99, "O valor total pago é menor que o da venda em "},
+                            Recusa{"VEN_DINHEIRO", 80.01, "O valor total pago é maior que o da venda em "},
                             Recusa{"VEN_TICKET", 80.01, "O valor total pago é maior que o da venda em "}}) {
         abrir(126);
         const QStringList antes = retrato(126);
@@ -305,10 +305,11 @@ TEST_F(Vendas, WithBlockingOffCashAbsorbsTheDifferenceEvenBelowZero)
     EXPECT_EQ(campo("VEN_DINHEIRO").AsCurrency(), rtl::Currency(-20.0));
 }
 
-// The change is worked out when the cash is handed over; a later save that
-// leaves the cash as it was keeps it, one that takes the cash away drops it.
-TEST_F(Vendas, TheChangeStaysWhileTheCashStaysAndGoesWithIt)
+// Cash over the total is levelled down to it: no change is worked out of it,
+// kept or told, on the save that hands it over nor on the later ones.
+TEST_F(Vendas, CashOverTheTotalIsLevelledAndNoChangeIsKept)
 {
+    config(QStringLiteral("CFG_FORMASVENDABLOQ = 0"));
     venda(129, 1);
     item(506, 129, 10, 1, 39.8);
     abrir(129);
@@ -336,9 +337,9 @@ TEST_F(Vendas, TheChangeStaysWhileTheCashStaysAndGoesWithIt)
         {"50,00 handed over", [this] {
              campo("VEN_PAGO").setAsInteger(0);
              campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(50.0));
-         }, "39.80|10.20|0.00", "39.80", "Troco da venda: R$ 10,20"},
+         }, "39.80|0.00|0.00", "39.80", ""},
         {"a note added", [this] { campo("VEN_OBS").setAsString(QStringLiteral("ENTREGUE NO BALCAO")); },
-         "39.80|10.20|0.00", "39.80", ""},
+         "39.80|0.00|0.00", "39.80", ""},
         {"paid by PIX instead", [this] {
              campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency());
              campo("VEN_PIX").setAsCurrency(rtl::Currency(39.8));

@@ -153,9 +153,9 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
     const QString registro = value("SELECT MAX(PDV_CODIGO) FROM PDV WHERE PDV_DATAFECHA IS NULL");
     EXPECT_EQ(linhaRegistro(registro.toInt()), QStringLiteral("1|1|100.00|0|HOJE|-"));
 
-    // ---- a counter sale of two items, cash and card, with change ----
-    // 1 TECLADO (60) + 2 MOUSE (40) = 140; the clerk takes 100 in cash and 50
-    // on the card: 10 of change, so the cash kept is 90.
+    // ---- a counter sale of two items, cash and card, paid over the total ----
+    // 1 TECLADO (60) + 2 MOUSE (40) = 140; the clerk types 100 in cash and 50
+    // on the card: unequal payments are allowed, so the cash is levelled to 90.
     vender(QStringLiteral("ANA"), {QStringLiteral("TECLADO"), QStringLiteral("1"), QStringLiteral("MOUSE"), QStringLiteral("2")},
            [](TFrmCad &f) {
                digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100"));
@@ -165,10 +165,10 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
            },
            QStringLiteral("dia_venda"));
     const QString venda1 = ultimaVenda();
-    // The cash that stayed in the drawer, and the change beside it.
+    // The cash levelled to the total; no change is kept.
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_CARTAO || '|' || VEN_TROCO FROM VENDAS "
                     "WHERE VEN_CODIGO = " + venda1),
-              QStringLiteral("140.00|90.00|50.00|10.00"));
+              QStringLiteral("140.00|90.00|50.00|0.00"));
     EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda1),
               (QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|90.00|0.00|PAGO").arg(venda1.rightJustified(6, '0')),
                            QStringLiteral("VENDA Nº %1 - VALOR ORIGINAL: R$ 140,00 - VALOR CARTÃO: R$ 50,00|CARTAO X|"
@@ -257,13 +257,13 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
         EXPECT_TRUE(caixa.FechaCaixa(true));
     }
     EXPECT_EQ(linhaRegistro(registro.toInt()).section('|', 5), QStringLiteral("HOJE"));
-    // The register's cash from sales is what they left in the drawer; the
-    // change given is its own line. (The sales of the record window name no
+    // The register's cash from sales is the sales' cash; no change was kept.
+    // (The sales of the record window name no
     // register: they are put in this one.)
     exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = %1 WHERE VEN_PAGO = 0").arg(registro));
     exec(QStringLiteral("EXECUTE PROCEDURE SP_ATUALIZAPDV(%1)").arg(registro));
     EXPECT_EQ(value("SELECT PDV_VENDASDINHEIRO || '|' || PDV_VENDATROCO FROM PDV WHERE PDV_CODIGO = " + registro),
-              QStringLiteral("170.00|10.00"));
+              QStringLiteral("170.00|0.00"));
 
     // ---- the cash book: every entry of the day with its sign ----
     QString telaCaixa;
@@ -579,12 +579,11 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
     QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/dia_os.pdf")));
 }
 
-// Cash handed over the amount owed in cash is change: the clerk is told it,
-// the sale keeps the cash that stayed in the drawer and the change beside it
-// (what was received is their sum with the rest), and the cash book takes
-// what stayed in the drawer. Cash over the total is change even
-// while unequal payments are blocked; what the cash does not cover is not.
-TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
+// Payments over the total: with unequal payments allowed the cash is
+// levelled down to what makes the total; with them blocked the save is
+// refused, saying by how much, and the window stays for the correction. No
+// change is worked out of it (VEN_TROCO stays 0) and no change is told.
+TEST_F(DiaLoja, PaymentsOverTheTotalAreLevelledInCashOrRefused)
 {
     struct Caso
     {
@@ -592,41 +591,48 @@ TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
         QStringList itens; // product, quantity, ...
         const char *dinheiro, *cartao;
         int bloqueio;
-        const char *venda;  // VEN_TOTAL|VEN_DINHEIRO|VEN_CARTAO|VEN_TROCO|CRECEBIDO
-        const char *livro;  // the cash-book entries' credits, in key order
-        const char *troco;  // the message, empty when none
+        const char *recusa;    // the refusal, empty when the save goes through
+        const char *corrigido; // the cash typed after the refusal
+        const char *venda;     // VEN_TOTAL|VEN_DINHEIRO|VEN_CARTAO|VEN_TROCO|CRECEBIDO
+        const char *livro;     // the cash-book entries' credits, in key order
     };
     const Caso casos[] = {
-        // 50,00 in cash on 1 MOUSE of 40,00 : 10,00 back.
-        {"dinheiro", {QStringLiteral("MOUSE"), QStringLiteral("1")}, "50", "", 0, "40.00|40.00|0.00|10.00|50.00",
-         "40.00", "Troco: Troco da venda: R$ 10,00"},
-        // 100,00 on 2 MOUSE + 1 PENDRIVE (105,00), 10,00 of it on the card:
-        // 5,00 back, and the block of unequal payments does not refuse it.
+        // 50,00 in cash on 1 MOUSE of 40,00, unequal payments allowed.
+        {"dinheiro", {QStringLiteral("MOUSE"), QStringLiteral("1")}, "50", "", 0, "", "",
+         "40.00|40.00|0.00|0.00|40.00", "40.00"},
+        // 100,00 in cash and 10,00 on the card on 2 MOUSE + 1 PENDRIVE
+        // (105,00) with unequal payments blocked: refused until the cash is 95,00.
         {"dinheiro e cartão", {QStringLiteral("MOUSE"), QStringLiteral("2"), QStringLiteral("PENDRIVE"), QStringLiteral("1")},
-         "100", "10", 1, "105.00|95.00|10.00|5.00|110.00", "95.00,10.00", "Troco: Troco da venda: R$ 5,00"},
-        // The exact amount: no change, no message.
-        {"exato", {QStringLiteral("PENDRIVE"), QStringLiteral("1")}, "25", "", 0, "25.00|25.00|0.00|0.00|25.00", "25.00",
-         ""},
+         "100", "10", 1,
+         "Aviso: O valor total das formas de pagamento não é igual ao total da venda, corrija para salvar!\r"
+         "O valor total pago é maior que o da venda em R$ 5,00",
+         "95", "105.00|95.00|10.00|0.00|105.00", "95.00,10.00"},
+        // The exact amount, blocked or not.
+        {"exato", {QStringLiteral("PENDRIVE"), QStringLiteral("1")}, "25", "", 1, "", "", "25.00|25.00|0.00|0.00|25.00",
+         "25.00"},
     };
+    QString telaRecusa;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), c.bloqueio);
         mensagens.clear();
-        QString telaTroco;
-        respostas().add(QStringLiteral("Troco"), [&](QDialog &d) {
-            auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
-            mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
-            telaTroco = apptest::saveScreen(&d, QStringLiteral("dia_venda_troco"));
-            return int(ui::mrOk);
-        });
-        vender(QStringLiteral("JOAO"), c.itens, [&c](TFrmCad &f) {
+        QString recusa;
+        vender(QStringLiteral("JOAO"), c.itens, [&](TFrmCad &f) {
             digitar(f, QStringLiteral("VEN_DINHEIRO"), QString::fromUtf8(c.dinheiro));
             if (*c.cartao) {
                 digitar(f, QStringLiteral("CAR_CODIGO"), QStringLiteral("CARTAO X"));
                 digitar(f, QStringLiteral("VEN_CARTAO"), QString::fromUtf8(c.cartao));
             }
             marcar(f, QStringLiteral("VEN_PAGO"), true);
+            if (*c.corrigido) {
+                tecla(f, Qt::Key_F2);
+                EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the window stays for the correction";
+                recusa = mensagens.value(mensagens.size() - 1);
+                telaRecusa = apptest::saveScreen(&f, QStringLiteral("dia_venda_pago_maior"));
+                digitar(f, QStringLiteral("VEN_DINHEIRO"), QString::fromUtf8(c.corrigido));
+            }
         });
+        EXPECT_EQ(recusa, QString::fromUtf8(c.recusa));
         const QString venda = ultimaVenda();
         EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || COALESCE(VEN_CARTAO, 0) || '|' || "
                         "VEN_TROCO FROM VENDAS WHERE VEN_CODIGO = " + venda) +
@@ -642,12 +648,10 @@ TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
         for (const QString &l : caixaDe(QStringLiteral("VEN") + venda))
             creditos << l.section('|', 2, 2);
         EXPECT_EQ(creditos.join(','), QString::fromUtf8(c.livro));
-        const QStringList trocos = mensagens.filter(QStringLiteral("Troco:"));
-        EXPECT_EQ(trocos.join('\n'), QString::fromUtf8(c.troco)) << mensagens.join('\n').toStdString();
-        if (*c.troco) {
-            EXPECT_FALSE(telaTroco.isEmpty());
-        }
+        EXPECT_TRUE(mensagens.filter(QStringLiteral("Troco")).isEmpty()) << mensagens.join('\n').toStdString();
     }
+    configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), 0);
+    EXPECT_FALSE(telaRecusa.isEmpty());
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }
 
@@ -658,7 +662,7 @@ TEST_F(DiaLoja, CashOverTheTotalIsChangeShownStoredAndBookedNet)
 TEST_F(DiaLoja, ADeletedSaleTakesItsCashBookEntriesWithIt)
 {
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = 10 WHERE PRO_CODIGO = 10"));
-    // Kept: 1 MOUSE paid with 50,00 (10,00 back).
+    // Kept: 1 MOUSE paid with 50,00 (the cash levelled to 40,00).
     vender(QStringLiteral("JOAO"), {QStringLiteral("MOUSE"), QStringLiteral("1")}, [](TFrmCad &f) {
         digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("50"));
         marcar(f, QStringLiteral("VEN_PAGO"), true);

@@ -262,15 +262,10 @@ TEST_F(DiaRecusas, PricesChangeOnlyWhenTypedAndTakeOnlyNumbers)
 // Cash typed over the amount the program put there: entered with Tab or
 // clicked into, the amount is selected; typed after the old amount, the text
 // is no number and is refused, the cash stays as it was, and the amount typed
-// again is taken with its change.
+// again is taken, levelled to the total.
 TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
 {
     QString texto, tela;
-    respostas().add(QStringLiteral("Troco"), [&](QDialog &d) {
-        auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
-        mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
-        return int(ui::mrOk);
-    });
     respostas().add(QStringLiteral("Impressão"), int(ui::mrCancel));
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_VALOR1 = 99.8 WHERE PRO_CODIGO = 10"));
     noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
@@ -322,11 +317,10 @@ TEST_F(DiaRecusas, CashTypedOverAFilledAmountIsRefusedNotReplaced)
     EXPECT_EQ(mensagens.mid(1),
               (QStringList{
                   QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!"),
-                  QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!"),
-                  QStringLiteral("Troco: Troco da venda: R$ 0,20")}));
+                  QStringLiteral("Erro: O valor \"99,8100,00\" digitado no campo Dinheiro não é um número válido!")}));
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_TROCO FROM VENDAS WHERE VEN_CODIGO > " +
                     base),
-              QStringLiteral("99.80|99.80|0.20"));
+              QStringLiteral("99.80|99.80|0.00"));
     EXPECT_FALSE(tela.isEmpty());
 }
 
