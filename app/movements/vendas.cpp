@@ -328,6 +328,19 @@ void TDM::VEIAfterInsertEvent(vxdb::DataSet &DataSet)
 void TDM::VEIBeforePostEvent(vxdb::DataSet &DataSet)
 {
     TraceExec(QStringLiteral("TDM.VEIBeforePost"), traceVendas(2));
+    // Goods come back through their own flows (the trade-in deduction of the
+    // sale, the returns); an item sold below zero would pay money out of the
+    // drawer as a sale and put the goods back in stock.
+    if (DataSet.FieldByName(QStringLiteral("VEI_QTDE")).AsFloat() < 0) {
+        vxdb::Query q(&BaseDados, &DBTrans);
+        q.setSQL(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODIGO = :PRODUTO"));
+        q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(inteiroVenda(DataSet, "PRO_CODIGO"));
+        q.Open();
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("A quantidade do produto ") +
+                                            (q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed()) +
+                                            QStringLiteral(" não pode ser negativa!"));
+        rtl::Abort();
+    }
     // Only the quantity added since the row was taken is checked.
     const bool vendaFechada = VEN.Active() && inteiroVenda(VEN, "VEN_PAGO") == 0;
     if ((inteiroVenda(DataSet, "VEI_ESTOQUE") == 0 || vendaFechada) &&

@@ -34,12 +34,15 @@ class DiaItens : public DiaTest
         respostas().add(QStringLiteral("Erro"), [this](QDialog &d) {
             auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
             mensagens << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
+            if (telaErro.isEmpty())
+                telaErro = apptest::saveScreen(&d, QStringLiteral("dia_item_negativo_mensagem"));
             return int(ui::mrOk);
         });
         respostas().add(QStringLiteral("Impressão"), int(ui::mrCancel));
     }
 
     QString base; // the store's own sales are up to this one
+    QString telaErro;
 
     // The test's sales, their items, the mouse's stock and the cash book's
     // entries of sales.
@@ -101,22 +104,26 @@ void escolherComMouse(TFrmCad &i, const QString &produto)
 
 } // namespace
 
-// An item of a negative quantity is saved as typed: its stock check, for a
-// quantity below zero, passes; the sale's total falls by it and the goods come
-// back into stock.
-TEST_F(DiaItens, ASaleItemOfANegativeQuantityIsSavedAsTyped)
+// An item sold below zero would pay the money out of the drawer as a sale and
+// put the goods back in stock: it is refused on its save, the item window
+// stays open with the quantity to be corrected, and nothing is written until
+// it is.
+TEST_F(DiaItens, ASaleItemOfANegativeQuantityIsRefused)
 {
     const QString antes = linhas();
-    QString tela;
-    int resultadoItem = -1;
+    QString depoisDaRecusa, tela;
+    int resultadoRecusa = -1;
     noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
         cabecalho(f, {[&](TFrmCad &i) {
                           digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("MOUSE"));
                           digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("-2"));
-                          tela = apptest::saveScreen(&i, QStringLiteral("dia_item_negativo"));
                           tecla(i, Qt::Key_F2);
-                          resultadoItem = resultado(i);
-                          return resultadoItem;
+                          resultadoRecusa = i.ModalResult();
+                          tela = apptest::saveScreen(&i, QStringLiteral("dia_item_negativo"));
+                          depoisDaRecusa = linhas();
+                          digitar(i, QStringLiteral("VEI_QTDE"), QStringLiteral("2"));
+                          tecla(i, Qt::Key_F2);
+                          return resultado(i);
                       }});
         clicar(f.BtnT1);
         tecla(f, Qt::Key_F2);
@@ -124,14 +131,19 @@ TEST_F(DiaItens, ASaleItemOfANegativeQuantityIsSavedAsTyped)
     });
     novoPelaLista(QStringLiteral("VEN"));
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
-    EXPECT_NE(resultadoItem, int(ui::mrNone)) << "the item is saved";
-    EXPECT_TRUE(mensagens.filter(QStringLiteral("Erro")).isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(resultadoRecusa, int(ui::mrNone)) << "the item window stays open";
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Erro: A quantidade do produto MOUSE não pode ser negativa!")))
+        << mensagens.join('\n').toStdString();
     EXPECT_EQ(antes, QStringLiteral("0 vendas|0 itens|estoque 10|0 caixa|total 0.00"));
-    EXPECT_EQ(itens(), QStringLiteral("10|-2.000000|54.890"));
+    EXPECT_EQ(depoisDaRecusa, QStringLiteral("1 vendas|0 itens|estoque 10|0 caixa|total 0.00"))
+        << "only the head stored for the items";
+    EXPECT_EQ(itens(), QStringLiteral("10|2.000000|54.890"));
     EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO FROM VENDAS WHERE VEN_CODIGO > " + base),
-              QStringLiteral("-109.78|-109.78"));
-    EXPECT_EQ(linhas(), QStringLiteral("1 vendas|1 itens|estoque 12|1 caixa|total -109.78"));
+              QStringLiteral("109.78|109.78"));
+    EXPECT_EQ(linhas(), QStringLiteral("1 vendas|1 itens|estoque 8|1 caixa|total 109.78"));
     EXPECT_FALSE(tela.isEmpty());
+    std::printf("antes: %s\ndepois da recusa: %s\ndepois da venda: %s\n", qPrintable(antes),
+                qPrintable(depoisDaRecusa), qPrintable(linhas()));
 }
 
 // A product picked from the list with the mouse and saved at once ("Salvar e
