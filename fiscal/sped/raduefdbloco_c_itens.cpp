@@ -160,8 +160,8 @@ constexpr std::array<TRegistroEFD, 12> kLeiauteBlocoCItens = {{
     {"C177", kCamposC177},
     {"C178", kCamposC178},
     {"C179", kCamposC179},
-    {"C180", kCamposC180, kRessarcimentoST},
-    {"C181", kCamposC181, kRessarcimentoST},
+    {"C180", kCamposC180},
+    {"C181", kCamposC181},
 }};
 
 const TRegistroEFD &registroItemC(std::size_t indice)

@@ -24,17 +24,20 @@ struct RegistroDaVersao
 constexpr RegistroDaVersao kRegistrosPorVersao[] = {
     {"C100", vlVersao001}, {"C170", vlVersao001}, {"C321", vlVersao001}, {"C470", vlVersao001},
     {"1310", vlVersao001}, {"E300", vlVersao010}, {"E316", vlVersao010}, {"C191", vlVersao013},
-    {"1960", vlVersao013}, {"C180", vlVersao014}, {"C181", vlVersao014}, {"C185", vlVersao014},
-    {"C186", vlVersao014}, {"C330", vlVersao014}, {"C380", vlVersao014}, {"C430", vlVersao014},
-    {"C480", vlVersao014}, {"C810", vlVersao014}, {"C815", vlVersao014}, {"C870", vlVersao014},
-    {"C880", vlVersao014}, {"H030", vlVersao014}, {"1250", vlVersao014}, {"1255", vlVersao014},
+    {"1960", vlVersao013}, {"C180", vlVersao001}, {"C181", vlVersao001}, {"C185", vlVersao001},
+    {"C186", vlVersao001}, {"C330", vlVersao001}, {"C380", vlVersao001}, {"C430", vlVersao001},
+    {"C480", vlVersao001}, {"C810", vlVersao001}, {"C815", vlVersao001}, {"C870", vlVersao001},
+    {"C880", vlVersao001}, {"H030", vlVersao014}, {"1250", vlVersao001}, {"1255", vlVersao001},
     {"0221", vlVersao017}, {"C855", vlVersao017}, {"C897", vlVersao017}, {"D700", vlVersao017},
     {"K010", vlVersao017},
 };
 
-// The registers of the restitution of ST that the files below are filled with.
-const char *const kRessarcimento[] = {"C180", "C181", "C185", "C186", "C330", "C380", "C430", "C480",
-                                      "C810", "C815", "C870", "C880", "H030", "1250", "1255"};
+// The registers of the restitution of ST that the files below are filled
+// with: the inventory's from version 014, those of blocks C and 1 (with the
+// CF-e items) in every version, as the caller fills them.
+const char *const kRessarcimentoDoInventario[] = {"H030"};
+const char *const kRessarcimentoDosDocumentos[] = {"C180", "C181", "C185", "C186", "C330", "C380", "C430",
+                                                   "C480", "C810", "C815", "C870", "C880", "1250", "1255"};
 
 rtl::Currency moedaV(double v)
 {
@@ -160,6 +163,7 @@ TEST(EfdLeiauteVersoes, EachRegisterExistsOnlyFromTheVersionThatBroughtIt)
 // The suite's files of 2013 and 2019 filled with everything the blocks can
 // hold: the registers of a later layout are neither written nor counted nor
 // listed in block 9, and the totals still agree; from 2020 they are all there.
+// The restitution registers of the documents are written in every year.
 TEST(EfdLeiauteVersoes, FilesOfEarlierVersionsHoldNoRegisterOfALaterLayout)
 {
     for (const int ano : {2013, 2019, 2020, 2024, 2026}) {
@@ -183,9 +187,13 @@ TEST(EfdLeiauteVersoes, FilesOfEarlierVersionsHoldNoRegisterOfALaterLayout)
         efdteste::conferirCampos(lido.brutas, arquivo.versao, arquivo.ini);
         efdteste::conferirTotais(lido);
         const bool temRessarcimento = ano >= 2020;
-        for (const char *reg : kRessarcimento) {
+        for (const char *reg : kRessarcimentoDoInventario) {
             EXPECT_EQ(lido.porRegistro.value(reg) > 0, temRessarcimento) << reg;
             EXPECT_EQ(entrada9900(lido, reg).isEmpty(), !temRessarcimento) << reg;
+        }
+        for (const char *reg : kRessarcimentoDosDocumentos) {
+            EXPECT_GT(lido.porRegistro.value(reg), 0) << reg;
+            EXPECT_FALSE(entrada9900(lido, reg).isEmpty()) << reg;
         }
         // Their parents are written in every version.
         for (const char *reg : {"C170", "C321", "C370", "C425", "C470", "C800", "C860", "H010"})
