@@ -50,8 +50,13 @@ constexpr TCampoEFD kCamposC350[] = {texto("SER"),       texto("SUB_SER"),  text
                                      data("DT_DOC"),     texto("CNPJ_CPF"), valor("VL_MERC"),
                                      valor("VL_DOC"),    valor("VL_DESC"),  valor("VL_PIS"),
                                      valor("VL_COFINS"), texto("COD_CTA")};
-constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3), texto("COD_ITEM"), decimal("QTD", 3),
-                                     texto("UNID"),        valor("VL_ITEM"),  valor("VL_DESC")};
+// VL_ITEM and VL_DESC carry three decimals, which the mask "#" writes.
+constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3),
+                                     texto("COD_ITEM"),
+                                     decimal("QTD", 3),
+                                     texto("UNID"),
+                                     quantidadeMascara("VL_ITEM", 3),
+                                     quantidadeMascara("VL_DESC", 3)};
 constexpr TCampoEFD kCamposC390[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    valor("ALIQ_ICMS"),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"), valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   texto("COD_OBS")};

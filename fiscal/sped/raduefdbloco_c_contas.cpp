@@ -84,12 +84,13 @@ constexpr TCampoEFD kCamposC600[] = {texto("COD_MOD", 2), texto("COD_MUN", 7),  
                                      valor("VL_BC_ICMS"), valor("VL_ICMS"),     valor("VL_BC_ICMS_ST"),
                                      valor("VL_ICMS_ST"), valor("VL_PIS"),      valor("VL_COFINS")};
 constexpr TCampoEFD kCamposC601[] = {texto("NUM_DOC_CANC")};
-constexpr TCampoEFD kCamposC610[] = {texto("COD_CLASS", 4), texto("COD_ITEM"), quantidadeMascara("QTD", 3),
-                                     texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
-                                     texto("CST_ICMS", 3),  texto("CFOP", 4),  valorTam("ALIQ_ICMS", 6),
-                                     valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
-                                     valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
-                                     texto("COD_CTA")};
+constexpr TCampoEFD kCamposC610[] = {
+    texto("COD_CLASS", 4), texto("COD_ITEM"), quantidadeMascara("QTD", 3),
+    texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
+    texto("CST_ICMS", 3),  texto("CFOP", 4),  quantidadeMascara("ALIQ_ICMS", 3),
+    valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
+    valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
+    texto("COD_CTA")};
 constexpr TCampoEFD kCamposC690[] = {texto("CST_ICMS", 3), texto("CFOP", 4),       valorTam("ALIQ_ICMS", 6),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"),    valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   valor("VL_BC_ICMS_ST"), valor("VL_ICMS_ST"),

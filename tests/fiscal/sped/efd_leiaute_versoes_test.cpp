@@ -280,13 +280,21 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
 
 // A numeric field whose layout row has other decimals than the two an
 // amount mask writes is a real written with its own decimals: under the
-// mask it would lose them. The quantities of C610, C810, C870, D510 and D610
-// alone go through the mask, whose "#" takes their decimals.
+// mask it would lose them. The quantities of C610, C810, C870, D510 and D610,
+// the item values of C370, the rate of C610 and the seal count of C177 alone
+// go through the mask, whose "#" takes their decimals.
 TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
 {
     const auto decimais = [](const TRegistroEFD &r, const TCampoEFD &c) {
         const std::string_view codigo = r.codigo;
-        if (std::string_view(c.nome) != "QTD")
+        const std::string_view nome = c.nome;
+        if (codigo == "C370" && (nome == "VL_ITEM" || nome == "VL_DESC"))
+            return 3;
+        if (codigo == "C610" && nome == "ALIQ_ICMS")
+            return 3;
+        if (codigo == "C177" && nome == "QT_SELO_IPI")
+            return 0;
+        if (nome != "QTD")
             return 2;
         if (codigo == "C610" || codigo == "D510" || codigo == "D610")
             return 3;
@@ -330,5 +338,35 @@ TEST(EfdLeiauteVersoes, RestitutionFieldsKeepTheirDecimalsUnderAnyMask)
         EXPECT_EQ(c815.mid(3, 4), QStringList({"2,000000", "UN", "7,123456", ""}));
         EXPECT_EQ(c815.value(7), "1,300000");
         EXPECT_EQ(efdteste::camposDe(linhas, "C880").value(5), "7,250000");
+    }
+}
+
+// The item values of C370 (three decimals), the rate of C610 (three) and the
+// seal count of C177 (none) are written through the mask: two decimals under
+// "#0.00", their own decimals as digits alone under "#".
+TEST(EfdLeiauteVersoes, ItemValuesAndRatesWithTheirDecimalsGoThroughTheMask)
+{
+    const struct
+    {
+        const char *mascara;
+        const char *vlItem370, *aliq610, *selos177;
+    } casos[] = {{"#0.00", "99,90", "18,00", "3,00"}, {"#", "99900", "18000", "3"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mascara);
+        efdteste::Cenario e(QDate(2012, 3, 1), vlVersao012, "PE", pfPerfilA);
+        e.item0200("P100");
+        e.efd.setCurMascara(c.mascara);
+        TRegistroC001 &a = e.c001();
+        efdteste::preencherConsumidor(a, QDate(2012, 3, 5));
+        efdteste::preencherContas(a, QDate(2012, 3, 5));
+        a.RegistroC600.Items(0)->RegistroC610.Items(0)->ALIQ_ICMS = rtl::Currency(18.0);
+        notaComRessarcimento(a, QDate(2012, 3, 5));
+        TRegistroC177 *selo = a.RegistroC100.Items(0)->RegistroC170.Items(0)->RegistroC177.New();
+        selo->COD_SELO_IPI = "SELO";
+        selo->QT_SELO_IPI = rtl::Currency(3.0);
+        const QStringList linhas = e.escreverC();
+        EXPECT_EQ(efdteste::camposDe(linhas, "C370").value(6), c.vlItem370);
+        EXPECT_EQ(efdteste::camposDe(linhas, "C610").value(10), c.aliq610);
+        EXPECT_EQ(efdteste::camposDe(linhas, "C177").value(3), c.selos177);
     }
 }
