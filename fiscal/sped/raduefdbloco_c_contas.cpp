@@ -345,8 +345,10 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
     gravar(
         registroConta("C800"),
         [&](TLinhaEFD &l) {
-            // An empty date gives an empty field, never a made-up day.
-            l.Texto(r.COD_MOD).Texto(TextoCodigoDoisDigitos(r.COD_SIT)).Texto(r.NUM_CFE).Data(r.DT_DOC);
+            // Only a cancelled coupon leaves an empty date empty; a regular
+            // one writes it as the zero date, 30/12/1899.
+            const QDate data = cancelado || r.DT_DOC.isValid() ? r.DT_DOC : QDate(1899, 12, 30);
+            l.Texto(r.COD_MOD).Texto(TextoCodigoDoisDigitos(r.COD_SIT)).Texto(r.NUM_CFE).Data(data);
             l.NumeroVariant(ValorDoDocumentoEFD(r.VL_CFE, cancelado));
             l.NumeroVariant(r.VL_PIS).NumeroVariant(r.VL_COFINS);
             l.Texto(r.CNPJ_CPF).Texto(r.NR_SAT).Texto(r.CHV_CFE);
