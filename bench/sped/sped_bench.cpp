@@ -414,7 +414,6 @@ int main(int argc, char **argv)
             linhas[i] = buscar(q);
         }
         q.setSQL(formauxsintegra::SqlInventario());
-        q.ParamByName(QStringLiteral("DATA")).setAsDate(inventario);
         linhas[2] = buscar(q);
         return relogio.elapsed();
     };

@@ -50,8 +50,13 @@ constexpr TCampoEFD kCamposC350[] = {texto("SER"),       texto("SUB_SER"),  text
                                      data("DT_DOC"),     texto("CNPJ_CPF"), valor("VL_MERC"),
                                      valor("VL_DOC"),    valor("VL_DESC"),  valor("VL_PIS"),
                                      valor("VL_COFINS"), texto("COD_CTA")};
-constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3), texto("COD_ITEM"), decimal("QTD", 3),
-                                     texto("UNID"),        valor("VL_ITEM"),  valor("VL_DESC")};
+// VL_ITEM and VL_DESC carry three decimals, which the mask "#" writes.
+constexpr TCampoEFD kCamposC370[] = {texto("NUM_ITEM", 3),
+                                     texto("COD_ITEM"),
+                                     decimal("QTD", 3),
+                                     texto("UNID"),
+                                     quantidadeMascara("VL_ITEM", 3),
+                                     quantidadeMascara("VL_DESC", 3)};
 constexpr TCampoEFD kCamposC390[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    valor("ALIQ_ICMS"),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"), valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   texto("COD_OBS")};
@@ -95,21 +100,21 @@ constexpr std::array<TRegistroEFD, 21> kLeiauteBlocoCConsumidor = {{
     {"C310", kCamposC310},
     {"C320", kCamposC320},
     {"C321", kCamposC321},
-    {"C330", kCamposRessarcimentoSTEFD, kRessarcimentoST},
+    {"C330", kCamposRessarcimentoSTEFD},
     {"C350", kCamposC350},
     {"C370", kCamposC370},
-    {"C380", kCamposRessarcimentoItem, kRessarcimentoST},
+    {"C380", kCamposRessarcimentoItem},
     {"C390", kCamposC390},
     {"C400", kCamposC400},
     {"C405", kCamposC405},
     {"C410", kCamposC410},
     {"C420", kCamposC420},
     {"C425", kCamposC425},
-    {"C430", kCamposRessarcimentoItem, kRessarcimentoST},
+    {"C430", kCamposRessarcimentoItem},
     {"C460", kCamposC460},
     {"C465", kCamposC465},
     {"C470", kCamposC470},
-    {"C480", kCamposRessarcimentoItem, kRessarcimentoST},
+    {"C480", kCamposRessarcimentoItem},
     {"C490", kCamposAnaliticoICMSEFD},
     {"C495", kCamposC495},
 }};

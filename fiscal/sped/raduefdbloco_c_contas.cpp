@@ -84,12 +84,13 @@ constexpr TCampoEFD kCamposC600[] = {texto("COD_MOD", 2), texto("COD_MUN", 7),  
                                      valor("VL_BC_ICMS"), valor("VL_ICMS"),     valor("VL_BC_ICMS_ST"),
                                      valor("VL_ICMS_ST"), valor("VL_PIS"),      valor("VL_COFINS")};
 constexpr TCampoEFD kCamposC601[] = {texto("NUM_DOC_CANC")};
-constexpr TCampoEFD kCamposC610[] = {texto("COD_CLASS", 4), texto("COD_ITEM"), quantidadeMascara("QTD", 3),
-                                     texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
-                                     texto("CST_ICMS", 3),  texto("CFOP", 4),  valorTam("ALIQ_ICMS", 6),
-                                     valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
-                                     valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
-                                     texto("COD_CTA")};
+constexpr TCampoEFD kCamposC610[] = {
+    texto("COD_CLASS", 4), texto("COD_ITEM"), quantidadeMascara("QTD", 3),
+    texto("UNID"),         valor("VL_ITEM"),  valor("VL_DESC"),
+    texto("CST_ICMS", 3),  texto("CFOP", 4),  quantidadeMascara("ALIQ_ICMS", 3),
+    valor("VL_BC_ICMS"),   valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"),
+    valor("VL_ICMS_ST"),   valor("VL_PIS"),   valor("VL_COFINS"),
+    texto("COD_CTA")};
 constexpr TCampoEFD kCamposC690[] = {texto("CST_ICMS", 3), texto("CFOP", 4),       valorTam("ALIQ_ICMS", 6),
                                      valor("VL_OPR"),      valor("VL_BC_ICMS"),    valor("VL_ICMS"),
                                      valor("VL_RED_BC"),   valor("VL_BC_ICMS_ST"), valor("VL_ICMS_ST"),
@@ -127,14 +128,14 @@ constexpr std::array<TRegistroEFD, 25> kLeiauteBlocoCContas = {{
     {"C790", kCamposAnaliticoConta},
     {"C791", kCamposC791},
     {"C800", kCamposC800},
-    {"C810", kCamposC810, kRessarcimentoST},
-    {"C815", kCamposRessarcimentoSTEFD, kRessarcimentoST},
+    {"C810", kCamposC810},
+    {"C815", kCamposRessarcimentoSTEFD},
     {"C850", kCamposAnaliticoICMSEFD},
     {"C855", kCamposObservacaoEFD, kContaDesde017},
     {"C857", kCamposAjusteObservacaoEFD, kContaDesde017},
     {"C860", kCamposC860},
-    {"C870", kCamposC870, kRessarcimentoST},
-    {"C880", kCamposRessarcimentoSTEFD, kRessarcimentoST},
+    {"C870", kCamposC870},
+    {"C880", kCamposRessarcimentoSTEFD},
     {"C890", kCamposAnaliticoICMSEFD},
     {"C895", kCamposObservacaoEFD, kContaDesde017},
     {"C897", kCamposAjusteObservacaoEFD, kContaDesde017},
@@ -344,8 +345,10 @@ void TBloco_C::writeRegistroC800(TRegistroC800 &r)
     gravar(
         registroConta("C800"),
         [&](TLinhaEFD &l) {
-            // An empty date gives an empty field, never a made-up day.
-            l.Texto(r.COD_MOD).Texto(TextoCodigoDoisDigitos(r.COD_SIT)).Texto(r.NUM_CFE).Data(r.DT_DOC);
+            // Only a cancelled coupon leaves an empty date empty; a regular
+            // one writes it as the zero date, 30/12/1899.
+            const QDate data = cancelado || r.DT_DOC.isValid() ? r.DT_DOC : QDate(1899, 12, 30);
+            l.Texto(r.COD_MOD).Texto(TextoCodigoDoisDigitos(r.COD_SIT)).Texto(r.NUM_CFE).Data(data);
             l.NumeroVariant(ValorDoDocumentoEFD(r.VL_CFE, cancelado));
             l.NumeroVariant(r.VL_PIS).NumeroVariant(r.VL_COFINS);
             l.Texto(r.CNPJ_CPF).Texto(r.NR_SAT).Texto(r.CHV_CFE);

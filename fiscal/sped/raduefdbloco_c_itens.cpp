@@ -112,9 +112,10 @@ constexpr TCampoEFD kCamposC176[] = {texto("COD_MOD_ULT_E"),
                                      texto("COD_DA", 0, kC176Desde2017),
                                      texto("NUM_DA", 0, kC176Desde2017),
                                      decimalItem("VL_UNIT_RES_FCP_ST", 3, false, kC176Desde2017Versao013)};
-constexpr TCampoEFD kCamposC177[] = {texto("COD_SELO_IPI", 0, kItemAteVersao012),
-                                     decimalItem("QT_SELO_IPI", 0, false, kItemAteVersao012),
-                                     texto("COD_INF_ITEM", 0, kItemDesdeVersao013)};
+constexpr TCampoEFD kCamposC177[] = {
+    texto("COD_SELO_IPI", 0, kItemAteVersao012),
+    {"QT_SELO_IPI", TTipoCampoEFD::Numero, 0, 0, false, nullptr, kItemAteVersao012},
+    texto("COD_INF_ITEM", 0, kItemDesdeVersao013)};
 constexpr TCampoEFD kCamposC178[] = {texto("CL_ENQ"), valor("VL_UNID"), decimalItem("QUANT_PAD", 3)};
 constexpr TCampoEFD kCamposC179[] = {valor("BC_ST_ORIG_DEST"), valor("ICMS_ST_REP"), valor("ICMS_ST_COMPL"),
                                      valor("BC_RET"), valor("ICMS_RET")};
@@ -160,8 +161,8 @@ constexpr std::array<TRegistroEFD, 12> kLeiauteBlocoCItens = {{
     {"C177", kCamposC177},
     {"C178", kCamposC178},
     {"C179", kCamposC179},
-    {"C180", kCamposC180, kRessarcimentoST},
-    {"C181", kCamposC181, kRessarcimentoST},
+    {"C180", kCamposC180},
+    {"C181", kCamposC181},
 }};
 
 const TRegistroEFD &registroItemC(std::size_t indice)
@@ -315,7 +316,7 @@ void TBloco_C::writeFilhosC170(const TRegistroC100 &nota, const TRegistroC170 &i
             gravar(
                 registroItemC(7),
                 [&](TLinhaEFD &l) {
-                    l.Texto(s.COD_SELO_IPI).Decimal(moedaItemC(s.QT_SELO_IPI)).Texto(s.COD_INF_ITEM);
+                    l.Texto(s.COD_SELO_IPI).Numero(moedaItemC(s.QT_SELO_IPI)).Texto(s.COD_INF_ITEM);
                 },
                 qtd);
     for (const TRegistroC178 &c : item.RegistroC178)

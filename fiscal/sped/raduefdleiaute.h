@@ -116,10 +116,10 @@ constexpr TJanelaEFD desdeVersao(TRADuVersaoLeiaute minima)
 {
     return {minima, kUltimaVersaoLeiaute, 0, 0};
 }
-// The restitution, refund and complement of ICMS withheld by substitution
-// came with version 014: C180, C181, C185, C186, C330, C380, C430, C480,
-// C810, C815, C870, C880, H030, 1250 and 1255 exist from it on, and a file of
-// an earlier version has none of them, whatever the blocks hold.
+// The inventory's restitution of ICMS withheld by substitution (H030) came
+// with version 014. The restitution registers of blocks C and 1 (C180, C181,
+// C185, C186, C330, C380, C430, C480, C815, C880, 1250, 1255) and the CF-e
+// items C810 and C870 are written in every version, as the caller fills them.
 constexpr TJanelaEFD kRessarcimentoST = desdeVersao(vlVersao014);
 // Periods starting before `aaaammdd`.
 constexpr TJanelaEFD antesPeriodo(int aaaammdd)

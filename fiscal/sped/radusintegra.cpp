@@ -13,8 +13,6 @@ namespace sintegra {
 namespace {
 
 constexpr int kTamanhoLinha = 126;
-// Type counts that fit on one 90 line: 30 characters of header, ten per count.
-constexpr int kTiposPorLinha90 = 9;
 
 template <class T> int comparar(const T &a, const T &b)
 {
@@ -215,17 +213,14 @@ void TRADuSintegra::gravar90()
     for (auto it = m_contagem.cbegin(); it != m_contagem.cend(); ++it)
         if (it.key() != QLatin1String("10") && it.key() != QLatin1String("11") && it.value() > 0)
             contagens << it.key() + QStringLiteral("%1").arg(it.value(), 8, 10, QLatin1Char('0'));
-    const int linhasDeTipos =
-        (static_cast<int>(contagens.size()) + sintegra::kTiposPorLinha90 - 1) / sintegra::kTiposPorLinha90;
-    const int linhas90 = linhasDeTipos + 1;
-    // Each 90 line ends with the number of 90 lines of the file, in one digit.
-    const QString quantas = QString::number(linhas90);
-    for (int l = 0; l < linhasDeTipos; ++l) {
-        const QString linha =
-            cabecalho +
-            contagens.mid(l * sintegra::kTiposPorLinha90, sintegra::kTiposPorLinha90).join(QString());
-        GravarRegistro(linha.leftJustified(sintegra::kTamanhoLinha - 1, QLatin1Char(' ')) + quantas);
-    }
+    // Every type count goes on one line: nine fit in its 126 characters, and
+    // a tenth makes the line too long for the length check.
+    const bool comTipos = !contagens.isEmpty();
+    const QString quantas = comTipos ? QStringLiteral("2") : QStringLiteral("1");
+    if (comTipos)
+        GravarRegistro((cabecalho + contagens.join(QString()))
+                           .leftJustified(sintegra::kTamanhoLinha - 1, QLatin1Char(' ')) +
+                       quantas);
     const int total = m_linhas + 1;
     const QString linha =
         cabecalho + QStringLiteral("99") + QStringLiteral("%1").arg(total, 8, 10, QLatin1Char('0'));

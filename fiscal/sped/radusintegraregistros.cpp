@@ -154,33 +154,27 @@ void AcrescentarValor(QString &linha, int largura, int decimais, double valor, c
     const QString digitos = dfeutil::FormatarDecimal(valor, decimais, QLatin1Char('.'), &ok);
     if (!ok)
         throw ERADuSintegraErro(QStringLiteral("Valor inválido no registro %1.").arg(QLatin1String(tipo)));
-    if (digitos.startsWith(QLatin1Char('-')))
-        throw ERADuSintegraErro(
-            QStringLiteral("Valor negativo não permitido no registro %1: %2")
-                .arg(QLatin1String(tipo), dfeutil::FormatarDecimal(valor, decimais, QLatin1Char(','))));
-    // The digits without the point, filled on the left with zeros.
-    const qsizetype tamanho = digitos.size() - digitos.count(QLatin1Char('.'));
+    // The digits alone, filled on the left with zeros: a negative amount
+    // loses its sign with its point.
+    qsizetype tamanho = 0;
+    for (QChar c : digitos)
+        tamanho += c.isDigit() ? 1 : 0;
     if (tamanho < largura)
         linha.resize(linha.size() + (largura - tamanho), QLatin1Char('0'));
     for (QChar c : digitos)
-        if (c != QLatin1Char('.'))
+        if (c.isDigit())
             linha += c;
 }
 
 void AcrescentarData(QString &linha, TFormato formato, const QDateTime &data)
 {
-    const QLatin1StringView vazia("00000000");
+    // D0 keeps the layout's empty numeric field for a date not above zero;
+    // D writes every date as a date, the zero one (30/12/1899) included.
     if (formato == TFormato::D0 && !(data.isValid() && rtl::DateTimeToSerial(data) > 0)) {
-        linha += vazia;
+        linha += QLatin1StringView("00000000");
         return;
     }
-    // A date never set (or the zero date 30/12/1899) is the layout's empty
-    // numeric field, never a date of its own.
-    const QDate dia = data.date();
-    if (!data.isValid() || dia == QDate(1899, 12, 30)) {
-        linha += vazia;
-        return;
-    }
+    const QDate dia = data.isValid() ? data.date() : QDate(1899, 12, 30);
     int ano = 0, mes = 0, d = 0;
     dia.getDate(&ano, &mes, &d);
     if (ano < 1000 || ano > 9999) {

@@ -21,8 +21,8 @@
 //   IR6   an integer in decimal, Z 6, then its last six characters
 //   V n.d an amount rounded to d decimals, halves away from zero on its
 //         decimal digits, as a count of hundredths or thousandths, then Z n;
-//         a negative amount is refused
-//   D     "yyyymmdd"; the empty date (or 30/12/1899) is "00000000"
+//         a negative amount loses its sign
+//   D     "yyyymmdd"; a date never set is the zero date, "18991230"
 //   D0    D for a date after 30/12/1899, else "00000000"
 //   E1    an enumeration's ordinal plus one
 //   I0    an integer in decimal, neither padded nor cut
@@ -760,7 +760,7 @@ template <class TR, int Tamanho = 126, bool Verificado = true> struct TLeiauteSi
 // Formatting of one field's value (shared by every table).
 QString FormatarTexto(TFormato formato, int largura, const QString &valor, bool cortar);
 QString FormatarInteiro(TFormato formato, int largura, int64_t valor, bool semSinal);
-// `tipo` names the record in the error about a negative amount.
+// `tipo` names the record in the error about an amount that is not a number.
 QString FormatarValor(int largura, int decimais, double valor, const char *tipo);
 QString FormatarData(TFormato formato, const QDateTime &data);
 // The same fields appended to a line being built.

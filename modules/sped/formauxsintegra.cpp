@@ -64,14 +64,9 @@ constexpr const char *kObservacoes =
     "não "
     "são contempladas neste programa, por isso não são incluídos.";
 
-// The store's documents of the period: notes the service authorised (a
-// protocol; cancelled ones too), of the models the file declares. Drafts,
-// notes whose send failed, voided numbers and NFC-e (not declared in this
-// file) stay out; so do notes without a contact.
-#define SINTEGRA_NOTAS_DO_PERIODO                                                                            \
-    "WHERE N.NTF_DATAEMITE BETWEEN :INICIO AND :FIM AND N.NTF_NUMERO > 0 "                                   \
-    "AND TRIM(COALESCE(N.NTF_PROTOCOLO, '')) NOT IN ('', 'INUTILIZADA') "                                    \
-    "AND COALESCE(N.NTF_MODELO, '') <> '65' "
+// The notes issued within the period that have a contact, cancelled ones
+// included, highest number first and those without a number before them.
+#define SINTEGRA_NOTAS_DO_PERIODO "WHERE N.NTF_DATAEMITE >= :INICIO AND N.NTF_DATAEMITE <= :FIM "
 
 const QString kSqlNotasSintegra = QStringLiteral(
     "SELECT N.NTF_CODIGO, N.NTF_DATAEMITE, N.NTF_MODELO, N.NTF_SERIE, N.NTF_NUMERO, "
@@ -80,7 +75,7 @@ const QString kSqlNotasSintegra = QStringLiteral(
     "N.NTF_SEGURO, N.NTF_FRETE, "
     "N.NTF_CANCELADA, C.CON_CPF, C.CON_RG, C.CON_UF "
     "FROM NOTASFISCAIS N JOIN CONTATOS C ON C.CON_CODIGO = N.CON_CODIGO " SINTEGRA_NOTAS_DO_PERIODO
-    "ORDER BY N.NTF_NUMERO DESC, N.NTF_CODIGO");
+    "ORDER BY N.NTF_NUMERO DESC NULLS FIRST, N.NTF_CODIGO");
 
 // The items of the same notes; an item's number is its position among its
 // note's rows here.
@@ -94,20 +89,17 @@ const QString kSqlItensSintegra = QStringLiteral(
     "ORDER BY I.NTF_CODIGO, I.NTI_CODIGO");
 #undef SINTEGRA_NOTAS_DO_PERIODO
 
-// The stock of each active product on the date, from its movements.
-const QString kSqlInventarioSintegra = QStringLiteral(
-    "SELECT P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_NOME, P.PRO_CUSTO, SUM(E.ESC_QTDE) AS ESTOQUE "
-    "FROM ESTOQUECONTA E JOIN PRODUTOS P ON P.PRO_CODIGO = E.PRO_CODIGO "
-    "WHERE E.ESC_DATA <= :DATA AND P.PRO_ATIVO = 0 "
-    "GROUP BY P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_NOME, P.PRO_CUSTO "
-    "HAVING SUM(E.ESC_QTDE) > 0 "
-    "ORDER BY P.PRO_NOME, P.PRO_CODIGO");
+// The active products with stock, by name: their stock and first price.
+const QString kSqlInventarioSintegra =
+    QStringLiteral("SELECT P.PRO_CODIGO, P.PRO_CODBARRAS, P.PRO_NOME, P.PRO_ESTOQUE, P.PRO_VALOR1 "
+                   "FROM PRODUTOS P WHERE P.PRO_ESTOQUE > 0 AND P.PRO_ATIVO = 0 "
+                   "ORDER BY P.PRO_NOME");
 
-// The code a product goes by in the file.
-QString codigoProduto(const vxdb::Field &barras, const vxdb::Field &produto)
+// The code a product goes by in the file: its bar code as the product keeps
+// it, empty for a product without one.
+QString codigoProduto(const vxdb::Field &barras)
 {
-    const QString codigo = barras.AsString().trimmed();
-    return codigo.isEmpty() ? QString::number(produto.AsInteger()) : codigo;
+    return barras.AsString();
 }
 
 QDateTime dia(const QDate &data)
@@ -115,10 +107,10 @@ QDateTime dia(const QDate &data)
     return QDateTime(data, QTime(0, 0));
 }
 
-// A cancelled note is one marked "S", as everywhere else in the program.
+// A note is regular when marked "N"; any other mark declares it cancelled.
 QString situacao(const formauxsintegra::Nota &nota)
 {
-    return nota.Cancelada.trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    return nota.Cancelada == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
 }
 
 // The note's CFOP: its first item's.
@@ -220,14 +212,13 @@ QHash<int, std::vector<Item>> LerItens(const QDate &inicio, const QDate &fim)
     auto campo = [&q](const char *nome) -> const vxdb::Field & {
         return q->FieldByName(QLatin1String(nome));
     };
-    const vxdb::Field &nota = campo("NTF_CODIGO"), &produto = campo("PRO_CODIGO"), &qtde = campo("NTI_QTDE"),
-                      &valor = campo("NTI_VALOR"), &desconto = campo("NTI_DESCONTO"),
-                      &base = campo("NTI_ICMS_BASE"), &baseSt = campo("NTI_ICMSST_BASE"),
-                      &ipi = campo("NTI_IPI_VALOR"), &barras = campo("PRO_CODBARRAS"),
-                      &nome = campo("PRO_NOME"), &ncm = campo("PRO_NCM"), &unidade = campo("PRO_UNIDADE"),
-                      &cfop = campo("NFA_CFOP"), &sitTrib = campo("NFA_SITTRIB"),
-                      &aliqIcms = campo("NFA_ICMS"), &aliqIpi = campo("NFA_IPI"),
-                      &reducao = campo("NFA_ICMSSTREDBASE");
+    const vxdb::Field &nota = campo("NTF_CODIGO"), &qtde = campo("NTI_QTDE"), &valor = campo("NTI_VALOR"),
+                      &desconto = campo("NTI_DESCONTO"), &base = campo("NTI_ICMS_BASE"),
+                      &baseSt = campo("NTI_ICMSST_BASE"), &ipi = campo("NTI_IPI_VALOR"),
+                      &barras = campo("PRO_CODBARRAS"), &nome = campo("PRO_NOME"), &ncm = campo("PRO_NCM"),
+                      &unidade = campo("PRO_UNIDADE"), &cfop = campo("NFA_CFOP"),
+                      &sitTrib = campo("NFA_SITTRIB"), &aliqIcms = campo("NFA_ICMS"),
+                      &aliqIpi = campo("NFA_IPI"), &reducao = campo("NFA_ICMSSTREDBASE");
     formauxsped::BuscarTudo(*q);
     QHash<int, std::vector<Item>> itens;
     std::vector<Item> *atual = nullptr;
@@ -238,7 +229,7 @@ QHash<int, std::vector<Item>> LerItens(const QDate &inicio, const QDate &fim)
             atual = &itens[notaAtual];
         }
         Item i;
-        i.Codigo = codigoProduto(barras, produto);
+        i.Codigo = codigoProduto(barras);
         i.Nome = nome.AsString();
         // The layout's eight digits, whatever punctuation the product keeps.
         i.NCM = ExtractNumbers(ncm.AsString()).left(8);
@@ -261,20 +252,18 @@ QHash<int, std::vector<Item>> LerItens(const QDate &inicio, const QDate &fim)
     return itens;
 }
 
-std::vector<Estoque> LerInventario(const QDate &data)
+std::vector<Estoque> LerInventario()
 {
     auto q = VXDBManager()->OpenQuery(kSqlInventarioSintegra, false);
-    q->ParamByName(QStringLiteral("DATA")).setAsDate(data);
     q->Open();
-    const vxdb::Field &produto = q->FieldByName(QStringLiteral("PRO_CODIGO"));
     const vxdb::Field &barras = q->FieldByName(QStringLiteral("PRO_CODBARRAS"));
-    const vxdb::Field &custo = q->FieldByName(QStringLiteral("PRO_CUSTO"));
-    const vxdb::Field &estoque = q->FieldByName(QStringLiteral("ESTOQUE"));
+    const vxdb::Field &estoque = q->FieldByName(QStringLiteral("PRO_ESTOQUE"));
+    const vxdb::Field &preco = q->FieldByName(QStringLiteral("PRO_VALOR1"));
     std::vector<Estoque> linhas;
     formauxsped::BuscarTudo(*q);
     linhas.reserve(static_cast<size_t>(q->RecordCount()));
     for (; !q->Eof(); q->Next())
-        linhas.push_back(Estoque{codigoProduto(barras, produto), estoque.AsFloat(), custo.AsFloat()});
+        linhas.push_back(Estoque{codigoProduto(barras), estoque.AsFloat(), preco.AsFloat()});
     return linhas;
 }
 
@@ -463,15 +452,15 @@ void TFrmAuxSintegra::GerarRegistro11()
     r.Bairro = e.Bairro;
     r.Cep = e.CEP;
     r.Responsavel = EdtResponsavel->text();
-    // One phone: the store keeps several in one field, and all of them
-    // together do not fit the record.
-    r.Telefone = formauxsped::PrimeiroTelefone(e.Telefones).right(12);
+    // As the company keeps it: the record's format takes the punctuation out.
+    r.Telefone = e.Telefones;
 }
 
 void TFrmAuxSintegra::GerarRegistro50(const Nota &nota, const std::vector<Item> &itens)
 {
     traceSintegra("GerarRegistro50", 154);
-    // Every note has its 50, also without ICMS: the 54 of its items refer to it.
+    if (nota.ValorICMS == 0)
+        return;
     auto *r = registroNota<TRegistro50>(nota, itens);
     r->UF = nota.UF;
     r->Modelo = nota.Modelo;
@@ -561,12 +550,12 @@ void TFrmAuxSintegra::GerarRegistro74()
     traceSintegra("GerarRegistro74", 309);
     const QDateTime data = EdtData74->GetValueDate();
     TRADuSintegra &c = formauxsintegra::Componente();
-    for (const formauxsintegra::Estoque &e : formauxsintegra::LerInventario(data.date())) {
+    for (const formauxsintegra::Estoque &e : formauxsintegra::LerInventario()) {
         auto *r = new TRegistro74;
         r->Data = data;
         r->Codigo = e.Codigo;
         r->Quantidade = e.Quantidade;
-        r->ValorProduto = e.Quantidade * e.Custo;
+        r->ValorProduto = e.Quantidade * e.Preco;
         r->CodigoPosse = QStringLiteral("1");
         c.Registros74.Add(r);
     }

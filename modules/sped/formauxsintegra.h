@@ -1,7 +1,7 @@
 #pragma once
 // "Gerador do SINTEGRA": the window that writes the store's Sintegra file of a
 // period from its invoices. It fills the informant records 10 and 11 from the
-// company row, a 50 for every numbered note of the period (51 and 53 when the
+// company row, a 50 for every note of the period with ICMS (51 and 53 when the
 // note has IPI or tax substitution), a 54 and a 75 per item, and on request
 // the inventory records 74, into the program's Sintegra component, which
 // writes the file where the user chose.
@@ -23,7 +23,7 @@ class TRADuSintegra;
 // ones alone.
 namespace formauxsintegra {
 
-// A numbered note of the period with its contact.
+// A note of the period with its contact.
 struct Nota
 {
     int Codigo = 0;
@@ -39,35 +39,34 @@ struct Nota
 // An item of a note with its product and its tax row.
 struct Item
 {
-    QString Codigo; // the product's bar code, or its internal code without one
+    QString Codigo; // the product's bar code (empty without one)
     QString Nome, NCM, Unidade;
     double Quantidade = 0, Valor = 0, Desconto = 0, BaseICMS = 0, BaseST = 0, ValorIPI = 0;
     QString CFOP, SitTrib;
     double AliqICMS = 0, AliqIPI = 0, ReducaoBaseST = 0;
 };
 
-// A product in stock at the inventory date.
+// An active product with stock.
 struct Estoque
 {
     QString Codigo; // as in Item
     double Quantidade = 0;
-    double Custo = 0;
+    double Preco = 0; // its first price
 };
 
 // The texts of the notes and items statements (parameters INICIO and FIM)
-// and of the inventory (parameter DATA).
+// and of the inventory.
 QString SqlNotas();
 QString SqlItens();
 QString SqlInventario();
 
-// The numbered notes issued within the period that have a contact, highest
-// number first.
+// The notes issued within the period that have a contact, highest number
+// first, those without a number before them.
 std::vector<Nota> LerNotas(const QDate &inicio, const QDate &fim);
 // The items of those notes by note, each note's in the order of their keys.
 QHash<int, std::vector<Item>> LerItens(const QDate &inicio, const QDate &fim);
-// The active products whose stock on the date (every movement up to it) is
-// above zero, by name.
-std::vector<Estoque> LerInventario(const QDate &data);
+// The active products whose stock is above zero, by name.
+std::vector<Estoque> LerInventario();
 
 // The program's one Sintegra component: made at first use, freed at exit.
 TRADuSintegra &Componente();

@@ -61,7 +61,7 @@ TEST(EfdBlocosCBG, FilledFilesOfEachEraAndStateMatchTheirExpectedFiles)
         EXPECT_EQ(lido.porRegistro.value("B020"), caso.comB ? 1 : 0);
         EXPECT_EQ(lido.porRegistro.value("B001"), caso.ano >= 2019 ? 1 : 0);
         EXPECT_EQ(lido.porRegistro.value("C855"), caso.comC855 ? 1 : 0);
-        EXPECT_EQ(lido.porRegistro.value("C815"), caso.ano >= 2020 ? 1 : 0) << "from version 014";
+        EXPECT_EQ(lido.porRegistro.value("C815"), 1) << "one C815 a C810, in every version";
         EXPECT_EQ(lido.porRegistro.value("G140"), 1);
         for (const char *reg : {"C300", "C350", "C400", "C405", "C460", "C470", "C495", "C500", "C600",
                                 "C700", "C800", "C860", "G110", "G125", "G126", "G130"})

@@ -24,17 +24,20 @@ struct RegistroDaVersao
 constexpr RegistroDaVersao kRegistrosPorVersao[] = {
     {"C100", vlVersao001}, {"C170", vlVersao001}, {"C321", vlVersao001}, {"C470", vlVersao001},
     {"1310", vlVersao001}, {"E300", vlVersao010}, {"E316", vlVersao010}, {"C191", vlVersao013},
-    {"1960", vlVersao013}, {"C180", vlVersao014}, {"C181", vlVersao014}, {"C185", vlVersao014},
-    {"C186", vlVersao014}, {"C330", vlVersao014}, {"C380", vlVersao014}, {"C430", vlVersao014},
-    {"C480", vlVersao014}, {"C810", vlVersao014}, {"C815", vlVersao014}, {"C870", vlVersao014},
-    {"C880", vlVersao014}, {"H030", vlVersao014}, {"1250", vlVersao014}, {"1255", vlVersao014},
+    {"1960", vlVersao013}, {"C180", vlVersao001}, {"C181", vlVersao001}, {"C185", vlVersao001},
+    {"C186", vlVersao001}, {"C330", vlVersao001}, {"C380", vlVersao001}, {"C430", vlVersao001},
+    {"C480", vlVersao001}, {"C810", vlVersao001}, {"C815", vlVersao001}, {"C870", vlVersao001},
+    {"C880", vlVersao001}, {"H030", vlVersao014}, {"1250", vlVersao001}, {"1255", vlVersao001},
     {"0221", vlVersao017}, {"C855", vlVersao017}, {"C897", vlVersao017}, {"D700", vlVersao017},
     {"K010", vlVersao017},
 };
 
-// The registers of the restitution of ST that the files below are filled with.
-const char *const kRessarcimento[] = {"C180", "C181", "C185", "C186", "C330", "C380", "C430", "C480",
-                                      "C810", "C815", "C870", "C880", "H030", "1250", "1255"};
+// The registers of the restitution of ST that the files below are filled
+// with: the inventory's from version 014, those of blocks C and 1 (with the
+// CF-e items) in every version, as the caller fills them.
+const char *const kRessarcimentoDoInventario[] = {"H030"};
+const char *const kRessarcimentoDosDocumentos[] = {"C180", "C181", "C185", "C186", "C330", "C380", "C430",
+                                                   "C480", "C810", "C815", "C870", "C880", "1250", "1255"};
 
 rtl::Currency moedaV(double v)
 {
@@ -160,6 +163,7 @@ TEST(EfdLeiauteVersoes, EachRegisterExistsOnlyFromTheVersionThatBroughtIt)
 // The suite's files of 2013 and 2019 filled with everything the blocks can
 // hold: the registers of a later layout are neither written nor counted nor
 // listed in block 9, and the totals still agree; from 2020 they are all there.
+// The restitution registers of the documents are written in every year.
 TEST(EfdLeiauteVersoes, FilesOfEarlierVersionsHoldNoRegisterOfALaterLayout)
 {
     for (const int ano : {2013, 2019, 2020, 2024, 2026}) {
@@ -183,9 +187,13 @@ TEST(EfdLeiauteVersoes, FilesOfEarlierVersionsHoldNoRegisterOfALaterLayout)
         efdteste::conferirCampos(lido.brutas, arquivo.versao, arquivo.ini);
         efdteste::conferirTotais(lido);
         const bool temRessarcimento = ano >= 2020;
-        for (const char *reg : kRessarcimento) {
+        for (const char *reg : kRessarcimentoDoInventario) {
             EXPECT_EQ(lido.porRegistro.value(reg) > 0, temRessarcimento) << reg;
             EXPECT_EQ(entrada9900(lido, reg).isEmpty(), !temRessarcimento) << reg;
+        }
+        for (const char *reg : kRessarcimentoDosDocumentos) {
+            EXPECT_GT(lido.porRegistro.value(reg), 0) << reg;
+            EXPECT_FALSE(entrada9900(lido, reg).isEmpty()) << reg;
         }
         // Their parents are written in every version.
         for (const char *reg : {"C170", "C321", "C370", "C425", "C470", "C800", "C860", "H010"})
@@ -272,13 +280,21 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
 
 // A numeric field whose layout row has other decimals than the two an
 // amount mask writes is a real written with its own decimals: under the
-// mask it would lose them. The quantities of C610, C810, C870, D510 and D610
-// alone go through the mask, whose "#" takes their decimals.
+// mask it would lose them. The quantities of C610, C810, C870, D510 and D610,
+// the item values of C370, the rate of C610 and the seal count of C177 alone
+// go through the mask, whose "#" takes their decimals.
 TEST(EfdLeiauteVersoes, EveryNumericFieldUnderTheMaskHasTwoDecimals)
 {
     const auto decimais = [](const TRegistroEFD &r, const TCampoEFD &c) {
         const std::string_view codigo = r.codigo;
-        if (std::string_view(c.nome) != "QTD")
+        const std::string_view nome = c.nome;
+        if (codigo == "C370" && (nome == "VL_ITEM" || nome == "VL_DESC"))
+            return 3;
+        if (codigo == "C610" && nome == "ALIQ_ICMS")
+            return 3;
+        if (codigo == "C177" && nome == "QT_SELO_IPI")
+            return 0;
+        if (nome != "QTD")
             return 2;
         if (codigo == "C610" || codigo == "D510" || codigo == "D610")
             return 3;
@@ -322,5 +338,35 @@ TEST(EfdLeiauteVersoes, RestitutionFieldsKeepTheirDecimalsUnderAnyMask)
         EXPECT_EQ(c815.mid(3, 4), QStringList({"2,000000", "UN", "7,123456", ""}));
         EXPECT_EQ(c815.value(7), "1,300000");
         EXPECT_EQ(efdteste::camposDe(linhas, "C880").value(5), "7,250000");
+    }
+}
+
+// The item values of C370 (three decimals), the rate of C610 (three) and the
+// seal count of C177 (none) are written through the mask: two decimals under
+// "#0.00", their own decimals as digits alone under "#".
+TEST(EfdLeiauteVersoes, ItemValuesAndRatesWithTheirDecimalsGoThroughTheMask)
+{
+    const struct
+    {
+        const char *mascara;
+        const char *vlItem370, *aliq610, *selos177;
+    } casos[] = {{"#0.00", "99,90", "18,00", "3,00"}, {"#", "99900", "18000", "3"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mascara);
+        efdteste::Cenario e(QDate(2012, 3, 1), vlVersao012, "PE", pfPerfilA);
+        e.item0200("P100");
+        e.efd.setCurMascara(c.mascara);
+        TRegistroC001 &a = e.c001();
+        efdteste::preencherConsumidor(a, QDate(2012, 3, 5));
+        efdteste::preencherContas(a, QDate(2012, 3, 5));
+        a.RegistroC600.Items(0)->RegistroC610.Items(0)->ALIQ_ICMS = rtl::Currency(18.0);
+        notaComRessarcimento(a, QDate(2012, 3, 5));
+        TRegistroC177 *selo = a.RegistroC100.Items(0)->RegistroC170.Items(0)->RegistroC177.New();
+        selo->COD_SELO_IPI = "SELO";
+        selo->QT_SELO_IPI = rtl::Currency(3.0);
+        const QStringList linhas = e.escreverC();
+        EXPECT_EQ(efdteste::camposDe(linhas, "C370").value(6), c.vlItem370);
+        EXPECT_EQ(efdteste::camposDe(linhas, "C610").value(10), c.aliq610);
+        EXPECT_EQ(efdteste::camposDe(linhas, "C177").value(3), c.selos177);
     }
 }

@@ -158,6 +158,9 @@ TEST(EfdBlocoCContas, CancelledCouponKeepsNoAmounts)
     regular->COD_MOD = "59";
     regular->NUM_CFE = "13";
     regular->VL_PIS = 0.0;
+    TRegistroC800 *semData = a.RegistroC800.New();
+    semData->COD_MOD = "59";
+    semData->COD_SIT = sdCancelado;
     const QStringList linhas = e.escreverC();
     const QStringList c = camposDe(linhas, "C800", 0);
     EXPECT_EQ(c.value(3), "02");
@@ -171,7 +174,8 @@ TEST(EfdBlocoCContas, CancelledCouponKeepsNoAmounts)
     EXPECT_EQ(r.value(6), "0,00") << "VL_CFE 0 of a regular coupon";
     EXPECT_EQ(r.value(7), "0,00") << "VL_PIS set to 0";
     EXPECT_EQ(r.value(8), "") << "VL_COFINS never set";
-    EXPECT_EQ(r.value(5), "") << "a regular coupon without a date gets no made-up day";
+    EXPECT_EQ(r.value(5), "30121899") << "a regular coupon without a date has the zero date";
+    EXPECT_EQ(camposDe(linhas, "C800", 2).value(5), "") << "a cancelled one without a date, none";
 }
 
 TEST(EfdBlocoCContas, CouponItemIsAlwaysFollowedByItsRestitutionLine)

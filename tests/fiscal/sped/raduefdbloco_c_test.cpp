@@ -388,7 +388,7 @@ TEST(TBloco_C, SealListOnlyForInformantsOfPernambuco)
         const char *linha;
     } casos[] = {
         {"SP", vlVersao013, nullptr},
-        {"PE", vlVersao012, "|C177|SELO|2|"}, // a count of seals, no decimals
+        {"PE", vlVersao012, "|C177|SELO|2,00|"}, // a number with no decimals of its own: the mask's
         {"PE", vlVersao013, "|C177|INF|"},
     };
     for (const auto &c : casos) {

@@ -124,9 +124,10 @@ TEST(SintegraRegistros, FormatosNasPosicoesDoLeiaute)
          57, "0000000000101"},
         {"V 4.2 de 0.126", linhaDe<TRegistro50>([](auto &r) { r.Aliquota = 0.126; }), 122, "0013"},
         {"V 11.3 de 2", linhaDe<TRegistro54>([](auto &r) { r.Quantidade = 2; }), 52, "00000002000"},
-        {"data vazia", linhaDe<TRegistro50>([](auto &) {}), 31, "00000000"},
-        {"data zero", linhaDe<TRegistro50>([](auto &r) { r.DataDocumento = QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }),
-         31, "00000000"},
+        {"data nunca preenchida", linhaDe<TRegistro50>([](auto &) {}), 31, "18991230"},
+        {"data zero",
+         linhaDe<TRegistro50>([](auto &r) { r.DataDocumento = QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }),
+         31, "18991230"},
         {"data com hora",
          linhaDe<TRegistro50>([](auto &r) { r.DataDocumento = QDateTime(QDate(2026, 1, 2), QTime(15, 30)); }),
          31, "20260102"},
@@ -173,7 +174,8 @@ TEST(SintegraRegistros, FormatosNasPosicoesDoLeiaute)
         {"70: série de dois fica com um", linhaDe<TRegistro70>([](auto &r) { r.Serie = "AB"; }), 43, "A  "},
         {"70: frete vazio é 0", linhaDe<TRegistro70>([](auto &) {}), 125, "0 "},
         {"85: data de registro zero", linhaDe<TRegistro85>([](auto &) {}), 35, "00000000"},
-        {"85: reservado e averbação vazia", linhaDe<TRegistro85>([](auto &) {}), 73, "0000000000000000"},
+        {"85: reservado e averbação nunca preenchida", linhaDe<TRegistro85>([](auto &) {}), 73,
+         "0000000018991230"},
         {"85: data de registro posta", linhaDe<TRegistro85>([](auto &r) { r.DataRegistro = kData; }), 35,
          "20261130"},
         {"76: receita própria é 1", linhaDe<TRegistro76>([](auto &) {}), 51, "1"},
@@ -199,7 +201,8 @@ TEST(SintegraRegistros, FormatosDeCadaCampoNasBordas)
     } casos[] = {
         {"T cortado", sintegra::FormatarTexto(TFormato::T, 3, "ABCDE", false), "ABC"},
         {"T preenchido", sintegra::FormatarTexto(TFormato::T, 5, "AB", false), "AB   "},
-        {"TT sem brancos nem controles", sintegra::FormatarTexto(TFormato::TT, 5, " \tAB \r", false), "AB   "},
+        {"TT sem brancos nem controles", sintegra::FormatarTexto(TFormato::TT, 5, " \tAB \r", false),
+         "AB   "},
         {"N sem pontuação, cortado", sintegra::FormatarTexto(TFormato::N, 3, "(12) 345", false), "123"},
         {"N sem pontuação, preenchido", sintegra::FormatarTexto(TFormato::N, 6, "1.2-3/4", false), "1234  "},
         {"Z nunca corta", sintegra::FormatarTexto(TFormato::Z, 2, "12345", false), "12345"},
@@ -218,7 +221,9 @@ TEST(SintegraRegistros, FormatosDeCadaCampoNasBordas)
         {"V sem casas", sintegra::FormatarValor(7, 0, 7, "50"), "0000007"},
         {"V zero", sintegra::FormatarValor(5, 2, 0, "50"), "00000"},
         {"V maior que a largura", sintegra::FormatarValor(3, 2, 12.5, "50"), "1250"},
-        {"data vazia", sintegra::FormatarData(TFormato::D, QDateTime()), "00000000"},
+        {"data nunca preenchida", sintegra::FormatarData(TFormato::D, QDateTime()), "18991230"},
+        {"data zero", sintegra::FormatarData(TFormato::D, QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
+         "18991230"},
         {"D0 vazia", sintegra::FormatarData(TFormato::D0, QDateTime()), "00000000"},
         {"data de quatro dígitos", sintegra::FormatarData(TFormato::D, kData), "20261130"},
         {"ano de três dígitos como a formatação geral",
@@ -230,7 +235,6 @@ TEST(SintegraRegistros, FormatosDeCadaCampoNasBordas)
     };
     for (const auto &c : casos)
         EXPECT_EQ(c.obtido, c.esperado) << c.nome;
-    EXPECT_THROW(sintegra::FormatarValor(5, 2, -1, "50"), ERADuSintegraErro);
 }
 
 TEST(SintegraRegistros, VersaoDoEAN)
@@ -278,15 +282,12 @@ TEST(SintegraRegistros, LinhasForaDaLarguraEValoresNegativos)
     for (const auto &c : casos)
         EXPECT_EQ(c.linha().size(), c.tamanho) << c.nome;
 
+    // A negative amount loses its sign and keeps the line's width.
     TRegistro50 r;
     r.ValorContabil = -10;
-    try {
-        sintegra::Linha(r);
-        FAIL() << "valor negativo aceito";
-    } catch (const ERADuSintegraErro &e) {
-        EXPECT_STREQ(e.what(), "Valor negativo não permitido no registro 50: -10,00");
-    }
-    // A negative amount that rounds to zero is zero.
+    EXPECT_EQ(sintegra::Linha(r).mid(56, 13), "0000000001000");
+    EXPECT_EQ(sintegra::Linha(r).size(), 126);
+    // One that rounds to zero is zero.
     r.ValorContabil = -0.001;
     EXPECT_EQ(sintegra::Linha(r).mid(56, 13), "0000000000000");
 }

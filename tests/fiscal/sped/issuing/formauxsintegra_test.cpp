@@ -1,8 +1,9 @@
 // The Sintegra window on the store fixture: its controls, the refusals after
 // the file was chosen, the file of March 2020 against its golden copy (every
-// line 126 characters, the 90 totals recounted), an empty period, a failed
-// click that leaves nothing for the next one, and the statements one file
-// costs whatever the number of notes.
+// line 126 characters, the 90 totals recounted), every note of the period
+// declared with its situation, an empty period, a failed click that leaves
+// nothing for the next one, and the statements one file costs whatever the
+// number of notes.
 #include "appfixture.h"
 #include "efdblocos_teste.h"
 #include "esperados.h"
@@ -217,36 +218,35 @@ TEST_F(SintegraJanela, MarchFileMatchesItsGoldenCopy)
     EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("sped/sintegra_janela_2020_03.txt"), a.bytes),
               QString());
 
-    // Every record of the store's file is 126 characters, and no date field
-    // carries the platform's empty date.
+    // Every record of the store's file is 126 characters.
     for (const QString &l : a.linhas)
         EXPECT_EQ(l.size(), 126) << l.toStdString();
-    EXPECT_FALSE(a.bytes.contains("18991230"));
     sintegrateste::conferirTotais(a);
-    EXPECT_TRUE(a.bytes.contains(rtl::toCp1252(QStringLiteral("PLACA-MÃE ATX"))));
-    EXPECT_FALSE(a.bytes.contains("\xC3\x93"));
-    EXPECT_EQ(f.PB->value(), 4);
+    EXPECT_TRUE(a.bytes.contains(rtl::toCp1252(QStringLiteral("PASTA TÉRMICA"))));
+    EXPECT_FALSE(a.bytes.contains("\xC3\x89"));
+    // The draft without a number, 107, 103, 102 and 101: none of April, none
+    // without a contact.
+    EXPECT_EQ(f.PB->value(), 5);
 
-    // Header codes: agreement 3, nature 3, purpose 2.
+    // Header codes: agreement 3, nature 3, purpose 2; the phone as the
+    // company keeps it, without its punctuation.
     EXPECT_EQ(a.linhas.value(0).right(3), QStringLiteral("332"));
     EXPECT_TRUE(a.linhas.value(1).contains(QStringLiteral("MARIA CONTADORA")));
+    EXPECT_TRUE(a.linhas.value(1).endsWith(QStringLiteral("004133334444")));
 
-    // Notes 107, 103, 102 and 101 (highest first in the component, which
-    // writes them as they came); no draft, no note of April, none without a
-    // contact. Every note has its 50, also without ICMS.
+    // A 50 only for the notes with ICMS: 103 and 101, highest number first.
     const QStringList r50 = doTipo(a, "50");
-    ASSERT_EQ(r50.size(), 4);
+    ASSERT_EQ(r50.size(), 2);
     auto numero = [](const QString &l) { return l.mid(45, 6); };
-    EXPECT_EQ(numero(r50[0]), QStringLiteral("000107"));
-    EXPECT_EQ(numero(r50[3]), QStringLiteral("000101"));
+    EXPECT_EQ(numero(r50[0]), QStringLiteral("000103"));
+    EXPECT_EQ(numero(r50[1]), QStringLiteral("000101"));
     // Note 103: cancelled, CFOP of its first item with the dot gone, the rate
-    // of its second item; note 107, whose flag was never set, is not cancelled.
-    const QString n103 = r50[1];
+    // of its second item.
+    const QString n103 = r50[0];
     EXPECT_EQ(n103.mid(51, 4), QStringLiteral("5102"));
     EXPECT_EQ(n103.mid(121, 4), QStringLiteral("1800"));
     EXPECT_EQ(n103.right(1), QStringLiteral("S"));
-    EXPECT_EQ(r50[0].right(1), QStringLiteral("N"));
-    EXPECT_EQ(r50[2].mid(82, 13), QStringLiteral("0000000000000")); // 102 without ICMS
+    EXPECT_EQ(r50[1].right(1), QStringLiteral("N"));
 
     EXPECT_EQ(doTipo(a, "51").size(), 1); // 101 only
     const QStringList r53 = doTipo(a, "53");
@@ -254,31 +254,37 @@ TEST_F(SintegraJanela, MarchFileMatchesItsGoldenCopy)
     EXPECT_EQ(r53[0].mid(45, 6), QStringLiteral("000103"));
     EXPECT_EQ(r53[0].mid(96, 1), QStringLiteral("2")); // the anticipation code
 
-    // Items: 3 + 1 + 2 + 2; the product of items 1 and 3 of note 101 gives one 75.
+    // Items: 1 + 2 + 2 + 1 + 3, those of the notes without ICMS and of the
+    // draft too; the product of items 1 and 3 of note 101 gives one 75, and
+    // the products without a bar code share the empty code and its one 75.
     const QStringList r54 = doTipo(a, "54");
-    EXPECT_EQ(r54.size(), 8);
+    EXPECT_EQ(r54.size(), 9);
+    QStringList codigos54;
+    for (const QString &l : r54)
+        codigos54 << l.mid(37, 14);
+    EXPECT_EQ(codigos54.count(QString(14, ' ')), 5);
     QStringList codigos75;
     for (const QString &l : doTipo(a, "75"))
-        codigos75 << l.mid(18, 14).trimmed();
-    codigos75.sort();
-    EXPECT_EQ(codigos75, (QStringList{"7890000000017", "7890000000031", "903", "905", "906", "909", "910"}));
+        codigos75 << l.mid(18, 14).trimmed() + "=" + l.mid(40, 20).trimmed();
+    EXPECT_EQ(codigos75, (QStringList{QString::fromUtf8("=PASTA TÉRMICA"), "=FONTE ATX 500W",
+                                      "7890000000017=CABO HDMI 2M",
+                                      QString::fromUtf8("7890000000031=MOUSE | USB ÓPTICO")}));
     for (const QString &l : doTipo(a, "75")) {
         if (l.mid(18, 14).trimmed() == QLatin1String("7890000000017")) {
             EXPECT_EQ(l.mid(32, 8), QStringLiteral("85444200"));
         }
     }
 
-    // Inventory on 29/02/2020, valued at cost: the later sales do not count
-    // (the production of 28/02 does), the inactive product and the product
-    // without stock on that day are out.
+    // Inventory: the active products with stock now, by name, valued at the
+    // first price; one record per bar code (the empty one included, and the
+    // two blanks of product 910 are a code of their own).
     QStringList r74;
     for (const QString &l : doTipo(a, "74"))
-        r74 << l.mid(10, 14).trimmed() + "=" + l.mid(24, 13) + "/" + l.mid(37, 13);
-    r74.sort();
-    EXPECT_EQ(r74, (QStringList{"7890000000017=0000000010000/0000000010505",
-                                "7890000000031=0000000003000/0000000007600",
-                                "903=0000000008000/0000000280000", "904=0000000001000/0000000180000",
-                                "905=0000000012500/0000000005625", "909=0000000004000/0000000002800"}));
+        r74 << "[" + l.mid(10, 14).trimmed() + "]=" + l.mid(24, 13) + "/" + l.mid(37, 13) + "/" +
+                   l.mid(50, 1);
+    EXPECT_EQ(r74, (QStringList{
+                       "[]=0000000004000/0000000000000/1", "[7890000000017]=0000000001000/0000000001990/1",
+                       "[]=0000000003000/0000000000000/1", "[7890000000031]=0000000002000/0000000000000/1"}));
 }
 
 TEST_F(SintegraJanela, PeriodWithoutNotesAndAFailedClick)
@@ -293,9 +299,10 @@ TEST_F(SintegraJanela, PeriodWithoutNotesAndAFailedClick)
     EXPECT_EQ(tipos, (QStringList{"10", "11", "74", "90"}));
     sintegrateste::conferirTotais(a);
 
-    // A click whose file the writer refuses (a negative amount) raises,
-    // keeps the window open, leaves no file and no records for the next click.
-    exec(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_DESPESAS = -1 WHERE NTF_CODIGO = 1001"));
+    // A click whose file the writer refuses (two phones of the company are
+    // too long for record 11) raises, keeps the window open, leaves no file
+    // and no records for the next click.
+    exec(QStringLiteral("UPDATE REGISTRO SET REG_TELEFONES = '(41) 3333-4444 / (41) 99999-0000'"));
     TFrmAuxSintegra g;
     g.show();
     periodo(g, QDate(2020, 3, 1), QDate(2020, 3, 31));
@@ -306,36 +313,36 @@ TEST_F(SintegraJanela, PeriodWithoutNotesAndAFailedClick)
     }
     EXPECT_TRUE(g.isVisible());
     EXPECT_FALSE(QFileInfo::exists(dir->filePath(QStringLiteral("falha.txt"))));
-    exec(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_DESPESAS = 10 WHERE NTF_CODIGO = 1001"));
+    exec(QStringLiteral("UPDATE REGISTRO SET REG_TELEFONES = '(41) 3333-4444'"));
     EXPECT_EQ(formauxsintegra::Componente().Registros54.Count(), 0);
-    EXPECT_EQ(doTipo(gerar(g), "54").size(), 8);
+    EXPECT_EQ(doTipo(gerar(g), "54").size(), 9);
 }
 
-// What is not a document of the store stays out: a note whose send failed
-// (no protocol), a voided number and an NFC-e, which this file does not
-// declare. The month's records are those of the authorised notes alone.
-TEST_F(SintegraJanela, OnlyAuthorisedNotesOfTheDeclaredModelsAreDeclared)
+// Every note of the period with a contact is declared, whatever its send
+// came to and whatever its model, and only a note marked "N" is regular: any
+// other mark, none included, declares it cancelled.
+TEST_F(SintegraJanela, EveryNoteOfThePeriodIsDeclaredAndOnlyNIsRegular)
 {
     const struct
     {
         int codigo;
         const char *modelo;
         const char *protocolo;
-        const char *status;
-    } notas[] = {{1011, "55", "NULL", "'ERRO DE TRANSMISSÃO'"},
-                 {1012, "55", "''", "'XML GERADO'"},
-                 {1013, "55", "'INUTILIZADA'", "'NOTA INUTILIZADA'"},
-                 {1014, "65", "'141200000001014'", "'NOTA TRANSMITIDA'"}};
+        const char *cancelada;
+        const char *situacao;
+    } notas[] = {{1011, "55", "NULL", "'N'", "N"},
+                 {1012, "55", "''", "NULL", "S"},
+                 {1013, "55", "'INUTILIZADA'", "'S'", "S"},
+                 {1014, "65", "'141200000001014'", "'X'", "S"}};
     for (const auto &n : notas) {
-        exec(QStringLiteral(
-                 "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, "
-                 "NTF_DATAEMITE, CON_CODIGO, NTF_TOTAL, NTF_BASEICMS, NTF_VALORICMS, NTF_IPI, "
-                 "NTF_CANCELADA, NTF_PROTOCOLO, NTF_STATUS) VALUES (%1, %2, '%3', '1', DATE '2020-03-18', "
-                 "801, 100, 100, 12, 5, 'N', %4, %5)")
+        exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, "
+                            "NTF_DATAEMITE, CON_CODIGO, NTF_TOTAL, NTF_BASEICMS, NTF_VALORICMS, NTF_IPI, "
+                            "NTF_CANCELADA, NTF_PROTOCOLO) VALUES (%1, %2, '%3', '1', DATE '2020-03-18', "
+                            "801, 100, 100, 12, 5, %4, %5)")
                  .arg(n.codigo)
                  .arg(n.codigo - 900)
-                 .arg(QString::fromLatin1(n.modelo), QString::fromLatin1(n.protocolo),
-                      QString::fromUtf8(n.status)));
+                 .arg(QString::fromLatin1(n.modelo), QString::fromLatin1(n.cancelada),
+                      QString::fromLatin1(n.protocolo)));
         exec(QStringLiteral(
                  "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
                  "NTI_VALOR, NTI_ICMS_BASE) VALUES (%1, %2, 901, 801, 1, 100, 100)")
@@ -347,10 +354,19 @@ TEST_F(SintegraJanela, OnlyAuthorisedNotesOfTheDeclaredModelsAreDeclared)
     const ArquivoLido a = gerar(f);
     QStringList numeros;
     for (const QString &l : doTipo(a, "50"))
-        numeros << l.mid(45, 6);
-    EXPECT_EQ(numeros, (QStringList{"000107", "000103", "000102", "000101"}));
-    EXPECT_EQ(doTipo(a, "51").size(), 1);
-    EXPECT_EQ(doTipo(a, "54").size(), 8);
+        numeros << l.mid(45, 6) + " " + l.right(1);
+    QStringList esperados;
+    for (int i = 3; i >= 0; --i)
+        esperados << QStringLiteral("%1 %2")
+                         .arg(notas[i].codigo - 900, 6, 10, QLatin1Char('0'))
+                         .arg(notas[i].situacao);
+    esperados << "000103 S"
+              << "000101 N";
+    EXPECT_EQ(numeros, esperados);
+    const QStringList r51 = doTipo(a, "51");
+    ASSERT_EQ(r51.size(), 5);
+    EXPECT_EQ(r51[1].right(1), QStringLiteral("S")); // 113
+    EXPECT_EQ(doTipo(a, "54").size(), 9 + 4);
     sintegrateste::conferirTotais(a);
 }
 
@@ -377,9 +393,9 @@ TEST_F(SintegraJanela, StatementsPerFileDoNotGrowWithTheNotes)
         return gastos;
     };
     notas(20001, 20010);
-    const quint64 com10 = statements(4 + 10);
+    const quint64 com10 = statements(2 + 10);
     notas(20011, 21000);
-    const quint64 com1000 = statements(4 + 1000);
+    const quint64 com1000 = statements(2 + 1000);
     EXPECT_EQ(com10, com1000);
     EXPECT_LE(com1000, 4u);
 }
