@@ -53,9 +53,13 @@ QString primeiroCaractereBB(const QString &valor)
     return valor.isEmpty() ? QStringLiteral("0") : valor.left(1);
 }
 
-// The account's check digit as typed, "X" included: its last character.
-QString ultimoCaractereBB(const QString &valor)
+// The account's check digit in its one position: its last digit; one made
+// of no digit at all ("X") is written as typed, so the record keeps its width.
+QString ultimoDigitoBB(const QString &valor)
 {
+    const QString d = vxremessa::Digitos(valor);
+    if (!d.isEmpty())
+        return d.right(1);
     const QString t = rtl::Trim(valor);
     return t.isEmpty() ? QStringLiteral("0") : t.right(1);
 }
@@ -92,7 +96,7 @@ std::array<QString, cpFontes> cabecalho240BB(int NumeroRemessa)
     v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
     v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
     v[cpConta] = vxremessa::Digitos(conta.Conta);
-    v[cpContaDV] = ultimoCaractereBB(conta.ContaDV);
+    v[cpContaDV] = ultimoDigitoBB(conta.ContaDV);
     v[cpNome] = RemoveAcento(BolConfig.Cedente.Nome);
     v[cpData] = vxremessa::Data8(agora.date());
     v[cpHora] = vxremessa::Hora6(agora);
@@ -367,7 +371,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
         v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
         v[cpConta] = vxremessa::Digitos(conta.Conta);
-        v[cpContaDV] = ultimoCaractereBB(conta.ContaDV);
+        v[cpContaDV] = ultimoDigitoBB(conta.ContaDV);
         v[cpNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
         v[cpCarteira] = GetCarteira();
         // One position: the first character of the type plus one.

@@ -345,6 +345,17 @@ TEST_F(RemessaBB, Cnab240DoArquivoEsperado)
     EXPECT_EQ(Pos(x[1], 72, 72), QStringLiteral("X"));
     EXPECT_EQ(Pos(x[2], 36, 36), QStringLiteral("X"));
     EXPECT_EQ(Pos(x[0], 46, 47), QStringLiteral("07"));
+
+    // Otherwise the account digit's last digit: what follows it is not written.
+    for (const auto &[dv, escrito] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"5", "5"}, {" 4 ", "4"}, {"12", "2"}, {"3-", "3"}, {"1X", "1"}}) {
+        PadraoBB(QStringLiteral("CNAB240"), 1);
+        BolConfig.Conta.ContaDV = QString::fromLatin1(dv);
+        const QStringList d = Linhas(vxremessa::MontarRemessa240(bb::Partes240(7)));
+        EXPECT_EQ(Pos(d[0], 71, 72), QLatin1String(escrito) + QLatin1Char(' ')) << dv;
+        EXPECT_EQ(Pos(d[1], 72, 73), QLatin1String(escrito) + QLatin1Char(' ')) << dv;
+        EXPECT_EQ(Pos(d[2], 36, 37), QLatin1String(escrito) + QLatin1Char(' ')) << dv;
+    }
 }
 
 TEST_F(RemessaBB, Cnab400NosDoisTiposDeRegistro)
