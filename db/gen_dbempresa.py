@@ -27,6 +27,9 @@ EXTRA_GENERATORS = [
     "GEN_CAIXA_BOLETOREM",
     # the day (Julian) the index statistics were last recounted
     "GEN_ESTATISTICAS",
+    # the day (Julian) the alerts' counts were last recounted; 0: never,
+    # and the alerts count their tables themselves
+    "GEN_ALERTAS",
     "GEN_FATURA",
     "GEN_MDFE_LOTE",
     "GEN_MDFE_NUMERO",
@@ -120,6 +123,7 @@ PTBR_ORDER_INDEXES = [("PRODUTOS", "PRO_NOME"), ("CONTATOS", "CON_NOME")]
 COMPOUND_INDEXES = [
     ("XMLS", ("XML_OPERA", "XML_ID"), False),
     ("VENDAS", ("VEN_DATA", "VEN_HORA"), True),
+    ("ALERTASCONTAGEM", ("ALC_ALERTA", "ALC_DATA"), False),
 ]
 
 # Indexes over an expression: (name, table, expression, descending). The cash

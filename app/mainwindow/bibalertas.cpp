@@ -68,12 +68,17 @@ constexpr std::array<TAlerta, 21> kAlertas{{
     {22, "ATUALIZAR IBPT", TQuandoAlerta::IBPT,
      "SELECT COUNT(IBP_UUID) AS TOTAL FROM IBPT WHERE IBP_FIM < CURRENT_DATE", TCliqueAlerta::IBPT, "", "",
      ""},
-    // Read along the open entries: the dates' indexes would walk the whole
-    // history of a store of years for each of them.
+    // The three largest counts are kept by their tables' triggers, one row
+    // per alert and day (ALERTASCONTAGEM, recounted daily): the sum up to
+    // the alert's day is the count of the condition. Until the database's
+    // first recount (GEN_ALERTAS 0) the table is counted, along the open
+    // entries: the dates' indexes would walk the whole history of a store
+    // of years for each of them.
     {1, "FINANCEIRO", TQuandoAlerta::Sempre,
-     "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
-     "(CAI_RENEGOCIADO < "
-     "CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL PLAN (CAIXA INDEX (IX_CAI_CAI_PAGAMENTO))",
+     "SELECT IIF(GEN_ID(GEN_ALERTAS, 0) = 0, (SELECT COUNT(CAI_CODIGO) FROM CAIXA WHERE ((CAI_VENCIMENTO < "
+     "CURRENT_DATE+5) OR (CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL PLAN (CAIXA INDEX "
+     "(IX_CAI_CAI_PAGAMENTO))), (SELECT COALESCE(SUM(ALC_QTDE), 0) FROM ALERTASCONTAGEM WHERE ALC_ALERTA = 1 "
+     "AND ALC_DATA < CURRENT_DATE+5)) AS TOTAL FROM RDB$DATABASE",
      TCliqueAlerta::Acao, "act_fin_caixa", "CAI",
      "WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR (CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS "
      "NULL"},
@@ -87,15 +92,18 @@ constexpr std::array<TAlerta, 21> kAlertas{{
     // condition (IX_PRO_ESTOQUEBAIXO, the same text): the same products as
     // the list's condition, without reading every product.
     {3, "PRODUTOS", TQuandoAlerta::Sempre,
-     "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((IIF(PRO_ESTOQUEMIN > 0 AND "
-     "PRO_ESTOQUE <= PRO_ESTOQUEMIN, 0, 1) = 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45)) "
-     "PLAN (PRODUTOS INDEX (IX_PRO_ESTOQUEBAIXO, IX_PRO_PRO_VALIDADEMENOR))",
+     "SELECT IIF(GEN_ID(GEN_ALERTAS, 0) = 0, (SELECT COUNT(PRO_CODIGO) FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND "
+     "((IIF(PRO_ESTOQUEMIN > 0 AND PRO_ESTOQUE <= PRO_ESTOQUEMIN, 0, 1) = 0) OR "
+     "(PRO_VALIDADEMENOR<=CURRENT_DATE+45)) PLAN (PRODUTOS INDEX (IX_PRO_ESTOQUEBAIXO, "
+     "IX_PRO_PRO_VALIDADEMENOR))), (SELECT COALESCE(SUM(ALC_QTDE), 0) FROM ALERTASCONTAGEM WHERE ALC_ALERTA = 3 "
+     "AND ALC_DATA <= CURRENT_DATE+45)) AS TOTAL FROM RDB$DATABASE",
      TCliqueAlerta::Acao, "act_pro_controle", "PRO",
      "WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR "
      "(PRO_VALIDADEMENOR<=CURRENT_DATE+45))"},
     {4, "CLIENTES", TQuandoAlerta::Sempre,
-     "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
-     "CURRENT_DATE",
+     "SELECT IIF(GEN_ID(GEN_ALERTAS, 0) = 0, (SELECT COUNT(CON_CODIGO) FROM CONTATOS WHERE CON_SALDO > 0 OR "
+     "CON_VALIDADECARTAO <= CURRENT_DATE), (SELECT COALESCE(SUM(ALC_QTDE), 0) FROM ALERTASCONTAGEM WHERE "
+     "ALC_ALERTA = 4 AND ALC_DATA <= CURRENT_DATE)) AS TOTAL FROM RDB$DATABASE",
      TCliqueAlerta::Acao, "act_cad_clientes", "CON",
      "WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= CURRENT_DATE"},
     {5, "PDV ABERTO", TQuandoAlerta::Sempre,

@@ -80,19 +80,66 @@ int recontar(vxdb::Database &db, const std::atomic<bool> &parar)
     return feitos;
 }
 
+bool alertasDevida(vxdb::Database &db, const QDate &hoje)
+{
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&db);
+    vxdb::Query q(&db, &tr);
+    tr.StartTransaction();
+    const qint64 ultimo = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE"));
+    tr.Commit();
+    return ultimo != hoje.toJulianDay();
+}
+
+void recontarAlertas(vxdb::Database &db, const QDate &hoje)
+{
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&db);
+    tr.Params() = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    vxdb::Query q(&db, &tr);
+    tr.StartTransaction();
+    try {
+        q.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_ALERTASRECONTAR"));
+        q.ExecSQL();
+        tr.Commit();
+    } catch (...) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        throw;
+    }
+    // Noted once the counts are committed: the alerts read them from then on.
+    tr.StartTransaction();
+    const qint64 ultimo = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE"));
+    valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, %1) FROM RDB$DATABASE").arg(hoje.toJulianDay() - ultimo));
+    tr.Commit();
+}
+
 void iniciar(vxdb::Database &db, const QString &banco, const QStringList &parametros)
 {
     std::lock_guard<std::mutex> trava(g_trava);
-    if (g_tarefa.t.joinable() || !devida(db, QDate::currentDate()))
+    if (g_tarefa.t.joinable())
+        return;
+    const QDate hoje = QDate::currentDate();
+    const bool alertas = alertasDevida(db, hoje);
+    const bool indices = devida(db, hoje);
+    if (!alertas && !indices)
         return;
     g_parar = false;
-    g_tarefa.t = std::thread([banco, parametros] {
+    g_tarefa.t = std::thread([banco, parametros, hoje, alertas, indices] {
         try {
             vxdb::Database conexao;
             conexao.setDatabaseName(banco);
             conexao.Params() = parametros;
             conexao.Open();
-            recontar(conexao, g_parar);
+            if (alertas) {
+                try {
+                    recontarAlertas(conexao, hoje);
+                } catch (const std::exception &) {
+                    // Another workstation's recount, or the next start's.
+                }
+            }
+            if (indices && !g_parar)
+                recontar(conexao, g_parar);
             conexao.Close();
         } catch (const std::exception &) {
             // The next week's start tries again: the plans that matter do not depend on the statistics.

@@ -30,6 +30,16 @@ bool devida(vxdb::Database &db, const QDate &hoje);
 // `parar` turns true. Answers the indexes recounted.
 int recontar(vxdb::Database &db, const std::atomic<bool> &parar);
 
+// The counts the main window's largest alerts read (ALERTASCONTAGEM, kept by
+// their tables' triggers) made again from the tables once a day, by the
+// first workstation to start that day: the rows of each change fold into one
+// per alert and day. GEN_ALERTAS holds the day (Julian) of the last recount
+// committed; until the first one the alerts count their tables themselves.
+bool alertasDevida(vxdb::Database &db, const QDate &hoje);
+// Recounts them in one snapshot transaction (another workstation recounting
+// at the same time makes one of them fail: nothing is lost) and notes the day.
+void recontarAlertas(vxdb::Database &db, const QDate &hoje);
+
 // At the start, on the program's connection: when a recount is due, it runs
 // in the background on a connection of its own; returns at once.
 void iniciar(vxdb::Database &db, const QString &banco, const QStringList &parametros);

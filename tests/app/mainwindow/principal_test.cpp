@@ -666,6 +666,8 @@ TEST_F(PrincipalTest, PanelHiddenWithoutAlertsAndKeptWhileCtrlIsHeld)
         const qsizetype from = sql.indexOf(QStringLiteral(" FROM "));
         if (sql.contains(QStringLiteral("SP_COMPRASENTREGAR")))
             exec(QStringLiteral("UPDATE COMPRAS SET COP_PAGO = 1"));
+        else if (tag == 1) // its count reads either table: the rows its list shows
+            exec(QStringLiteral("DELETE FROM CAIXA ") + bibalertas::condicaoGrade(1));
         else if (tag == 3 || tag == 4 || tag == 15 || tag == 2)
             continue; // rows others refer to: handled below
         else

@@ -1,8 +1,11 @@
 // The weekly recount of the index statistics: a store never recounted only
 // has its day noted, the recount comes when a week has passed (and not again
 // the same week), it brings the statistics of a grown table up to its rows,
-// and a stop asked before it leaves every index as it was.
+// and a stop asked before it leaves every index as it was. The daily recount
+// of the largest alerts' counts: before it and after it, through every
+// change of the counted rows, each alert counts the rows of its condition.
 #include "appfixture.h"
+#include "bibalertas.h"
 #include "estatisticas.h"
 
 #include "platform/db/vxdb.h"
@@ -50,6 +53,104 @@ TEST_F(EstatisticasTest, TheRecountBringsAGrownTableUpToItsRows)
     EXPECT_GT(estatisticas::recontar(dm->BaseDados, parar), 100);
     // 300 distinct days: one in 300.
     EXPECT_EQ(selectivity("IX_LOG_LOG_DATA"), QStringLiteral("0.003333333"));
+}
+
+// The main window's counts of the open cash-book entries, the products and
+// the customers, as the alerts are given them: the count of each condition
+// over its table.
+TEST_F(EstatisticasTest, TheLargestAlertsCountTheRowsOfTheirConditionsBeforeAndAfterTheirRecount)
+{
+    const struct
+    {
+        int tag;
+        const char *condicao;
+    } alertas[] = {
+        {1, "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
+            "(CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL"},
+        {3, "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
+            "PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))"},
+        {4, "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
+            "CURRENT_DATE"},
+    };
+    const auto conferir = [&](const char *quando) {
+        for (const auto &a : alertas)
+            EXPECT_EQ(value(bibalertas::sqlContagem(a.tag)), value(QString::fromLatin1(a.condicao)))
+                << quando << ", alerta " << a.tag;
+    };
+    // code, due, renegotiated, paid
+    const char *const caixa[] = {
+        "9001, CURRENT_DATE + 4, NULL, NULL",          "9002, CURRENT_DATE + 5, NULL, NULL",
+        "9003, CURRENT_DATE + 30, CURRENT_DATE - 1, NULL", "9004, NULL, NULL, NULL",
+        "9005, CURRENT_DATE, NULL, CURRENT_DATE",      "9006, NULL, CURRENT_DATE + 2, NULL",
+        "9007, CURRENT_DATE - 400, CURRENT_DATE + 9, NULL", "9008, NULL, CURRENT_DATE + 6, NULL",
+    };
+    for (const char *l : caixa) {
+        const QStringList c = QString::fromLatin1(l).split(QStringLiteral(", "));
+        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_RENEGOCIADO, "
+                            "CAI_PAGAMENTO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, "
+                            "%2, %3, %4, 'X', 1, 0)")
+                 .arg(c[0], c[1], c[2], c[3]));
+    }
+    // code, active, stock, minimum, validity
+    const char *const produtos[] = {
+        "9001, 0, 3, 5, NULL",   "9002, 0, 5, 5, NULL",  "9003, 0, 6, 5, NULL",
+        "9004, 0, NULL, 5, CURRENT_DATE + 45", "9005, 0, 3, NULL, NULL", "9006, 1, 3, 5, NULL",
+        "9007, 0, 10, 5, CURRENT_DATE + 46", "9008, NULL, 1, 5, NULL",
+    };
+    for (const char *l : produtos)
+        exec(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_ATIVO, PRO_ESTOQUE, PRO_ESTOQUEMIN, "
+                            "PRO_VALIDADEMENOR, PRO_NOME, PRO_UNIDADE) VALUES (%1, 'P', 'UN')")
+                 .arg(QString::fromLatin1(l)));
+    // code, balance, card's validity
+    const char *const contatos[] = {
+        "9001, 10, NULL", "9002, 0, CURRENT_DATE", "9003, 0, CURRENT_DATE + 1",
+        "9004, -5, NULL", "9005, NULL, CURRENT_DATE - 1", "9006, 0.01, CURRENT_DATE + 1",
+    };
+    for (const char *l : contatos)
+        exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_SALDO, CON_VALIDADECARTAO, CON_NOME) "
+                            "VALUES (%1, 'C')")
+                 .arg(QString::fromLatin1(l)));
+    conferir("nunca recontadas");
+    EXPECT_TRUE(estatisticas::alertasDevida(dm->BaseDados, QDate::currentDate()));
+
+    estatisticas::recontarAlertas(dm->BaseDados, QDate::currentDate());
+    EXPECT_FALSE(estatisticas::alertasDevida(dm->BaseDados, QDate::currentDate()));
+    EXPECT_TRUE(estatisticas::alertasDevida(dm->BaseDados, QDate::currentDate().addDays(1)));
+    EXPECT_NE(value(QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE")), QStringLiteral("0"));
+    conferir("recontadas");
+
+    // Every kind of change of a counted row, each on its own and then all at once.
+    const char *const mudancas[] = {
+        "UPDATE CAIXA SET CAI_PAGAMENTO = CURRENT_DATE WHERE CAI_CODIGO = 9001",
+        "UPDATE CAIXA SET CAI_RENEGOCIADO = CURRENT_DATE WHERE CAI_CODIGO = 9002",
+        "UPDATE CAIXA SET CAI_PAGAMENTO = NULL WHERE CAI_CODIGO = 9005",
+        "UPDATE CAIXA SET CAI_RENEGOCIADO = NULL WHERE CAI_CODIGO IN (9006, 9007)",
+        "UPDATE CAIXA SET CAI_HISTORICO = 'Y'",
+        "DELETE FROM CAIXA WHERE CAI_CODIGO = 9003",
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
+        "VALUES (9010, CURRENT_DATE, CURRENT_DATE - 3, 'X', 0, 1)",
+        "UPDATE PRODUTOS SET PRO_ESTOQUE = 2 WHERE PRO_CODIGO = 9003",
+        "UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE + 10 WHERE PRO_CODIGO IN (9001, 9002)",
+        "UPDATE PRODUTOS SET PRO_ATIVO = 1 WHERE PRO_CODIGO = 9004",
+        "UPDATE PRODUTOS SET PRO_ATIVO = 0 WHERE PRO_CODIGO IN (9006, 9008)",
+        "UPDATE PRODUTOS SET PRO_VALIDADEMENOR = CURRENT_DATE WHERE PRO_CODIGO = 9007",
+        "DELETE FROM PRODUTOS WHERE PRO_CODIGO = 9005",
+        "UPDATE CONTATOS SET CON_SALDO = 0 WHERE CON_CODIGO = 9001",
+        "UPDATE CONTATOS SET CON_SALDO = 3 WHERE CON_CODIGO IN (9003, 9004)",
+        "UPDATE CONTATOS SET CON_VALIDADECARTAO = CURRENT_DATE - 10 WHERE CON_CODIGO = 9006",
+        "DELETE FROM CONTATOS WHERE CON_CODIGO = 9002",
+        "UPDATE CONTATOS SET CON_NOME = 'D'",
+    };
+    for (const char *m : mudancas) {
+        exec(QString::fromLatin1(m));
+        conferir(m);
+    }
+    // The next day's recount folds the changes: the counts stay.
+    estatisticas::recontarAlertas(dm->BaseDados, QDate::currentDate());
+    conferir("recontadas de novo");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ALERTASCONTAGEM WHERE ALC_ALERTA = 1 AND ALC_DATA = "
+                                   "CURRENT_DATE - 3")),
+              QStringLiteral("1"));
 }
 
 } // namespace
