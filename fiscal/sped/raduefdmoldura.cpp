@@ -23,7 +23,8 @@ const TRegistroEFD &TBlocoEFDMoldura::leiaute(std::string_view codigo) const
 }
 
 bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
-                              int64_t &qtdLin, const TWriteRegistroEvent *aoGravar, const QDate &dataDoPeriodo)
+                              int64_t &qtdLin, const TWriteRegistroEvent *aoGravar,
+                              const QDate &dataDoPeriodo)
 {
     QString linha =
         MontarLinhaEFD(*this, registro, versao(), dataDoPeriodo.isValid() ? dataDoPeriodo : DT_INI(), campos);
