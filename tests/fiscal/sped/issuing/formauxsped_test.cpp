@@ -115,7 +115,10 @@ class SpedJanela : public apptest::StoreTest
         {
             ui::ModalAnswers answers;
             answers.add(QStringLiteral("QFileDialog"), salvarEm(caminho));
-            answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+            answers.add(QStringLiteral("Concluído"), [&fim](QDialog &d) {
+                apptest::saveScreen(&d, QStringLiteral("sped_concluido"));
+                return lerMensagem(fim)(d);
+            });
             // F2 itself is driven by the refusals' test; here the click.
             f.BtnGerarClick();
             QStringList janelas;
