@@ -330,13 +330,10 @@ double sped(const QString &pasta)
         relogio.start();
         return int(QDialog::Accepted);
     });
-    const auto fim = [&](QDialog &) {
-        if (ms < 0)
-            ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    respostas.add(QStringLiteral("Concluído"), [&](QDialog &) {
+        ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
         return ui::mrOk;
-    };
-    respostas.add(QStringLiteral("SPED Fiscal"), fim);
-    respostas.add(QStringLiteral("Concluído"), fim);
+    });
     f.BtnGerarClick();
     g_sql["stock position of block H"] = textoDe(DM->DataCase, QStringLiteral("POSEST"));
     return ms;

@@ -297,10 +297,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(carga.elapsed()), kProdutos, kParticipantes, kMovimentosAno,
                 kItensNotas, kProducoes);
     std::printf("plan of the productions: %s\n",
-                qPrintable(planOf(
-                    arquivo, formauxsped::SqlProducoes()
-                                 .replace(QStringLiteral(":INICIO"), QStringLiteral("DATE '2024-05-01'"))
-                                 .replace(QStringLiteral(":FIM"), QStringLiteral("DATE '2024-05-31'")))));
+                qPrintable(planOf(arquivo, formauxsped::SqlProducoes())));
     std::printf("plan of the barcodes: %s\n", qPrintable(planOf(arquivo, formauxsped::SqlCodigosBarras())));
 
     TDM dm;
@@ -337,8 +334,6 @@ int main(int argc, char **argv)
         q.setSQL(formauxsped::SqlCodigosBarras());
         codigos = buscar(q);
         q.setSQL(formauxsped::SqlProducoes());
-        q.ParamByName(QStringLiteral("INICIO")).setAsDate(kInicio);
-        q.ParamByName(QStringLiteral("FIM")).setAsDate(kFim);
         producoes = buscar(q);
         return relogio.elapsed();
     };
@@ -364,18 +359,8 @@ int main(int argc, char **argv)
             return int(QDialog::Accepted);
         });
         qint64 geracaoMs = 0;
-        // The size of the message that lists the checks of the file, which the window shows
-        // before it is done.
-        qsizetype avisos = 0;
-        respostas.add(QStringLiteral("SPED Fiscal"), [&](QDialog &d) {
-            geracaoMs = t.elapsed();
-            if (const auto *mensagem = d.findChild<QLabel *>(QStringLiteral("LblMens")))
-                avisos = mensagem->text().size();
-            return ui::mrOk;
-        });
         respostas.add(QStringLiteral("Concluído"), [&](QDialog &) {
-            if (geracaoMs == 0)
-                geracaoMs = t.elapsed();
+            geracaoMs = t.elapsed();
             return ui::mrOk;
         });
         const quint64 antes = vxdb::StatementsRun();
@@ -386,12 +371,11 @@ int main(int argc, char **argv)
         melhores.add(antesMs, depoisMs, geracaoMs);
         std::printf("run %d: statements alone %lld ms before and %lld ms after (position %d rows, barcodes %d, "
                     "production rows %d); "
-                    "generation %lld ms with %llu statements, file of %lld bytes, checks' message of %lld "
-                    "characters; ratio %.2f (goal <= 1.50)\n",
+                    "generation %lld ms with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
                     rodada, static_cast<long long>(antesMs), static_cast<long long>(depoisMs), posicoes, codigos,
                     producoes,
                     static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
-                    static_cast<long long>(QFileInfo(saida).size()), static_cast<long long>(avisos),
+                    static_cast<long long>(QFileInfo(saida).size()),
                     consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
     }
 

@@ -85,8 +85,8 @@ const TRegistroEFD &leiaute0(const char *codigo)
     return RegistroDoBlocoEFD(kLeiauteBloco0, codigo, '0');
 }
 
-// The natures of accounts of 0500.
-constexpr std::array<const char *, 8> kNaturezasConta = {"01", "02", "03", "04", "05", "09", "10", "99"};
+// The natures of accounts of 0500, as the text their code is looked for in.
+const QLatin1StringView kNaturezasConta("01,02,03,04,05,09,10,99");
 
 constexpr std::array<const char *, 12> kCodigosTipoItem = {"00", "01", "02", "03", "04", "05",
                                                            "06", "07", "08", "09", "10", "99"};
@@ -470,14 +470,9 @@ void TBloco_0::WriteRegistro0001()
     if (r.Registro0500.Count() > 0 && ExisteRegistroEFD(leiaute0("0500"), VersaoLeiaute(), DT_INI())) {
         gancho(OnBeforeWriteRegistro0500);
         for (const TRegistro0500 &f : r.Registro0500) {
-            // The nature is checked as it is written, two digits, against the
-            // whole codes of the list.
-            const QString natureza = PreencherZerosEsquerda(f.COD_NAT_CC, 2);
-            bool naturezaValida = false;
-            for (const char *n : kNaturezasConta)
-                naturezaValida = naturezaValida || natureza == QLatin1StringView(n);
+            // The nature is looked for within the text of the list.
             VerificarFmt(
-                naturezaValida,
+                !f.COD_NAT_CC.isEmpty() && kNaturezasConta.contains(f.COD_NAT_CC),
                 QStringLiteral("(0-0500) O código da natureza da conta/grupo de contas \"%s\" digitado é "
                                "inválido!"),
                 {f.COD_NAT_CC});

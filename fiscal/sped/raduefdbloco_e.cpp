@@ -10,7 +10,8 @@ namespace {
 using namespace efdcampo;
 
 // Periods from 2017 carry the document key in the adjustments' documents and
-// the poverty fund apart from the rate difference in E310.
+// the poverty fund apart from the rate difference in E310 (whose form goes
+// by the period's end).
 constexpr int kInicio2017 = 20170101;
 constexpr TJanelaEFD kAte2016 = {vlVersao001, kUltimaVersaoLeiaute, 0, kInicio2017};
 constexpr TJanelaEFD kDesde2017 = desdePeriodo(kInicio2017);
@@ -321,7 +322,7 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
                                                &a.DEB_ESP_FCP})
                     l.Numero(moedaE(*c));
             },
-            qtd);
+            qtd, nullptr, DT_FIN());
         for (const TRegistroE311 &aj : a.RegistroE311) {
             gravar(
                 leiaute("E311"), [&](TLinhaEFD &l) { CamposAjusteApuracaoEFD(l, aj); }, qtd);

@@ -297,12 +297,12 @@ void TBloco_K::writeK210(const TRegistroK100 &pai, const TRegistroK210 &r)
         if (r.DT_INI_OS.date() > pai.DT_FIN.date())
             recusarKFiscal(
                 QStringLiteral("O campo DT_INI_OS deve ser menor ou igual a DT_FIN do registro K100."));
-        // An order still open has no end date to check.
-        if (r.DT_FIN_OS.isValid() && !dentroDoPeriodoK(r.DT_FIN_OS, pai))
+        // An order without an end date lies outside every period.
+        if (!r.DT_FIN_OS.isValid() || !dentroDoPeriodoK(r.DT_FIN_OS, pai))
             recusarKFiscal(QStringLiteral(
                 "O campo DT_FIN_OS deve estar compreendido no período de apuração do Registro K100"));
     }
-    if (r.DT_FIN_OS.isValid() && r.DT_FIN_OS < r.DT_INI_OS)
+    if (r.DT_FIN_OS < r.DT_INI_OS)
         recusarKFiscal(QStringLiteral("O campo DT_INI_OS não pode ser maior do que o campo DT_FIN_OS"));
     gravar(leiaute("K210"), [&](TLinhaEFD &l) {
         l.Data(r.DT_INI_OS).Data(r.DT_FIN_OS).Texto(r.COD_DOC_OS).Texto(r.COD_ITEM_ORI).Decimal(r.QTD_ORI);

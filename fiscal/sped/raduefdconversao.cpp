@@ -168,23 +168,6 @@ TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN)
     return versao;
 }
 
-bool VersaoLeiauteConhecida(const QDate &DT_FIN)
-{
-    return DT_FIN.year() <= kVersoesPorAno.back().ano;
-}
-
-QString AlertaVersaoLeiaute(const QDate &DT_FIN)
-{
-    if (!DT_FIN.isValid() || VersaoLeiauteConhecida(DT_FIN))
-        return QString();
-    const QString versao = TextoVersaoLeiaute(VersaoLeiautePorPeriodo(DT_FIN));
-    return QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD para %1; o "
-                          "arquivo foi gerado com a versão %2, a última que conhece. Confira no Guia Prático "
-                          "da EFD-ICMS/IPI a versão em vigor para o período antes de entregar o arquivo.")
-        .arg(DT_FIN.year())
-        .arg(versao);
-}
-
 QString TextoVersaoLeiaute(TRADuVersaoLeiaute AValor)
 {
     if (AValor < vlVersao001 || AValor > kUltimaVersaoLeiaute)

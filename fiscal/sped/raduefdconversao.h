@@ -41,12 +41,6 @@ constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao020;
 // The layout version a file whose period ends on that day must claim: one row
 // per year (2012 split by half-year), 001 before 2009, the last row after it.
 TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN);
-// Whether the table has a row for the year of the period's end; a later year
-// takes the last version the table knows, which may not be the one in force.
-bool VersaoLeiauteConhecida(const QDate &DT_FIN);
-// The alert for a period past the table, naming the version the file claims;
-// empty when the table has the period's year.
-QString AlertaVersaoLeiaute(const QDate &DT_FIN);
 
 // ---- Indicators shared by the documents of blocks C and D ------------------
 

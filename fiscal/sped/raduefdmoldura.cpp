@@ -23,9 +23,11 @@ const TRegistroEFD &TBlocoEFDMoldura::leiaute(std::string_view codigo) const
 }
 
 bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
-                              int64_t &qtdLin, const TWriteRegistroEvent *aoGravar)
+                              int64_t &qtdLin, const TWriteRegistroEvent *aoGravar,
+                              const QDate &dataDoPeriodo)
 {
-    QString linha = MontarLinhaEFD(*this, registro, versao(), DT_INI(), campos);
+    QString linha =
+        MontarLinhaEFD(*this, registro, versao(), dataDoPeriodo.isValid() ? dataDoPeriodo : DT_INI(), campos);
     if (linha.isEmpty())
         return false;
     if (aoGravar && *aoGravar)

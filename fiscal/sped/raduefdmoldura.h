@@ -41,9 +41,10 @@ class TBlocoEFDMoldura : public TRADuSPED
     // Writes a register's line when it exists for the version and period,
     // adds it to the block's line count and to its counter. A Write hook sees
     // the line before it is added and may change it; the line still counts
-    // once.
+    // once. The period's conditions look at DT_INI, or at `dataDoPeriodo`
+    // for a register whose form goes by another date of the period.
     bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos, int64_t &qtdLin,
-                const TWriteRegistroEvent *aoGravar = nullptr);
+                const TWriteRegistroEvent *aoGravar = nullptr, const QDate &dataDoPeriodo = QDate());
     // The opening register's line with its movement indicator.
     void gravarAbertura(const TOpenBlocos &abertura, int64_t &qtdLin);
     // The closing register's line with the block's line count, itself

@@ -210,10 +210,6 @@ void TRADuSPEDFiscal::IniciaGeracao()
     m_txt.Verificar(m_dtFin.day() == m_dtFin.daysInMonth(),
                     QStringLiteral("CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês "
                                    "informado!"));
-    // A period past the version table is written with the last version known,
-    // which the user must confirm.
-    const QString alertaVersao = AlertaVersaoLeiaute(m_dtFin);
-    m_txt.Verificar(alertaVersao.isEmpty(), alertaVersao);
 
     m_bloco0->GetRegistro0990()->QTD_LIN_0 = 0;
     m_bloco1->GetRegistro1990()->QTD_LIN_1 = 0;

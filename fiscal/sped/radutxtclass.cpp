@@ -128,16 +128,9 @@ void TRADuTXTClass::GravarBuffer()
     for (const QString &linha : std::as_const(m_linhas))
         tamanhoDados += linha.size() + 2;
     dados.reserve(tamanhoDados);
-    QStringList avisos;
     QString trocados;
-    for (const QString &linha : std::as_const(m_linhas)) {
-        trocados.clear();
+    for (const QString &linha : std::as_const(m_linhas))
         sped::AcrescentarLinhaCp1252(dados, linha, trocados);
-        if (!trocados.isEmpty())
-            avisos << QStringLiteral("Caracteres sem representação no arquivo (%1) gravados sem acento "
-                                     "ou como \"?\" na linha: %2")
-                          .arg(trocados, linha);
-    }
 
     QFile arquivo(m_nomeArquivo);
     const bool existia = arquivo.exists();
@@ -158,10 +151,6 @@ void TRADuTXTClass::GravarBuffer()
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_nomeArquivo, erro));
     }
     arquivo.close();
-    // Reported once the lines are in the file: a write tried again after a
-    // failure does not report them twice.
-    for (const QString &aviso : std::as_const(avisos))
-        NotificarErro(aviso);
     if (m_linhasBuffer > 0)
         m_linhas.clear();
 }
@@ -254,11 +243,8 @@ QString TRADuTXTClass::campoNumerico(const QString &digitos, int Size, QChar Car
 {
     if (Size <= 0 || digitos.size() == Size)
         return m_delimitador + digitos;
-    if (digitos.size() > Size) {
-        NotificarErro(
-            QStringLiteral("O número %1 não cabe em um campo de %2 posições.").arg(digitos).arg(Size));
+    if (digitos.size() > Size)
         return m_delimitador + digitos;
-    }
     const bool negativo = digitos.startsWith(QLatin1Char('-'));
     QString texto = digitos.mid(negativo ? 1 : 0);
     texto.prepend(QString(Size - digitos.size(), Caracter));

@@ -128,8 +128,8 @@ class TRADuTXTClass
 
   private:
     // A number's text filled to Size like CampoTexto, but with the fill after
-    // the sign and never cut: a number that does not fit is written whole and
-    // reported, since cutting digits would write another number.
+    // the sign and never cut: a number that does not fit is written whole,
+    // since cutting digits would write another number.
     QString campoNumerico(const QString &digitos, int Size, QChar Caracter);
 
     int m_linhasBuffer = 0;

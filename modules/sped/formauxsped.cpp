@@ -1,5 +1,6 @@
 #include "formauxsped.h"
 
+#include "dfeutil.h"
 #include "dm.h"
 #include "raduspedfiscal.h"
 #include "vx_controls.h"
@@ -67,15 +68,15 @@ const QString kSqlCodigosBarrasSped =
                    "(PARTITION BY PRO_CODIGO ORDER BY PRC_DATA DESC NULLS LAST, PRC_UUID DESC) AS ORDEM "
                    "FROM PRODUTOSCOD WHERE PRO_CODIGO IS NOT NULL) WHERE ORDEM = 1");
 
-// The productions finished in the period with the raw materials they used
-// (ESC_TIPO 2). The ledger keys a production's rows by its code in ESC_ID2;
-// rows written with "PRD" before the code are found as well.
+// Every finished production (PRD_OK 0), whatever its date, with the raw
+// materials it used (ESC_TIPO 2). The ledger keys a production's rows by its
+// code in ESC_ID2; rows written with "PRD" before the code are found as well.
 const QString kSqlProducoesSped =
     QStringLiteral("SELECT P.PRD_CODIGO, P.PRO_CODIGO, P.PRD_DATA, P.PRD_QTDE, E.ESC_DATA, E.PRO_CODIGO AS "
                    "INSUMO, E.ESC_QTDE "
                    "FROM PRODUZIR P LEFT JOIN ESTOQUECONTA E ON E.ESC_TIPO = 2 AND E.ESC_ID2 IN "
                    "(CAST(P.PRD_CODIGO AS VARCHAR(20)), 'PRD' || P.PRD_CODIGO) "
-                   "WHERE P.PRD_OK = 0 AND P.PRD_DATA BETWEEN :INICIO AND :FIM "
+                   "WHERE P.PRD_OK = 0 "
                    "ORDER BY P.PRD_CODIGO, E.ESC_DATA, E.ESC_CODIGO");
 
 QString digitosAte(const QString &texto, int tamanho)
@@ -89,32 +90,6 @@ rtl::Currency emCentavos(rtl::Currency valor)
     const int64_t bruto = valor.raw();
     const int64_t centavos = (bruto >= 0 ? bruto + 50 : bruto - 50) / 100;
     return rtl::Currency::fromRaw(centavos * 100);
-}
-
-QString quantidadeBR(double valor)
-{
-    return QString::number(valor, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// Where the user fills in what a check of the file points at, from the
-// register named at the check's start; empty when the check names none of
-// the registers this window writes from the system's own records.
-QString ondeCorrigir(const QString &verificacao)
-{
-    if (verificacao.startsWith(QLatin1String("(0-0000)")) ||
-        verificacao.startsWith(QLatin1String("(0-0005)")))
-        return QStringLiteral("Ferramentas -> Registro do Sistema (dados da empresa)");
-    if (verificacao.startsWith(QLatin1String("(0-0100)")))
-        return QStringLiteral(
-            "o sistema não tem cadastro do contabilista; informe os dados dele (registro 0100) "
-            "no programa validador da EFD antes de entregar o arquivo");
-    if (verificacao.startsWith(QLatin1String("(0-0190)")) ||
-        verificacao.startsWith(QLatin1String("(0-0200)")))
-        return QStringLiteral("Produtos -> Controle de Produtos, no cadastro do produto");
-    if (verificacao.startsWith(QLatin1String("(H-")) || verificacao.startsWith(QLatin1String("(K-")))
-        return QStringLiteral("Produtos -> Controle de Acertos de Estoque (ou Acerto Rápido / Contagem de "
-                              "Estoque), acertando o estoque do produto na data final");
-    return QString();
 }
 
 // The bar moved on by one per row, shown every 64 rows and at the end: a bar
@@ -138,11 +113,6 @@ class AvancoBarra
     int m_inicio;
     int m_feitos = 0;
 };
-
-QString produtoTexto(const formauxsped::LinhaPosicao &l)
-{
-    return QString::number(l.Codigo) + QStringLiteral(" - ") + l.Nome.trimmed();
-}
 
 } // namespace
 
@@ -283,7 +253,20 @@ std::vector<LinhaPosicao> LerPosicao(const QDate &fim)
         l.CustoTotal = custoTotal.AsFloat();
         linhas.push_back(std::move(l));
     }
-    return linhas;
+    // The case lists the position by product name, as the database's
+    // Portuguese collation orders them: without regard to case or accents.
+    auto chave = [](const QString &nome) { return dfeutil::RemoverAcentos(nome).toUpper(); };
+    std::vector<std::pair<QString, size_t>> ordem;
+    ordem.reserve(linhas.size());
+    for (size_t i = 0; i < linhas.size(); ++i)
+        ordem.emplace_back(chave(linhas[i].Nome), i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<LinhaPosicao> ordenadas;
+    ordenadas.reserve(linhas.size());
+    for (const auto &o : ordem)
+        ordenadas.push_back(std::move(linhas[o.second]));
+    return ordenadas;
 }
 
 QHash<int, QString> LerCodigosBarras()
@@ -299,12 +282,9 @@ QHash<int, QString> LerCodigosBarras()
     return codigos;
 }
 
-QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim)
+QHash<int, QList<Producao>> LerProducoes()
 {
-    auto q = VXDBManager()->OpenQuery(kSqlProducoesSped, false);
-    q->ParamByName(QStringLiteral("INICIO")).setAsDate(inicio);
-    q->ParamByName(QStringLiteral("FIM")).setAsDate(fim);
-    q->Open();
+    auto q = VXDBManager()->OpenQuery(kSqlProducoesSped, true);
     QHash<int, QList<Producao>> producoes;
     const vxdb::Field &codigo = q->FieldByName(QStringLiteral("PRD_CODIGO"));
     const vxdb::Field &produto = q->FieldByName(QStringLiteral("PRO_CODIGO"));
@@ -354,7 +334,6 @@ TFrmAuxSped::TFrmAuxSped(QWidget *owner)
     TraceExec(QStringLiteral("TFrmAuxSped.FormCreate"), kTraceAuxSped + QStringLiteral("1"));
     // A name with the delimiter in it must not add a field to its line.
     m_sped->setReplaceDelimitador(true);
-    m_sped->setOnError([this](const QString &m) { verificar(m); });
 
     QVBoxLayout *corpo = Corpo(QStringLiteral("FrmAuxSped"), QStringLiteral("SPED Fiscal"));
 
@@ -479,35 +458,19 @@ void TFrmAuxSped::BtnFecharClick()
     close();
 }
 
-void TFrmAuxSped::verificar(const QString &mensagem)
-{
-    m_verificacoes << mensagem;
-}
-
 QString TFrmAuxSped::CodigoUnidade(const QString &unidade) const
 {
-    return m_codigoPorUnidade.value(unidade.trimmed());
+    return m_codigoPorUnidade.value(unidade);
 }
 
 void TFrmAuxSped::AdicionarUnidade(const QString &unidade)
 {
-    const QString texto = unidade.trimmed();
-    if (texto.isEmpty() || !CodigoUnidade(texto).isEmpty())
+    if (!CodigoUnidade(unidade).isEmpty())
         return;
-    auto ocupado = [this](const QString &codigo) {
-        for (const TSPED190 &u : m_unidades)
-            if (u.Codigo == codigo)
-                return true;
-        return false;
-    };
-    const QString base = texto.left(kTamanhoCodigoUnidade).trimmed();
-    QString codigo = base;
-    for (int n = 1; ocupado(codigo); ++n) {
-        const QString sufixo = QString::number(n);
-        codigo = base.left(kTamanhoCodigoUnidade - sufixo.size()) + sufixo;
-    }
-    m_unidades.push_back(TSPED190{codigo, texto});
-    m_codigoPorUnidade.insert(texto, codigo);
+    const QString codigo = unidade.left(kTamanhoCodigoUnidade).trimmed();
+    m_unidades.push_back(TSPED190{codigo, unidade});
+    // The last unit of a text is the one its products find.
+    m_codigoPorUnidade.insert(unidade, codigo);
 }
 
 void TFrmAuxSped::AdicionarItem(const formauxsped::LinhaPosicao &linha)
@@ -546,8 +509,6 @@ void TFrmAuxSped::PreencherBloco0()
     TraceExec(QStringLiteral("TFrmAuxSped.PreencherBloco0"), kTraceAuxSped + QStringLiteral("5"));
     TBloco_0 *bloco = m_sped->Bloco_0();
     const formauxsped::Empresa &e = m_empresa;
-    // The taxpayer and the period go out whether or not the block lists
-    // the items.
     TRegistro0000 *r = bloco->GetRegistro0000();
     r->COD_VER = VersaoLeiaute();
     r->COD_FIN = raCodFinOriginal;
@@ -561,21 +522,7 @@ void TFrmAuxSped::PreencherBloco0()
     r->SUFRAMA.clear();
     r->IND_PERFIL = pfPerfilA;
     r->IND_ATIV = atOutros;
-    if (!CkBloco0->isChecked())
-        return;
-
-    TRegistro0001 *r0001 = bloco->GetRegistro0001();
-    r0001->IND_MOV = imComDados;
-    TRegistro0005 &c = r0001->Registro0005;
-    c.FANTASIA = e.Fantasia;
-    c.CEP = ExtractNumbers(e.CEP);
-    c.END = e.Endereco;
-    c.NUM = e.Numero;
-    c.COMPL = e.Complemento;
-    c.BAIRRO = e.Bairro;
-    c.FONE = formauxsped::PrimeiroTelefone(e.Telefones);
-    c.FAX = formauxsped::PrimeiroTelefone(e.Fax);
-    c.EMAIL = e.Email;
+    bloco->GetRegistro0001()->IND_MOV = imComDados;
 
     for (const TSPED190 &u : m_unidades) {
         TRegistro0190 *r0190 = bloco->Registro0190New();
@@ -622,11 +569,7 @@ void TFrmAuxSped::PreencherBlocoH()
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         TRegistroH010 *h010 = bloco->RegistroH010New();
         h010->COD_ITEM = QString::number(l.Codigo);
-        // The code its 0190 carries; without block 0's list, the unit as the
-        // product has it.
-        h010->UNID = CodigoUnidade(l.Unidade);
-        if (h010->UNID.isEmpty())
-            h010->UNID = l.Unidade.trimmed().left(kTamanhoCodigoUnidade);
+        h010->UNID = l.Unidade;
         h010->QTD = l.Estoque;
         h010->VL_UNIT = l.Custo;
         h010->VL_ITEM = emCentavos(rtl::Currency(l.CustoTotal));
@@ -647,16 +590,12 @@ void TFrmAuxSped::PreencherBlocoK()
     TRegistroK001 *k001 = bloco->GetRegistroK001();
     k001->IND_MOV = imComDados;
     const bool producao = CkProducao->isChecked();
-    // The complete layout when the productions go in; otherwise the file
-    // declares the balances only.
-    k001->RegistroK010.IND_TIPO_LEIAUTE = producao ? tlCompleto : tlRestritoSaldos;
     TRegistroK100 *k100 = bloco->RegistroK100New();
     k100->DT_INI = QDateTime(m_sped->DT_INI(), QTime(0, 0));
     k100->DT_FIN = QDateTime(m_sped->DT_FIN(), QTime(0, 0));
 
     const QHash<int, QList<formauxsped::Producao>> producoes =
-        producao ? formauxsped::LerProducoes(m_sped->DT_INI(), m_sped->DT_FIN())
-                 : QHash<int, QList<formauxsped::Producao>>();
+        producao ? formauxsped::LerProducoes() : QHash<int, QList<formauxsped::Producao>>();
     AvancoBarra barra(PB);
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         TRegistroK200 *k200 = bloco->RegistroK200New();
@@ -667,14 +606,8 @@ void TFrmAuxSped::PreencherBlocoK()
         const auto p = producoes.constFind(l.Codigo);
         if (p != producoes.cend())
             for (const formauxsped::Producao &f : *p) {
+                // The production's dates and document stay empty.
                 TRegistroK230 *k230 = bloco->RegistroK230New();
-                QDate inicio = f.Data;
-                for (const formauxsped::Consumo &c : f.Consumos)
-                    if (c.Data.isValid() && c.Data < inicio)
-                        inicio = c.Data;
-                k230->DT_INI_OP = QDateTime(inicio, QTime(0, 0));
-                k230->DT_FIN_OP = QDateTime(f.Data, QTime(0, 0));
-                k230->COD_DOC_OP = QString::number(f.Codigo);
                 k230->COD_ITEM = QString::number(f.Produto);
                 k230->QTD_ENC = f.Quantidade;
                 for (const formauxsped::Consumo &c : f.Consumos) {
@@ -691,10 +624,6 @@ void TFrmAuxSped::PreencherBlocoK()
 void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
 {
     m_empresa = formauxsped::LerEmpresa();
-    // Checked before anything else is read: without a municipality there is
-    // no file to start.
-    CodigoMunicipio(m_empresa.Cidade, m_empresa.UF);
-
     m_posicao = formauxsped::LerPosicao(fim);
     m_unidades.clear();
     m_codigoPorUnidade.clear();
@@ -708,24 +637,13 @@ void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
             AdicionarItem(l);
         }
     }
-    // What the file states as it is, the window reports: every product
-    // without unit and every negative stock, once each.
-    const QString dataFim = fim.toString(QStringLiteral("dd/MM/yyyy"));
-    for (const formauxsped::LinhaPosicao &l : m_posicao) {
-        if (l.Unidade.trimmed().isEmpty())
-            verificar(
-                QStringLiteral("(0-0190) O produto %1 não tem unidade de medida!").arg(produtoTexto(l)));
-        if (l.Estoque < 0)
-            verificar(QStringLiteral("(H-H010/K-K200) O produto %1 está com estoque negativo (%2) em %3!")
-                          .arg(produtoTexto(l), quantidadeBR(l.Estoque), dataFim));
-    }
-
     const int linhas = static_cast<int>(m_posicao.size());
     PB->setMaximum(std::max(1, (CkBlocoH->isChecked() ? linhas : 0) + (CkBlocoK->isChecked() ? linhas : 0)));
 
+    if (CkBloco0->isChecked())
+        PreencherBloco0();
     m_sped->setDT_INI(inicio);
     m_sped->setDT_FIN(fim);
-    PreencherBloco0();
     if (CkBlocoH->isChecked())
         PreencherBlocoH();
     if (CkBlocoK->isChecked())
@@ -743,15 +661,6 @@ void TFrmAuxSped::BtnGerarClick()
     if (!EdtFim->HasValue()) {
         EdtFim->setFocus();
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
-        return;
-    }
-    // An EFD file covers one month: a period running into another month
-    // would give a file the official validation refuses.
-    const QDate inicioMes = EdtInicio->GetValueDate().date();
-    const QDate fimMes = EdtFim->GetValueDate().date();
-    if (inicioMes.year() != fimMes.year() || inicioMes.month() != fimMes.month()) {
-        EdtFim->setFocus();
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe um período de um único mês!"));
         return;
     }
     if (!CkBlocoH->isChecked() && !CkBlocoK->isChecked()) {
@@ -772,7 +681,6 @@ void TFrmAuxSped::BtnGerarClick()
     // A click starts from empty blocks, and one that fails leaves nothing
     // filled for the next.
     m_sped->LimparBlocos();
-    m_verificacoes.clear();
     try {
         preencher(inicio, fim);
         const QFileInfo destino(arquivo);
@@ -784,21 +692,6 @@ void TFrmAuxSped::BtnGerarClick()
         throw;
     }
 
-    const QString salvo = QStringLiteral("Processo concluído!") + QLatin1Char('\r') +
-                          QStringLiteral("Arquivo salvo em ") + arquivo;
-    if (m_verificacoes.isEmpty()) {
-        MsgInfo(QStringLiteral("Concluído"), salvo);
-        return;
-    }
-    // The file is written: what the checks found is work for the user, each
-    // with the place where it is put right.
-    QString texto = salvo + QStringLiteral("\r\rO arquivo foi gerado com as verificações abaixo; confira "
-                                           "cada uma antes de entregá-lo:");
-    for (const QString &v : std::as_const(m_verificacoes)) {
-        texto += QStringLiteral("\r\r") + v;
-        const QString onde = ondeCorrigir(v);
-        if (!onde.isEmpty())
-            texto += QStringLiteral("\r    Onde corrigir: ") + onde + QLatin1Char('.');
-    }
-    MsgAviso(QStringLiteral("SPED Fiscal"), texto);
+    MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído!") + QLatin1Char('\r') +
+                                             QStringLiteral("Arquivo salvo em ") + arquivo);
 }

@@ -7,9 +7,7 @@
 //
 // However many products the store has, one file costs at most four
 // statements (company, stock position, barcodes, productions), every value
-// bound as a parameter. The content checks of the file (the component's and
-// the window's own: negative stock, products without unit) are collected and
-// shown before the closing message.
+// bound as a parameter.
 #include "fiscal/sped/raduefdconversao.h"
 #include "vx_form_titulada.h"
 
@@ -100,8 +98,8 @@ struct Producao
     QList<Consumo> Consumos;
 };
 
-// The texts of the company, barcode and production statements (the last
-// with the parameters INICIO and FIM), for whoever wants to time them alone.
+// The texts of the company, barcode and production statements, for whoever
+// wants to time them alone.
 QString SqlEmpresa();
 QString SqlCodigosBarras();
 QString SqlProducoes();
@@ -120,9 +118,9 @@ QString PrimeiroTelefone(const QString &telefones);
 std::vector<LinhaPosicao> LerPosicao(const QDate &fim);
 // The newest PRC_GTINTRIB of every product that has one row or more.
 QHash<int, QString> LerCodigosBarras();
-// The productions finished within the period, by product, each product's in
-// the order of their codes.
-QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim);
+// Every finished production, by product, each product's in the order of
+// their codes.
+QHash<int, QList<Producao>> LerProducoes();
 
 } // namespace formauxsped
 
@@ -164,8 +162,6 @@ class TFrmAuxSped : public TFrmAuxArquivoFiscal
     TRADuSPEDFiscal *SPEDFiscal() const { return m_sped.get(); }
     const std::vector<TSPED190> &Unidades() const { return m_unidades; }
     const std::vector<TSPED200> &Itens() const { return m_itens; }
-    // The checks of the last generation, one text each, in the order found.
-    const QStringList &Verificacoes() const { return m_verificacoes; }
 
     void FormShow();
     void CkBlocoKClick();
@@ -174,13 +170,13 @@ class TFrmAuxSped : public TFrmAuxArquivoFiscal
     void BtnGerarClick();
     void BtnFecharClick();
 
-    // The code of the unit whose text, trimmed, is the given one, trimmed;
-    // empty when there is none.
+    // The code of the last unit whose text is exactly the given one; empty
+    // when there is none.
     QString CodigoUnidade(const QString &unidade) const;
-    // A new unit for a text not yet listed. Its code is the text's first six
-    // characters, trimmed; a code another unit already has gets its last
-    // character(s) replaced by a sequence number, so no two units share one.
-    // An empty text adds nothing.
+    // A new unit for a text whose code is still empty: its code is the text's
+    // first six characters, trimmed. Texts that differ only by blanks are
+    // units of their own with the same code, and a text without a code (an
+    // empty one) is added again each time.
     void AdicionarUnidade(const QString &unidade);
     // The item of a position row, with its newest taxable barcode.
     void AdicionarItem(const formauxsped::LinhaPosicao &linha);
@@ -197,17 +193,15 @@ class TFrmAuxSped : public TFrmAuxArquivoFiscal
     void showEvent(QShowEvent *event) override;
 
   private:
-    void verificar(const QString &mensagem);
     // The position, items and units, and the blocks, from the database.
     void preencher(const QDate &inicio, const QDate &fim);
 
     std::unique_ptr<TRADuSPEDFiscal> m_sped;
     std::vector<TSPED190> m_unidades;
-    // The code of each unit of the list by its trimmed text: the list holds one
-    // unit per text, and every product row looks its unit up more than once.
+    // The code of the last unit of the list with each text: every product row
+    // looks its unit up more than once.
     QHash<QString, QString> m_codigoPorUnidade;
     std::vector<TSPED200> m_itens;
-    QStringList m_verificacoes;
     // What the generation under way read.
     formauxsped::Empresa m_empresa;
     std::vector<formauxsped::LinhaPosicao> m_posicao;

@@ -2,7 +2,7 @@
 // version are written, counted and listed in block 9 only in the files of
 // the versions that have them; the 2026 layout (020) with the tank capacity
 // of 1310 and Duimp in C120; a year past the version table written with the
-// last version and an alert that names it; and every numeric field written
+// last version; and every numeric field written
 // with the decimals of its layout row, whatever the writer's mask.
 #include "efdarquivo_teste.h"
 #include "efdcbg_teste.h"
@@ -260,8 +260,8 @@ TEST(EfdLeiauteVersoes, Layout020Of2026HasTheTankCapacityAndDuimp)
 }
 
 // A year the table does not have yet is written with its last version, and
-// the warnings say so naming that version.
-TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
+// the file goes out as any other, without a warning of its own.
+TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersion)
 {
     efdteste::ArquivoEFD arquivo(2027, 3, "SP");
     EXPECT_EQ(arquivo.versao, kUltimaVersaoLeiaute);
@@ -270,12 +270,7 @@ TEST(EfdLeiauteVersoes, YearPastTheTableTakesTheLastVersionWithAnAlert)
     const efdteste::EfdLido lido = efdteste::lerEfd(arquivo.caminho());
     efdteste::conferirTotais(lido);
     EXPECT_TRUE(lido.brutas.value(0).startsWith(QStringLiteral("|0000|020|0|01032027|")));
-    EXPECT_EQ(
-        arquivo.erros.filter(QStringLiteral("VERSÃO DO LEIAUTE")),
-        QStringList(QStringLiteral(
-            "VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD para 2027; o arquivo "
-            "foi gerado com a versão 020, a última que conhece. Confira no Guia Prático da EFD-ICMS/IPI "
-            "a versão em vigor para o período antes de entregar o arquivo.")));
+    EXPECT_TRUE(arquivo.erros.filter(QStringLiteral("VERSÃO DO LEIAUTE")).isEmpty());
 }
 
 // A numeric field whose layout row has other decimals than the two an

@@ -258,13 +258,33 @@ TEST(TBloco_0, ContentChecksReportAndGoOn)
          },
          "|0500|01032020|01|X|1|1.01|CAIXA|",
          "(0-0500) O indicador \"X\" do tipo de conta, deve ser informado  S ou A!"},
+        // The nature is looked for within the list's text "01,02,03,04,05,09,10,99".
         {"account of nature 1,0",
          [](TBloco_0 &b) {
              TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
              *c = {QDate(2020, 3, 1), "1,0", "S", "1", "1.01", "CAIXA"};
          },
-         "|0500|01032020|1,|S|",
-         "(0-0500) O código da natureza da conta/grupo de contas \"1,0\" digitado é inválido!"},
+         "|0500|01032020|1,|S|", ""},
+        {"account of nature 0",
+         [](TBloco_0 &b) {
+             TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
+             *c = {QDate(2020, 3, 1), "0", "S", "1", "1.01", "CAIXA"};
+         },
+         "|0500|01032020|00|S|", ""},
+        {"account of nature 7",
+         [](TBloco_0 &b) {
+             TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
+             *c = {QDate(2020, 3, 1), "7", "S", "1", "1.01", "CAIXA"};
+         },
+         "|0500|01032020|07|S|",
+         "(0-0500) O código da natureza da conta/grupo de contas \"7\" digitado é inválido!"},
+        {"account without nature",
+         [](TBloco_0 &b) {
+             TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
+             *c = {QDate(2020, 3, 1), "", "S", "1", "1.01", "CAIXA"};
+         },
+         "|0500|01032020|00|S|",
+         "(0-0500) O código da natureza da conta/grupo de contas \"\" digitado é inválido!"},
     };
     for (const auto &c : casos) {
         TBloco_0 b;

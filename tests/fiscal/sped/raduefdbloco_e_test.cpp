@@ -301,6 +301,28 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
     }
 }
 
+// The two forms of E310 go by the period's end, the other registers' by its
+// start: a period from December 2016 to January 2017 writes the second.
+TEST(TBloco_E, E310TakesItsFormFromThePeriodsEnd)
+{
+    const struct
+    {
+        QDate fim;
+        qsizetype campos;
+    } casos[] = {{QDate(2016, 12, 31), 13}, {QDate(2017, 1, 31), 21}};
+    for (const auto &c : casos) {
+        BlocoE b(vlVersao010, QDate(2016, 12, 1));
+        b.e.setDT_FIN(c.fim);
+        b.abertura().IND_MOV = imComDados;
+        b.abertura().RegistroE300.New()->RegistroE310.New();
+        const QStringList e310 = b.escrever().filter(QStringLiteral("|E310|"));
+        ASSERT_EQ(e310.size(), 1);
+        // The fields after the code, between the empty texts before the first
+        // delimiter and after the closing one.
+        EXPECT_EQ(e310[0].split('|').size() - 3, c.campos) << e310[0].toStdString();
+    }
+}
+
 TEST(TBloco_E, HooksOfE990AddLinesThatAreNotCounted)
 {
     BlocoE b(vlVersao014, QDate(2020, 1, 1));

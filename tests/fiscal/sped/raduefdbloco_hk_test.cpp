@@ -369,6 +369,13 @@ TEST(TBloco_K, DateQuantityAndParentChecksEndTheFile)
         {"K210 with a document but no start",
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK210.New()->COD_DOC_OS = "OS1"; },
          "O campo DT_INI_OS será obrigatório quando informado o campo COD_DOC_OS ou DT_FIN_OS", true},
+        {"K210 order without its end",
+         [](TBloco_K &k) {
+             TRegistroK210 *r = k.GetRegistroK001()->RegistroK100[0]->RegistroK210.New();
+             r->COD_DOC_OS = "OS1";
+             r->DT_INI_OS = dia(2020, 3, 10);
+         },
+         "O campo DT_FIN_OS deve estar compreendido no período de apuração do Registro K100", true},
         {"K210 ending before it starts",
          [](TBloco_K &k) {
              TRegistroK210 *r = k.GetRegistroK001()->RegistroK100[0]->RegistroK210.New();

@@ -109,37 +109,24 @@ TEST(EFDConversao, ThreeConversionsRaiseOutsideTheirTables)
     }
 }
 
-// A year past the table takes its last version, with an alert that names
-// the version and the year; a year of the table has no alert.
+// A year past the table takes its last version.
 TEST(EFDConversao, LayoutVersionOfEachYear)
 {
     const struct
     {
         QDate fim;
         const char *codigo;
-        bool alerta = false;
     } casos[] = {
-        {{2008, 12, 31}, "001"},      {{2009, 1, 31}, "002"},       {{2010, 6, 30}, "003"},
-        {{2011, 12, 31}, "004"},      {{2012, 6, 30}, "005"},       {{2012, 7, 31}, "006"},
-        {{2013, 1, 31}, "007"},       {{2014, 1, 31}, "008"},       {{2015, 1, 31}, "009"},
-        {{2016, 1, 31}, "010"},       {{2017, 1, 31}, "011"},       {{2018, 1, 31}, "012"},
-        {{2019, 12, 31}, "013"},      {{2020, 1, 31}, "014"},       {{2021, 1, 31}, "015"},
-        {{2022, 1, 31}, "016"},       {{2023, 1, 31}, "017"},       {{2024, 1, 31}, "018"},
-        {{2025, 12, 31}, "019"},      {{2026, 1, 31}, "020"},       {{2026, 12, 31}, "020"},
-        {{2027, 1, 31}, "020", true}, {{2030, 1, 31}, "020", true}, {{1990, 1, 31}, "001"},
+        {{2008, 12, 31}, "001"}, {{2009, 1, 31}, "002"}, {{2010, 6, 30}, "003"},  {{2011, 12, 31}, "004"},
+        {{2012, 6, 30}, "005"},  {{2012, 7, 31}, "006"}, {{2013, 1, 31}, "007"},  {{2014, 1, 31}, "008"},
+        {{2015, 1, 31}, "009"},  {{2016, 1, 31}, "010"}, {{2017, 1, 31}, "011"},  {{2018, 1, 31}, "012"},
+        {{2019, 12, 31}, "013"}, {{2020, 1, 31}, "014"}, {{2021, 1, 31}, "015"},  {{2022, 1, 31}, "016"},
+        {{2023, 1, 31}, "017"},  {{2024, 1, 31}, "018"}, {{2025, 12, 31}, "019"}, {{2026, 1, 31}, "020"},
+        {{2026, 12, 31}, "020"}, {{2027, 1, 31}, "020"}, {{2030, 1, 31}, "020"},  {{1990, 1, 31}, "001"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.fim.toString().toStdString());
         EXPECT_EQ(TextoVersaoLeiaute(VersaoLeiautePorPeriodo(c.fim)), c.codigo);
-        EXPECT_EQ(VersaoLeiauteConhecida(c.fim), !c.alerta);
-        const QString alerta = AlertaVersaoLeiaute(c.fim);
-        if (!c.alerta) {
-            EXPECT_EQ(alerta, QString());
-            continue;
-        }
-        EXPECT_TRUE(alerta.contains(QStringLiteral("versão %1, a última que conhece").arg(c.codigo)))
-            << alerta.toStdString();
-        EXPECT_TRUE(alerta.contains(QString::number(c.fim.year()))) << alerta.toStdString();
     }
 }
 

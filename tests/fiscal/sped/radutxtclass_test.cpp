@@ -200,13 +200,12 @@ TEST(TRADuTXTClass, DatesAreWrittenAsTheGeneralDateFormattingWritesThem)
     }
 }
 
-TEST(TRADuTXTClass, NumberWiderThanItsFieldIsWrittenWholeAndReported)
+TEST(TRADuTXTClass, NumberWiderThanItsFieldIsWrittenWhole)
 {
     EscritorEFD w;
     EXPECT_EQ(w.CampoInteiro(12345, 3), "|12345");
     EXPECT_EQ(w.CampoNumero(123.45, 4, 2, false, '0', "#"), "|12345");
-    ASSERT_EQ(w.erros.size(), 2);
-    EXPECT_TRUE(w.erros[0].contains("12345")) << w.erros[0].toStdString();
+    EXPECT_TRUE(w.erros.isEmpty()) << w.erros.join('\n').toStdString();
 }
 
 TEST(TRADuTXTClass, NonNumericVariantRaises)
@@ -280,7 +279,7 @@ TEST(TRADuTXTClass, BufferOfTwoFlushesOnTheSecondLineAndLaterFlushesAppend)
     EXPECT_TRUE(w.erros.isEmpty());
 }
 
-TEST(TRADuTXTClass, CharacterOutsideTheCodePageIsFoldedAndReportedOncePerLine)
+TEST(TRADuTXTClass, CharacterOutsideTheCodePageIsFoldedWithoutAWord)
 {
     auto dir = testutil::tempDir();
     EscritorEFD w;
@@ -292,9 +291,7 @@ TEST(TRADuTXTClass, CharacterOutsideTheCodePageIsFoldedAndReportedOncePerLine)
     EXPECT_EQ(testutil::readFile(dir->filePath("efd.txt")),
               QByteArray("|0150|L\xf3"
                          "dz Ors|\r\n|0150|seta ? aqui ?|\r\n|0150|\x80 5|\r\n"));
-    ASSERT_EQ(w.erros.size(), 2);
-    EXPECT_TRUE(w.erros[0].contains(QStringLiteral("Łódź Őrs")));
-    EXPECT_TRUE(w.erros[1].contains(QStringLiteral("→")));
+    EXPECT_TRUE(w.erros.isEmpty()) << w.erros.join('\n').toStdString();
     // With LinhasBuffer 0 the caller empties the buffer.
     EXPECT_EQ(w.Linhas().size(), 3);
 }

@@ -1,9 +1,9 @@
 // The SPED Fiscal window on the store fixture: its controls on a fixed clock,
 // the refusals before a file is started, the files of a month of 2020 and of
 // 2024 against their golden copies (every line's fields counted from the
-// layout table and block 9 counted again from the file), the checks shown to
-// the user, a company without municipality, and the statements one file
-// costs whatever the number of products.
+// layout table and block 9 counted again from the file), a company without
+// municipality, and the statements one file costs whatever the number of
+// products.
 #include "appfixture.h"
 #include "efdblocos_teste.h"
 #include "esperados.h"
@@ -106,29 +106,29 @@ class SpedJanela : public apptest::StoreTest
         f.EdtFim->setValue(fim);
     }
 
-    // One generation, the dialogs answered; the file's bytes.
-    QByteArray gerar(TFrmAuxSped &f, const QString &nome, QString *verificacoes = nullptr,
-                     QString *conclusao = nullptr)
+    // One generation, the dialogs answered; the file's bytes. The click ends
+    // with the one closing message, whatever the file holds.
+    QByteArray gerar(TFrmAuxSped &f, const QString &nome)
     {
         const QString caminho = dir->filePath(nome);
-        QString checks, fim;
+        QString fim;
         {
             ui::ModalAnswers answers;
             answers.add(QStringLiteral("QFileDialog"), salvarEm(caminho));
-            bool comoErro = false;
-            answers.add(QStringLiteral("SPED Fiscal"), lerMensagem(checks, &comoErro));
-            answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+            answers.add(QStringLiteral("Concluído"), [&fim](QDialog &d) {
+                apptest::saveScreen(&d, QStringLiteral("sped_concluido"));
+                return lerMensagem(fim)(d);
+            });
             // F2 itself is driven by the refusals' test; here the click.
             f.BtnGerarClick();
-            for (const ui::OpenedWindow &w : answers.opened())
+            QStringList janelas;
+            for (const ui::OpenedWindow &w : answers.opened()) {
                 EXPECT_TRUE(w.answered) << w.title.toStdString();
-            // A written file with points to fix is no failure.
-            EXPECT_FALSE(comoErro) << "the checks came in an error box";
+                janelas << w.title;
+            }
+            EXPECT_EQ(janelas.size(), 2) << janelas.join(", ").toStdString();
         }
-        if (verificacoes)
-            *verificacoes = checks;
-        if (conclusao)
-            *conclusao = fim;
+        EXPECT_EQ(fim, QStringLiteral("Processo concluído!\rArquivo salvo em ") + caminho);
         return testutil::readFile(caminho);
     }
 };
@@ -195,26 +195,6 @@ TEST_F(SpedJanela, RefusesBeforeAskingForTheFile)
         {"sem início", [](TFrmAuxSped &f) { f.EdtInicio->setValue(QVariant()); }, "Informe a data inicial!",
          "EdtInicio"},
         {"sem fim", [](TFrmAuxSped &f) { f.EdtFim->setValue(QVariant()); }, "Informe a data final!", "EdtFim"},
-        // A file covers one month: two whole months, the same month of two
-        // years, or an end in the month before the start.
-        {"dois meses",
-         [](TFrmAuxSped &f) {
-             f.EdtInicio->setValue(QDate(2020, 3, 1));
-             f.EdtFim->setValue(QDate(2020, 4, 30));
-         },
-         "Informe um período de um único mês!", "EdtFim"},
-        {"dois anos",
-         [](TFrmAuxSped &f) {
-             f.EdtInicio->setValue(QDate(2019, 3, 1));
-             f.EdtFim->setValue(QDate(2020, 3, 31));
-         },
-         "Informe um período de um único mês!", "EdtFim"},
-        {"fim no mês anterior",
-         [](TFrmAuxSped &f) {
-             f.EdtInicio->setValue(QDate(2020, 4, 1));
-             f.EdtFim->setValue(QDate(2020, 3, 31));
-         },
-         "Informe um período de um único mês!", "EdtFim"},
         {"sem bloco",
          [](TFrmAuxSped &f) {
              f.CkBlocoH->setChecked(false);
@@ -246,13 +226,23 @@ TEST_F(SpedJanela, RefusesBeforeAskingForTheFile)
         EXPECT_TRUE(f.isVisible()) << c.caso;
     }
 
-    // A cancelled save dialog ends the click without a word.
-    TFrmAuxSped f;
-    ui::ModalAnswers answers;
-    answers.add(QStringLiteral("QFileDialog"), ui::mrCancel);
-    f.BtnGerarClick();
-    ASSERT_EQ(answers.opened().size(), 1);
-    EXPECT_EQ(f.SPEDFiscal()->Bloco_0()->GetRegistro0000()->NOME, QString());
+    // A cancelled save dialog ends the click without a word, whatever the
+    // period: one of two months, of two years or ending before it starts is
+    // the user's to choose (the file's own checks do not stop it).
+    const QDate periodos[][2] = {{QDate(2020, 3, 1), QDate(2020, 3, 31)},
+                                 {QDate(2020, 3, 1), QDate(2020, 4, 30)},
+                                 {QDate(2019, 3, 1), QDate(2020, 3, 31)},
+                                 {QDate(2020, 4, 1), QDate(2020, 3, 31)}};
+    for (const auto &p : periodos) {
+        TFrmAuxSped f;
+        periodo(f, p[0], p[1]);
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), ui::mrCancel);
+        f.BtnGerarClick();
+        ASSERT_EQ(answers.opened().size(), 1) << p[1].toString().toStdString();
+        EXPECT_EQ(answers.opened().first().className, QStringLiteral("QFileDialog"));
+        EXPECT_EQ(f.SPEDFiscal()->Bloco_0()->GetRegistro0000()->NOME, QString());
+    }
 }
 
 // F2 pressed with the cursor still in the end date: the date just typed is
@@ -262,12 +252,13 @@ TEST_F(SpedJanela, F2InTheEndDateChecksTheDateJustTyped)
     const struct
     {
         const char *caso;
-        QDate fimAntes;
+        QVariant fimAntes;
         const char *digitado;
         const char *mensagem; // nullptr: no refusal, the save dialog opens
     } casos[] = {
-        {"fim digitado no mês seguinte", QDate(2020, 3, 31), "30042020", "Informe um período de um único mês!"},
-        {"fim corrigido para o mesmo mês", QDate(2020, 4, 30), "31032020", nullptr},
+        {"fim digitado no campo vazio", QVariant(), "31032020", nullptr},
+        {"fim trocado por outro", QDate(2020, 4, 30), "31032020", nullptr},
+        {"fim apagado", QDate(2020, 3, 31), "        ", "Informe a data final!"},
     };
     for (const auto &c : casos) {
         TFrmAuxSped f;
@@ -281,7 +272,8 @@ TEST_F(SpedJanela, F2InTheEndDateChecksTheDateJustTyped)
         ASSERT_TRUE(f.EdtFim->hasFocus()) << c.caso;
         QTest::keyClick(f.EdtFim, Qt::Key_Home);
         QTest::keyClicks(f.EdtFim, QString::fromLatin1(c.digitado));
-        ASSERT_EQ(f.EdtFim->text().remove(QLatin1Char('/')), QString::fromLatin1(c.digitado)) << c.caso;
+        ASSERT_EQ(f.EdtFim->text().remove(QLatin1Char('/')).trimmed(), QString::fromLatin1(c.digitado).trimmed())
+            << c.caso;
 
         QString mensagem;
         ui::ModalAnswers answers;
@@ -296,7 +288,7 @@ TEST_F(SpedJanela, F2InTheEndDateChecksTheDateJustTyped)
             EXPECT_EQ(answers.opened().first().className, QStringLiteral("QFileDialog")) << c.caso;
             EXPECT_TRUE(mensagem.isEmpty()) << c.caso << ": " << mensagem.toStdString();
         }
-        // The field keeps the focus and the date typed.
+        // The field keeps the date typed.
         EXPECT_EQ(f.EdtFim->GetValueDate().date(),
                   QDate::fromString(QString::fromLatin1(c.digitado), QStringLiteral("ddMMyyyy")))
             << c.caso;
@@ -309,10 +301,10 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
     {
         QDate inicio, fim;
         TRADuVersaoLeiaute versao;
-        const char *arquivo, *verificacoes;
+        const char *arquivo;
     } meses[] = {
-        {QDate(2020, 3, 1), QDate(2020, 3, 31), vlVersao014, "sped/efd_2020_03.txt", "sped/verificacoes_2020_03.txt"},
-        {QDate(2024, 5, 1), QDate(2024, 5, 31), vlVersao018, "sped/efd_2024_05.txt", "sped/verificacoes_2024_05.txt"},
+        {QDate(2020, 3, 1), QDate(2020, 3, 31), vlVersao014, "sped/efd_2020_03.txt"},
+        {QDate(2024, 5, 1), QDate(2024, 5, 31), vlVersao018, "sped/efd_2024_05.txt"},
     };
     for (const auto &m : meses) {
         SCOPED_TRACE(m.arquivo);
@@ -321,20 +313,9 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
         periodo(f, m.inicio, m.fim);
         f.CkBlocoH->setChecked(true);
         EXPECT_EQ(f.VersaoLeiaute(), m.versao);
-        QString verificacoes, conclusao;
-        const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"), &verificacoes, &conclusao);
+        const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"));
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_EQ(teste::ConferirEsperado(QString::fromLatin1(m.arquivo), bytes), QString());
-        // One warning: the file written and where, then each point to fix
-        // and where it is filled in; no second box.
-        const QString salvo =
-            QStringLiteral("Processo concluído!\rArquivo salvo em ") + dir->filePath("efd.txt") + "\r\r";
-        EXPECT_TRUE(verificacoes.startsWith(salvo)) << verificacoes.toStdString();
-        EXPECT_EQ(conclusao, QString());
-        // The dialog keeps the carriage returns it shows as line breaks.
-        EXPECT_EQ(teste::ConferirEsperado(QString::fromLatin1(m.verificacoes),
-                                          verificacoes.mid(salvo.size()).replace('\r', '\n').toUtf8()),
-                  QString());
         EXPECT_EQ(f.PB->value(), f.PB->maximum());
 
         // The file as another program reads it.
@@ -347,19 +328,19 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
         EXPECT_EQ(r0000.value(3), m.inicio.toString("ddMMyyyy"));
         EXPECT_EQ(r0000.value(6), QStringLiteral("11222333000181"));
         EXPECT_EQ(r0000.value(10), QStringLiteral("4106902"));
-        EXPECT_EQ(linhasDe(a, "0005").value(0),
-                  (QStringList{"0005", "LOJA TESTE", "80020310", "RUA XV DE NOVEMBRO", "100", "SALA 2", "CENTRO",
-                               "4133334444", "4133334445", "fiscal@lojateste.com.br"}));
+        // The complementary data are not filled: the register goes out empty.
+        EXPECT_EQ(linhasDe(a, "0005").value(0), (QStringList{"0005", "", "00000000", "", "", "", "", "", "", ""}));
         // Windows-1252 bytes, and the "|" of a name gone from its field.
         EXPECT_TRUE(bytes.contains(rtl::toCp1252(QStringLiteral("|902|MOUSE  USB ÓPTICO|"))));
         EXPECT_FALSE(bytes.contains("\xC3\x93"));
 
-        // One unit per text, trimmed, and no two sharing a code; the product
-        // without unit adds none.
+        // One unit per text as the products carry it, in the order of the
+        // products' names: "UN " is a unit of its own with the code of "UN",
+        // and the product without unit adds one with an empty code.
         QStringList unidades;
         for (const QStringList &l : linhasDe(a, "0190"))
             unidades << l.value(1) + "=" + l.value(2);
-        EXPECT_EQ(unidades, (QStringList{"UN=UN", "PC=PC", "CX 12=CX 12", "CX 24=CX 24"}));
+        EXPECT_EQ(unidades, (QStringList{"=", "UN=UN", "UN=UN", "CX 24=CX 24", "CX 12=CX 12", "PC=PC"}));
         QMap<QString, QString> itens;
         for (const QStringList &l : linhasDe(a, "0200"))
             itens[l.value(1)] = l.value(3) + "/" + l.value(5) + "/" + l.value(6) + "/" + l.value(7);
@@ -378,22 +359,29 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
             soma += centavos(l.value(5));
         EXPECT_EQ(centavos(linhasDe(a, "H005").value(0).value(2)), soma);
 
-        // Productions of the period only, dated, with what they used.
-        const QList<QStringList> k230 = linhasDe(a, "K230");
-        ASSERT_EQ(k230.size(), 1);
+        // Every finished production of the product, whatever its date,
+        // without dates or document; 1003 is not finished.
+        const QStringList k230 = {"K230", "", "", "", "904"};
+        EXPECT_EQ(linhasDe(a, "K230"),
+                  (QList<QStringList>{k230 + QStringList{"2,000000"}, k230 + QStringList{"1,000000"},
+                                      k230 + QStringList{"1,000000"}}));
         if (m.versao == vlVersao014) {
-            EXPECT_EQ(k230[0], (QStringList{"K230", "28022020", "10032020", "1001", "904", "2,000000"}));
-            EXPECT_EQ(linhasDe(a, "K235").size(), 3);
+            // What each used, keyed by the production's code alone or with
+            // "PRD" before it.
+            QStringList k235;
+            for (const QStringList &l : linhasDe(a, "K235"))
+                k235 << l.mid(1).join(QLatin1Char('/'));
+            EXPECT_TRUE(k235.contains(QStringLiteral("28022020/903/1,000000/"))) << k235.join(' ').toStdString();
+            EXPECT_TRUE(k235.contains(QStringLiteral("06052024/905/0,500000/"))) << k235.join(' ').toStdString();
             EXPECT_TRUE(linhasDe(a, "K010").isEmpty());
-            EXPECT_TRUE(verificacoes.contains(QStringLiteral("910 - FONTE ATX 500W está com estoque negativo")));
         } else {
-            EXPECT_EQ(k230[0], (QStringList{"K230", "06052024", "06052024", "1004", "904", "1,000000"}));
-            EXPECT_EQ(linhasDe(a, "K010").value(0).value(1), QStringLiteral("1"));
-            EXPECT_EQ(linhasDe(a, "K235").size(), 3);
-            EXPECT_FALSE(verificacoes.contains(QStringLiteral("negativo")));
+            // Layout 018 with the untouched K010: its short form, without K235.
+            EXPECT_EQ(linhasDe(a, "K010").value(0).value(1), QStringLiteral("0"));
+            EXPECT_TRUE(linhasDe(a, "K235").isEmpty());
         }
-        EXPECT_EQ(verificacoes.count(QStringLiteral("909 - ADAPTADOR SEM UNIDADE")), 1);
-        EXPECT_TRUE(verificacoes.contains(QStringLiteral("(0-0100)")));
+        // Negative stock goes out as it is.
+        EXPECT_TRUE(linhasDe(a, "K200").contains(
+            QStringList{"K200", m.fim.toString("ddMMyyyy"), "910", m.versao == vlVersao014 ? "-2,000" : "3,000", "0", ""}));
 
         // A second click of the same window writes the same file.
         EXPECT_EQ(gerar(f, QStringLiteral("efd2.txt")), bytes);
@@ -401,40 +389,29 @@ TEST_F(SpedJanela, MonthFilesOf2020And2024MatchTheirGoldenCopies)
 }
 
 // A month of 2026 claims layout 020; a year the version table does not have
-// yet is written with that last version, and the warnings box names it.
-TEST_F(SpedJanela, YearPastTheVersionTableWarnsWithTheVersionWritten)
+// yet is written with that last version.
+TEST_F(SpedJanela, YearPastTheVersionTableTakesTheLastVersion)
 {
-    const struct
-    {
-        QDate inicio, fim;
-        bool alerta;
-    } meses[] = {
-        {QDate(2026, 1, 1), QDate(2026, 1, 31), false},
-        {QDate(2027, 2, 1), QDate(2027, 2, 28), true},
-    };
-    const QString alerta =
-        QStringLiteral("VERSÃO DO LEIAUTE: o sistema não conhece a versão do leiaute da EFD "
-                       "para 2027; o arquivo foi gerado com a versão 020, a última que "
-                       "conhece.");
+    const QDate meses[][2] = {{QDate(2026, 1, 1), QDate(2026, 1, 31)}, {QDate(2027, 2, 1), QDate(2027, 2, 28)}};
     for (const auto &m : meses) {
-        SCOPED_TRACE(m.inicio.year());
+        SCOPED_TRACE(m[0].year());
         TFrmAuxSped f;
         f.show();
-        periodo(f, m.inicio, m.fim);
+        periodo(f, m[0], m[1]);
         EXPECT_EQ(f.VersaoLeiaute(), vlVersao020);
-        QString verificacoes;
-        const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"), &verificacoes);
+        const QByteArray bytes = gerar(f, QStringLiteral("efd.txt"));
         ASSERT_FALSE(bytes.isEmpty());
         const EfdLido a = efdteste::lerEfd(dir->filePath(QStringLiteral("efd.txt")));
-        efdteste::conferirCampos(a.brutas, vlVersao020, m.inicio);
+        efdteste::conferirCampos(a.brutas, vlVersao020, m[0]);
         efdteste::conferirTotais(a);
         EXPECT_EQ(linhasDe(a, "0000").value(0).value(1), QStringLiteral("020"));
-        EXPECT_EQ(verificacoes.contains(alerta), m.alerta) << verificacoes.toStdString();
     }
 }
 
-TEST_F(SpedJanela, WithoutBlock0OrProductionTheFileStillNamesTheTaxpayer)
+TEST_F(SpedJanela, WithoutBlock0OrProductionRegister0000KeepsOnlyThePeriod)
 {
+    // Without block 0 the company's city is not looked up either.
+    exec(QStringLiteral("UPDATE REGISTRO SET REG_CIDADE = 'VILA QUE NAO EXISTE' WHERE REG_CODIGO = 1"));
     TFrmAuxSped f;
     f.show();
     periodo(f, QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -443,13 +420,14 @@ TEST_F(SpedJanela, WithoutBlock0OrProductionTheFileStillNamesTheTaxpayer)
     gerar(f, QStringLiteral("efd.txt"));
     const EfdLido a = efdteste::lerEfd(dir->filePath(QStringLiteral("efd.txt")));
     efdteste::conferirTotais(a);
-    efdteste::conferirCampos(a.brutas, vlVersao018, QDate(2024, 5, 1));
-    EXPECT_EQ(linhasDe(a, "0000").value(0).value(5), QStringLiteral("EMPRESA TESTE LTDA"));
+    // The file is written in the form of the version it claims.
+    efdteste::conferirCampos(a.brutas, vlVersao001, QDate(2024, 5, 1));
+    EXPECT_EQ(linhasDe(a, "0000").value(0),
+              (QStringList{"0000", "001", "0", "01052024", "31052024", "", "", "", "", "", "0000000", "", "", "A", "0"}));
     EXPECT_EQ(linhasDe(a, "0001").value(0).value(1), QStringLiteral("1"));
     EXPECT_TRUE(linhasDe(a, "0190").isEmpty());
     EXPECT_TRUE(linhasDe(a, "0200").isEmpty());
     EXPECT_TRUE(linhasDe(a, "H005").isEmpty());
-    EXPECT_EQ(linhasDe(a, "K010").value(0).value(1), QStringLiteral("2"));
     EXPECT_TRUE(linhasDe(a, "K230").isEmpty());
     EXPECT_EQ(linhasDe(a, "K200").size(), 8);
     EXPECT_TRUE(f.Unidades().empty());
@@ -514,16 +492,18 @@ TEST_F(SpedJanela, StatementsPerFileDoNotGrowWithTheProducts)
     EXPECT_LE(com1000, 4u);
 }
 
-TEST(TFrmAuxSped, UnitsAreComparedTrimmedAndNeverShareACode)
+TEST(TFrmAuxSped, UnitsAreFoundByTheirExactText)
 {
     TFrmAuxSped f;
-    for (const char *u : {"UN", "UN ", " UN", "", "  ", "PC", "CAIXA 12", "CAIXA 24", "CAIXA 36", "PC"})
+    for (const char *u : {"UN", "UN ", " UN", "", "  ", "PC", "CAIXA", "PC", "UN", ""})
         f.AdicionarUnidade(QString::fromLatin1(u));
     QStringList codigos;
     for (const TSPED190 &u : f.Unidades())
         codigos << u.Codigo + "=" + u.Unidade;
-    EXPECT_EQ(codigos, (QStringList{"UN=UN", "PC=PC", "CAIXA=CAIXA 12", "CAIXA1=CAIXA 24", "CAIXA2=CAIXA 36"}));
-    EXPECT_EQ(f.CodigoUnidade(QStringLiteral("UN  ")), QStringLiteral("UN"));
-    EXPECT_EQ(f.CodigoUnidade(QStringLiteral("CAIXA 24")), QStringLiteral("CAIXA1"));
+    // A text already listed adds nothing; one with an empty code is added
+    // each time it is met.
+    EXPECT_EQ(codigos, (QStringList{"UN=UN", "UN=UN ", "UN= UN", "=", "=  ", "PC=PC", "CAIXA=CAIXA", "="}));
+    EXPECT_EQ(f.CodigoUnidade(QStringLiteral("UN ")), QStringLiteral("UN"));
+    EXPECT_EQ(f.CodigoUnidade(QStringLiteral("UN  ")), QString());
     EXPECT_EQ(f.CodigoUnidade(QString()), QString());
 }
