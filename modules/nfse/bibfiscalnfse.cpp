@@ -182,12 +182,9 @@ void preencherTomador(TNFSe &n, vxdb::DataSet &con)
 
 void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
 {
-    // The competence column is text: read once here, in any of its common forms.
-    const QString competencia = texto(nfs, "NFS_COMPETENCIA");
-    bool competenciaValida = false;
-    n.Competencia = CompetenciaDeTexto(competencia, &competenciaValida);
-    if (!competenciaValida)
-        throw rtl::Exception(u("Competência inválida!\rNFS_COMPETENCIA: ") + competencia.trimmed());
+    // The competence goes to the layout as the invoice holds it; each layout
+    // writes or converts the text in its own form.
+    n.Competencia = texto(nfs, "NFS_COMPETENCIA");
     n.Numero = texto(nfs, "NFS_NUMERO");
     n.IdentificacaoRps.Numero = QString::number(inteiro(nfs, "NFS_IDENTIFICACAORPS_NUMERO"));
     n.IdentificacaoRps.Serie = texto(nst, "NST_IDENTIFICACAORPS_SERIE");
