@@ -323,6 +323,11 @@ TEST(DANFSeRetrato, CompetenciasImpressas)
         EXPECT_TRUE(c.impressa.match(t).hasMatch()) << c.competencia << "\n" << t.toStdString();
         EXPECT_FALSE(t.contains(u("15/03/2024"))) << c.competencia;
     }
+    // The page of a six-digit period, to be looked at.
+    n.Competencia = u("202403");
+    QDir().mkpath(testutil::buildPath(u("screens")));
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("80"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), imp.pdf(n), testutil::buildPath(u("screens/danfse_competencia"))});
 }
 
 TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)
