@@ -289,10 +289,12 @@ void preencherItem(TItemServicoCollectionItem &i, vxdb::DataSet &nsi, vxdb::Data
 
 // The NFS-e file of the current invoice loaded into the collection: the
 // file the component saved in the month's NFS-e folder (number and RPS
-// series, then the number alone), else one the user picks, which must be
-// the invoice's (its NFS-e number and the company's CNPJ). False, after the
+// series, then the number alone), else one the user picks. With
+// soDaNota (the cancellation) a picked file must be the invoice's (its
+// NFS-e number and the company's CNPJ): another note would be cancelled at
+// the city hall and its reason written on this row. False, after the
 // message, when there is none.
-bool carregarNFSeDaNota()
+bool carregarNFSeDaNota(bool soDaNota)
 {
     TDM &dm = BibFiscalDM();
     TRADuNFSe &nfse = NFSeRADU();
@@ -325,7 +327,7 @@ bool carregarNFSeDaNota()
 
     nfse.NotasFiscais().Clear();
     componente([&] { return nfse.NotasFiscais().LoadFromFile(arquivo, true); });
-    if (!escolhido)
+    if (!escolhido || !soDaNota)
         return true;
     const QString cnpj = ExtractNumbersFiscal(texto(BibFiscalLinha(dm.REG), "REG_CPF"));
     bool pertence = false;
@@ -632,7 +634,7 @@ void NFSeRADU_Cancelar()
     // 2-3: the provider's reader reads the file, so the component is set
     // up for the invoice first.
     NFSeRADU_SetConfig(false);
-    if (!carregarNFSeDaNota())
+    if (!carregarNFSeDaNota(true))
         return;
     TRADuNFSe &nfse = NFSeRADU();
 
@@ -698,7 +700,7 @@ void NFSeRADU_DANFSE()
     }
     // 2-4
     NFSeRADU_SetConfig(false);
-    if (!carregarNFSeDaNota())
+    if (!carregarNFSeDaNota(false))
         return;
     // 5
     vxdb::DataSet &nfs = BibFiscalLinha(dm.NFS);
