@@ -574,6 +574,8 @@ TEST(NFSeWABRASFv2, CompetenciaComoData)
         {proPVH, "março", "marco"},
         {proABRASFv2, "2026-02-01T00:00:00", "2026-02-01T00:00:00"},
         {proABRASFv2, "02/2026", "02/2026"},
+        // The service list first, then the text as it is.
+        {profintelISS, "02/2026", "02/2026"},
         // None given: the emission date.
         {proWebISSv2, "", "2026-03-10"},
     };
