@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// The value rounded to 10^Digitos (-2 gives two decimals): the digits are
-// those of the value at 15 significant digits, and a next digit of 5 or more
-// rounds away from zero.
+// The value rounded to |Digitos| decimals (-2 gives two): the digits are
+// those of the value at 15 significant digits; a next digit of 5 or more
+// rounds up, towards positive infinity, any other keeps the digits written.
 inline double NFSeRADU_RoundTo5(double Valor, int Digitos)
 {
     if (!std::isfinite(Valor) || Valor == 0)
@@ -29,16 +29,18 @@ inline double NFSeRADU_RoundTo5(double Valor, int Digitos)
         if (*p >= '0' && *p <= '9')
             digitos[n++] = *p;
     const int expoente = std::atoi(e + 1);
-    // The digits whose place is 10^Digitos or above; the next one decides.
-    const int manter = expoente - Digitos + 1;
+    const int casas = std::abs(Digitos);
+    // The digits down to the last decimal kept; the next one decides.
+    const int manter = expoente + casas + 1;
     if (manter >= n)
         return Valor;
     long long inteiro = 0;
     for (int i = 0; i < manter; ++i)
         inteiro = inteiro * 10 + (digitos[i] - '0');
-    if (manter >= 0 && digitos[manter] >= '5')
+    // Upwards is away from zero for a positive value and towards it for a
+    // negative one, whose kept digits then stand.
+    if (manter >= 0 && digitos[manter] >= '5' && Valor > 0)
         ++inteiro;
-    const double resultado = Digitos <= 0 ? static_cast<double>(inteiro) / std::pow(10.0, -Digitos)
-                                          : static_cast<double>(inteiro) * std::pow(10.0, Digitos);
+    const double resultado = static_cast<double>(inteiro) / std::pow(10.0, casas);
     return Valor < 0 ? -resultado : resultado;
 }

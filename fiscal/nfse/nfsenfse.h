@@ -587,10 +587,9 @@ class TNFSe
     TCondicaoPagamento CondicaoPagamento;
     QString Numero; // of the NFS-e
     QString CodigoVerificacao;
-    // The accrual period: a date, with the time when one was given; invalid
-    // when not given. Read once from its text (CompetenciaDeTexto); each
-    // layout writes it in its own form.
-    QDateTime Competencia;
+    // The accrual period as the layout writes or reads it: a text, in
+    // whatever form the provider or the invoice gives it.
+    QString Competencia;
     QString NfseSubstituida;
     QString OutrasInformacoes;
     QString InformacoesComplementares;
@@ -634,15 +633,5 @@ class TNFSe
     void SetInformacoesComplementares(const QString &valor);
     void Setid_sis_legado(int valor);
 };
-
-// A competence in any of its common forms: "dd/mm/yyyy", "mm/yyyy" (the first
-// day of the month), "yyyy-mm-dd", "yyyy-mm" and "yyyymm" (the first day of the
-// month; no time after it), the others each with or without a time
-// ("hh:mm" or "hh:mm:ss" after a blank or a "T"; a fraction of the seconds
-// and a zone are left aside). Blank text gives an invalid date with ok true;
-// text in no such form an invalid date with ok false.
-QDateTime CompetenciaDeTexto(const QString &texto, bool *ok = nullptr);
-// The competence of a date's month: its first day; invalid for an invalid date.
-QDateTime CompetenciaDoMes(const QDateTime &data);
 
 #undef NFSE_APELIDO

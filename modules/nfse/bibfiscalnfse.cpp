@@ -182,12 +182,9 @@ void preencherTomador(TNFSe &n, vxdb::DataSet &con)
 
 void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
 {
-    // The competence column is text: read once here, in any of its common forms.
-    const QString competencia = texto(nfs, "NFS_COMPETENCIA");
-    bool competenciaValida = false;
-    n.Competencia = CompetenciaDeTexto(competencia, &competenciaValida);
-    if (!competenciaValida)
-        throw rtl::Exception(u("Competência inválida!\rNFS_COMPETENCIA: ") + competencia.trimmed());
+    // The competence goes to the layout as the invoice holds it; each layout
+    // writes or converts the text in its own form.
+    n.Competencia = texto(nfs, "NFS_COMPETENCIA");
     n.Numero = texto(nfs, "NFS_NUMERO");
     n.IdentificacaoRps.Numero = QString::number(inteiro(nfs, "NFS_IDENTIFICACAORPS_NUMERO"));
     n.IdentificacaoRps.Serie = texto(nst, "NST_IDENTIFICACAORPS_SERIE");
@@ -292,10 +289,12 @@ void preencherItem(TItemServicoCollectionItem &i, vxdb::DataSet &nsi, vxdb::Data
 
 // The NFS-e file of the current invoice loaded into the collection: the
 // file the component saved in the month's NFS-e folder (number and RPS
-// series, then the number alone), else one the user picks, which must be
-// the invoice's (its NFS-e number and the company's CNPJ). False, after the
+// series, then the number alone), else one the user picks. With
+// soDaNota (the cancellation) a picked file must be the invoice's (its
+// NFS-e number and the company's CNPJ): another note would be cancelled at
+// the city hall and its reason written on this row. False, after the
 // message, when there is none.
-bool carregarNFSeDaNota()
+bool carregarNFSeDaNota(bool soDaNota)
 {
     TDM &dm = BibFiscalDM();
     TRADuNFSe &nfse = NFSeRADU();
@@ -328,7 +327,7 @@ bool carregarNFSeDaNota()
 
     nfse.NotasFiscais().Clear();
     componente([&] { return nfse.NotasFiscais().LoadFromFile(arquivo, true); });
-    if (!escolhido)
+    if (!escolhido || !soDaNota)
         return true;
     const QString cnpj = ExtractNumbersFiscal(texto(BibFiscalLinha(dm.REG), "REG_CPF"));
     bool pertence = false;
@@ -635,7 +634,7 @@ void NFSeRADU_Cancelar()
     // 2-3: the provider's reader reads the file, so the component is set
     // up for the invoice first.
     NFSeRADU_SetConfig(false);
-    if (!carregarNFSeDaNota())
+    if (!carregarNFSeDaNota(true))
         return;
     TRADuNFSe &nfse = NFSeRADU();
 
@@ -701,7 +700,7 @@ void NFSeRADU_DANFSE()
     }
     // 2-4
     NFSeRADU_SetConfig(false);
-    if (!carregarNFSeDaNota())
+    if (!carregarNFSeDaNota(false))
         return;
     // 5
     vxdb::DataSet &nfs = BibFiscalLinha(dm.NFS);

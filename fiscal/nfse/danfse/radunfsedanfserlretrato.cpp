@@ -664,8 +664,7 @@ void TfrlDANFSeRLRetrato::rlbCabecalhoBeforePrint()
     Controle<Label>(QStringLiteral("rllEmissao"))->caption =
         n.DataEmissao.isValid() ? n.DataEmissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
     Controle<Label>(QStringLiteral("rllCodVerificacao"))->caption = n.CodigoVerificacao;
-    Controle<Label>(QStringLiteral("rllCompetencia"))->caption =
-        n.Competencia.isValid() ? n.Competencia.toString(QStringLiteral("MM/yyyy")) : QStringLiteral("/");
+    Controle<Label>(QStringLiteral("rllCompetencia"))->caption = danfseretrato::Competencia(n.Competencia);
     Controle<Label>(QStringLiteral("rllNumeroRps"))->caption = n.IdentificacaoRps.Numero;
     Controle<Label>(QStringLiteral("rllNumNFSeSubstituida"))->caption = n.NfseSubstituida;
     bool ok = false;

@@ -796,7 +796,8 @@ void TRetornoNFSe::LerIPM(const TValoresResposta &v, bool &resultado)
             n.InfID.ID = Texto(QStringLiteral("numero_nfse"));
             n.Numero = ouEntao("numero_nfse", "numero_nfe");
             n.DataEmissao = DataHoraIPM();
-            n.Competencia = n.DataEmissao.isValid() ? QDateTime(n.DataEmissao.date(), QTime(0, 0)) : QDateTime();
+            n.Competencia =
+                rtl::DateToStr(n.DataEmissao.isValid() ? n.DataEmissao.date() : QDate(1899, 12, 30));
             n.dhRecebimento = n.DataEmissao.isValid() ? n.DataEmissao : v.dataRecebimento;
             n.Protocolo = Texto(QStringLiteral("codigo_autenticidade"));
             n.Link = Texto(QStringLiteral("link_nfse"));

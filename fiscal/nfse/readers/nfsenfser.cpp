@@ -488,14 +488,18 @@ void TNFSeR::LerElementosNfse()
     const QString tagCompetencia = QStringLiteral("Competencia");
     switch (l.competencia) {
     case TFormaCompetenciaNFSe::Texto:
-        n.Competencia = CompetenciaDeTexto(Texto(tagCompetencia));
+        n.Competencia = Texto(tagCompetencia);
         break;
-    case TFormaCompetenciaNFSe::DataHora:
-        n.Competencia = LerDataHora(tagCompetencia);
+    case TFormaCompetenciaNFSe::DataHora: {
+        const QDateTime c = LerDataHora(tagCompetencia);
+        n.Competencia = c.isValid() ? rtl::DateTimeToStr(c) : rtl::DateTimeToStr(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
         break;
-    case TFormaCompetenciaNFSe::Data:
-        n.Competencia = LerData(tagCompetencia);
+    }
+    case TFormaCompetenciaNFSe::Data: {
+        const QDateTime c = LerData(tagCompetencia);
+        n.Competencia = rtl::DateToStr(c.isValid() ? c.date() : QDate(1899, 12, 30));
         break;
+    }
     }
     n.OutrasInformacoes = Texto(QStringLiteral("OutrasInformacoes"));
     n.ValorCredito = rtl::Currency(Decimal(tcDe2, QStringLiteral("ValorCredito")));

@@ -147,7 +147,7 @@ class TNFSeR
     // CodigoMunicipioIBGE, completed, with its name; the country (comPais).
     void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false) const;
     // ABRASF 2: the competence in the provider's form, from Grupo.
-    QDateTime LerCompetenciaABRASFv2(bool daNfse) const;
+    QString LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
     // ABRASF 2 NFS-e, one group each, in the order LerNfseABRASFv2 calls

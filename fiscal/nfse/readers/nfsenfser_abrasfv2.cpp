@@ -17,8 +17,8 @@ using dfenfecomum::digitos;
 
 namespace {
 
-// Competencia: the text in any common form; a date-time; a date; the month
-// of the date written; the year from characters 1-4 and the month after it.
+// Competencia: as read; a date-time or a date written back as text; the
+// month name and year; characters 1-4, "/" and the month from characters 5-6.
 enum class TCompetenciaLeituraV2 : uint8_t { Texto, DataHora, Data, MesPorExtenso, AnoMes };
 // DataEmissao of the RPS inside an NFS-e: date or date-time by its length;
 // decided by the text; day/month/year.
@@ -142,31 +142,41 @@ bool extrairV2(TLeitor &leitor, int nivel, const char *tag, int alternativo = 0)
 
 } // namespace
 
-QDateTime TNFSeR::LerCompetenciaABRASFv2(bool daNfse) const
+QString TNFSeR::LerCompetenciaABRASFv2(bool daNfse) const
 {
     const TLinhaLeitorV2 &l = linhaLeitorV2(Provedor);
     const QString tag = QStringLiteral("Competencia");
     switch (daNfse ? l.competenciaNfse : l.competenciaRps) {
     case TCompetenciaLeituraV2::Texto:
         break;
-    case TCompetenciaLeituraV2::DataHora:
-        return LerDataHora(tag);
-    case TCompetenciaLeituraV2::Data:
-        return LerData(tag);
-    case TCompetenciaLeituraV2::MesPorExtenso:
-        // The month of the date the provider writes.
-        return CompetenciaDoMes(CompetenciaDeTexto(Texto(tag)));
+    case TCompetenciaLeituraV2::DataHora: {
+        const QDateTime c = LerDataHora(tag);
+        return rtl::DateTimeToStr(c.isValid() ? c : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    }
+    case TCompetenciaLeituraV2::Data: {
+        const QDateTime c = LerData(tag);
+        return rtl::DateToStr(c.isValid() ? c.date() : QDate(1899, 12, 30));
+    }
+    case TCompetenciaLeituraV2::MesPorExtenso: {
+        const QString lido = Texto(tag);
+        QString texto = lido;
+        if (texto.contains(QLatin1Char('-')))
+            texto = texto.mid(8, 2) + QLatin1Char('/') + texto.mid(5, 2) + QLatin1Char('/') + texto.left(4);
+        try {
+            return rtl::FormatDateTime(QStringLiteral("mmmm/yyyy"), rtl::StrToDate(texto));
+        } catch (const rtl::EConvertError &) {
+            return lido;
+        }
+    }
     case TCompetenciaLeituraV2::AnoMes: {
-        // The year in characters 1-4, the month (one or two digits) after it.
         const QString texto = Texto(tag);
-        bool okAno = false, okMes = false;
-        const int ano = texto.left(4).toInt(&okAno);
-        const int mes = texto.mid(4, 2).toInt(&okMes);
-        const QDate dia(ano, mes, 1);
-        return okAno && okMes && dia.isValid() ? QDateTime(dia, QTime(0, 0)) : QDateTime();
+        QString mes = texto.mid(4, 2);
+        if (mes.size() == 1)
+            mes.prepend(QLatin1Char('0'));
+        return texto.left(4) + QLatin1Char('/') + mes;
     }
     }
-    return CompetenciaDeTexto(Texto(tag));
+    return Texto(tag);
 }
 
 void TNFSeR::CompletarValoresABRASF()

@@ -447,7 +447,7 @@ bool TNFSeR::LerNfseAgili()
                                  v.OutrasRetencoes - v.ValorIssRetido;
         if (v.BaseCalculo == rtl::Currency())
             v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
-        n.Competencia = CompetenciaDoMes(n.DataEmissao);
+        n.Competencia = n.DataEmissao.toString(QStringLiteral("MM/yyyy"));
         simNaoAgili(Leitor, QStringLiteral("OptanteSimplesNacional"), n.OptanteSimplesNacional);
         if (v100)
             n.OutrasInformacoes = Texto(QStringLiteral("Observacao"));

@@ -20,8 +20,7 @@ bool TNFSeR::LerRpsAssessorPublico()
     n.Numero = Texto(QStringLiteral("COD"));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("RPS"));
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("SEQUENCIA"));
-    n.Competencia =
-        CompetenciaDeTexto(Texto(QStringLiteral("MESCOMP")) + QLatin1Char('/') + Texto(QStringLiteral("ANOCOMP")));
+    n.Competencia = Texto(QStringLiteral("MESCOMP")) + QLatin1Char('/') + Texto(QStringLiteral("ANOCOMP"));
     n.CodigoVerificacao = Texto(QStringLiteral("RPS"));
 
     // The date of DATA (day/month/year) at the time of HORA; the element

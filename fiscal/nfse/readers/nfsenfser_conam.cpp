@@ -50,7 +50,7 @@ bool TNFSeR::LerNfseCONAM()
         tagEmissao = QStringLiteral("DtEmiNf");
     if (!Texto(tagEmissao).isEmpty()) {
         n.DataEmissao = LerDataNoPadrao(tagEmissao, kPadraoDataCONAM);
-        n.Competencia = CompetenciaDoMes(n.DataEmissao);
+        n.Competencia = n.DataEmissao.date().toString(QStringLiteral("MM/yyyy"));
     }
 
     // The provider always sends the RPS's date: a note without one is

@@ -33,7 +33,7 @@ bool TNFSeR::LerNfseGiap()
         n.DataEmissao = emissao;
         n.DataEmissaoRps = emissao;
         // A note without a date has no competence, not the zero date's.
-        n.Competencia = CompetenciaDoMes(emissao);
+        n.Competencia = emissao.isValid() ? emissao.toString(QStringLiteral("MM/yyyy")) : QString();
         n.Numero = Texto(QStringLiteral("numeroNota"));
         n.IdentificacaoRps.Numero = Texto(QStringLiteral("numeroRps"));
         n.IdentificacaoRps.Serie.clear();

@@ -132,7 +132,7 @@ bool TNFSeR::LerNfseGoverna()
     t.Endereco.UF = Texto(QStringLiteral("CodEstTmd"));
     t.Endereco.CEP = Texto(QStringLiteral("CEPTmd"));
 
-    n.Competencia = CompetenciaDeTexto(Texto(QStringLiteral("DtemiNfse")));
+    n.Competencia = Texto(QStringLiteral("DtemiNfse"));
     s.CodigoCnae = Texto(QStringLiteral("CodAti"));
     s.Discriminacao = Texto(QStringLiteral("DesSvc"));
     s.Descricao = Texto(QStringLiteral("DescricaoServ"));

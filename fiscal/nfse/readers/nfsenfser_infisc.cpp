@@ -68,7 +68,7 @@ void TNFSeR::LerEmissaoInfisc()
     const QTime momento(parte(tagHora, hora, 0, 2), parte(tagHora, hora, 3, 2));
     if (!momento.isValid())
         throw TLeitor::ConteudoInvalido(tagHora, hora);
-    n.Competencia = QDateTime(dia, QTime(0, 0));
+    n.Competencia = data;
     n.DataEmissao = QDateTime(dia, momento);
 }
 

@@ -260,8 +260,9 @@ bool TNFSeR::LerNfseDSF(TLayOutXML layout)
         if (n.CodigoVerificacao.isEmpty())
             n.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificao"));
         n.DataEmissaoRps = LerDataHora(QStringLiteral("DataEmissaoRPS"));
-        // The month of the RPS's date.
-        n.Competencia = CompetenciaDoMes(n.DataEmissaoRps);
+        // The year and month of the RPS's date, whatever the workstation's date format.
+        n.Competencia =
+            n.DataEmissaoRps.isValid() ? n.DataEmissaoRps.toString(QStringLiteral("yyyyMM")) : QString();
         n.DataEmissao = LerDataHora(QStringLiteral("DataProcessamento"));
         if (!n.DataEmissao.isValid())
             n.DataEmissao = n.DataEmissaoRps;

@@ -14,7 +14,7 @@
 enum class TFormaDataNFSe : uint8_t { DataHora, SoData, DiaMesAno, AnoMesDiaComTraco, PeloTexto };
 // DataEmissaoRps: yyyy-mm-dd, "DD/MM/YYYY", or the short date format.
 enum class TFormaDataRpsNFSe : uint8_t { Data, DiaMesAno, DataCurta };
-// Competencia: the text in any common form, a date-time or a date.
+// Competencia: the text as read, a date-time or a date written back as text.
 enum class TFormaCompetenciaNFSe : uint8_t { Texto, DataHora, Data };
 // Service-list item: 07.01, 701, 0701, 7.01.
 enum class TFormaItemNFSe : uint8_t { DoisDigitosPonto, Numero, QuatroDigitos, SemZeroPonto };

@@ -73,7 +73,7 @@ bool TNFSeR::LerRpsSMARAPD()
     n.DataEmissaoRps = LerDataDiaMesAno(QStringLiteral("dataemissaort"));
     n.NaturezaOperacao = StrToNaturezaOperacao(ok, Texto(QStringLiteral("codnaturezaoperacao")));
     n.DataEmissao = LerDataDiaMesAno(QStringLiteral("dataemissao"));
-    n.Competencia = CompetenciaDeTexto(Texto(QStringLiteral("fatorgerador")));
+    n.Competencia = Texto(QStringLiteral("fatorgerador"));
     n.OutrasInformacoes = Texto(QStringLiteral("observacao"));
     n.Status = srNormal;
     n.Cancelada = snNao;
@@ -178,7 +178,7 @@ bool TNFSeR::LerNfseSMARAPD()
     n.DataEmissaoRps = emissao;
     n.DataEmissao = emissao;
     n.dhRecebimento = emissao;
-    n.Competencia = emissao;
+    n.Competencia = Texto(QStringLiteral("DataEmissao"));
     n.NaturezaOperacao = StrToNaturezaOperacao(ok, Texto(QStringLiteral("NaturezaOperacao")));
     n.OutrasInformacoes = Texto(QStringLiteral("Observacao"));
 

@@ -90,8 +90,8 @@ TFormaNameSpaceDad FormaNameSpaceDad(TnfseProvedor p)
 
 const QString kDQ = QStringLiteral("\"");
 const QString kCRLF = QStringLiteral("\r\n");
-// Suffix of the multipart boundaries this program writes.
-const QString kSufixoFronteira = QStringLiteral("_vx_nfse_fronteira");
+// Suffix of the multipart boundaries.
+const QString kSufixoFronteira = QStringLiteral("_Synapse_boundary");
 
 // "xmlns:p=" + DQ for a prefix "p:", "xmlns=" + DQ for none.
 QString CabecaAtributo(const QString &prefixo)
@@ -355,10 +355,8 @@ void TNFSeWebService::InicializarServico()
     else
         MimeType = QStringLiteral("text/xml");
 
-    // The client certificate goes only where the provider asks for it, and
-    // never over plain http (nothing would protect it there).
-    const bool seguro = URL.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
-    Owner().SSL().UseCertificateHTTP = geral.ConfigGeral().UseCertificado && seguro;
+    // The client certificate goes on the connection only where the provider asks for it.
+    Owner().SSL().UseCertificateHTTP = geral.ConfigGeral().UseCertificado;
 
     Autorizacao.clear();
     if (EmConjunto(Provedor, kAutorizacaoCabecalho))
@@ -640,10 +638,7 @@ void TNFSeWebService::DefinirFormulario()
              QStringLiteral("Content-Type: text/xml") + kCRLF + kCRLF + DadosMsg + kCRLF;
     texto += QStringLiteral("--") + m_fronteira + QStringLiteral("--") + kCRLF;
 
-    // The transport names a charset when the type has none; named here, it
-    // stays before the boundary, which readers that take the rest of the
-    // line as the boundary then still find.
-    MimeType = QStringLiteral("multipart/form-data; charset=utf-8; boundary=") + EntreAspas(m_fronteira);
+    MimeType = QStringLiteral("multipart/form-data; boundary=") + EntreAspas(m_fronteira);
     DadosEnvelopeSoap = texto;
 }
 

@@ -498,8 +498,12 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico()
 
     if (l.grupoServico == TGrupoServico::PorItemAgrupado) {
         GerarListaServicos();
-        Gerador.wCampo(tcDatHor, QStringLiteral("#4"), QStringLiteral("Competencia"), 19, 19, 1,
-                       n.Competencia.isValid() ? n.Competencia : n.DataEmissao, QStringLiteral("Data de emissão"));
+        if (!n.Competencia.isEmpty())
+            Gerador.wCampo(tcStr, QStringLiteral("#4"), QStringLiteral("Competencia"), 10, 19, 1, n.Competencia,
+                           QStringLiteral("Data de emissão"));
+        else
+            Gerador.wCampo(tcDatHor, QStringLiteral("#4"), QStringLiteral("Competencia"), 19, 19, 1, n.DataEmissao,
+                           QStringLiteral("Data de emissão"));
     } else {
         GerarCompetencia();
         if (l.grupoServico == TGrupoServico::PorItem)
@@ -568,17 +572,17 @@ void TNFSeW_ABRASFv2::GerarCompetencia()
     const TNFSe &n = *NFSe;
     const QString tag = QStringLiteral("Competencia");
     const QString desc = QStringLiteral("Data de emissão");
-    // The competence is a date; each row writes it in its provider's form.
-    const QDateTime &c = n.Competencia;
-    if (c.isValid()) {
+    // The competence is the invoice's text. The date forms convert it with
+    // the program's date settings; a text that is no date stops the writing
+    // with the conversion's error.
+    const QString &c = n.Competencia;
+    if (!c.isEmpty()) {
         switch (l.competencia) {
         case TCompetencia::Texto19:
-            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 19, 19, 1,
-                           c.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), desc);
+            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 19, 19, 1, c, desc);
             break;
         case TCompetencia::Texto10:
-            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 10, 10, 1, c.toString(QStringLiteral("dd/MM/yyyy")),
-                           desc);
+            Gerador.wCampo(tcStr, QStringLiteral("#4"), tag, 10, 10, 1, c, desc);
             break;
         case TCompetencia::Data:
             Gerador.wCampo(tcDat, QStringLiteral("#4"), tag, 10, 10, 1, c, desc);

@@ -23,9 +23,17 @@ bool municipioV4Governa(const TNFSe &n)
 
 namespace nfsenfsew_governa {
 
-QDateTime DataCompetencia(const QDateTime &competencia, const QDateTime &dataEmissao)
+QDateTime DataCompetencia(const QString &competencia, const QDateTime &dataEmissao)
 {
-    return competencia.isValid() ? competencia : dataEmissao;
+    try {
+        const QDateTime data = nfsenfser::DataNoPadrao(competencia, QStringLiteral("DD/MM/YYYY hh:nn:ss"));
+        if (data.isValid())
+            return data;
+    } catch (const rtl::EConvertError &) {
+        // A month and year alone, or any other text, is no date: the
+        // emission date's month is the competence.
+    }
+    return dataEmissao;
 }
 
 } // namespace nfsenfsew_governa

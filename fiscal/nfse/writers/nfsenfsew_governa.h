@@ -11,8 +11,9 @@
 namespace nfsenfsew_governa {
 
 // The date whose year and month are written as the competence: Competencia
-// when given, else the emission date.
-QDateTime DataCompetencia(const QDateTime &competencia, const QDateTime &dataEmissao);
+// read as a day/month/year date (with or without its time), else the
+// emission date.
+QDateTime DataCompetencia(const QString &competencia, const QDateTime &dataEmissao);
 
 } // namespace nfsenfsew_governa
 

@@ -194,7 +194,6 @@ void TNFSeW_SMARAPD::GerarFechamento()
     Campo(tcStr, "numerort", 1, kTamanhoNumeroRps, 1, n.IdentificacaoRps.Numero);
     Campo(tcStr, "codigoseriert", 1, 2, 1, QStringLiteral("17"));
     Campo(tcDatVcto, "dataemissaort", 1, 21, 1, n.DataEmissaoRps);
-    // The provider takes the competence as month and year.
-    if (n.Competencia.isValid())
-        Campo(tcStr, "fatorgerador", 1, 21, 1, n.Competencia.toString(QStringLiteral("MM/yyyy")));
+    if (!n.Competencia.isEmpty())
+        Campo(tcStr, "fatorgerador", 1, 21, 1, n.Competencia);
 }

@@ -706,8 +706,11 @@ TEST(NFSeRoundTo5, TheNextDigitDecidesOnTheWrittenDecimals)
         int digitos;
         double esperado;
     } casos[] = {{10.025, -2, 10.03}, {2.675, -2, 2.68}, {1.005, -2, 1.01}, {2.674999, -2, 2.67},
-                 {-2.675, -2, -2.68}, {0.004, -2, 0},    {0.005, -2, 0.01}, {22.5, -2, 22.5},
-                 {1234.5, 0, 1235},   {1249, 2, 1200},   {1250, 2, 1300},   {0, -2, 0}};
+                 // Upwards is towards positive infinity: a negative value keeps its digits.
+                 {-2.675, -2, -2.67}, {-2.674, -2, -2.67}, {0.004, -2, 0},    {0.005, -2, 0.01},
+                 {22.5, -2, 22.5},    {1234.5, 0, 1235},   {0, -2, 0},
+                 // The digit counts decimals whatever its sign; a whole number stays.
+                 {2.345, 2, 2.35},    {1249, 2, 1249},     {1250, -2, 1250}};
     for (const auto &c : casos)
         EXPECT_DOUBLE_EQ(NFSeRADU_RoundTo5(c.valor, c.digitos), c.esperado) << c.valor << " " << c.digitos;
 }

@@ -264,19 +264,17 @@ TEST(NFSeRABRASFv2, RpsTomadorCompetenciaEPrestador)
     {
         TnfseProvedor provedor;
         const char *escrita;
-        QDateTime lida;
+        const char *lida;
     };
-    // Read once into a date, whatever form the provider writes.
-    const QDateTime marco(QDate(2019, 3, 1), QTime(0, 0));
-    for (const Competencia &c : {Competencia{proAdm, "2019-03-01", marco}, Competencia{proAdm, "01/03/2019", marco},
-                                 Competencia{proAdm, "marco", QDateTime()},
-                                 Competencia{proSigCorp, "2019-03-01", marco},
-                                 Competencia{ProTecnos, "2019-03-01T10:20:00",
-                                             QDateTime(QDate(2019, 3, 1), QTime(10, 20))},
-                                 Competencia{proABRASFv2, "2019-03-01", marco}}) {
+    for (const Competencia &c : {Competencia{proAdm, "2019-03-01", "março/2019"},
+                                 Competencia{proAdm, "01/03/2019", "março/2019"},
+                                 Competencia{proAdm, "marco", "marco"},
+                                 Competencia{proSigCorp, "2019-03-01", "01/03/2019"},
+                                 Competencia{ProTecnos, "2019-03-01T10:20:00", "01/03/2019 10:20:00"},
+                                 Competencia{proABRASFv2, "2019-03-01", "2019-03-01"}}) {
         TNFSe n;
         lerV2(n, c.provedor, rpsV2(QStringLiteral("<Competencia>%1</Competencia>").arg(QLatin1String(c.escrita))));
-        EXPECT_EQ(n.Competencia, c.lida) << NomeEnumeradoNFSe(c.provedor).toStdString();
+        EXPECT_EQ(n.Competencia, QString::fromUtf8(c.lida)) << NomeEnumeradoNFSe(c.provedor).toStdString();
     }
 
     // A provider identified by CPF: read only where the reader looks into CpfCnpj.
@@ -322,7 +320,7 @@ TEST(NFSeRABRASFv2, NfseCanceladaPorProvedor)
     EXPECT_EQ(n.Servico.Valores.BaseCalculo, rtl::Currency(800.0));
     EXPECT_EQ(n.IdentificacaoRps.Numero, QStringLiteral("125"));
     EXPECT_EQ(n.DataEmissaoRps.date(), QDate(2026, 3, 10));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(n.Competencia, QStringLiteral("2026-03-01"));
     EXPECT_EQ(n.Cancelada, snSim);
     EXPECT_EQ(n.NfseCancelamento.DataHora, QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
     EXPECT_EQ(n.PrestadorServico.RazaoSocial, QStringLiteral("Tervalo Informatica Ltda"));
@@ -346,7 +344,7 @@ TEST(NFSeRABRASFv2, NfseCanceladaPorProvedor)
     // SigCorp's competence is year and month.
     TNFSe sig;
     lerV2(sig, proSigCorp, QString(xml).replace(QLatin1String("2026-03-01"), QLatin1String("20263")));
-    EXPECT_EQ(sig.Competencia, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(sig.Competencia, QStringLiteral("2026/03"));
 }
 
 TEST(NFSeRABRASFv2, NfseSubstituidaRetencaoECpf)

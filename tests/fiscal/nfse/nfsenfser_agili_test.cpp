@@ -190,7 +190,7 @@ TEST(NFSeRAgili, NotaVersao100)
     EXPECT_EQ(s(n.Numero), "2026000015");
     EXPECT_EQ(s(n.CodigoVerificacao), "AB12-CD34");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2026, 3, 11), QTime(9, 15)));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "03/2026");
     EXPECT_EQ(n.Cancelada, snSim);
     EXPECT_EQ(s(n.Situacao), "-2");
     EXPECT_EQ(s(n.MotivoCancelamento), "Emitida em duplicidade");
@@ -270,7 +270,7 @@ TEST(NFSeRAgili, NotaVersao2)
     EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "5105150");
     EXPECT_EQ(s(n.Tomador.Endereco.UF), "MT");
     EXPECT_EQ(s(n.InfID.ID), "33B");
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "02/2026");
 
     const TValores &v = n.Servico.Valores;
     EXPECT_EQ(dinheiro(v.ValorIssRetido), "0.00");

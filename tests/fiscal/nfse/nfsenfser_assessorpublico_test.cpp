@@ -64,7 +64,7 @@ TEST(NFSeRAssessorPublico, NotaLida)
 
     EXPECT_EQ(s(n.Link), "https://nfse.exemplo.gov.br/nota?cod=9001");
     EXPECT_EQ(s(QStringList({n.NumeroLote, n.Numero, n.IdentificacaoRps.Numero, n.IdentificacaoRps.Serie,
-                             n.CodigoVerificacao, n.Competencia.toString(QStringLiteral("MM/yyyy"))})
+                             n.CodigoVerificacao, n.Competencia})
                     .join('|')),
               "42|9001|123|1|123|03/2019");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2019, 3, 5), QTime(10, 20, 30)));
@@ -130,7 +130,7 @@ TEST(NFSeRAssessorPublico, RegistroVazioEIssRetido)
 {
     TNFSe vazio;
     EXPECT_TRUE(lerRps(vazio, QStringLiteral("<Outro><RPS>1</RPS></Outro>")));
-    EXPECT_EQ(vazio.Competencia, QDateTime());
+    EXPECT_EQ(s(vazio.Competencia), "/");
     EXPECT_EQ(s(vazio.IdentificacaoRps.Numero), "");
     EXPECT_FALSE(vazio.DataEmissao.isValid());
     EXPECT_EQ(vazio.Servico.ItemServico.Count(), 0);

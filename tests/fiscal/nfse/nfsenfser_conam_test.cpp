@@ -67,7 +67,7 @@ TEST(NFSeRCONAM, Reg20ItemLido)
     EXPECT_EQ(s(n.SeriePrestacao), "E");
     // DtEmi empty: the note's own date, and its month as the competence.
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2019, 3, 15), QTime(0, 0)));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2019, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "03/2019");
     EXPECT_EQ(n.DataEmissaoRps, QDateTime(QDate(2019, 3, 14), QTime(0, 0)));
     EXPECT_EQ(n.dhRecebimento, QDateTime(QDate(2019, 3, 15), QTime(10, 20, 30)));
     EXPECT_EQ(s(n.IdentificacaoRps.Numero + '|' + n.IdentificacaoRps.Serie + '|' + n.CodigoVerificacao),
@@ -111,7 +111,7 @@ TEST(NFSeRCONAM, CompNfseLida)
     EXPECT_EQ(s(n.Numero), "7002");
     // DtEmi comes before DtEmiNf.
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2019, 4, 20), QTime(0, 0)));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2019, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "04/2019");
     // No generation moment: the reading's, by the program's clock.
     EXPECT_EQ(n.dhRecebimento, QDateTime(QDate(2026, 3, 10), QTime(14, 30, 5)));
     EXPECT_EQ(s(valores(n)), "1|100.00|0.00|5.00|100.00|100.00|5.00|100.00|5.00");

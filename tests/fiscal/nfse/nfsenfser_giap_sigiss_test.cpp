@@ -52,7 +52,7 @@ TEST(NFSeRGiap, NotaComValoresCalculados)
     EXPECT_EQ(s(n.InfID.ID), "15");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
     EXPECT_EQ(n.DataEmissaoRps, n.DataEmissao);
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "03/2026");
     EXPECT_EQ(s(n.IdentificacaoRps.Numero), "123");
     EXPECT_EQ(s(n.IdentificacaoRps.Serie), "");
     EXPECT_EQ(n.IdentificacaoRps.Tipo, trRPS);
@@ -113,7 +113,7 @@ TEST(NFSeRGiap, IssNaoRetidoERpsLidaComoNota)
         xml.replace(QLatin1String("<dataEmissao>10/03/2026</dataEmissao>"), QString());
         ASSERT_TRUE(ler(n, proGiap, xml));
         EXPECT_FALSE(n.DataEmissao.isValid());
-        EXPECT_EQ(n.Competencia, QDateTime());
+        EXPECT_EQ(s(n.Competencia), "");
     }
 
     // The layout's RPS has the same root: it reads as a note without a number.

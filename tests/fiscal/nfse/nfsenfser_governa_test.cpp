@@ -134,7 +134,7 @@ TEST(NFSeRGoverna, NfseLida)
                     .join('|')),
               "25.00|0.16|0.75|0.00|0.38");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2019, 3, 15), QTime(0, 0)));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2019, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "2019-03-15");
     const TDadosTomador &t = n.Tomador;
     EXPECT_EQ(
         s(QStringList({t.RazaoSocial, t.IdentificacaoTomador.CpfCnpj,

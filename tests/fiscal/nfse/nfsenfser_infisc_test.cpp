@@ -49,7 +49,7 @@ TEST(NFSeRInfisc, Versao10)
     EXPECT_EQ(s(n.SeriePrestacao), "1");
     EXPECT_EQ(n.NaturezaOperacao, no2);
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2023, 7, 5), QTime(14, 30)));
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2023, 7, 5), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "2023-07-05");
     EXPECT_EQ(n.Status, srCancelado);
     EXPECT_EQ(s(n.ChaveNFSe), "431234567890123456789012345678000000318");
     EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");

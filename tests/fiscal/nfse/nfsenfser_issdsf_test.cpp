@@ -351,8 +351,7 @@ TEST(NFSeRISSDSF, NotasDosDoisLeiautes)
         const TValores &v = n.Servico.Valores;
         const QString obtido =
             QStringLiteral("Numero=%1|%2|%3|%4|%5|%6\nValores=%7|%8|%9|%10|%11")
-                .arg(n.Numero, n.NumeroLote, n.CodigoVerificacao, n.Competencia.toString(QStringLiteral("yyyyMM")),
-                     dataHora(n.DataEmissaoRps),
+                .arg(n.Numero, n.NumeroLote, n.CodigoVerificacao, n.Competencia, dataHora(n.DataEmissaoRps),
                      dataHora(n.DataEmissao), dinheiro(v.ValorServicos), dinheiro(v.ValorIss),
                      dinheiro(v.ValorIssRetido))
                 .arg(dinheiro(v.ValorLiquidoNfse), dinheiro(v.BaseCalculo));
@@ -441,10 +440,10 @@ TEST(NFSeRISSDSF, CompetenciaPelaDataDoRps)
     for (const auto &[data, competencia] : {std::pair{"2021-07-09T10:20:30", "202107"},
                                             std::pair{"09/07/2021 10:20:30", "202107"}, std::pair{"", ""}}) {
         TNFSe n;
-        n.Competencia = QDateTime(QDate(1999, 1, 1), QTime(0, 0));
+        n.Competencia = QStringLiteral("199901");
         ler(n, proIssDSF,
             QStringLiteral("<Nota><DataEmissaoRPS>%1</DataEmissaoRPS></Nota>").arg(QLatin1String(data)));
-        EXPECT_EQ(s(n.Competencia.toString(QStringLiteral("yyyyMM"))), competencia) << data;
+        EXPECT_EQ(s(n.Competencia), competencia) << data;
     }
 }
 

@@ -48,8 +48,7 @@ QString lidos(const TNFSe &n)
     add("Rps", {n.InfID.ID, n.IdentificacaoRps.Numero, n.IdentificacaoRps.Serie,
                 TipoRPSToStr(n.IdentificacaoRps.Tipo), n.DataEmissao.toString(Qt::ISODate),
                 n.DataEmissaoRps.toString(Qt::ISODate), NaturezaOperacaoToStr(n.NaturezaOperacao),
-                n.Competencia.toString(Qt::ISODate), n.OutrasInformacoes, StatusRPSToStr(n.Status),
-                SimNaoNFSeToStr(n.Cancelada)});
+                n.Competencia, n.OutrasInformacoes, StatusRPSToStr(n.Status), SimNaoNFSeToStr(n.Cancelada)});
     add("Prestador",
         {n.Prestador.InscricaoMunicipal, n.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal});
     const TDadosTransportadora &tr = n.Transportadora;
@@ -159,7 +158,7 @@ void doisServicos(TNFSe &n)
 {
     rpsreferencia::Caso(QStringLiteral("empresa")).preencher(n);
     n.DataEmissaoRps = rpsreferencia::Momento();
-    n.Competencia = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    n.Competencia = QStringLiteral("03/2026");
     n.Transportadora.xNomeTrans = QStringLiteral("Transportes Rápidos Ltda");
     n.Transportadora.xCpfCnpjTrans = QStringLiteral("12.345.678/0001-95");
     n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material aplicado");
@@ -296,7 +295,7 @@ TEST(NFSeRSMARAPD, NfseDoProvedor)
     EXPECT_EQ(n.DataEmissao, emissao);
     EXPECT_EQ(n.DataEmissaoRps, emissao);
     EXPECT_EQ(n.dhRecebimento, emissao);
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 3, 11), QTime(9, 15)));
+    EXPECT_EQ(s(n.Competencia), "11/03/2026 09:15:00");
     EXPECT_EQ(n.NaturezaOperacao, no1);
     EXPECT_EQ(s(n.OutrasInformacoes), "Pedido 77");
     EXPECT_EQ(n.Status, srNormal);

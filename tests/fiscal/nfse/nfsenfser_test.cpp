@@ -232,7 +232,7 @@ TEST(NFSeR, NfseComunsECancelamentoDoDocumento)
     EXPECT_EQ(n.NaturezaOperacao, no51);
     EXPECT_EQ(n.RegimeEspecialTributacao, retMicroempresaMunicipal);
     EXPECT_EQ(n.OptanteSimplesNacional, snNao);
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(s(n.Competencia), "2026-03-01T00:00:00");
     EXPECT_EQ(s(n.OutrasInformacoes), "Emitida a partir do RPS 00123");
     EXPECT_EQ(n.ValorCredito, rtl::Currency(3.5));
     EXPECT_EQ(s(n.IdentificacaoRps.Numero + n.IdentificacaoRps.Serie), "00123A");

@@ -210,7 +210,7 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
         for (const auto &caso : rpsreferencia::Casos()) {
             const auto preencher = [&](TNFSe &n) {
                 caso.preencher(n);
-                n.Competencia = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+                n.Competencia = QStringLiteral("10/03/2026");
                 if (n.Servico.ItemListaServico == QLatin1String("0107"))
                     n.Servico.ItemListaServico = QStringLiteral("01.07");
                 if (n.Servico.ItemListaServico == QLatin1String("1.05"))
@@ -553,37 +553,57 @@ TEST(NFSeWABRASFv2, DecimaisSuprimidosNaoPassamAoProximo)
 TEST(NFSeWABRASFv2, CompetenciaComoData)
 {
     rpsreferencia::RelogioReferencia relogio;
-    const auto com = [](TnfseProvedor p, const QDateTime &competencia) {
+    const auto com = [](TnfseProvedor p, const char *competencia) {
         return escreverV2(p, [=](TNFSe &n) {
                    rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
-                   n.Competencia = competencia;
+                   n.Competencia = QString::fromUtf8(competencia);
                })
             .xml;
     };
-    // The competence is a date; each row writes it in its provider's form.
-    const QDateTime fevereiro(QDate(2026, 2, 1), QTime(0, 0));
-    EXPECT_TRUE(com(proWebISSv2, fevereiro).contains(QLatin1String("<Competencia>2026-02-01</Competencia>")));
-    EXPECT_TRUE(com(ProTecnos, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
-    EXPECT_TRUE(com(proPVH, fevereiro).contains(QLatin1String("<Competencia>01/02/2026</Competencia>")));
-    EXPECT_TRUE(com(proABRASFv2, fevereiro).contains(QLatin1String("<Competencia>2026-02-01T00:00:00</Competencia>")));
+    // The text rows write the invoice's text as it is, one that is no date
+    // included; the date rows convert it with the pt-BR date settings.
+    const struct
+    {
+        TnfseProvedor provedor;
+        const char *competencia;
+        const char *escrita;
+    } casos[] = {
+        {proWebISSv2, "01/02/2026", "2026-02-01"},
+        {ProTecnos, "01/02/2026", "2026-02-01T00:00:00"},
+        {proPVH, "01/02/2026", "01/02/2026"},
+        {proPVH, "março", "marco"},
+        {proABRASFv2, "2026-02-01T00:00:00", "2026-02-01T00:00:00"},
+        {proABRASFv2, "02/2026", "02/2026"},
+        // The service list first, then the text as it is.
+        {profintelISS, "02/2026", "02/2026"},
+        // None given: the emission date.
+        {proWebISSv2, "", "2026-03-10"},
+    };
+    for (const auto &c : casos)
+        EXPECT_TRUE(com(c.provedor, c.competencia)
+                        .contains(QStringLiteral("<Competencia>%1</Competencia>").arg(QLatin1String(c.escrita))))
+            << NomeEnumeradoNFSe(c.provedor).toStdString() << " " << c.competencia;
+    // A text that is no date, where the row writes a date, stops the writing
+    // with the conversion's error.
+    for (const char *competencia : {"março", "02/2026"})
+        EXPECT_THROW(com(proWebISSv2, competencia), rtl::EConvertError) << competencia;
     // The plain ABRASF provider of the versions whose official schema types
-    // both dates xs:date writes them as dates; other versions keep the time.
+    // both dates xs:date writes them as dates; other versions keep the text.
     for (const char *versao : {"2.01", "2.02", "2.03", "2.04", "2.00"}) {
         const bool data = QLatin1String(versao) != QLatin1String("2.00");
         const QString xml =
             escreverV2(LinhaABRASFv2(proABRASFv2, {}, QString::fromLatin1(versao)), [=](TNFSe &n) {
                 rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
-                n.Competencia = fevereiro;
+                n.Competencia = QStringLiteral("01/02/2026");
             }).xml;
         EXPECT_EQ(xml.contains(QLatin1String("<Competencia>2026-02-01</Competencia>")), data) << versao;
+        EXPECT_EQ(xml.contains(QLatin1String("<Competencia>01/02/2026</Competencia>")), !data) << versao;
         EXPECT_EQ(xml.contains(
                       QRegularExpression(QStringLiteral("<DataEmissao>\\d{4}-\\d\\d-\\d\\d</DataEmissao>"))),
                   data)
             << versao << "\n"
             << xml.toStdString();
     }
-    // None given: the emission date.
-    EXPECT_TRUE(com(proWebISSv2, QDateTime()).contains(QLatin1String("<Competencia>2026-03-10</Competencia>")));
 }
 
 TEST(NFSeWABRASFv2, DefTiposDoServicoEnviar)

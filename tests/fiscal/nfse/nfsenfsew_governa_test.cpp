@@ -59,7 +59,7 @@ void completaComRegime(TNFSe &n)
     completa(n);
     n.RegRec = regSimplesNacional;
     n.FrmRec = frmRetidoNaFonte;
-    n.Competencia = QDateTime(QDate(2026, 2, 1), QTime(0, 0));
+    n.Competencia = QStringLiteral("01/02/2026");
     n.Servico.UFPrestacao = QStringLiteral("MG");
     n.Servico.CodigoMunicipio = QStringLiteral("3104007");
     n.Servico.Valores.VlrRep = rtl::Currency(1234.5);
@@ -174,10 +174,9 @@ TEST(NFSeWGoverna, CompetenciaELocalDoServico)
     } casos[] = {
         {"01/02/2026", "2026", "02"},
         {"15/07/2025 10:20:30", "2025", "07"},
-        // Every common form of the competence is its month.
-        {"07/2025", "2025", "07"},
-        {"2025-07-15", "2025", "07"},
-        // None, or no date at all: the emission's.
+        // A month and year alone, an ISO date, nothing: the emission's.
+        {"07/2025", "2026", "03"},
+        {"2025-07-15", "2026", "03"},
         {"", "2026", "03"},
         {"31/02/2025", "2026", "03"},
     };
@@ -185,7 +184,7 @@ TEST(NFSeWGoverna, CompetenciaELocalDoServico)
         SCOPED_TRACE(c.competencia);
         const Escrita e = escreverGoverna([&](TNFSe &n) {
             completaComRegime(n);
-            n.Competencia = CompetenciaDeTexto(QString::fromLatin1(c.competencia));
+            n.Competencia = QString::fromLatin1(c.competencia);
         });
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("AnoCpt"))), c.ano);
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("MesCpt"))), c.mes);

@@ -35,7 +35,7 @@ void completa(TNFSe &n)
 {
     rpsreferencia::Caso(QStringLiteral("empresa")).preencher(n);
     n.DataEmissaoRps = rpsreferencia::Momento();
-    n.Competencia = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    n.Competencia = QStringLiteral("03/2026");
     n.Tomador.Endereco.xPais = QStringLiteral("Brasil");
     n.Servico.Valores.ValorInss = rtl::Currency(12.5);
     n.Servico.Valores.JustificativaDeducao = QStringLiteral("Material aplicado");
@@ -138,7 +138,7 @@ TEST(NFSeWSMARAPD, ListasVaziasEDeducoesZeradas)
         n.CondicaoPagamento.Parcelas.Clear();
         n.Servico.ItemServico.Clear();
         n.Servico.Valores.ValorDeducoes = rtl::Currency();
-        n.Competencia = QDateTime();
+        n.Competencia.clear();
     });
     EXPECT_TRUE(e.xml.contains(QLatin1String("<tbfatura></tbfatura><tbservico></tbservico>"))) << s(e.xml);
     // The first pair from the values, the second empty without a deduction;

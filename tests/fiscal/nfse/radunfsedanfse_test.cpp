@@ -240,7 +240,7 @@ TEST(DANFSeRetrato, CabecalhoPrestadorTomadorValoresERodape)
     imp.danfse.ImprimeCanhoto = true;
     imp.danfse.Prefeitura = u("PREFEITURA DE TESTE;SECRETARIA DA FAZENDA");
     TNFSe &n = imp.documento();
-    n.Competencia = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    n.Competencia = u("202403");
     n.CodigoVerificacao = u("AB12CD34");
     n.PrestadorServico.RazaoSocial = u("Tervalo Informática Ltda");
     n.PrestadorServico.IdentificacaoPrestador.Cnpj = u("11222333000181");
@@ -318,11 +318,16 @@ TEST(DANFSeRetrato, CompetenciasImpressas)
         {"", QRegularExpression(u("\\n\\s+/\\s+124\\s"))},
     };
     for (const auto &c : casos) {
-        n.Competencia = CompetenciaDeTexto(u(c.competencia));
+        n.Competencia = u(c.competencia);
         const QString t = imp.texto(n);
         EXPECT_TRUE(c.impressa.match(t).hasMatch()) << c.competencia << "\n" << t.toStdString();
         EXPECT_FALSE(t.contains(u("15/03/2024"))) << c.competencia;
     }
+    // The page of a six-digit period, to be looked at.
+    n.Competencia = u("202403");
+    QDir().mkpath(testutil::buildPath(u("screens")));
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("80"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), imp.pdf(n), testutil::buildPath(u("screens/danfse_competencia"))});
 }
 
 TEST(DANFSeRetrato, TextosDaImpressoraOndeODocumentoNaoTem)

@@ -78,7 +78,7 @@ QString mescladoRet(componentenfse::Componente &comp, MetodoNFSe metodo, const Q
                  .arg(n.InfID.ID, n.Numero, n.SeriePrestacao, n.CodigoVerificacao, n.NumeroLote, n.Protocolo);
         r += QStringLiteral("Situacao=%1\ndhRecebimento=%2\nDataEmissao=%3\nCompetencia=%4\nChaveNFSe=%5\n"
                             "Link=%6\nAutenticador=%7\nStatus=%8\nCancelada=%9\n")
-                 .arg(n.Situacao, dataRet(n.dhRecebimento), dataRet(n.DataEmissao), dataRet(n.Competencia),
+                 .arg(n.Situacao, dataRet(n.dhRecebimento), dataRet(n.DataEmissao), n.Competencia,
                       n.ChaveNFSe, n.Link, n.Autenticador)
                  .arg(n.Status)
                  .arg(n.Cancelada);

@@ -189,6 +189,18 @@ TEST_F(NfseCancelamentoTest, DanfseDoArquivoDaNotaPelaRotinaDeImpressao)
     EXPECT_EQ(rps().CodigoVerificacao, u("CV123"));
 }
 
+TEST_F(NfseCancelamentoTest, DanfseDeArquivoEscolhidoImprimeOQueOUsuarioEscolheu)
+{
+    // None in the month's folder: the file the user picks is printed, as it
+    // is, even another note's; only the cancellation asks it to be the invoice's.
+    arquivoEscolhido = pasta.filePath(u("outra-nfse.xml"));
+    gravar(arquivoEscolhido, nfseDoc(u("999")));
+    entrypoints::RunPrint(u("NFSeRADU_DANFSE"), {801});
+    EXPECT_EQ(dialogosArquivo, 1);
+    ASSERT_EQ(impressoes.size(), 1) << dialogos.join(u("|")).toStdString();
+    EXPECT_EQ(rps().Numero, u("999"));
+}
+
 TEST_F(NfseCancelamentoTest, DanfseNaPreviaComTituloEEmailDoCliente)
 {
     InstallImpressaoDocumentos();

@@ -268,6 +268,25 @@ class NfseProvedorAbrasfTest : public NfseEnvioTest
     }
 };
 
+TEST_F(NfseProvedorAbrasfTest, CompetenciaQueNaoEhDataParaOLoteNaLinhaDeData)
+{
+    // The 2.02 row writes the competence as a date: a month alone in the
+    // invoice's text is no date for the conversion, which stops the batch
+    // before any file is written; the note keeps what it had.
+    mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = 'DEZEMBRO' WHERE NFS_CODIGO = 801"));
+    selecionar(801);
+    QString erro;
+    try {
+        NFSeRADU_Enviar(true);
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(erro.contains(u("'DEZEMBRO'"))) << erro.toStdString();
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
+    EXPECT_TRUE(arquivoDoMes(pasta.path(), u("00007-lot-rps.xml")).isEmpty());
+    EXPECT_TRUE(coluna(801, "NFS_NUMEROLOTE").isEmpty());
+}
+
 TEST_F(NfseProvedorAbrasfTest, LoteDaVersao202ValidaNoEsquemaOficial)
 {
     entrypoints::RunCommand(u("GerarRPSemXML1Click"), QString(), nullptr);

@@ -53,7 +53,7 @@ class NfseMapeamentoTest : public NfseTest
 TEST_F(NfseMapeamentoTest, NotaCompletaViraUmRps)
 {
     const TNFSe &n = montar(801);
-    EXPECT_EQ(n.Competencia, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(n.Competencia, u("01/12/2026"));
     EXPECT_EQ(n.IdentificacaoRps.Numero, u("15"));
     EXPECT_EQ(n.IdentificacaoRps.Serie, u("A"));
     EXPECT_EQ(n.IdentificacaoRps.Tipo, trRPS);
@@ -263,26 +263,13 @@ TEST_F(NfseMapeamentoTest, CodigosPorTabela)
 
 TEST_F(NfseMapeamentoTest, CompetenciaLidaDeCadaFormaDaColuna)
 {
-    // The text column is read once into a date, in any of its common forms;
-    // text that is no date ends the build naming the column.
-    const struct
-    {
-        const char *coluna;
-        QDateTime esperada;
-    } casos[] = {
-        {"12/2026", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
-        {"202612", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
-        {"2026-12-01", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
-        {"01/12/2026 10:30:00", QDateTime(QDate(2026, 12, 1), QTime(10, 30))},
-        {"", QDateTime()},
-    };
-    for (const auto &c : casos) {
-        mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = '") + QString::fromLatin1(c.coluna) +
+    // The text column goes to the RPS as it is: a month alone, a name or a
+    // blank are kept for the layout to write or convert.
+    for (const char *coluna : {"12/2026", "202612", "2026-12-01", "01/12/2026 10:30:00", "DEZEMBRO", ""}) {
+        mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = '") + QString::fromLatin1(coluna) +
               u("' WHERE NFS_CODIGO = 801"));
-        EXPECT_EQ(montar(801).Competencia, c.esperada) << c.coluna;
+        EXPECT_EQ(montar(801).Competencia, QString::fromLatin1(coluna)) << coluna;
     }
-    mudar(u("UPDATE NOTASERV SET NFS_COMPETENCIA = 'DEZEMBRO' WHERE NFS_CODIGO = 801"));
-    EXPECT_EQ(erroDe(801), u("Competência inválida!\rNFS_COMPETENCIA: DEZEMBRO"));
 }
 
 TEST_F(NfseMapeamentoTest, NaturezaECidadeDesconhecidasParamNomeandoColuna)
