@@ -169,9 +169,7 @@ bool TMDFeConsulta::TratarResposta()
         return true;
 
     const bool atualizar = !r.XMLprotMDFe.isEmpty() && !TRADuMDFe::CstatCancelada(cStat);
-    // Both digests are needed to compare them; the comparison is exact.
-    if (!m->MDFe().signature.DigestValue.trimmed().isEmpty())
-        ConferirDigest(ConfiguracoesMDFe(), *m, r.protMDFe.digVal);
+    ConferirDigest(ConfiguracoesMDFe(), *m, r.protMDFe.digVal, TConferencia::SemCaixa);
 
     TProcMDFe &proc = m->MDFe().procMDFe;
     proc.cStat = cStat;
@@ -273,11 +271,6 @@ QString TMDFeConsulta::GerarMsgLog()
            QStringLiteral(" \r\n");
 }
 
-QString TMDFeConsulta::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Consulta Situação MDF-e:"), E);
-}
-
 QString TMDFeConsulta::GerarPrefixoArquivo()
 {
     return PrefixoDeArquivo(m_mdfeChave, QStringLiteral("Chave"));
@@ -350,7 +343,8 @@ QString TMDFeConsultaMDFeNaoEnc::GerarMsgLog()
 
 QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception &E)
 {
-    return MsgErro(QStringLiteral("WebService Consulta MDF-e nao Encerradas:"), E);
+    Q_UNUSED(E);
+    return MsgErro(QStringLiteral("WebService Consulta MDF-e nao Encerradas:"));
 }
 
 // ===========================================================================
@@ -496,7 +490,8 @@ QString TDistribuicaoDFe::GerarMsgLog()
 
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception &E)
 {
-    return MsgErro(QStringLiteral("WebService Distribuição de DFe:"), E);
+    Q_UNUSED(E);
+    return MsgErro(QStringLiteral("WebService Distribuição de DFe:"));
 }
 
 // ===========================================================================

@@ -303,11 +303,6 @@ QString TMDFeEnvEvento::GerarMsgLog()
     return log;
 }
 
-QString TMDFeEnvEvento::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Evento MDF-e:"), E);
-}
-
 QString TMDFeEnvEvento::GerarPrefixoArquivo()
 {
     return PrefixoDeArquivo(QString::number(idLote), QStringLiteral("Lote"));
