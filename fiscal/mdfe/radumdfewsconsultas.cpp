@@ -243,10 +243,9 @@ std::vector<TMDFeConsulta::TEventoASalvar> TMDFeConsulta::EventosASalvar(const Q
         bool ok = false;
         const TdfeTpEvento tipo =
             StrToTpEventoMDFe(ok, l.rCampo(tcStr, QStringLiteral("tpEvento")).toString());
-        QString autor = l.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
-        if (autor.isEmpty())
-            autor = l.rCampo(tcStr, QStringLiteral("CPF")).toString();
-        DigitosParaArquivo(autor, {11, 14}, QStringLiteral("CNPJ/CPF do evento"));
+        const QString autor = l.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
+        if (!autor.isEmpty())
+            DigitosParaArquivo(autor, {11, 14}, QStringLiteral("CNPJ/CPF do evento"));
         ev.pasta = comBarraConsultasMDFe(arquivos.GetPathEvento(tipo, autor));
         aSalvar.push_back(ev);
     }
