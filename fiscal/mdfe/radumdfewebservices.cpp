@@ -80,6 +80,14 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype
                              TrechoParaMensagem(texto) + QLatin1Char('"'));
 }
 
+QString PrefixoDoChamador(const QString &texto, const QString &oQue)
+{
+    if (texto.contains(QLatin1Char('/')) || texto.contains(QLatin1Char('\\')))
+        throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
+                                 TrechoParaMensagem(texto) + QLatin1Char('"'));
+    return texto;
+}
+
 TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)
 {
     const QString digitos = dfeutil::SomenteDigitos(chave);
@@ -494,7 +502,7 @@ QString TMDFeRecepcao::GerarPrefixoArquivo()
     }
     if (Sincrono)
         ArqResp = QStringLiteral("pro-lot");
-    return PrefixoDeArquivo(Lote(), QStringLiteral("Lote"));
+    return PrefixoDoChamador(Lote(), QStringLiteral("Lote"));
 }
 
 // ===========================================================================

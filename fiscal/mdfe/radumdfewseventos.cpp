@@ -306,7 +306,7 @@ QString TMDFeEnvEvento::GerarMsgLog()
 
 QString TMDFeEnvEvento::GerarPrefixoArquivo()
 {
-    return PrefixoDeArquivo(QString::number(idLote), QStringLiteral("Lote"));
+    return QString::number(idLote);
 }
 
 } // namespace mdfe

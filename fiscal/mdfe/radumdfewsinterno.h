@@ -34,6 +34,10 @@ QString ElementoMDFe(const QString &xml);
 // folder. Anything else raises ERADuMDFeException "<oQue> inválido para
 // nome de arquivo: \"<texto>\"".
 QString PrefixoDeArquivo(const QString &texto, const QString &oQue);
+// A text the caller gives (a batch number) names the files as it is, even
+// empty; only a folder separator, which would write outside the folder, is
+// refused with the same message.
+QString PrefixoDoChamador(const QString &texto, const QString &oQue);
 // A name taken from an answer (a key, an event Id, a CNPJ or CPF): digits
 // only, of one of the lengths given; anything else raises
 // ERADuMDFeException "<oQue> não serve como nome de arquivo: \"<texto>\"".

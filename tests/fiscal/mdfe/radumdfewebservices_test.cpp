@@ -462,6 +462,14 @@ TEST(MDFeEnviar, RecusasAntesDoEnvio)
 
     EXPECT_EQ(servico().requisicoes().size(), antes);
     EXPECT_TRUE(aut.envios().isEmpty());
+
+    // Any other batch number names the files as it is: a synchronous send,
+    // whose message carries no batch, goes out with none.
+    c.mdfe.Manifestos().Clear();
+    c.novo();
+    EXPECT_TRUE(c.mdfe.Enviar(u(""), false, true));
+    EXPECT_EQ(aut.envios().size(), 1);
+    EXPECT_EQ(c.arquivos(u("-env-lot.xml")).size(), 1) << c.arquivos(u(".xml")).join(u("\n")).toStdString();
 }
 
 // A receipt that is no number (a forged answer) names no file: the result
