@@ -13,6 +13,7 @@
 #include "mdfews_fixture.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "vx_dialog_form.h"
 #include "vx_inifile.h"
 
 #include "platform/ui/form.h"
@@ -22,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
@@ -336,6 +338,15 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
 {
     const QString chave = chaveGerada();
     autorizador->cStatManifesto.insert(chave, 110);
+    // The answer without authorisation, as the store sees it: an information
+    // dialog titled "Erro".
+    respostas->add(u("Erro"), [this](QDialog &d) {
+        auto &f = dynamic_cast<TFrmDialog &>(d);
+        dialogos << (f.ImInfo->isHidden() ? u("ERRO Erro: ") : u("INFO Erro: ")) + f.LblMens->text();
+        if (!f.ImInfo->isHidden())
+            apptest::saveScreen(&d, u("mdfe_envio_sem_autorizacao"));
+        return 1;
+    });
     MDFeRADU_GerarTransmitir();
     EXPECT_EQ(col("MDF_ENVIO_CHAVE"), chave);
     EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), u("941260000000001"));
