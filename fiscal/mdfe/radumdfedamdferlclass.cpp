@@ -66,20 +66,6 @@ QList<TMDFe *> TRADuMDFeDAMDFeRL::ManifestosAImprimir(TMDFe *AMDFe)
     return lista;
 }
 
-QString TRADuMDFeDAMDFeRL::EnderecoConsulta(const TMDFe &AMDFe)
-{
-    TRADuMDFe *mdfe = RADuMDFe();
-    if (!mdfe)
-        return QString();
-    // A table without the address leaves the line blank; the print goes on.
-    try {
-        return mdfe->LerURLDeParams(mdfe->GetNomeModeloDFe(), CUFtoUF(AMDFe.Ide.cUF), AMDFe.Ide.tpAmb,
-                                    QStringLiteral("URL-ConsultaMDFe"), 0);
-    } catch (const rtl::Exception &) {
-        return QString();
-    }
-}
-
 void TRADuMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe *AMDFe)
 {
     TfrlDAMDFeRL::ImprimirRelatorios(damdfeRetrato, this, ManifestosAImprimir(AMDFe));

@@ -49,10 +49,6 @@ class TRADuMDFeDAMDFeRL : public TRADuMDFeDAMDFeClass
     // NomeDocumento); ArquivoPDF lists them in order, separated by CR LF.
     void ImprimirEVENTOPDF(TMDFe *AMDFe = nullptr) override;
 
-    // The address printed after "Consulte em:": the service table's
-    // "URL-ConsultaMDFe" for the manifest's state and environment, empty when
-    // no component is linked or the table has none.
-    QString EnderecoConsulta(const TMDFe &AMDFe);
 
     // The program's preview window (none: previewing raises ERADuMDFeException).
     static void SetPreview(TPreviewDAMDFeRL APreview);

@@ -529,8 +529,9 @@ void TfrlDAMDFeRLRetrato::Totais()
         barras->left = (kDamdfeMeio + 6) * Escala() + std::max(0.0, (area - barras->width) / 2);
     }
     Controle<Label>(QStringLiteral("rllChave"))->caption = damdfeChave(chave);
+    // The authority's consultation portal, the same for every manifest.
     Controle<Label>(QStringLiteral("rllURLConsulta"))->caption =
-        fpDAMDFe ? fpDAMDFe->EnderecoConsulta(m) : QString();
+        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/MDFe/consulta");
 }
 
 void TfrlDAMDFeRLRetrato::Protocolo()

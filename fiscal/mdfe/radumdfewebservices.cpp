@@ -32,10 +32,8 @@ QString DataHoraLog(const QDateTime &dh)
     return dh.isValid() ? dh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-QString MsgErro(const QString &servico, const std::exception &E)
+QString MsgErro(const QString &servico)
 {
-    if (dynamic_cast<const ERADuMDFeException *>(&E))
-        return servico;
     return servico + Inoperante();
 }
 
@@ -82,6 +80,14 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype
                              TrechoParaMensagem(texto) + QLatin1Char('"'));
 }
 
+QString PrefixoDoChamador(const QString &texto, const QString &oQue)
+{
+    if (texto.contains(QLatin1Char('/')) || texto.contains(QLatin1Char('\\')))
+        throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
+                                 TrechoParaMensagem(texto) + QLatin1Char('"'));
+    return texto;
+}
+
 TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)
 {
     const QString digitos = dfeutil::SomenteDigitos(chave);
@@ -92,10 +98,15 @@ TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)
     return nullptr;
 }
 
-void ConferirDigest(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal)
+void ConferirDigest(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal, TConferencia modo)
 {
-    if (conf.Geral().ValidarDigest && !digVal.trimmed().isEmpty() &&
-        m.MDFe().signature.DigestValue.trimmed() != digVal.trimmed())
+    if (!conf.Geral().ValidarDigest || digVal.isEmpty())
+        return;
+    const QString &proprio = m.MDFe().signature.DigestValue;
+    const bool difere = modo == TConferencia::Exata
+                            ? proprio != digVal
+                            : !proprio.isEmpty() && proprio.compare(digVal, Qt::CaseInsensitive) != 0;
+    if (difere)
         throw ERADuMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID() +
                                  QStringLiteral(" não confere."));
 }
@@ -483,11 +494,6 @@ QString TMDFeRecepcao::GerarMsgLog()
            QStringLiteral(" \r\nTempo Médio: ") + QString::number(r.InfRec.tMed) + QStringLiteral(" \r\n");
 }
 
-QString TMDFeRecepcao::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Recepção de MDF-e:"), E);
-}
-
 QString TMDFeRecepcao::GerarPrefixoArquivo()
 {
     if (Sincrono && !Recibo().isEmpty()) {
@@ -496,7 +502,7 @@ QString TMDFeRecepcao::GerarPrefixoArquivo()
     }
     if (Sincrono)
         ArqResp = QStringLiteral("pro-lot");
-    return PrefixoDeArquivo(Lote(), QStringLiteral("Lote"));
+    return PrefixoDoChamador(Lote(), QStringLiteral("Lote"));
 }
 
 // ===========================================================================
@@ -686,11 +692,6 @@ QString TMDFeRetRecepcao::GerarMsgLog()
     return MsgLogRecibo(true);
 }
 
-QString TMDFeRetRecepcao::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Retorno de Recepção de MDF-e:"), E);
-}
-
 QString TMDFeRetRecepcao::GerarPrefixoArquivo()
 {
     return PrefixoDeArquivo(Recibo(), QStringLiteral("Recibo"));
@@ -722,11 +723,6 @@ bool TMDFeRecibo::TratarResposta()
 QString TMDFeRecibo::GerarMsgLog()
 {
     return MsgLogRecibo(false);
-}
-
-QString TMDFeRecibo::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Consulta Recibo de MDF-e:"), E);
 }
 
 // ===========================================================================

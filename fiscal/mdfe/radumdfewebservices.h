@@ -134,7 +134,6 @@ class TMDFeRecepcao : public TMDFeWebService, public TDFeRetornoRecebimentoWS
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:
@@ -205,7 +204,6 @@ class TMDFeRetRecepcao : public TMDFeConsultaRecibo
     // The status stays "result query" for the whole wait.
     void FinalizarServico() override {}
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:
@@ -226,7 +224,6 @@ class TMDFeRecibo : public TMDFeConsultaRecibo
   protected:
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
 };
 
 // One object per call, living as long as the component.

@@ -169,9 +169,7 @@ bool TMDFeConsulta::TratarResposta()
         return true;
 
     const bool atualizar = !r.XMLprotMDFe.isEmpty() && !TRADuMDFe::CstatCancelada(cStat);
-    // Both digests are needed to compare them; the comparison is exact.
-    if (!m->MDFe().signature.DigestValue.trimmed().isEmpty())
-        ConferirDigest(ConfiguracoesMDFe(), *m, r.protMDFe.digVal);
+    ConferirDigest(ConfiguracoesMDFe(), *m, r.protMDFe.digVal, TConferencia::SemCaixa);
 
     TProcMDFe &proc = m->MDFe().procMDFe;
     proc.cStat = cStat;
@@ -245,10 +243,9 @@ std::vector<TMDFeConsulta::TEventoASalvar> TMDFeConsulta::EventosASalvar(const Q
         bool ok = false;
         const TdfeTpEvento tipo =
             StrToTpEventoMDFe(ok, l.rCampo(tcStr, QStringLiteral("tpEvento")).toString());
-        QString autor = l.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
-        if (autor.isEmpty())
-            autor = l.rCampo(tcStr, QStringLiteral("CPF")).toString();
-        DigitosParaArquivo(autor, {11, 14}, QStringLiteral("CNPJ/CPF do evento"));
+        const QString autor = l.rCampo(tcStr, QStringLiteral("CNPJ")).toString();
+        if (!autor.isEmpty())
+            DigitosParaArquivo(autor, {11, 14}, QStringLiteral("CNPJ/CPF do evento"));
         ev.pasta = comBarraConsultasMDFe(arquivos.GetPathEvento(tipo, autor));
         aSalvar.push_back(ev);
     }
@@ -271,11 +268,6 @@ QString TMDFeConsulta::GerarMsgLog()
            QStringLiteral(" \r\nRecebimento: ") + DataHoraLog(DhRecbto) + QStringLiteral(" \r\nProtocolo: ") +
            Protocolo + QStringLiteral(" \r\nDigest Value: ") + m_retorno->protMDFe.digVal +
            QStringLiteral(" \r\n");
-}
-
-QString TMDFeConsulta::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Consulta Situação MDF-e:"), E);
 }
 
 QString TMDFeConsulta::GerarPrefixoArquivo()
@@ -350,7 +342,8 @@ QString TMDFeConsultaMDFeNaoEnc::GerarMsgLog()
 
 QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception &E)
 {
-    return MsgErro(QStringLiteral("WebService Consulta MDF-e nao Encerradas:"), E);
+    Q_UNUSED(E);
+    return MsgErro(QStringLiteral("WebService Consulta MDF-e nao Encerradas:"));
 }
 
 // ===========================================================================
@@ -496,7 +489,8 @@ QString TDistribuicaoDFe::GerarMsgLog()
 
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception &E)
 {
-    return MsgErro(QStringLiteral("WebService Distribuição de DFe:"), E);
+    Q_UNUSED(E);
+    return MsgErro(QStringLiteral("WebService Distribuição de DFe:"));
 }
 
 // ===========================================================================

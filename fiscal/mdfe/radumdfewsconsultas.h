@@ -63,7 +63,6 @@ class TMDFeConsulta : public TMDFeWebService, public TDFeRetornoWS
     QString GerarUFSoap() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:

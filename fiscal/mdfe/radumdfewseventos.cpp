@@ -211,14 +211,15 @@ void TMDFeEnvEvento::DefinirDadosMsg()
         throw ERADuMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
     const DetalheEventoMDFe *detalhe = detalheDoTipoMDFe(de.tpEvento);
     erro.clear();
-    if (!detalhe ||
-        !MDFeOwner()->SSL().Validar(detalheAvulsoMDFe(DadosMsg, detalhe),
-                                    MDFeOwner()->GerarNomeArqSchemaEvento(detalhe->schema, versao), erro))
-        throw ERADuMDFeException(
-            QStringLiteral("Falha na validação dos dados do Evento: ") +
-            (erro.isEmpty()
-                 ? QStringLiteral("Schema do Evento não foi definido para o tipo ") + para.TipoEvento()
-                 : erro));
+    bool detalheValido = false;
+    if (!detalhe)
+        erro = QStringLiteral("Arquivo de Schema não especificado");
+    else
+        detalheValido =
+            MDFeOwner()->SSL().Validar(detalheAvulsoMDFe(DadosMsg, detalhe),
+                                       MDFeOwner()->GerarNomeArqSchemaEvento(detalhe->schema, versao), erro);
+    if (!detalheValido)
+        throw ERADuMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
 
     m_evento.Evento.Items(0)->InfEvento.Id = para.Id;
 }
@@ -270,7 +271,7 @@ bool TMDFeEnvEvento::TratarResposta()
                              QStringLiteral("</Signature></eventoMDFe><retEventoMDFe") + atrVersao +
                              QLatin1Char('>') + ElementoN(texto, QStringLiteral("infEvento"), j + 1) +
                              QStringLiteral("</retEventoMDFe></procEventoMDFe>");
-        const QString xml = kDeclaracaoEventosMDFe + proc;
+        const QString &xml = proc;
 
         if (arquivos.Salvar) {
             const QString id = evento.Id.trimmed();
@@ -303,14 +304,9 @@ QString TMDFeEnvEvento::GerarMsgLog()
     return log;
 }
 
-QString TMDFeEnvEvento::GerarMsgErro(const std::exception &E)
-{
-    return MsgErro(QStringLiteral("WebService Evento MDF-e:"), E);
-}
-
 QString TMDFeEnvEvento::GerarPrefixoArquivo()
 {
-    return PrefixoDeArquivo(QString::number(idLote), QStringLiteral("Lote"));
+    return QString::number(idLote);
 }
 
 } // namespace mdfe

@@ -45,7 +45,6 @@ class TMDFeEnvEvento : public TMDFeWebService
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
 
   private:

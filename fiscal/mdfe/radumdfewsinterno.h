@@ -21,10 +21,9 @@ namespace mdfews {
 // CR LF + "- Inativo ou Inoperante tente novamente.".
 const QString &Inoperante();
 QString DataHoraLog(const QDateTime &dh);
-// A failure of the service (transport, unreadable answer) says the service
-// is down; a refusal of the answer's content names only the service, its
-// cause follows.
-QString MsgErro(const QString &servico, const std::exception &E);
+// The error text of a call that has one: the service's name + CR LF + "- Inativo
+// ou Inoperante tente novamente.", whatever failed; the cause follows it.
+QString MsgErro(const QString &servico);
 // Raises "Erro ao obter resposta do webservice." with the answer's start.
 [[noreturn]] void RespostaIlegivel(const QString &retWS);
 // The MDFe element of a manifest's text, from "<MDFe" to "</MDFe>": no
@@ -35,6 +34,10 @@ QString ElementoMDFe(const QString &xml);
 // folder. Anything else raises ERADuMDFeException "<oQue> inválido para
 // nome de arquivo: \"<texto>\"".
 QString PrefixoDeArquivo(const QString &texto, const QString &oQue);
+// A text the caller gives (a batch number) names the files as it is, even
+// empty; only a folder separator, which would write outside the folder, is
+// refused with the same message.
+QString PrefixoDoChamador(const QString &texto, const QString &oQue);
 // A name taken from an answer (a key, an event Id, a CNPJ or CPF): digits
 // only, of one of the lengths given; anything else raises
 // ERADuMDFeException "<oQue> não serve como nome de arquivo: \"<texto>\"".
@@ -42,9 +45,13 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype
                            const QString &oQue);
 // The first manifest whose key is the digits of chave; none gives nullptr.
 TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave);
-// Digests are Base64: compared exactly (trimmed), since two that differ only
-// in letter case are different digests.
-void ConferirDigest(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal);
+// With ValidarDigest on and a digest in the protocol, the manifest's own must
+// be the same, or ERADuMDFeException "DigestValue do documento <NumID> não
+// confere.". The send and the result query compare them exactly; the key
+// query only when the manifest has a digest, ignoring letter case.
+enum class TConferencia { Exata, SemCaixa };
+void ConferirDigest(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal,
+                    TConferencia modo = TConferencia::Exata);
 // The manifest after its protocol: over its own file when it has one, then
 // under its standard name when that is another file; as the settings say.
 void SalvarManifesto(TRADuMDFe &componente, TManifesto &m);

@@ -84,8 +84,8 @@ void MDFeRADU_SetConfig(int formaEmissao, int ambiente, bool comCertificado, con
     ws.setUF(BibFiscalTexto(dm.REG, "REG_UF"));
     ws.Visualizar = false;
 
-    // 6-8
-    BibFiscalConfigurarConexao(ws);
+    // 6-8: the manifests wait 10 seconds for an answer when TIMEOUT is not set.
+    BibFiscalConfigurarConexao(ws, 10);
 
     // 9
     TArquivosConfMDFe &arq = conf.Arquivos();
@@ -122,15 +122,14 @@ void MDFeRADU_StatusServico(bool producao)
     MDFeRADU_SetConfig(1, producao ? 1 : 2, true, rtl::Date());
     try {
         TMDFeStatusServico &status = MDFeRADU().WebServices().StatusServico();
-        // The call is false for any answer but 107: an answer that came (a
-        // paralysed service, 108) is shown as it is; only a call that read no
-        // answer failed.
-        bool respondeu = false;
+        // The call is true only for 107 (in operation); any other answer is
+        // a failed query.
+        bool emOperacao = false;
         {
             TMDFeEspera espera;
-            respondeu = status.Executar();
+            emOperacao = status.Executar();
         }
-        if (!respondeu && status.cStat == 0) {
+        if (!emOperacao) {
             MsgErro(kMdfeTituloStatus, QStringLiteral("A consulta do status do serviço do MDF-e falhou!"));
             return;
         }

@@ -102,6 +102,28 @@ bool mdfeChaveDaLinha(const QString &chave)
            chave.mid(25, 9).toInt() == MDFeCampo("MDF_NMDF").toInt();
 }
 
+// The manifest archived under an error. A denied one keeps its protocol in
+// the XML, not in the archive's protocol column, which would make the entry
+// "TRANSMITIDO COM SUCESSO" and send it with the accountant's export.
+void mdfeArquivarErro(const QString &descricao)
+{
+    TRADuMDFe &mdf = MDFeRADU();
+    if (mdf.Manifestos().Count() == 0 || !MDFeDenegado(mdf.Manifestos().Items(0).cStat())) {
+        XML_GravarMDFe(opxGerar, descricao, mdf);
+        return;
+    }
+    TProcMDFe &proc = mdf.Manifestos().Items(0).MDFe().procMDFe;
+    const QString protocolo = proc.nProt;
+    proc.nProt.clear();
+    try {
+        XML_GravarMDFe(opxGerar, descricao, mdf);
+    } catch (...) {
+        proc.nProt = protocolo;
+        throw;
+    }
+    proc.nProt = protocolo;
+}
+
 // A send that raised: the manifest saved for inspection and archived with
 // the error, the row as it was but for the key of a duplicate rejection.
 void mdfeFalhaEnvio(const TMDFeOperacao &op, const QString &mensagem, bool moverArquivo)
@@ -133,33 +155,14 @@ void mdfeFalhaEnvio(const TMDFeOperacao &op, const QString &mensagem, bool mover
                    u(". Use a função de consulta para obter o protocolo!");
         }
     }
-    XML_GravarMDFe(
-        opxGerar,
-        maiusculas.contains(u("DUPLICIDADE")) ? u("ERRO DE DUPLICIDADE") : u("ERRO DE TRANSMISSÃO"), mdf);
+    mdfeArquivarErro(maiusculas.contains(u("DUPLICIDADE")) ? u("ERRO DE DUPLICIDADE") : u("ERRO DE TRANSMISSÃO"));
     MsgErro(kMDFeErro, mensagem + nota);
 }
 
-// The denied manifest archived under the error: its protocol stays in the
-// XML and in the row, not in the archive's protocol column, which counts a
-// row as transmitted.
-void mdfeArquivarDenegado()
-{
-    TRADuMDFe &mdf = MDFeRADU();
-    TProcMDFe &proc = mdf.Manifestos().Items(0).MDFe().procMDFe;
-    const QString protocolo = proc.nProt;
-    proc.nProt.clear();
-    try {
-        XML_GravarMDFe(opxGerar, u("ERRO DE TRANSMISSÃO"), mdf);
-    } catch (...) {
-        proc.nProt = protocolo;
-        throw;
-    }
-    proc.nProt = protocolo;
-}
-
-// The answer of a send that did not raise (or of a denial in a batch): the
-// batch, and the key, protocol and status of an authorised or denied
-// manifest, in the row with the archive entry.
+// The answer of a send that did not raise: the batch, and the key, protocol
+// and status of an authorised manifest (key and protocol only of a denied
+// one, which is not reported as a success), in the row with the archive
+// entry.
 void mdfeResultado(const TMDFeOperacao &op, int lote)
 {
     TRADuMDFe &mdf = MDFeRADU();
@@ -171,11 +174,7 @@ void mdfeResultado(const TMDFeOperacao &op, int lote)
     QString protocolo;
     MDFeRADU_GetProtocolo(protocolo);
     QString texto;
-    // A batch's denial comes in the result query's answer.
-    if (denegado && !recepcao.Sincrono)
-        MDFeRADU_TextoRetorno(mdf.WebServices().RetRecepcao(), texto);
-    else
-        MDFeRADU_TextoRetorno(recepcao, texto);
+    MDFeRADU_TextoRetorno(recepcao, texto);
 
     if (autorizado) {
         op.log(u("ENVIADO COM SUCESSO, GRAVANDO DADOS..."));
@@ -201,14 +200,14 @@ void mdfeResultado(const TMDFeOperacao &op, int lote)
             if (autorizado)
                 XML_GravarMDFe(opxGerar, u("TRANSMITIDO COM SUCESSO"), mdf);
             else if (denegado)
-                mdfeArquivarDenegado();
+                mdfeArquivarErro(u("ERRO DE TRANSMISSÃO"));
         });
     if (!protocolo.trimmed().isEmpty())
         MDFeUltimoProtocolo() = protocolo;
     if (autorizado)
         MsgInfo(u("Concluído"), u("MDF-e transmitido com sucesso!\r") + texto);
     else
-        MsgErro(kMDFeErro, u("Erro no envio do MDF-e!\r") + texto);
+        MsgInfo(kMDFeErro, u("Erro no envio do MDF-e!\r") + texto);
     op.log(u("PROCESSO CONCLUÍDO"));
 }
 
@@ -228,10 +227,7 @@ void mdfeEnviar(const TMDFeOperacao &op, bool sincrono, bool moverArquivo)
         falhou = true;
         erro = vxtrataerros::messageOf(e);
     }
-    // A batch whose result is a denial raises, but the authority processed
-    // the manifest: it is handled as an answer.
-    const bool denegado = mdf.Manifestos().Count() > 0 && MDFeDenegado(mdf.Manifestos().Items(0).cStat());
-    if (falhou && !denegado) {
+    if (falhou) {
         mdfeFalhaEnvio(op, erro, moverArquivo);
         return;
     }

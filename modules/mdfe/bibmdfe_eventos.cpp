@@ -163,9 +163,9 @@ void MDFeRADU_Consultar()
     TMDFeConsulta &consulta = mdf.WebServices().Consulta();
     bool consultou = false;
     QString texto;
+    consulta.setMDFeChave(chave);
+    op.log(u("CONSULTANDO..."));
     try {
-        consulta.setMDFeChave(chave);
-        op.log(u("CONSULTANDO..."));
         {
             TMDFeEspera espera;
             consultou = consulta.Executar();

@@ -69,11 +69,11 @@ void mdfeImprimirEventoArquivado(int operacao, const char *semEvento)
     MDFeRADU_ImprimirEvento(manifesto, evento);
 }
 
-// A valid access key of 44 digits, or empty.
-QString mdfeChaveValida(const QString &chave)
+// A key that names a file inside the chosen folder: a folder separator in
+// the column would write elsewhere.
+bool mdfeChaveNomeia(const QString &chave)
 {
-    const QString c = chave.trimmed();
-    return c.size() == 44 && ValidarChave(c) ? c : QString();
+    return !chave.contains(QLatin1Char('/')) && !chave.contains(QLatin1Char('\\'));
 }
 
 void mdfeCarregarArquivo()
@@ -88,18 +88,6 @@ void mdfeCarregarArquivo()
     mdf.Manifestos().Clear();
     if (!mdf.Manifestos().LoadFromFile(arquivo))
         throw rtl::Exception(u("O arquivo não contém um MDF-e: ") + arquivo);
-    // Only this company's manifest, and the row's own when the row has a key,
-    // may become the row's archived XML.
-    const mdfe::TMDFe &m = mdf.Manifestos().Items(0).MDFe();
-    const QString empresa = ExtractNumbers(BibFiscalTexto(BibFiscalDM().REG, "REG_CPF"));
-    const QString chaveLinha = MDFeCampo("MDF_ENVIO_CHAVE").trimmed();
-    const QString chaveArquivo = ExtractNumbers(m.infMDFe.Id);
-    if (ExtractNumbers(m.Emit.CNPJCPF) != empresa || empresa.isEmpty() ||
-        (!chaveLinha.isEmpty() && chaveLinha != chaveArquivo)) {
-        mdf.Manifestos().Clear();
-        MsgErro(kMDFeErro, u("O XML do arquivo não pertence ao MDF-e selecionado!"));
-        return;
-    }
     XML_GravarMDFe(opxGerar, u("ARQUIVO CARREGADO COM SUCESSO"), mdf, ReadStrFile(arquivo));
 }
 
@@ -116,30 +104,17 @@ void mdfeSalvarTodos()
         pasta += QLatin1Char('/');
     vxdb::DataSet &mdf = BibFiscalLinha(BibFiscalDM().MDF);
     const vxdb::DataSet::Bookmark atual = mdf.GetBookmark();
-    int salvos = 0;
-    int semChave = 0;
-    int semXML = 0;
+    // Every row under its key, as the column holds it: rows without a key
+    // share the name "-mdfe.xml", the later replacing the earlier.
     mdf.First();
     while (!mdf.Eof()) {
-        // Only the key's digits name a file.
-        const QString chave = mdfeChaveValida(MDFeCampo("MDF_ENVIO_CHAVE"));
-        if (chave.isEmpty())
-            ++semChave;
-        else if (XML_SalvarArquivoMDFe(opxGerar, pasta + chave + u("-mdfe.xml")))
-            ++salvos;
-        else
-            ++semXML;
+        const QString chave = MDFeCampo("MDF_ENVIO_CHAVE");
+        if (mdfeChaveNomeia(chave))
+            XML_SalvarArquivoMDFe(opxGerar, pasta + chave + u("-mdfe.xml"));
         mdf.Next();
     }
     if (atual && mdf.BookmarkValid(atual))
         mdf.GotoBookmark(atual);
-    // Every row is accounted for: the files written and the rows left out.
-    QString mensagem = u("XMLs salvos: ") + QString::number(salvos);
-    if (semChave > 0)
-        mensagem += u("\rMDF-e sem chave válida não salvos: ") + QString::number(semChave);
-    if (semXML > 0)
-        mensagem += u("\rMDF-e sem XML não salvos: ") + QString::number(semXML);
-    MsgInfo(u("Salvar XML"), mensagem);
 }
 
 void mdfeSalvarUm()
@@ -149,7 +124,7 @@ void mdfeSalvarUm()
         return;
     }
     const QString arquivo =
-        DialogSaveFile(u(".xml"), u("Arquivo xml"), MDFeCampo("MDF_ENVIO_CHAVE").trimmed() + u("-mdfe.xml"));
+        DialogSaveFile(u(".xml"), u("Arquivo xml"), MDFeCampo("MDF_ENVIO_CHAVE") + u("-mdfe.xml"));
     if (arquivo.isEmpty())
         return;
     if (MsgPergunta(u("Salvar XML"), u("Deseja salvar o xml dos MDF-e selecionado?")) != ui::mrOk)

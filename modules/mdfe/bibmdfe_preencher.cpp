@@ -94,13 +94,12 @@ template <typename Veiculo> void mdfeVeiculo(Veiculo &v, vxdb::DataSet &mdv)
     mdfeCodigo(v.prop.tpProp, StrToTpProp, mdfeInteiro(mdv, "MDV_PROP_TPPROP"), 0, 2, 1);
 }
 
-// One seal per line of a seals memo; a blank line, which the clerk may
-// leave between seals, is no seal.
+// One seal per line of a seals memo, trimmed; a blank line is an empty seal,
+// which the validation then reports.
 void mdfeLacres(TlacresCollection &lacres, const QStringList &linhas)
 {
     for (const QString &l : linhas)
-        if (!l.trimmed().isEmpty())
-            lacres.New()->nLacre = l.trimmed();
+        lacres.New()->nLacre = l.trimmed();
 }
 
 // A transport unit of MDFE_INFDOC_TRANSP, as the row it was read from.

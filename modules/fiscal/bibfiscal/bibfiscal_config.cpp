@@ -70,15 +70,17 @@ const char *const kBibContManter = "MANTER COMO ESTÁ";
 } // namespace
 
 // A number of section NFE_CONEXAO; blank or absent gives the settings
-// vocabulary's default, any other text that is not a number raises the
-// conversion error.
-static int bibConfigConexao(const char *chave)
+// vocabulary's default (or the caller's, when it gives one of 0 or more),
+// any other text that is not a number raises the conversion error.
+static int bibConfigConexao(const char *chave, int padrao = -1)
 {
     const QString secao = QStringLiteral("NFE_CONEXAO");
     const QString nome = QLatin1String(chave);
     const QString texto = LoadConfig(secao, nome, QString()).toString().trimmed();
     if (!texto.isEmpty())
         return rtl::StrToInt(texto);
+    if (padrao >= 0)
+        return padrao;
     const vxconfig::TConfiguracao *c = vxconfig::ConfiguracaoPrograma(secao, nome);
     if (!c)
         throw rtl::Exception(QStringLiteral("Configuração desconhecida: ") + secao + QLatin1Char('/') + nome);
@@ -94,7 +96,7 @@ void BibFiscalCriarPasta(const QString &pasta)
                                  .arg(pasta, QString::fromLocal8Bit(erro.message().c_str())));
 }
 
-void BibFiscalConfigurarConexao(TWebServicesConf &ws)
+void BibFiscalConfigurarConexao(TWebServicesConf &ws, int timeoutPadrao)
 {
     TDM &dm = BibFiscalDM();
     ws.setProxyHost(bibConfigIniTexto("NFE", "PROXYHOST"));
@@ -111,7 +113,7 @@ void BibFiscalConfigurarConexao(TWebServicesConf &ws)
         ws.TimeZoneConf.setTimeZoneStr(BibFiscalTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
 
     ws.setTentativas(bibConfigConexao("TENTATIVAS"));
-    ws.setTimeOut(bibConfigConexao("TIMEOUT") * 1000);
+    ws.setTimeOut(bibConfigConexao("TIMEOUT", timeoutPadrao) * 1000);
     ws.AguardarConsultaRet = static_cast<uint32_t>(bibConfigConexao("AGUARDARET") * 1000);
     ws.setIntervaloTentativas(static_cast<uint32_t>(bibConfigConexao("INTERVALOTENTATIVAS") * 1000));
 }

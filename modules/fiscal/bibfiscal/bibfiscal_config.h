@@ -19,9 +19,10 @@ class TWebServicesConf;
 // proxy of INI section NFE (its password unscrambled), the time-zone mode of
 // the configuration row, and the retries and waits of section NFE_CONEXAO
 // (seconds there, milliseconds on the component; blank or absent keys take
-// the settings screen's defaults). A value that is not a number raises
+// the settings screen's defaults, or timeoutPadrao seconds for a blank
+// TIMEOUT when a caller gives its own). A value that is not a number raises
 // rtl::EConvertError.
-void BibFiscalConfigurarConexao(TWebServicesConf &ws);
+void BibFiscalConfigurarConexao(TWebServicesConf &ws, int timeoutPadrao = -1);
 // Creates the folder with its missing parents; the platform's error, with
 // the path, when it cannot.
 void BibFiscalCriarPasta(const QString &pasta);

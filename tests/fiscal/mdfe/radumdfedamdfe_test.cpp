@@ -309,8 +309,9 @@ TEST(DAMDFeRetrato, ManifestoRodoviarioAutorizado)
         // totals, protocol and key
         u("MODAL RODOVIÁRIO DE CARGA"), u("QTDE CT-e"), u("QTDE NF-e"), u("PESO TOTAL (Kg)"), u("350,5000"),
         u("Protocolo de autorização de uso"), u("935240000012345   10/12/2024 10:05:00"),
+        // the portal address is the layout's own, not the service table's
         u("Controle do Fisco"), u("Chave de acesso"), FormatarChaveAcesso(ch), u("Consulte em:"),
-        kURLConsulta,
+        u("https://dfe-portal.svrs.rs.gov.br/MDFe/consulta"),
         // road modal
         u("Veículo"), u("Condutor"), u("Placa"), u("RNTRC"), u("ABC-1D23 - SP"), u("REB-1A11 - MG"),
         u("REB-2B22 - MG"), u("REB-3C33 - MG"), u("87654321"), u("11223344"), u("1234-5678"),

@@ -398,8 +398,8 @@ TEST(MDFeRetRecepcao, ProtocolosNoManifesto)
         ASSERT_NE(digest.toLower(), digest);
         aut.digValManifesto[m.NumID()] = digest.toLower();
         const QString erro = erroDe([&] { c.mdfe.Enviar(u("5"), false); });
-        EXPECT_EQ(erro, u("WebService Retorno de Recepção de MDF-e:\r\nDigestValue do documento ") +
-                            m.NumID() + u(" não confere."));
+        // The result query has no error text of its own: the cause follows a line break.
+        EXPECT_EQ(erro, u("\r\nDigestValue do documento ") + m.NumID() + u(" não confere."));
         EXPECT_FALSE(m.XMLOriginal().contains(u("<mdfeProc")));
     }
 }
@@ -462,6 +462,14 @@ TEST(MDFeEnviar, RecusasAntesDoEnvio)
 
     EXPECT_EQ(servico().requisicoes().size(), antes);
     EXPECT_TRUE(aut.envios().isEmpty());
+
+    // Any other batch number names the files as it is: a synchronous send,
+    // whose message carries no batch, goes out with none.
+    c.mdfe.Manifestos().Clear();
+    c.novo();
+    EXPECT_TRUE(c.mdfe.Enviar(u(""), false, true));
+    EXPECT_EQ(aut.envios().size(), 1);
+    EXPECT_EQ(c.arquivos(u("-env-lot.xml")).size(), 1) << c.arquivos(u(".xml")).join(u("\n")).toStdString();
 }
 
 // A receipt that is no number (a forged answer) names no file: the result
@@ -502,14 +510,14 @@ TEST(MDFeServicos, TabelaInterna)
         const char *caminho;
     };
     const Servico servicos[] = {
-        {LayMDFeRecepcao, "/ws/MDFeRecepcao/MDFeRecepcao.asmx"},
+        {LayMDFeRecepcao, "/ws/mdferecepcao/MDFeRecepcao.asmx"},
         {LayMDFeRecepcaoSinc, "/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx"},
-        {LayMDFeRetRecepcao, "/ws/MDFeRetRecepcao/MDFeRetRecepcao.asmx"},
-        {LayMDFeConsulta, "/ws/MDFeConsulta/MDFeConsulta.asmx"},
-        {LayMDFeStatusServico, "/ws/MDFeStatusServico/MDFeStatusServico.asmx"},
-        {LayMDFeEvento, "/ws/MDFeRecepcaoEvento/MDFeRecepcaoEvento.asmx"},
-        {LayMDFeConsNaoEnc, "/ws/MDFeConsNaoEnc/MDFeConsNaoEnc.asmx"},
-        {LayMDFeDistDFeInt, "/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"},
+        {LayMDFeRetRecepcao, "/ws/mdferetrecepcao/MDFeRetRecepcao.asmx"},
+        {LayMDFeConsulta, "/ws/mdfeconsulta/MDFeConsulta.asmx"},
+        {LayMDFeStatusServico, "/ws/mdfestatusservico/MDFeStatusServico.asmx"},
+        {LayMDFeEvento, "/ws/mdferecepcaoevento/MDFeRecepcaoEvento.asmx"},
+        {LayMDFeConsNaoEnc, "/ws/mdfeconsnaoenc/MDFeConsNaoEnc.asmx"},
+        {LayMDFeDistDFeInt, "/WS/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"},
     };
     for (const TdfeTipoAmbiente amb : {taProducao, taHomologacao}) {
         const QString host = amb == taProducao ? u("https://mdfe.svrs.rs.gov.br")
@@ -522,11 +530,7 @@ TEST(MDFeServicos, TabelaInterna)
                 double versao = 0;
                 QString url;
                 mdfe.LerServicoDeParams(s.layout, versao, url);
-                // The homologation address of the batch reception is written so by the authority.
-                const QString caminho = amb == taHomologacao && s.layout == LayMDFeRecepcao
-                                            ? u("/ws/MDFerecepcao/MDFeRecepcao.asmx")
-                                            : u(s.caminho);
-                EXPECT_EQ(url, host + caminho);
+                EXPECT_EQ(url, host + u(s.caminho));
                 EXPECT_EQ(versao, 3.0);
             }
             EXPECT_EQ(mdfe.GetURLQRCode(c.WebServices().UFCodigo(), amb, chave(58, 1), teNormal),

@@ -67,7 +67,7 @@ const QString kChaveFixture = u("35241211222333000181580010000000011123456785");
 // 100: the request is valid and goes with the key's state in the header;
 // the loaded manifest becomes its mdfeProc, valid and saved, and with an
 // event in the answer the MDFeDFe file is written beside it. A digest that
-// differs only in letter case is refused.
+// differs only in letter case is accepted, another one refused.
 TEST(MDFeConsulta, AutorizadoCompletaOManifesto)
 {
     ComponenteWS c;
@@ -105,14 +105,23 @@ TEST(MDFeConsulta, AutorizadoCompletaOManifesto)
     // No event file without ExtrairEventos.
     EXPECT_TRUE(c.arquivos(u("-procEventoMDFe.xml")).isEmpty());
 
-    ComponenteWS outro;
-    TManifesto &n = assinado(outro, aut);
-    aut.digValManifesto[n.NumID()] = n.MDFe().signature.DigestValue.toLower();
-    outro.ws().Consulta().setMDFeChave(n.NumID());
-    EXPECT_EQ(erroDe([&] { outro.ws().Consulta().Executar(); }),
-              u("WebService Consulta Situação MDF-e:\r\nDigestValue do documento ") + n.NumID() +
-                  u(" não confere."));
-    EXPECT_FALSE(n.XMLOriginal().contains(u("<mdfeProc")));
+    // The key query compares the digests ignoring letter case; another
+    // digest is refused, and the query has no error text of its own.
+    for (const bool outroDigest : {false, true}) {
+        SCOPED_TRACE(outroDigest ? "outro digest" : "mesmo digest em minúsculas");
+        ComponenteWS outro;
+        TManifesto &n = assinado(outro, aut);
+        aut.digValManifesto[n.NumID()] = outroDigest ? u("AAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+                                                     : n.MDFe().signature.DigestValue.toLower();
+        outro.ws().Consulta().setMDFeChave(n.NumID());
+        if (outroDigest) {
+            EXPECT_EQ(erroDe([&] { outro.ws().Consulta().Executar(); }),
+                      u("\r\nDigestValue do documento ") + n.NumID() + u(" não confere."));
+        } else {
+            EXPECT_TRUE(outro.ws().Consulta().Executar());
+        }
+        EXPECT_EQ(n.XMLOriginal().contains(u("<mdfeProc")), !outroDigest);
+    }
 }
 
 // A cancelled manifest: true, the protocol and date of the cancellation,

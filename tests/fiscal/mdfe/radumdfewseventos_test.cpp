@@ -113,7 +113,9 @@ TEST(MDFeEnvEvento, CancelamentoEEncerramento)
                   QDir(c.config().Arquivos().GetPathEvento(tipo, u("11222333000181"))).absolutePath());
         EXPECT_EQ(daResposta.NomeArquivo, doEvento.NomeArquivo);
         EXPECT_EQ(daResposta.XML, doEvento.XML);
-        EXPECT_EQ(lerArquivo(doEvento.NomeArquivo), doEvento.XML);
+        // The event's text is the procEventoMDFe element; its file gets the declaration.
+        EXPECT_TRUE(doEvento.XML.startsWith(u("<procEventoMDFe versao=\"3.00\" xmlns=")));
+        EXPECT_EQ(lerArquivo(doEvento.NomeArquivo), u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + doEvento.XML);
         EXPECT_EQ(errosDeEsquema(doEvento.XML, u("schemas/mdfe/procEventoMDFe_v3.00.xsd")).toStdString(), "");
         const auto [rcProc, saidaProc] = xmlsec1Verificar(doEvento.XML, "infEvento");
         EXPECT_EQ(rcProc, 0) << saidaProc.toStdString();

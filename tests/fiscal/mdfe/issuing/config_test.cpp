@@ -40,7 +40,8 @@ TEST_F(MdfeConfig, ini_e_padroes_chegam_ao_componente)
         TdfeTipoAmbiente ambienteEsperado;
     };
     const Caso casos[] = {
-        {"padroes", {}, 1, 2, 5, 15000, 0, 1000, teNormal, taHomologacao},
+        // The manifests' own time-out default is 10 seconds.
+        {"padroes", {}, 1, 2, 5, 10000, 0, 1000, teNormal, taHomologacao},
         {"valores",
          {{u("TENTATIVAS"), u("3")},
           {u("TIMEOUT"), u("40")},
@@ -64,7 +65,7 @@ TEST_F(MdfeConfig, ini_e_padroes_chegam_ao_componente)
          7,
          0,
          5,
-         15000,
+         10000,
          0,
          1000,
          teContingencia,
@@ -165,12 +166,13 @@ TEST_F(MdfeConfig, status_do_servico_com_seus_dialogos)
               QStringList{u("INFO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 107\r "
                             "Motivo/Descrição: Serviço em Operação\r Tempo Médio: 3")});
 
+    // Any other answer (a paralysed service, 108) is a failed query.
     dialogos.clear();
     autorizador->cStatStatus = 108;
     MDFeRADU_StatusServico(false);
-    EXPECT_EQ(dialogos,
-              QStringList{u("ERRO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 108\r "
-                            "Motivo/Descrição: Serviço Paralisado Momentaneamente\r Tempo Médio: 3")});
+    EXPECT_EQ(
+        dialogos,
+        QStringList{u("ERRO Consulta Status do Serviço: A consulta do status do serviço do MDF-e falhou!")});
 
     // Production has no address in the store's table: the call raises.
     dialogos.clear();

@@ -13,6 +13,7 @@
 #include "mdfews_fixture.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "vx_dialog_form.h"
 #include "vx_inifile.h"
 
 #include "platform/ui/form.h"
@@ -22,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
@@ -336,6 +338,15 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
 {
     const QString chave = chaveGerada();
     autorizador->cStatManifesto.insert(chave, 110);
+    // The answer without authorisation, as the store sees it: an information
+    // dialog titled "Erro".
+    respostas->add(u("Erro"), [this](QDialog &d) {
+        auto &f = dynamic_cast<TFrmDialog &>(d);
+        dialogos << (f.ImInfo->isHidden() ? u("ERRO Erro: ") : u("INFO Erro: ")) + f.LblMens->text();
+        if (!f.ImInfo->isHidden())
+            apptest::saveScreen(&d, u("mdfe_envio_sem_autorizacao"));
+        return 1;
+    });
     MDFeRADU_GerarTransmitir();
     EXPECT_EQ(col("MDF_ENVIO_CHAVE"), chave);
     EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), u("941260000000001"));
@@ -343,7 +354,7 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
     EXPECT_EQ(col("MDF_INT_CHAVESANTERIORES"), chave);
     ASSERT_EQ(dialogos.size(), 2);
     EXPECT_EQ(dialogos.at(1),
-              u("ERRO Erro: Erro no envio do MDF-e!\rRecepção do MDF-e - Envio\r Codigo: 110\r "
+              u("INFO Erro: Erro no envio do MDF-e!\rRecepção do MDF-e - Envio\r Codigo: 110\r "
                 "Motivo/Descrição: Uso Denegado\r Tempo Médio: 0"));
     EXPECT_EQ(arquivo().last(), u("GERAR|ERRO DE TRANSMISSÃO|") + chave + u("|"));
     const QString proc = xmlArquivado(u("ERRO DE TRANSMISSÃO"));
@@ -359,23 +370,26 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
     EXPECT_EQ(logs().last(), u("GERAR XML|ERRO: CHAVE DE CONSULTA PREENCHIDA"));
 
     // In a batch the denial comes with the result, which the send raises:
-    // still an answer, with the result's text.
+    // the failure path, the row as it was.
     mudar(u("UPDATE CONFIGURA SET CFG_MDFE_SINCRONO = 1"));
     exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL WHERE MDF_UUID = '") +
          u(kCompleto) + u("'"));
     selecionar(kCompleto);
     dialogos.clear();
     MDFeRADU_GerarTransmitir();
-    EXPECT_EQ(col("MDF_ENVIO_CHAVE"), chave);
-    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), u("941260000000001"));
+    EXPECT_EQ(col("MDF_ENVIO_CHAVE"), QString());
+    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), QString());
     EXPECT_EQ(col("MDF_INT_STATUS"), QString());
     ASSERT_EQ(dialogos.size(), 2);
-    EXPECT_EQ(dialogos.at(1),
-              u("ERRO Erro: Erro no envio do MDF-e!\rRecepção do MDF-e - Retorno\r Codigo: 110\r "
-                "Motivo/Descrição: Uso Denegado\r Chave: ") +
-                  chave + u("\r Protocolo: 941260000000001"));
+    EXPECT_TRUE(dialogos.at(1).startsWith(u("ERRO Erro: ")) &&
+                dialogos.at(1).contains(u("Manifesto(s) não confirmado(s):")) &&
+                dialogos.at(1).contains(u("->110-Uso Denegado")))
+        << dialogos.at(1).toStdString();
+    EXPECT_TRUE(logs().last().startsWith(u("GERAR E ENVIAR|ERRO AO ENVIAR: "))) << logs().last().toStdString();
+    // Archived under the error without the denial's protocol, which would
+    // count the entry as transmitted.
     EXPECT_EQ(arquivo().last(), u("GERAR|ERRO DE TRANSMISSÃO|") + chave + u("|"));
-    EXPECT_TRUE(arquivosErro().isEmpty());
+    EXPECT_FALSE(arquivosErro().isEmpty());
 }
 
 TEST_F(MdfeEmissao, envio_em_lote_deixa_a_tela_ocupada_e_a_devolve)

@@ -166,9 +166,9 @@ TEST_F(MdfeImpressao, arquivos_xml)
     EXPECT_TRUE(QString::fromUtf8(testutil::readFile(salvo)).contains(chave));
     QFile::remove(salvo);
 
-    // All: a row with XML but a key that is no key, a row with XML and no
-    // key at all, and a row with a valid key but no XML anywhere are
-    // skipped, and the closing message counts each kind.
+    // All: every row under its key as the column holds it. A row with XML
+    // and no key writes "-mdfe.xml"; a row with a key but no XML anywhere
+    // writes nothing; a key with a folder separator names no file.
     exec(u("UPDATE MDFE SET MDF_ENVIO_XML = '<MDFe/>', MDF_ENVIO_CHAVE = '../x' WHERE MDF_UUID = '") +
          u(kSimples) + u("'"));
     const char *const semChave = "0000000a-0000-0000-0000-0000000000f1";
@@ -190,12 +190,16 @@ TEST_F(MdfeImpressao, arquivos_xml)
     dialogos.clear();
     escolherArquivo(pasta->path(), true);
     MDFeRADU_ArquivoXML(false, true);
-    EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files), QStringList{chave + u("-mdfe.xml")});
-    EXPECT_EQ(dialogos.last(), u("INFO Salvar XML: XMLs salvos: 1\rMDF-e sem chave válida não salvos: 2\r"
-                                 "MDF-e sem XML não salvos: 1"));
+    EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{u("-mdfe.xml"), chave + u("-mdfe.xml")}));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir + u("-mdfe.xml"))).trimmed().endsWith(u("<MDFe/>")), true);
+    EXPECT_FALSE(QFile::exists(pasta->path() + u("/../x-mdfe.xml")));
+    // Only the question: no closing message.
+    EXPECT_EQ(dialogos, QStringList{u("? Salvar XML: Deseja salvar os xmls dos MDF-e no caminho selecionado?")});
+    QFile::remove(dir + u("-mdfe.xml"));
 
-    // Open: this manifest's file is archived; another company's or another
-    // key's is refused.
+    // Open: the chosen file is archived for the selected manifest, whatever
+    // manifest it holds.
     selecionar(kCompleto);
     const QStringList antes = arquivo();
     escolherArquivo(salvo);
@@ -214,12 +218,13 @@ TEST_F(MdfeImpressao, arquivos_xml)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texto.toUtf8());
         f.close();
-        const QStringList agora = arquivo();
+        const qsizetype agora = arquivo().size();
         dialogos.clear();
         escolherArquivo(outro);
         MDFeRADU_ArquivoXML(true, false);
-        EXPECT_EQ(dialogos.last(), u("ERRO Erro: O XML do arquivo não pertence ao MDF-e selecionado!"));
-        EXPECT_EQ(arquivo(), agora);
+        ASSERT_EQ(arquivo().size(), agora + 1) << dialogos.join(u("\n")).toStdString();
+        EXPECT_TRUE(arquivo().last().startsWith(u("GERAR|ARQUIVO CARREGADO COM SUCESSO|")));
+        EXPECT_FALSE(dialogos.join(u("\n")).contains(u("ERRO")));
     }
 
     // A file that is no manifest goes to the error handler; a name that does

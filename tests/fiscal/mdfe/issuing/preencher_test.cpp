@@ -151,9 +151,10 @@ TEST_F(MdfePreencher, veiculos_condutores_lacres_e_seguro)
 }
 
 // A seals memo with blank lines (empty, only blanks, at the start, between
-// seals and at the end) gives only the seals: no empty nLacre for the
-// validation to refuse.
-TEST_F(MdfePreencher, linhas_em_branco_dos_lacres_nao_sao_lacres)
+// seals and at the end): one seal per line, trimmed, a blank line an empty
+// seal; a final line end adds none. Only the road seals' memo is skipped
+// when it is blank as a whole.
+TEST_F(MdfePreencher, cada_linha_dos_lacres_e_um_lacre)
 {
     mudar(u("UPDATE MDFE SET MDF_RODO_LACRE = ASCII_CHAR(13) || ASCII_CHAR(10) || 'LR-1' || ASCII_CHAR(13) || "
             "ASCII_CHAR(10) || '   ' || ASCII_CHAR(13) || ASCII_CHAR(10) || ASCII_CHAR(10) || ' LR-2 ' || "
@@ -163,19 +164,24 @@ TEST_F(MdfePreencher, linhas_em_branco_dos_lacres_nao_sao_lacres)
     selecionar(kCompleto);
     ASSERT_TRUE(MDFeRADU_Preencher());
     TMDFe &m = mdf().Manifestos().Items(0).MDFe();
-    ASSERT_EQ(m.rodo.lacRodo.Count(), 2);
-    EXPECT_EQ(m.rodo.lacRodo.Items(0)->nLacre, u("LR-1"));
-    EXPECT_EQ(m.rodo.lacRodo.Items(1)->nLacre, u("LR-2"));
-    ASSERT_EQ(m.lacres.Count(), 2);
-    EXPECT_EQ(m.lacres.Items(0)->nLacre, u("L1"));
-    EXPECT_EQ(m.lacres.Items(1)->nLacre, u("L2"));
+    const auto lacres = [](const TlacresCollection &l) {
+        QStringList r;
+        for (int i = 0; i < l.Count(); ++i)
+            r << l.Items(i)->nLacre;
+        return r;
+    };
+    EXPECT_EQ(lacres(m.rodo.lacRodo), (QStringList{u(""), u("LR-1"), u(""), u(""), u("LR-2"), u("")}));
+    EXPECT_EQ(lacres(m.lacres), (QStringList{u("L1"), u(""), u("L2"), u("")}));
 
-    // A memo of blank lines alone gives no seal.
-    mudar(u("UPDATE MDFE SET MDF_LACRES = ' ' || ASCII_CHAR(13) || ASCII_CHAR(10) || '  ' WHERE MDF_UUID = '") +
+    // A manifest seals memo of blank lines gives an empty seal per line; a
+    // blank road seals memo gives none.
+    mudar(u("UPDATE MDFE SET MDF_LACRES = ' ' || ASCII_CHAR(13) || ASCII_CHAR(10) || '  ', "
+            "MDF_RODO_LACRE = ' ' || ASCII_CHAR(13) || ASCII_CHAR(10) || '  ' WHERE MDF_UUID = '") +
           QLatin1String(kCompleto) + u("'"));
     selecionar(kCompleto);
     ASSERT_TRUE(MDFeRADU_Preencher());
-    EXPECT_EQ(mdf().Manifestos().Items(0).MDFe().lacres.Count(), 0);
+    EXPECT_EQ(lacres(mdf().Manifestos().Items(0).MDFe().lacres), (QStringList{u(""), u("")}));
+    EXPECT_EQ(mdf().Manifestos().Items(0).MDFe().rodo.lacRodo.Count(), 0);
 }
 
 TEST_F(MdfePreencher, numero_do_gerador_fica_no_manifesto)
