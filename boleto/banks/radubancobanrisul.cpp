@@ -922,12 +922,14 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
             codigoBaixa != QLatin1String("2"))
             throw ERADuBoletoException(
                 QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
-    } else if (depoisDoVencimentoBanrisul(Titulo, Titulo.DataBaixa)) {
-        codigoBaixa = QStringLiteral("1");
-        Titulo.Instrucao2 = codigoBaixa;
+    } else {
+        // The default stays on the title: "1" with a write-off date after the
+        // due date, else a blank (which a later remittance of the same title
+        // then refuses, as any code of blanks).
+        Titulo.Instrucao2 = depoisDoVencimentoBanrisul(Titulo, Titulo.DataBaixa) ? QStringLiteral("1")
+                                                                                 : QStringLiteral(" ");
+        codigoBaixa = rtl::Trim(Titulo.Instrucao2);
     }
-    // Without a write-off the field is a blank, kept out of the title: a
-    // blank Instrucao2 is refused, so the title could not be sent again.
 
     QString juros(24, QLatin1Char('0'));
     if (dataDefinidaBanrisul(Titulo.DataMoraJuros))
@@ -1037,8 +1039,11 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         r[br2Movimento] = movimento;
         r[br2CodigoMulta] = Titulo.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2");
         r[br2DataMulta] = dataBanrisul(Titulo.DataMulta, true);
-        // Two decimals whether a percentage or an amount: 2.57 % is 257.
-        r[br2Multa] = QString::number(centesimosBanrisul(Titulo.PercentualMulta));
+        // An amount with its two decimals (12.34 is 1234); a percentage with
+        // one, the second written as "0" (2.57 % is 260).
+        r[br2Multa] = Titulo.MultaValorFixo
+                          ? QString::number(centesimosBanrisul(Titulo.PercentualMulta))
+                          : QString::number(std::llround(Titulo.PercentualMulta * 10.0)) + QLatin1Char('0');
         r[br2Final] = nova ? QString(20, QLatin1Char(' ')) + QStringLiteral("00000000") +
                                  QStringLiteral("000") + QStringLiteral("00000") + QLatin1Char(' ') +
                                  QString(12, QLatin1Char('0')) + QStringLiteral("  ") + QLatin1Char('0') +

@@ -553,9 +553,11 @@ TEST(BanrisulRemessa, Cnab240DoisTitulosUmComMulta)
     EXPECT_EQ(campo(trailerLote, 47, 123), QString(77, QLatin1Char('0')));
     EXPECT_EQ(campo(registro(arquivo, 9), 18, 29), QStringLiteral("000001000009"));
     EXPECT_EQ(banrisul(boleto).QtdSegmentosR, 0);
-    // The same titles again: the same file.
-    EXPECT_TRUE(boleto.ListadeBoletos()[0].Instrucao2.isEmpty());
-    EXPECT_EQ(remessaBanrisul(boleto, c240), arquivo);
+    // Without a write-off the blank code stays on the title, and the same
+    // title sent again is refused as any code of blanks.
+    EXPECT_EQ(boleto.ListadeBoletos()[0].Instrucao2, QStringLiteral(" "));
+    EXPECT_EQ(mensagemDe([&] { remessaBanrisul(boleto, c240); }),
+              u8("Código de Baixa/Devolução informado incorretamente!"));
 }
 
 TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
@@ -569,9 +571,9 @@ TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
     boleto.ListadeBoletos()[0].Sacado->Pessoa = pOutras;
     banrisul(boleto).LayoutVersaoArquivo = 103;
     QByteArray arquivo = remessaBanrisul(boleto, c240);
-    // 2.57 % is written with its two decimals.
+    // 2.57 % is written with one decimal, the second a "0".
     EXPECT_EQ(campo(registro(arquivo, 7), 66, 66), QStringLiteral("2"));
-    EXPECT_EQ(campo(registro(arquivo, 7), 75, 89), QStringLiteral("000000000000257"));
+    EXPECT_EQ(campo(registro(arquivo, 7), 75, 89), QStringLiteral("000000000000260"));
     EXPECT_EQ(campo(registro(arquivo, 7), 200, 240),
               QStringLiteral("0000000000000000 000000000000  0         "));
     EXPECT_EQ(campo(registro(arquivo, 4), 18, 18), QStringLiteral("9"));
