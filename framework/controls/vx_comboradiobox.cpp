@@ -68,7 +68,10 @@ void TVXComboRadioBox::CommitEdit()
 
 void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
 {
-    TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
-    CommitEdit();
+    // Its own list opening, or a dialog over the window, is no exit.
+    if (LeavesControl(*event)) {
+        TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
+        CommitEdit();
+    }
     QComboBox::focusOutEvent(event);
 }

@@ -172,6 +172,10 @@ TEST_F(DiaLista, ANewQuoteSavedWithItsPreviewIsTheListsCurrentRow)
             dm->DataCase.ExecuteGrid(QStringLiteral("VEN"));
         EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
         EXPECT_EQ(previas, 1) << mensagens.join('\n').toStdString();
+        // The save asks its print question once: the dialog taking the
+        // window's activation is no exit of the field that had the focus.
+        EXPECT_EQ(mensagens.filter(QStringLiteral("Deseja imprimir a venda/orçamento nº ")).size(), 1)
+            << mensagens.join('\n').toStdString();
         EXPECT_FALSE(novo.isEmpty());
         EXPECT_EQ(atual, novo);
         EXPECT_EQ(aberta, novo);
