@@ -152,6 +152,7 @@ TEST_F(DiaLista, ANewQuoteSavedWithItsPreviewIsTheListsCurrentRow)
     for (bool pesquisada : {true, false}) {
         SCOPED_TRACE(pesquisada ? "searched" : "not searched");
         previas = 0;
+        mensagens.clear();
         QString novo, atual, aberta;
         noCadastro(QStringLiteral("VEN"), orcamento(&novo));
         noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
