@@ -159,13 +159,9 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
                                       c.field->DataType() == vxdb::FieldType::Time);
         if (source && c.field && formula.trimmed().isEmpty() && !date)
             source->showAsText(c.fieldName);
-        // A totalled amount keeps its value for the sum; its rows print with
-        // the total's mask, cents included ("79,90", not "79,9").
-        const bool fracao = c.field && (c.field->DataType() == vxdb::FieldType::BCD ||
-                                        c.field->DataType() == vxdb::FieldType::Float);
-        const QString mascaraLinha =
-            fracao && !formula.trimmed().isEmpty() ? (mask.isEmpty() ? QStringLiteral(",0.00") : mask) : QString();
-        rellista_createfield(weight, c.fieldName, c.caption, mascaraLinha, formula, mask,
+        // The data cells get no mask of their own: a totalled column keeps
+        // its value for the sum and shows it as its field does.
+        rellista_createfield(weight, c.fieldName, c.caption, QString(), formula, mask,
                              rellista_alinhamento(c.alignment), k == cols.size() - 1, false);
     }
     rellista_end(QString());
