@@ -4,7 +4,6 @@
 // a layout version) never shows the currency.
 #include "appfixture.h"
 
-#include "platform/report/expression.h"
 #include "platform/report/textlayout.h"
 #include "platform/ui/modal.h"
 #include "vx_datacase.h"
@@ -23,7 +22,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 
 using apptest::StoreTest;
@@ -108,9 +106,6 @@ TEST_F(CatalogueMoneyTest, MoneyShowsCurrencyWithCentsInGridTotalsAndReport)
         ++casos;
         // The grid's money and other numeric columns, and what the report printed.
         QStringList textosRelatorio;
-        // A totalled column's data cells get no mask: they print as their
-        // field gives them, which may be an amount with a single decimal.
-        QSet<QString> semMascara;
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
             d.resize(1366, 700);
@@ -155,20 +150,6 @@ TEST_F(CatalogueMoneyTest, MoneyShowsCurrencyWithCentsInGridTotalsAndReport)
                     }
                 }
             }
-            for (int c = 0; c < grid.ColumnCount(); ++c) {
-                const TVXColumn &col = grid.Columns(c);
-                const int fi = fm->IndexOfField(col.FieldName());
-                if (!col.Visible() || fi < 0)
-                    continue;
-                const TFieldMetric &m = *fm->FieldMetrics[fi];
-                if (m.DataAgreg == daNada && m.DataReportExpression.trimmed().isEmpty())
-                    continue;
-                if (const vxdb::Field *f = ds->FindField(col.FieldName()))
-                    for (ds->First(); !ds->Eof(); ds->Next())
-                        if (!f->IsNull())
-                            semMascara << vxreport::formatValue(f->Value(), f->DisplayFormat());
-            }
-            ds->First();
             GridReportClick(dc, *fm, grid, grListaComLinhas);
             return int(ui::mrCancel);
         });
@@ -207,11 +188,10 @@ TEST_F(CatalogueMoneyTest, MoneyShowsCurrencyWithCentsInGridTotalsAndReport)
             ADD_FAILURE() << "list window: " << e.what();
         }
         // The report prints the money of the first row as the grid shows it,
-        // and no number of a column without a total is a bare amount with a
-        // single decimal.
+        // and no number there is a bare amount with a single decimal.
         const QRegularExpression umaCasa(QStringLiteral("^-?[\\d.]+,\\d$"));
         for (const QString &t : textosRelatorio)
-            EXPECT_FALSE(umaCasa.match(t).hasMatch() && !semMascara.contains(t)) << "report: " << t.toStdString();
+            EXPECT_FALSE(umaCasa.match(t).hasMatch()) << "report: " << t.toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
     // The cases with rows the fixture gives, their money columns seen.
