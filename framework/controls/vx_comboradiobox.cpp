@@ -35,11 +35,14 @@ void TVXComboRadioBox::ChangeData()
     } else if (const int i = static_cast<int>(m_values.indexOf(v.toString())); i >= 0 && i < count()) {
         setCurrentIndex(i);
     } else {
-        // A code that is not among the values shows itself (a drop-down list
-        // has no text of its own and shows nothing).
+        // A code that is not among the values becomes the box's text: a
+        // drop-down list has no text of its own and shows the item of that
+        // text, or none.
         setCurrentIndex(-1);
         if (isEditable())
             setEditText(v.toString());
+        else
+            setCurrentText(v.toString());
     }
     m_link->setActive(true);
 }
@@ -68,7 +71,10 @@ void TVXComboRadioBox::CommitEdit()
 
 void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
 {
-    TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
-    CommitEdit();
+    // Its own list opening, or a dialog over the window, is no exit.
+    if (LeavesControl(*event)) {
+        TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
+        CommitEdit();
+    }
     QComboBox::focusOutEvent(event);
 }

@@ -432,7 +432,12 @@ void TVXControlEdit::CommitEdit()
 
 void TVXControlEdit::focusOutEvent(QFocusEvent *event)
 {
-    LeaveField();
+    // A dialog or popup over the window is no exit: the value is read from
+    // the text, but a bound field is written only when the edit is left.
+    if (LeavesControl(*event))
+        LeaveField();
+    else
+        TVXControlEdit::LeaveField();
     if (!m_hasSavedMask) {
         m_savedMask = m_editMask;
         m_hasSavedMask = true;

@@ -103,7 +103,6 @@ void TVXFieldDataLink::UpdateData()
     vxdb::DataSet &ds = *m_dataSet;
     const bool browsing =
         ds.State() != vxdb::DataSetState::Edit && ds.State() != vxdb::DataSetState::Insert;
-    const QVariant before = browsing ? field->Value() : QVariant();
     if (browsing)
         ds.Edit();
     try {
@@ -116,12 +115,6 @@ void TVXFieldDataLink::UpdateData()
             throw;
         }
         field->Clear();
-    }
-    // A field left as it was writes nothing: the post would run the table's
-    // rules (a sale's completion) for a record nobody changed.
-    if (browsing && field->Value() == before) {
-        ds.Cancel();
-        return;
     }
     if (browsing) {
         try {

@@ -4,6 +4,7 @@
 // control's value back, editing and posting the record when needed.
 #include "platform/db/vxdb.h"
 
+#include <QFocusEvent>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -60,3 +61,11 @@ class TVXFieldDataLink : public QObject
     bool m_clearOnError = true;
     bool m_active = true;
 };
+
+// Whether a focus-out leaves the control: the window losing its activation
+// (a dialog shown over it) or a popup taking the keyboard keeps the control
+// the window's focus, so it writes nothing then; the real exit comes later.
+inline bool LeavesControl(const QFocusEvent &event)
+{
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}

@@ -183,6 +183,12 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
+    // A dialog or popup over the window is no exit: the text stays as typed,
+    // to be written when the field is left.
+    if (!LeavesControl(*event)) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
     // A click elsewhere (the save button among them) tells a refused text
     // again; the focus taken by the message itself does not.
     m_preenchidoAoEntrar = false;
@@ -233,7 +239,8 @@ void TDBMemo::UpdateRecord()
 
 void TDBMemo::focusOutEvent(QFocusEvent *event)
 {
-    UpdateRecord();
+    if (LeavesControl(*event))
+        UpdateRecord();
     QPlainTextEdit::focusOutEvent(event);
 }
 

@@ -162,8 +162,6 @@ int MsgDialog(const QString &title, const QString &message, quint8 kind, bool wi
         form.MostraLista = !MsgListaItens.isEmpty();
         form.ValorPadrao = MsgListaPadrao;
     }
-    // A message longer than the designed form holds scrolls in a larger one that fits the screen.
-    form.AjustaTamanho();
     if (kind == mdPergunta || kind == mdPerguntaAviso)
         form.AlinhaAll();
     else

@@ -6,19 +6,13 @@
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextDocument>
 
 namespace {
 
@@ -33,10 +27,6 @@ constexpr int kTextMargin = 8;
 constexpr int kListHeight = 29;
 constexpr int kListBottom = 5;
 constexpr int kTagNoTheme = 9999;
-// A message too long for the designed form widens it up to this.
-constexpr int kLongWidth = 760;
-// Room kept around the form for the window manager's frame (title bar on top).
-constexpr QMargins kFrameRoom(8, 32, 8, 8);
 
 const QString kTraceDialogForm = QStringLiteral("DIALOGFORM");
 
@@ -161,47 +151,6 @@ QString shownLines(const QString &text)
     return shown;
 }
 
-// Where the form may lie: the screen's available area less the room of the frame.
-QRect freeArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(0, 0, kLongWidth, 4 * kHeight);
-    return screen->availableGeometry().marginsRemoved(kFrameRoom);
-}
-
-// The height the text takes in the box when the box is the given width.
-int layoutHeight(const QPlainTextEdit &box, const QString &text, int width)
-{
-    QTextDocument doc;
-    doc.setDefaultFont(box.font());
-    doc.setDefaultTextOption(box.document()->defaultTextOption());
-    doc.setDocumentMargin(box.document()->documentMargin());
-    doc.setPlainText(text);
-    const int frame = 2 * box.frameWidth();
-    doc.setTextWidth(width - frame - box.verticalScrollBar()->sizeHint().width());
-    return int(std::ceil(doc.size().height())) + frame + QFontMetrics(box.font()).lineSpacing() / 2;
-}
-
-// The same, or at least `enough` when it takes more: a text of thousands of
-// lines is measured only as far as its first lines already pass that height.
-int heightInBox(const QPlainTextEdit &box, const QString &text, int width, int enough)
-{
-    const qsizetype lines = enough / std::max(1, QFontMetrics(box.font()).lineSpacing()) + 2;
-    qsizetype end = -1;
-    for (qsizetype n = 0; n < lines; ++n) {
-        end = text.indexOf(QLatin1Char('\n'), end + 1);
-        if (end < 0)
-            break;
-    }
-    if (end > 0) {
-        const int head = layoutHeight(box, text.left(end), width);
-        if (head >= enough)
-            return head;
-    }
-    return layoutHeight(box, text, width);
-}
-
 // The message keeps its text as given (carriage returns, as the system's messages are written),
 // and shows each carriage return as the line break it means.
 class MessageLabel : public QLabel
@@ -260,21 +209,6 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     LblMens->setFont(arial(16, true));
     LblMens->setTextFormat(Qt::PlainText);
 
-    TxtMens = new QPlainTextEdit(Panel1);
-    TxtMens->setObjectName(QStringLiteral("TxtMens"));
-    TxtMens->setReadOnly(true);
-    TxtMens->setFont(arial(11, true));
-    TxtMens->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    TxtMens->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    TxtMens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        QPalette p = TxtMens->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        TxtMens->setPalette(p);
-    }
-    TxtMens->setVisible(false);
-
     PnLista = new QFrame(Panel1);
     PnLista->setObjectName(QStringLiteral("PnLista"));
     PnLista->setFrameShape(QFrame::NoFrame);
@@ -285,7 +219,7 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
 
     PnBotoes = whitePanel(this);
     PnBotoes->setObjectName(QStringLiteral("PnBotoes"));
-    posicionaPaineis(kWidth, kHeight);
+    posicionaPaineis();
     BtnOK = dialogButton(PnBotoes, Cores, QStringLiteral("BtnOK"), QStringLiteral("OK"));
     BtnCancelar = dialogButton(PnBotoes, Cores, QStringLiteral("BtnCancelar"), QStringLiteral("NÃO (ESC)"));
     BtnOK->OnClick = [this] { BtnOKClick(); };
@@ -293,54 +227,17 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
 
     for (QObject *o :
          {static_cast<QObject *>(this), static_cast<QObject *>(Panel1), static_cast<QObject *>(PnBotoes),
-          static_cast<QObject *>(LblMens), static_cast<QObject *>(TxtMens), static_cast<QObject *>(CbLista)})
+          static_cast<QObject *>(LblMens), static_cast<QObject *>(CbLista)})
         ui::setTag(o, kTagNoTheme);
 }
 
-void TFrmDialog::posicionaPaineis(int largura, int altura)
+void TFrmDialog::posicionaPaineis()
 {
-    setFixedSize(largura, altura);
-    PnTitulo->setGeometry(0, 0, largura, kTitleHeight);
-    Panel1->setGeometry(0, kTitleHeight, largura, altura - kTitleHeight - kButtonsHeight);
-    PnLista->setGeometry(10, Panel1->height() - kListBottom - kListHeight, largura - 20, kListHeight);
+    PnTitulo->setGeometry(0, 0, kWidth, kTitleHeight);
+    Panel1->setGeometry(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kButtonsHeight);
+    PnLista->setGeometry(10, Panel1->height() - kListBottom - kListHeight, kWidth - 20, kListHeight);
     CbLista->setGeometry(0, 0, PnLista->width(), PnLista->height());
-    PnBotoes->setGeometry(0, altura - kButtonsHeight, largura, kButtonsHeight);
-}
-
-void TFrmDialog::AjustaTamanho()
-{
-    const QRect livre = freeArea();
-    const QString texto = shownLines(LblMens->text());
-    // Title, buttons, list and the margins around the text; the icon beside it.
-    const int alturaFixa =
-        kTitleHeight + kButtonsHeight + (MostraLista ? kListHeight + kListBottom : 0) + 2 * kTextMargin;
-    const int larguraFixa = 2 * kTextMargin;
-    int largura = std::min(kWidth, livre.width());
-    int altura = std::min(kHeight, livre.height());
-
-    const QSize rotulo(largura - larguraFixa, altura - alturaFixa);
-    const QFontMetrics medida(LblMens->font());
-    // Each line of the text takes at least one line of the label: twice the
-    // lines the label holds are too long without laying them out.
-    m_longa = (texto.count(QLatin1Char('\n')) + 1) * qint64(medida.height()) > 2 * qint64(rotulo.height());
-    if (!m_longa) {
-        const QRect ocupado = medida.boundingRect(QRect(0, 0, rotulo.width(), 1 << 20),
-                                                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texto);
-        // A word longer than the label overflows it sideways: that is too long as well.
-        m_longa = ocupado.width() > rotulo.width() || ocupado.height() > rotulo.height();
-    }
-    if (m_longa) {
-        largura = std::max(largura, std::min(kLongWidth, livre.width()));
-        TxtMens->setPlainText(texto);
-        const int precisa =
-            alturaFixa + heightInBox(*TxtMens, texto, largura - larguraFixa, livre.height() - alturaFixa);
-        altura = std::max(altura, std::min(precisa, livre.height()));
-    } else {
-        TxtMens->clear();
-    }
-    LblMens->setVisible(!m_longa);
-    TxtMens->setVisible(m_longa);
-    posicionaPaineis(largura, altura);
+    PnBotoes->setGeometry(0, kHeight - kButtonsHeight, kWidth, kButtonsHeight);
 }
 
 void TFrmDialog::AlinhaOK()
@@ -358,10 +255,8 @@ void TFrmDialog::AlinhaAll()
     BtnOK->setCaption(QStringLiteral("SIM"));
     BtnOK->setVisible(true);
     BtnCancelar->setVisible(true);
-    // Designed for the 527 wide form; a wider one keeps the pair centred.
-    const int desvio = (width() - kWidth) / 2;
-    BtnOK->move(152 + desvio, BtnOK->y());
-    BtnCancelar->move(288 + desvio, BtnCancelar->y());
+    BtnOK->move(152, BtnOK->y());
+    BtnCancelar->move(288, BtnCancelar->y());
 }
 
 void TFrmDialog::BtnOKClick()
@@ -403,13 +298,8 @@ void TFrmDialog::showEvent(QShowEvent *event)
 void TFrmDialog::FormShow()
 {
     TraceExec(QStringLiteral("TFrmDialog.FormShow"), kTraceDialogForm);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // Centred on the screen, and kept with its frame inside the available area.
-        const QRect livre = freeArea();
-        const QPoint centrado = screen->availableGeometry().center() - rect().center();
-        move(std::clamp(centrado.x(), livre.left(), std::max(livre.left(), livre.right() + 1 - width())),
-             std::clamp(centrado.y(), livre.top(), std::max(livre.top(), livre.bottom() + 1 - height())));
-    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     LblMens->setAttribute(Qt::WA_TranslucentBackground);
     LblMens->setAutoFillBackground(false);
@@ -422,7 +312,6 @@ void TFrmDialog::FormShow()
         icon->move(left, top);
     const QRect texto(kTextMargin, kTextMargin, Panel1->width() - 2 * kTextMargin, bottom - 2 * kTextMargin);
     LblMens->setGeometry(texto);
-    TxtMens->setGeometry(texto);
     LblMens->raise();
     if (CbLista->count() > 0 && !ValorPadrao.isEmpty())
         CbLista->setCurrentIndex(static_cast<int>(CbLista->Values().indexOf(ValorPadrao)));

@@ -6,7 +6,6 @@
 
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class TVXButton;
 class TVXComboRadioBox;
 class TVXPanel;
@@ -26,9 +25,6 @@ class TFrmDialog : public ui::Form
     QLabel *ImWarning;
     QLabel *ImError;
     QLabel *LblMens;
-    // The message when it is too long for LblMens: a read-only text box that
-    // wraps every line (a word longer than the box included) and scrolls.
-    QPlainTextEdit *TxtMens;
     QFrame *PnLista;
     // A drop-down list of the items' texts, each standing for its value.
     TVXComboRadioBox *CbLista;
@@ -43,14 +39,6 @@ class TFrmDialog : public ui::Form
     bool MostraLista = false;
     QString ValorPadrao;
 
-    // Sizes the form for the message in LblMens and the list decided in
-    // MostraLista: a message the label holds keeps the designed 527 x 372; a
-    // longer one goes to TxtMens in a wider and taller form. The form never
-    // outgrows the screen's available area. Called before AlinhaOK/AlinhaAll.
-    void AjustaTamanho();
-    // True when the message shows in TxtMens.
-    bool MensagemLonga() const { return m_longa; }
-
     // "OK" alone, centred.
     void AlinhaOK();
     // "SIM" and "NÃO (ESC)" side by side.
@@ -64,7 +52,5 @@ class TFrmDialog : public ui::Form
 
   private:
     void FormShow();
-    void posicionaPaineis(int largura, int altura);
-
-    bool m_longa = false;
+    void posicionaPaineis();
 };

@@ -300,8 +300,8 @@ bool THintPersonalizado::eventFilter(QObject *watched, QEvent *event)
     const QString text = widget->toolTip();
     if (text.isEmpty())
         return QObject::eventFilter(watched, event);
-    // Plain text, word-wrapped: "&" stays as it is.
-    const QString shown = Qt::mightBeRichText(text) ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Plain text, word-wrapped: "&" and "<" stay as they are.
+    const QString shown = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
     QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shown, widget, QRect(), g_hintHidePause);
     return true;
 }

@@ -103,13 +103,22 @@ void setInfo(TFrmRelListaBase &f, const QString &condition, const QString &obser
 
 // The grid's rows with each field's own display text: a column without a
 // total prints what the field's text handlers give (money with its currency
-// and cents), the stored codes as they are; totalled and date columns keep
-// their values for the report's own sums and formats.
+// and cents), the stored codes as they are; a totalled column keeps its
+// values for the report's sums and shows its rows with the same display
+// text; date columns keep their values for the report's own formats.
 class GridRowSource : public DataSetRowSource
 {
   public:
     explicit GridRowSource(vxdb::DataSet &ds) : DataSetRowSource(ds) {}
     void showAsText(const QString &field) { m_asText << field.toUpper(); }
+    void showTotalled(const QString &field) { m_totalled << field.toUpper(); }
+    QString displayText(const QString &name) const override
+    {
+        if (!m_totalled.contains(name.trimmed().toUpper()))
+            return QString();
+        const vxdb::Field *f = dataSet().FindField(name.trimmed());
+        return f && !f->IsNull() ? FieldDisplayText(*f) : QString();
+    }
     QVariant value(const QString &name) const override
     {
         if (!m_asText.contains(name.trimmed().toUpper()))
@@ -128,6 +137,7 @@ class GridRowSource : public DataSetRowSource
 
   private:
     QSet<QString> m_asText;
+    QSet<QString> m_totalled;
 };
 
 // Prints the grid; totalOf gives a column's total formula and mask (empty for none).
@@ -157,15 +167,14 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
         const bool date = c.field && (c.field->DataType() == vxdb::FieldType::Date ||
                                       c.field->DataType() == vxdb::FieldType::DateTime ||
                                       c.field->DataType() == vxdb::FieldType::Time);
-        if (source && c.field && formula.trimmed().isEmpty() && !date)
-            source->showAsText(c.fieldName);
-        // A totalled amount keeps its value for the sum; its rows print with
-        // the total's mask, cents included ("79,90", not "79,9").
-        const bool fracao = c.field && (c.field->DataType() == vxdb::FieldType::BCD ||
-                                        c.field->DataType() == vxdb::FieldType::Float);
-        const QString mascaraLinha =
-            fracao && !formula.trimmed().isEmpty() ? (mask.isEmpty() ? QStringLiteral(",0.00") : mask) : QString();
-        rellista_createfield(weight, c.fieldName, c.caption, mascaraLinha, formula, mask,
+        if (source && c.field && !date) {
+            if (formula.trimmed().isEmpty())
+                source->showAsText(c.fieldName);
+            else
+                source->showTotalled(c.fieldName);
+        }
+        // The data cells get no mask: each shows its field's display text.
+        rellista_createfield(weight, c.fieldName, c.caption, QString(), formula, mask,
                              rellista_alinhamento(c.alignment), k == cols.size() - 1, false);
     }
     rellista_end(QString());

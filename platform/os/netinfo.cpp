@@ -52,7 +52,9 @@ QStringList localIPv4Addresses()
 {
     QStringList out;
     for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
-        if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack))
+        // Every adapter's addresses, a disconnected one's included; the
+        // loopback is no network adapter.
+        if (i.flags() & QNetworkInterface::IsLoopBack)
             continue;
         for (const QNetworkAddressEntry &e : i.addressEntries()) {
             const QHostAddress a = e.ip();

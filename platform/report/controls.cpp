@@ -113,6 +113,9 @@ QString DBText::text(const PrintContext &ctx) const
 {
     if (isNull(ctx))
         return QString();
+    if (displayMask.isEmpty())
+        if (const QString shown = ctx.source->displayText(dataField); !shown.isNull())
+            return prefix + shown;
     const QString mask = displayMask.isEmpty() ? ctx.source->displayFormat(dataField) : displayMask;
     return prefix + formatValue(ctx.source->value(dataField), mask);
 }

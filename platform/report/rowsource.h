@@ -24,6 +24,9 @@ class RowSource
     virtual QVariant value(const QString &name) const = 0;
     // Display format the source attaches to a field (used when a data text has none).
     virtual QString displayFormat(const QString &) const { return {}; }
+    // The text the source itself shows for a field of the current row, when
+    // it has one (a data text without a mask prints it); a null text for none.
+    virtual QString displayText(const QString &) const { return {}; }
     // Called while a report walks the source (the screen's controls stop following).
     virtual void disableControls() {}
     virtual void enableControls() {}

@@ -428,6 +428,9 @@ TEST_F(OrdensServico, TheRecordWindowShowsTheOrderWithItsItemsStatusAndCosts)
         "INSERT INTO ORDEMSERVCUSTOS (OSU_CODIGO, OSE_CODIGO, OSU_DATA, OSU_MOTIVO, OSU_VALOR, "
         "CON_CODIGO) VALUES (1, 7, DATE '2026-03-02', 'FRETE DA PECA', 15, 3)"));
     abrir(7);
+    // In edit state, as the list's edit command opens it: a field left
+    // writes to the record the window saves, posting nothing by itself.
+    dm->OSE.Edit();
     ui::ModalAnswers respostas;
     QString tela;
     QStringList paginas;

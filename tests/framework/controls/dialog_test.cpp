@@ -15,9 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -513,57 +511,37 @@ QString longListing(int lines)
 // What the long message's dialog showed, read while it was open.
 struct LongSeen
 {
-    bool boxShown = false;
-    bool labelShown = true;
+    bool labelShown = false;
     bool fitsScreen = false;
-    bool boxInside = false;
     bool buttonsInside = false;
-    bool firstLineReachable = false;
-    bool lastLineReachable = false;
-    int horizontalRange = -1;
-    int verticalRange = -1;
     QString held;
+    QRect label;
     QSize size;
-    int okCentre = 0, cancelCentre = 0;
+    int okLeft = 0, cancelLeft = 0;
 };
-
-// A text position of the box is reachable when scrolling brings it into the visible part.
-bool reachable(QPlainTextEdit &box, QTextCursor::MoveOperation where)
-{
-    QTextCursor c(box.document());
-    c.movePosition(where);
-    box.setTextCursor(c);
-    box.ensureCursorVisible();
-    QApplication::processEvents();
-    return box.viewport()->rect().contains(box.cursorRect(c));
-}
 
 LongSeen lookLong(TFrmDialog &d)
 {
     QApplication::processEvents();
     LongSeen s;
-    s.boxShown = d.TxtMens->isVisible();
     s.labelShown = d.LblMens->isVisible();
     s.fitsScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry());
-    s.boxInside = d.Panel1->rect().contains(d.TxtMens->geometry()) && d.rect().contains(d.Panel1->geometry());
     s.buttonsInside =
         d.rect().contains(d.PnBotoes->geometry()) && d.PnBotoes->rect().contains(d.BtnOK->geometry());
-    s.held = d.TxtMens->toPlainText();
-    s.horizontalRange = d.TxtMens->horizontalScrollBar()->maximum();
-    s.verticalRange = d.TxtMens->verticalScrollBar()->maximum();
-    s.lastLineReachable = reachable(*d.TxtMens, QTextCursor::End);
-    s.firstLineReachable = reachable(*d.TxtMens, QTextCursor::Start);
+    s.held = d.LblMens->text();
+    s.label = d.LblMens->geometry();
     s.size = d.size();
-    s.okCentre = d.BtnOK->geometry().center().x();
-    s.cancelCentre = d.BtnCancelar->geometry().center().x();
+    s.okLeft = d.BtnOK->x();
+    s.cancelLeft = d.BtnCancelar->x();
     return s;
 }
 
 } // namespace
 
-// A message longer than the designed form holds goes to a read-only text box that wraps and
-// scrolls, in a form that never outgrows the screen; Enter and Esc answer it as before.
-TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
+// A message longer than the form holds keeps the designed 527 x 372 form: the
+// word-wrapped label over the icon holds the whole text, what does not fit is
+// cut at its edges, and Enter and Esc answer it as any other.
+TEST_F(Dialogs, LongMessagesKeepTheDesignedForm)
 {
     const QString unbroken =
         QStringLiteral("https://nfe.fazenda.exemplo.gov.br/ws/") + QString(3000, QLatin1Char('x'));
@@ -576,14 +554,13 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
         const char *name;
         QString message;
         quint8 kind;
-        bool scrolls; // more than the screen holds
     } cases[] = {
-        {"200 linhas", longListing(200), mdErro, true},
-        {"linha sem quebra", unbroken, mdErro, true},
-        {"rede", network, mdAviso, false},
-        {"pergunta longa", longListing(200), mdPergunta, true},
+        {"200 linhas", longListing(200), mdErro},
+        {"linha sem quebra", unbroken, mdErro},
+        {"rede", network, mdAviso},
+        {"pergunta longa", longListing(200), mdPergunta},
         {"linhas em branco e CR LF",
-         longListing(200) + QStringLiteral("\r\rAntes\r\nDepois\r\n\r\nFim\n\rÚltima\r"), mdAviso, true},
+         longListing(200) + QStringLiteral("\r\rAntes\r\nDepois\r\n\r\nFim\n\rÚltima\r"), mdAviso},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,27 +572,17 @@ TEST_F(Dialogs, LongMessagesScrollInsideTheScreen)
             return d.isVisible() ? -1 : d.result();
         });
         EXPECT_EQ(MsgDialog(QStringLiteral("Erro"), c.message, c.kind), ui::mrOk);
-        EXPECT_TRUE(seen.boxShown);
-        EXPECT_FALSE(seen.labelShown);
+        EXPECT_EQ(seen.size, QSize(527, 372));
+        EXPECT_TRUE(seen.labelShown);
+        EXPECT_EQ(seen.held, c.message);
+        EXPECT_EQ(seen.label, QRect(8, 8, 511, 284));
         EXPECT_TRUE(seen.fitsScreen);
-        EXPECT_TRUE(seen.boxInside);
         EXPECT_TRUE(seen.buttonsInside);
-        // The whole text, every carriage return a line break, wrapped (no sideways scrolling).
-        EXPECT_EQ(seen.held, QString(c.message)
-                                 .replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                 .replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        EXPECT_EQ(seen.horizontalRange, 0);
-        EXPECT_EQ(seen.verticalRange > 0, c.scrolls);
-        EXPECT_TRUE(seen.firstLineReachable);
-        EXPECT_TRUE(seen.lastLineReachable);
-        EXPECT_GT(seen.size.width(), 527);
-        EXPECT_GT(seen.size.height(), 372);
         if (c.kind == mdPergunta) {
-            // The pair of buttons keeps its designed place about the middle (at 152 and 288 of 527,
-            // its middle lies 8 right of the form's).
-            EXPECT_NEAR((seen.okCentre + seen.cancelCentre) / 2 - seen.size.width() / 2, 8, 1);
+            EXPECT_EQ(seen.okLeft, 152);
+            EXPECT_EQ(seen.cancelLeft, 288);
         } else {
-            EXPECT_LE(std::abs(seen.okCentre - seen.size.width() / 2), 1);
+            EXPECT_EQ(seen.okLeft, 212); // (527 - 103) / 2
         }
     }
 }
@@ -643,19 +610,17 @@ TEST_F(Dialogs, ShortMessagesKeepTheDesignedForm)
         SCOPED_TRACE(c.name);
         QSize size;
         QRect label;
-        bool boxShown = true, labelShown = false;
+        bool labelShown = false;
         answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &dialog) {
             auto &d = dynamic_cast<TFrmDialog &>(dialog);
             size = d.size();
             label = d.LblMens->geometry();
-            boxShown = d.TxtMens->isVisible();
             labelShown = d.LblMens->isVisible();
             return 1;
         });
         MsgInfo(QStringLiteral("Concluído"), c.message, c.withList);
         EXPECT_EQ(size, QSize(527, 372));
         EXPECT_TRUE(labelShown);
-        EXPECT_FALSE(boxShown);
         // The white panel inside its margins (above the list when there is one).
         EXPECT_EQ(label, QRect(8, 8, 511, c.withList ? 250 : 284));
     }

@@ -2,14 +2,18 @@
 // formats, typing, a refused date, shortcut keys, the cash-register entry,
 // and the field data link's own rules.
 #include "editors_db.h"
+#include "vx_comboradiobox.h"
 #include "framework/vx_controls.h"
+#include "vx_dbcontrols.h"
 #include "framework/vx_dialog.h"
 #include "framework/vx_dialog_form.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
@@ -283,9 +287,17 @@ TEST(FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
     link.setDataField(QStringLiteral("PRO_NOME"));
     EXPECT_EQ(link.Value().toString(), QStringLiteral("Teclado"));
 
+    int posts = 0;
+    p.ds.AfterPost = [&](vxdb::DataSet &) { ++posts; };
     link.setValue(QStringLiteral("Monitor"));
     EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
     EXPECT_EQ(p.stored(QStringLiteral("PRO_NOME")).toString(), QStringLiteral("Monitor"));
+    EXPECT_EQ(posts, 1);
+    // The same value again is edited and posted as well.
+    link.setValue(QStringLiteral("Monitor"));
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    EXPECT_EQ(posts, 2);
+    p.ds.AfterPost = nullptr;
 
     p.ds.Insert();
     p.ds.FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(2);
@@ -309,6 +321,108 @@ TEST(FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
     const int before = changes;
     p.ds.Refresh();
     EXPECT_EQ(changes, before);
+}
+
+// A dialog shown over the window, or a popup, takes the focus from the
+// data-aware control without leaving it: nothing is written until the clerk
+// really leaves the control.
+TEST(FieldDataLink, ADialogOverTheWindowIsNoExit)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *(QWidget &, vxdb::DataSet &)> make;
+        std::function<void(QWidget &)> change;
+        const char *field;
+        QVariant written;
+    } cases[] = {
+        {"edit",
+         [](QWidget &f, vxdb::DataSet &ds) {
+             auto *e = new TVXEdit(&f);
+             e->DataLink()->setDataSource(&ds);
+             e->DataLink()->setDataField(QStringLiteral("PRO_NOME"));
+             return e;
+         },
+         [](QWidget &w) {
+             static_cast<QLineEdit &>(w).selectAll();
+             QTest::keyClicks(&w, QStringLiteral("Mouse"));
+         },
+         "PRO_NOME", QStringLiteral("Mouse")},
+        {"data edit",
+         [](QWidget &f, vxdb::DataSet &ds) {
+             auto *e = new TDBEdit(&f);
+             e->DataLink()->setDataSource(&ds);
+             e->DataLink()->setDataField(QStringLiteral("PRO_NOME"));
+             return e;
+         },
+         [](QWidget &w) {
+             static_cast<QLineEdit &>(w).selectAll();
+             QTest::keyClicks(&w, QStringLiteral("Mouse"));
+         },
+         "PRO_NOME", QStringLiteral("Mouse")},
+        {"memo",
+         [](QWidget &f, vxdb::DataSet &ds) {
+             auto *m = new TDBMemo(&f);
+             m->DataLink()->setDataSource(&ds);
+             m->DataLink()->setDataField(QStringLiteral("PRO_NOME"));
+             return m;
+         },
+         [](QWidget &w) {
+             static_cast<QPlainTextEdit &>(w).selectAll();
+             QTest::keyClicks(&w, QStringLiteral("Mouse"));
+         },
+         "PRO_NOME", QStringLiteral("Mouse")},
+        {"option box",
+         [](QWidget &f, vxdb::DataSet &ds) {
+             auto *c = new TVXComboRadioBox(&f);
+             c->setDropDownList(true);
+             c->addItems({QStringLiteral("Avulso"), QStringLiteral("Bem")});
+             c->setValues({QStringLiteral("A"), QStringLiteral("B")});
+             c->DataLink()->setDataSource(&ds);
+             c->DataLink()->setDataField(QStringLiteral("PRO_TIPO"));
+             return c;
+         },
+         [](QWidget &w) { static_cast<QComboBox &>(w).setCurrentIndex(1); }, "PRO_TIPO", QStringLiteral("B")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        editorsdb::Produtos p(kRow);
+        int posts = 0;
+        p.ds.AfterPost = [&](vxdb::DataSet &) { ++posts; };
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        QWidget *control = c.make(form, p.ds);
+        auto *other = new QLineEdit(&form);
+        l->addWidget(control);
+        l->addWidget(other);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        control->setFocus();
+        QApplication::processEvents();
+        c.change(*control);
+        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QApplication::sendEvent(control, &out);
+        }
+        // A real dialog taking the activation.
+        QWidget dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+        dialog.hide();
+        QApplication::setActiveWindow(&form);
+        control->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(posts, 0);
+        EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+        EXPECT_NE(p.stored(QLatin1String(c.field)).toString(), c.written.toString());
+        // Leaving the control writes what the clerk gave it.
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(posts, 1);
+        EXPECT_EQ(p.stored(QLatin1String(c.field)).toString(), c.written.toString());
+        p.ds.AfterPost = nullptr;
+    }
 }
 
 // A control on a calculated field follows the fields it is computed from while

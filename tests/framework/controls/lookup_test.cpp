@@ -259,6 +259,18 @@ TEST(ComboRadioBox, ShowsAndWritesCodes)
     s.other->setFocus();
     EXPECT_TRUE(p.stored(QStringLiteral("PRO_TIPO")).isNull());
 
+    // A code that is not among the values becomes the box's text: a
+    // drop-down list shows the item of that text, or none.
+    for (const char *code : {"N", "X"}) {
+        c.clear();
+        c.addItems({QStringLiteral("Ativo"), QStringLiteral("N")});
+        c.setValues({QStringLiteral("A"), QStringLiteral("I")});
+        p.ds.Edit();
+        p.ds.FieldByName(QStringLiteral("PRO_TIPO")).setAsString(QLatin1String(code));
+        p.ds.Post();
+        EXPECT_EQ(c.currentIndex(), QLatin1String(code) == QLatin1String("N") ? 1 : -1) << code;
+    }
+
     // A code that is not among the values shows itself in a box with text.
     c.setDropDownList(false);
     p.ds.Edit();

@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QHostAddress>
 #include <QMimeDatabase>
 #include <QPrinter>
 #include <QStyle>
 #include <QSysInfo>
 #include <QThread>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -269,6 +271,18 @@ TEST(Windows, HintsAddressesAndVersion)
     ConfiguraHint(700, 2500, QString(), 0); // blank name, size 0: the font stays
     EXPECT_EQ(QToolTip::font().pointSize(), 8);
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 700);
+    // The hint shows its text as it is, whatever it holds.
+    for (const char *hint : {"Salvar & sair", "<b>F2</b> grava", "Valor <= 0 & <F3>"}) {
+        QWidget w;
+        w.setToolTip(QString::fromUtf8(hint));
+        w.show();
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), w.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&w, &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(hint));
+        QToolTip::hideText();
+    }
 
     const QString ips = GetLocalIPs();
     for (const QString &ip : ips.split(QStringLiteral(" / "), Qt::SkipEmptyParts))

@@ -263,8 +263,10 @@ TEST_F(DataCaseReportTest, GridListReportWithTotals)
     EXPECT_EQ(grid.GridTitle(), "Tela de vendas");
     EXPECT_EQ(events, QStringList({"antes VEN -1 ", "depois VEN -1 "}));
     EXPECT_GE(rows.indexOf("Código Cliente Valor"), 0) << qPrintable(rows.join('\n'));
-    // The totalled amount prints its rows with the total's mask: cents included.
-    const qsizetype first = rows.indexOf("1 Ana & Cia <Ltda> 1.234,50");
+    // The data cells get no mask: the totalled amount prints its rows as its
+    // field gives them (this one has no format of its own), the total with
+    // the total's mask.
+    const qsizetype first = rows.indexOf("1 Ana & Cia <Ltda> 1234,5");
     ASSERT_GE(first, 0) << qPrintable(rows.join('\n'));
     EXPECT_EQ(rows.value(first + 4), "1.844,65");
     EXPECT_FALSE(rows.join('\n').contains("Bruno"));

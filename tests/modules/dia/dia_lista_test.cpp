@@ -152,6 +152,7 @@ TEST_F(DiaLista, ANewQuoteSavedWithItsPreviewIsTheListsCurrentRow)
     for (bool pesquisada : {true, false}) {
         SCOPED_TRACE(pesquisada ? "searched" : "not searched");
         previas = 0;
+        mensagens.clear();
         QString novo, atual, aberta;
         noCadastro(QStringLiteral("VEN"), orcamento(&novo));
         noCadastro(QStringLiteral("VEN"), [&](TFrmCad &f) {
@@ -172,6 +173,10 @@ TEST_F(DiaLista, ANewQuoteSavedWithItsPreviewIsTheListsCurrentRow)
             dm->DataCase.ExecuteGrid(QStringLiteral("VEN"));
         EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
         EXPECT_EQ(previas, 1) << mensagens.join('\n').toStdString();
+        // The save asks its print question once: the dialog taking the
+        // window's activation is no exit of the field that had the focus.
+        EXPECT_EQ(mensagens.filter(QStringLiteral("Deseja imprimir a venda/orçamento nº ")).size(), 1)
+            << mensagens.join('\n').toStdString();
         EXPECT_FALSE(novo.isEmpty());
         EXPECT_EQ(atual, novo);
         EXPECT_EQ(aberta, novo);

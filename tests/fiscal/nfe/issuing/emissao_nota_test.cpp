@@ -500,7 +500,7 @@ TEST_F(EmissaoTest, AConnectionFailureShowsItsWholeTextInADialogThatFits)
     aoMostrarDialogo = [&](TFrmDialog &d) {
         QApplication::processEvents();
         cabeNaTela = QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry());
-        naCaixa = d.MensagemLonga() ? d.TxtMens->toPlainText() : d.LblMens->text();
+        naCaixa = d.LblMens->text();
         figura = d.grab().toImage();
     };
     emitir(901, true, false, false);
