@@ -912,11 +912,8 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
 
     const QString nome = rtl::Trim(h[hr4Nome]);
     const QString codigo = h[hr4Codigo];
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[hr4Data], cnab::kCampoDataArquivo);
-        cnab::ConferirCampo(h[hr4Numero], cnab::kCampoNumeroArquivo);
-    }
+    // The header's date and number are only kept on the component: one that
+    // is no number reads as no date and 0, and the titles are still read.
     const QDate data = Data(h[hr4Data]);
     const int numero = static_cast<int>(Inteiro(h[hr4Numero]));
 
@@ -1021,8 +1018,9 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
     cedente.setTipoInscricao(tipoInscricao == 1 ? pFisica : pJuridica);
 
     boleto->ListadeBoletos().Clear();
-    cnab::LerDataNumeroArquivo(*boleto, Retorno, h[hr2Data], h[hr2Numero],
-                               cnab::TOrdemDataNumero::DataPrimeiro);
+    // As in CNAB 400: no date and 0 for a header field that is no number.
+    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
+    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
 
     std::array<QString, tr2Fontes> t2;
     std::array<QString, ur2Fontes> u2;

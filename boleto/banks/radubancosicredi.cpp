@@ -1101,10 +1101,9 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
                                                 Titulo.OcorrenciaOriginal.Tipo);
     const QString banco = NumeroEmDigitos(Numero, 3);
 
+    // Slips the bank pre-issues have no code in this layout: positions 61-62
+    // stay blank and the segment keeps its width.
     const QString emissao = cnab::EmissaoDistribuicao240(c.ResponEmissao);
-    if (emissao.isEmpty())
-        throw ERADuBoletoException(
-            QStringLiteral("Tipo de emissão do boleto não aceito pelo %1 no CNAB 240").arg(Nome));
     static constexpr TEspecieCNAB kEspecies240Sicredi[] = {
         {"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"},
         {"NPR", "13"}, {"NS", "16"},  {"RC", "17"}, {"ND", "19"}, {"BP", "32"}};

@@ -772,12 +772,18 @@ TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
         EXPECT_EQ(l[l.size() - 2].mid(17, 6), pix ? QStringLiteral("000010") : QStringLiteral("000008"));
         EXPECT_EQ(l[l.size() - 1].mid(23, 6), pix ? QStringLiteral("000012") : QStringLiteral("000010"));
     }
-    // A slip the bank pre-issues has no code in segment P.
+    // A slip the bank pre-issues has no code in segment P: 61-62 blank, the
+    // file written with every line of 240 characters.
     TRADuBoleto boleto;
     PrepararSicredi(boleto);
     boleto.Cedente().ResponEmissao = tbBancoPreEmite;
     tituloRemessa(boleto, 1, "A");
-    EXPECT_FALSE(mensagemDe([&] { remessa(boleto, c240); }).isEmpty());
+    const QStringList l = remessa(boleto, c240).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 2 + 3 + 2);
+    for (const QString &linha : l)
+        EXPECT_EQ(linha.size(), 240);
+    EXPECT_EQ(l[2].mid(13, 1), QStringLiteral("P"));
+    EXPECT_EQ(l[2].mid(60, 2), QStringLiteral("  "));
 }
 
 // ------------------------------------------------------------ printed slip
