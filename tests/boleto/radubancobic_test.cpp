@@ -185,7 +185,15 @@ TEST(Bic, CodigoDeBarrasNoModelo237)
     EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("12345678"));
     EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).mid(36, 7), QStringLiteral("2345678"));
 
-    // A modality or beneficiary code of other than 3 characters gives no barcode.
+    // A longer modality gives its characters 2 and 3 as well.
+    boleto.Cedente().setConta(QStringLiteral("12345"));
+    boleto.Cedente().Modalidade = QStringLiteral("0194");
+    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).mid(19, 11), QStringLiteral("1234"
+                                                                             "09"
+                                                                             "19"
+                                                                             "123"));
+    // A modality of fewer than 3 characters, or a beneficiary code of other
+    // than 3, gives no barcode.
     boleto.Cedente().Modalidade = QStringLiteral("19");
     EXPECT_EQ(
         mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }),
