@@ -640,9 +640,9 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     const QString nossoNumero = Titulo.NossoNumero().left(8) + CalcularDigitoVerificador(Titulo);
     std::array<QString, bnr4Fontes> v;
     v[bnr4TipoInscricao] = c.TipoInscricao() == pFisica ? QStringLiteral("01") : QStringLiteral("02");
-    // The number as it is, zeros on the left: a CPF filled on the right
-    // would be another number.
-    v[bnr4Inscricao] = SomenteDigitos(c.CNPJCPF());
+    // The beneficiary's number is filled with zeros on the right (a CPF's
+    // 11 digits come first); the payer's and the guarantor's on the left.
+    v[bnr4Inscricao] = SomenteDigitos(c.CNPJCPF()).leftJustified(14, QLatin1Char('0'));
     v[bnr4Conta] = SomenteDigitos(rtl::Trim(c.Conta()).mid(1, 11) + rtl::Trim(c.ContaDigito));
     v[bnr4SeuNumero] = Titulo.SeuNumero;
     v[bnr4NossoNumero] = (nossoNumero + QStringLiteral("0000000000")).left(10);

@@ -529,12 +529,14 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
         EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
                   QString::number(i).rightJustified(6, QLatin1Char('0')));
 
-    // A CPF beneficiary: zeros on the left, as the number is.
+    // A CPF beneficiary: its 11 digits filled with zeros on the right, while
+    // the payer's CPF has them on the left.
     boleto.Cedente().setTipoInscricao(pFisica);
     boleto.Cedente().setCNPJCPF(QStringLiteral("12345678909"));
     boleto.Cedente().ResponEmissao = tbBancoEmite;
     const QString cpf = registro(remessaBanestes(boleto, c400), 2);
-    EXPECT_EQ(campo(cpf, 2, 17), QStringLiteral("0100012345678909"));
+    EXPECT_EQ(campo(cpf, 2, 17), QStringLiteral("0112345678909000"));
+    EXPECT_EQ(campo(cpf, 219, 234), QStringLiteral("0100012345678909"));
     EXPECT_EQ(campo(cpf, 143, 149), QStringLiteral("0000021"));
 
     const struct
