@@ -2,7 +2,8 @@
 // into each value and each date field of a detail line in turn, and into the
 // date and number fields of the headers: the reading is refused with the
 // line, the file and the field named, and no title of the file is left (the
-// titles read before the line included). A detail line longer than its
+// titles read before the line included). Banestes, BRB and Nordeste read a
+// header date or number with letters as an invalid one. A detail line longer than its
 // layout is refused the same way unless what passes the width is blank; so
 // are a file without its header, a record whose type or segment letter is
 // damaged, a CNAB 240 T without its U and a detail cut short. A record of a
