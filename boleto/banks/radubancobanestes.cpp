@@ -196,9 +196,14 @@ QString TRADuBancoBanestes::MontarChaveCodigoBarras(const TRADuTitulo &Titulo) c
     base += rtl::Trim(c.Conta()).left(11);
     base += modalidade;
     base += NumeroEmDigitos(Numero, 3);
+    // Every character is a digit of the check digits: a letter (in the
+    // modality, in the account) is refused as the number it is not.
+    for (const QChar ch : base)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            rtl::StrToInt(QString(ch));
     // Each part is a fixed width of digits: any other base would move the
     // digits of the key and give another title's barcode.
-    if (base.size() != 23 || SomenteDigitos(base) != base)
+    if (base.size() != 23)
         throw ERADuBoletoException(
             QString::fromUtf8("Chave do código de barras do Banestes inválida: nosso número \"%1\", conta "
                               "\"%2\" e modalidade \"%3\" devem dar 23 dígitos (8, 11 e 1 mais o banco) e "

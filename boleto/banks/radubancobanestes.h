@@ -43,7 +43,8 @@ class TRADuBancoBanestes : public TRADuBancoClass
     QString MontarCampoCodigoCedente(const TRADuTitulo &Titulo) const override;
     // The 25 digits of the barcode after the amount: nosso número (8),
     // account (11), modality ("4" without one), "021" and the two key digits.
-    // A base that is not 23 digits is refused.
+    // A letter in the base is refused as the number it is not; a base that
+    // is not 23 digits long is refused.
     QString MontarChaveCodigoBarras(const TRADuTitulo &Titulo) const;
 
     // ---- remittance records (the CNAB 400 trailer is the base's)

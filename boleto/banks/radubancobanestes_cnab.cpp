@@ -640,9 +640,9 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     const QString nossoNumero = Titulo.NossoNumero().left(8) + CalcularDigitoVerificador(Titulo);
     std::array<QString, bnr4Fontes> v;
     v[bnr4TipoInscricao] = c.TipoInscricao() == pFisica ? QStringLiteral("01") : QStringLiteral("02");
-    // The number as it is, zeros on the left: a CPF filled on the right
-    // would be another number.
-    v[bnr4Inscricao] = SomenteDigitos(c.CNPJCPF());
+    // The beneficiary's number is filled with zeros on the right (a CPF's
+    // 11 digits come first); the payer's and the guarantor's on the left.
+    v[bnr4Inscricao] = SomenteDigitos(c.CNPJCPF()).leftJustified(14, QLatin1Char('0'));
     v[bnr4Conta] = SomenteDigitos(rtl::Trim(c.Conta()).mid(1, 11) + rtl::Trim(c.ContaDigito));
     v[bnr4SeuNumero] = Titulo.SeuNumero;
     v[bnr4NossoNumero] = (nossoNumero + QStringLiteral("0000000000")).left(10);
@@ -862,10 +862,8 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
                                    QString::fromUtf8("não é um arquivo de retorno do ") + Nome);
     const QString nome = rtl::Trim(h[bnh4Nome]);
     const QString conta = rtl::Trim(h[bnh4Conta]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[bnh4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    // A file date that is not a valid one (letters included) is no date.
+    boleto->DataArquivo = QDateTime(Data(h[bnh4Data]), QTime());
 
     const TLinhaCNAB primeiro(Retorno.value(1));
     const bool cpf = primeiro.Inteiro(2, 2, 0) == 1;
@@ -984,12 +982,9 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
                 if (Inteiro(h[bnh2Conta], 0) != Inteiro(contaCedente, -1))
                     throw ERADuBoletoException(QString::fromUtf8("Conta do arquivo inválida."));
             }
-            // An invalid file date is today's; one with letters is refused.
-            {
-                const cnab::TRegistroEmLeitura cabecalho(Retorno, i);
-                const QDate data = cnab::DataDoCampo(h[bnh2Data], cnab::kCampoDataArquivo);
-                boleto->DataArquivo = QDateTime(data.isValid() ? data : Agora().date(), QTime());
-            }
+            // A file date that is not a valid one (letters included) is today's.
+            const QDate data = Data(h[bnh2Data]);
+            boleto->DataArquivo = QDateTime(data.isValid() ? data : Agora().date(), QTime());
             boleto->ListadeBoletos().Clear();
             atual = nullptr;
             headerLido = true;

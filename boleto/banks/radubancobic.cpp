@@ -218,7 +218,9 @@ QString TRADuBancoBic::MontarCampoLivre(const TRADuTitulo &Titulo)
 QString TRADuBancoBic::MontarCodigoBarras(const TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    if (c.Modalidade.size() != 3)
+    // Characters 2 and 3 of the modality go into the free field; a longer
+    // modality gives them as well.
+    if (c.Modalidade.size() < 3)
         throw ERADuBoletoException(
             QStringLiteral(
                 "Modalidade \"%1\" inválida no código de barras do Bic: informe os 3 caracteres da "

@@ -22,8 +22,8 @@ class TRADuBancoBic : public TRADuBancoModelo400
     QString MontarCampoNossoNumero(const TRADuTitulo &Titulo) override;
     QString MontarCampoCodigoCedente(const TRADuTitulo &Titulo) const override;
     QString MontarCampoLivre(const TRADuTitulo &Titulo) override;
-    // Refuses a modality or beneficiary code of other than 3 characters: the
-    // free field would lose its length.
+    // Refuses a modality of fewer than 3 characters or a beneficiary code of
+    // other than 3: the free field would lose its length.
     QString MontarCodigoBarras(const TRADuTitulo &Titulo) override;
 
     // ---- code tables

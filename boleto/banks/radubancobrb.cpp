@@ -361,10 +361,8 @@ void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
     // checked by the component before the lines came here.
     if (rtl::UpperCase(h[brbrh4Retorno]) != QLatin1String("RETORNO"))
         RecusarRetornoDeOutroBanco();
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        boleto->DataArquivo = QDateTime(cnab::DataDoCampo(h[brbrh4Data], cnab::kCampoDataArquivo), QTime());
-    }
+    // A file date that is not a valid one (letters included) is no date.
+    boleto->DataArquivo = QDateTime(Data(h[brbrh4Data]), QTime());
 
     boleto->ListadeBoletos().Clear();
     std::array<QString, brbrd4Fontes> v;

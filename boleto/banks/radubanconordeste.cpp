@@ -508,12 +508,8 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
     const QString conta = rtl::Trim(h[nh4Conta]);
     const QString contaDigito = h[nh4ContaDigito];
     const QString nome = rtl::Trim(h[nh4Nome]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[nh4Data], cnab::kCampoDataArquivo);
-        cnab::ConferirCampo(h[nh4NumeroArquivo], cnab::kCampoNumeroArquivo);
-        cnab::ConferirCampo(h[nh4DataCredito], cnab::kCampoDataCredito);
-    }
+    // A date that is not a valid one (letters included) is no date, a file
+    // number that is not a number is 0.
     if (dataInformadaNordeste(h[nh4Data]))
         boleto->DataArquivo = QDateTime(Data(h[nh4Data]), QTime());
     boleto->NumeroArquivo = static_cast<int>(Inteiro(h[nh4NumeroArquivo], 0));

@@ -162,16 +162,19 @@ TEST(Banestes, ChaveECodigoDeBarrasDoExemplo)
     boleto.Cedente().Modalidade = QStringLiteral("2");
     EXPECT_EQ(l.MontarChaveCodigoBarras(t).left(23), QStringLiteral("12345678001234567892021"));
 
-    // A key base that is not 23 digits, or an amount the barcode cannot hold,
-    // gives no barcode and keeps the last key.
+    // A key base that is not 23 digits, a letter in it (the conversion error
+    // of the digit it is not) or an amount the barcode cannot hold gives no
+    // barcode and keeps the last key.
     const struct
     {
         std::function<void(TRADuBoleto &, TRADuTitulo &)> mudar;
         const char *trecho;
     } recusas[] = {
         {[](TRADuBoleto &b, TRADuTitulo &) { b.Cedente().Modalidade = QStringLiteral("12"); }, "23 dígitos"},
-        {[](TRADuBoleto &b, TRADuTitulo &) { b.Cedente().Modalidade = QStringLiteral("A"); }, "23 dígitos"},
-        {[](TRADuBoleto &b, TRADuTitulo &) { b.Cedente().setConta(QStringLiteral("12-345")); }, "12-345"},
+        {[](TRADuBoleto &b, TRADuTitulo &) { b.Cedente().Modalidade = QStringLiteral("A"); },
+         "'A' is not a valid integer value"},
+        {[](TRADuBoleto &b, TRADuTitulo &) { b.Cedente().setConta(QStringLiteral("12-345")); },
+         "'-' is not a valid integer value"},
         {[](TRADuBoleto &, TRADuTitulo &x) { x.setValorDocumento(rtl::Currency(100000000.0)); },
          "99.999.999,99"},
     };
@@ -526,12 +529,14 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
         EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
                   QString::number(i).rightJustified(6, QLatin1Char('0')));
 
-    // A CPF beneficiary: zeros on the left, as the number is.
+    // A CPF beneficiary: its 11 digits filled with zeros on the right, while
+    // the payer's CPF has them on the left.
     boleto.Cedente().setTipoInscricao(pFisica);
     boleto.Cedente().setCNPJCPF(QStringLiteral("12345678909"));
     boleto.Cedente().ResponEmissao = tbBancoEmite;
     const QString cpf = registro(remessaBanestes(boleto, c400), 2);
-    EXPECT_EQ(campo(cpf, 2, 17), QStringLiteral("0100012345678909"));
+    EXPECT_EQ(campo(cpf, 2, 17), QStringLiteral("0112345678909000"));
+    EXPECT_EQ(campo(cpf, 219, 234), QStringLiteral("0100012345678909"));
     EXPECT_EQ(campo(cpf, 143, 149), QStringLiteral("0000021"));
 
     const struct

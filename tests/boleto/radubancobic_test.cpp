@@ -185,7 +185,15 @@ TEST(Bic, CodigoDeBarrasNoModelo237)
     EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("12345678"));
     EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).mid(36, 7), QStringLiteral("2345678"));
 
-    // A modality or beneficiary code of other than 3 characters gives no barcode.
+    // A longer modality gives its characters 2 and 3 as well.
+    boleto.Cedente().setConta(QStringLiteral("12345"));
+    boleto.Cedente().Modalidade = QStringLiteral("0194");
+    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).mid(19, 11), QStringLiteral("1234"
+                                                                             "09"
+                                                                             "19"
+                                                                             "123"));
+    // A modality of fewer than 3 characters, or a beneficiary code of other
+    // than 3, gives no barcode.
     boleto.Cedente().Modalidade = QStringLiteral("19");
     EXPECT_EQ(
         mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }),
@@ -421,25 +429,36 @@ class TImpressoraBic : public TRADuBoletoFCClass
     }
 };
 
+// The configured modality of 3 characters, and one of 4 whose characters 2
+// and 3 are the same: both slips carry the same barcode.
 TEST(BicImpresso, BoletoDecodificadoDevolveOCodigo)
 {
-    TRADuBoleto boleto;
-    PrepararBic(boleto);
-    TRADuTitulo &t = tituloBic(boleto, QStringLiteral("45"));
-    t.Sacado->NomeSacado = u8("José da Silva");
-    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
-    const QString codigo = boleto.Banco().MontarCodigoBarras(t);
-    auto pasta = testutil::tempDir();
-    TImpressoraBic impressora;
-    impressora.setRADuBoleto(&boleto);
-    impressora.setDirLogo(pasta->path());
-    impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bic.pdf")));
-    const QString pdf = impressora.GerarPDF();
-    QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
-    QFile::remove(testutil::buildPath(QStringLiteral("screens/boleto_bic.pdf")));
-    QFile::copy(pdf, testutil::buildPath(QStringLiteral("screens/boleto_bic.pdf")));
-    QString erro;
-    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{codigo}) << erro.toStdString();
+    const struct
+    {
+        const char *modalidade, *arquivo;
+    } casos[] = {{"019", "boleto_bic.pdf"}, {"0194", "boleto_bic_modalidade4.pdf"}};
+    for (const auto &c : casos) {
+        TRADuBoleto boleto;
+        PrepararBic(boleto);
+        boleto.Cedente().Modalidade = QString::fromLatin1(c.modalidade);
+        TRADuTitulo &t = tituloBic(boleto, QStringLiteral("45"));
+        t.Sacado->NomeSacado = u8("José da Silva");
+        t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+        const QString codigo = boleto.Banco().MontarCodigoBarras(t);
+        EXPECT_EQ(codigo.mid(25, 2), QStringLiteral("19")) << c.modalidade;
+        auto pasta = testutil::tempDir();
+        TImpressoraBic impressora;
+        impressora.setRADuBoleto(&boleto);
+        impressora.setDirLogo(pasta->path());
+        impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bic.pdf")));
+        const QString pdf = impressora.GerarPDF();
+        const QString copia = testutil::buildPath(QStringLiteral("screens/") + QString::fromLatin1(c.arquivo));
+        QDir().mkpath(testutil::buildPath(QStringLiteral("screens")));
+        QFile::remove(copia);
+        QFile::copy(pdf, copia);
+        QString erro;
+        EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{codigo}) << c.modalidade << erro.toStdString();
+    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // into each value and each date field of a detail line in turn, and into the
 // date and number fields of the headers: the reading is refused with the
 // line, the file and the field named, and no title of the file is left (the
-// titles read before the line included). A detail line longer than its
+// titles read before the line included). Banestes, BRB and Nordeste read a
+// header date or number with letters as an invalid one. A detail line longer than its
 // layout is refused the same way unless what passes the width is blank; so
 // are a file without its header, a record whose type or segment letter is
 // damaged, a CNAB 240 T without its U and a detail cut short. A record of a
@@ -451,19 +452,21 @@ const std::map<std::string, std::vector<TCampoCabecalho>> &camposCabecalho()
         {"Banrisul 240", febrabanCredito},
         {"SICOOB 400", brasil400},
         {"SICOOB 240", febrabanCredito},
-        {"Banestes 400", {{0, 95, 6, kData}}},
-        {"Banestes 240", {{0, 144, 8, kData}}},
+        // Banestes, BRB and Nordeste read a header field with letters as an
+        // invalid one (HeaderComLetrasLidoComoDataOuNumeroInvalido).
+        {"Banestes 400", {}},
+        {"Banestes 240", {}},
         {"AILOS 400", {{0, 95, 6, kData}, {0, 41, 6, kNumero}}},
         {"AILOS 240", febraban},
         {"CrediSIS 400", brasil400},
         {"CrediSIS 240", febraban},
-        {"BRB 400", {{0, 95, 8, kData}}},
+        {"BRB 400", {}},
         {"Safra 400", {{0, 95, 6, kData}, {0, 392, 3, kNumero}}},
         {"Safra 240", febraban},
         {"Mercantil 400", base400},
         {"Mercantil 240", febraban},
         {"Bic 400", base400},
-        {"Nordeste 400", {{0, 95, 6, kData}, {0, 109, 5, kNumero}, {0, 120, 6, kCredito}}},
+        {"Nordeste 400", {}},
         {"HSBC 400", {{0, 95, 6, kData}, {0, 389, 5, kNumero}, {0, 120, 6, kCredito}}},
         {"HSBC 240", febrabanCredito},
     };
@@ -541,6 +544,46 @@ TEST(RetornoRecusa, LetrasNoHeaderRecusamOArquivoComLinhaECampo)
     }
 }
 
+// Banestes, BRB and Nordeste take a header date with letters for an invalid
+// date (none; today's for the Banestes CNAB 240 file) and a file number with
+// letters for 0, and read the file's titles.
+TEST(RetornoRecusa, HeaderComLetrasLidoComoDataOuNumeroInvalido)
+{
+    const QDate hoje = QDate::currentDate();
+    const struct
+    {
+        const char *layout;
+        std::vector<TCampoCabecalho> campos;
+        QDate data;
+    } casos[] = {
+        {"Banestes 400", {{0, 95, 6, kData}}, QDate()},
+        {"Banestes 240", {{0, 144, 8, kData}}, hoje},
+        {"BRB 400", {{0, 95, 8, kData}}, QDate()},
+        {"Nordeste 400", {{0, 95, 6, kData}, {0, 109, 5, kNumero}, {0, 120, 6, kCredito}}, QDate()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.layout);
+        const auto layout = std::find_if(layouts().begin(), layouts().end(),
+                                         [&](const TLayoutRecusa &l) { return c.layout == std::string(l.Nome); });
+        ASSERT_NE(layout, layouts().end());
+        QStringList linhas = layout->Linhas();
+        for (const TCampoCabecalho &campo : c.campos)
+            linhas[campo.Linha].replace(campo.Inicio - 1, campo.Tamanho,
+                                        QStringLiteral("ABCDEFGH").left(campo.Tamanho));
+        TRADuBoleto boleto;
+        layout->Preparar(boleto);
+        boleto.NumeroArquivo = 7;
+        boleto.DataCreditoLanc = QDateTime(QDate(2026, 3, 2), QTime());
+        EXPECT_EQ(lerRecusa(boleto, linhas), QString());
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
+        EXPECT_EQ(boleto.DataArquivo.date(), c.data);
+        if (c.campos.size() > 1) {
+            EXPECT_EQ(boleto.NumeroArquivo, 0);
+            EXPECT_FALSE(boleto.DataCreditoLanc.date().isValid());
+        }
+    }
+}
+
 // A file header whose date and sequence number both have letters: each
 // layout that refuses it names the field its reader reads first, always the
 // same one; one that reads it reads the titles.
@@ -561,7 +604,6 @@ TEST(RetornoRecusa, HeaderComDataENumeroRuinsNomeiaOPrimeiroLido)
         {"Safra 400", kData},             {"Safra 240", kData},
         {"Mercantil 400", kData},         {"Mercantil 240", kData},
         {"Bic 400", kData},
-        {"Nordeste 400", kData},
         {"HSBC 400", kNumero},            {"HSBC 240", kNumero},
     };
     // clang-format on
