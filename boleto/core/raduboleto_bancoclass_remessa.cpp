@@ -232,7 +232,7 @@ QString TRADuBancoClass::GerarRegistroHeader240(int NumeroRemessa)
     return arquivo + QuebraRegistro() + MontarRegistro(kHeaderLote240, v);
 }
 
-QString TRADuBancoClass::GerarRegistroTrailler240(int)
+QString TRADuBancoClass::GerarRegistroTrailler240(int Entradas)
 {
     // The batch counters start over whether or not the trailers are built.
     struct Zerar
@@ -246,16 +246,16 @@ QString TRADuBancoClass::GerarRegistroTrailler240(int)
         }
     } zerar{*this};
 
-    // The records written so far, counted by the frame: the file and batch
-    // headers and the details.
-    const int registros = RegistrosGravados;
+    // A detail writer that did not count its records: three per title (the
+    // entries are the headers' and one per title).
+    if (QtdRegsLote == 0)
+        QtdRegsLote = Entradas * 3 - 3;
     std::array<QString, t2Fontes> v;
     v[t2Banco] = numeroTexto(Numero);
-    // The batch: its header, the details and this trailer.
-    v[t2RegistrosLote] = numeroTexto(registros);
+    v[t2RegistrosLote] = numeroTexto(QtdRegsLote + 2);
     v[t2Titulos] = numeroTexto(QtdTitulosLote);
     v[t2Valor] = numeroTexto(Centavos(ValorTotalTitulos));
-    v[t2RegistrosArquivo] = numeroTexto(registros + 2);
+    v[t2RegistrosArquivo] = numeroTexto(QtdRegsLote + 4);
     return MontarRegistro(kTrailerLote240, v) + QuebraRegistro() + MontarRegistro(kTrailerArquivo240, v);
 }
 

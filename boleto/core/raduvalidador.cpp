@@ -33,7 +33,7 @@ bool TRADuValidador::Validar()
         m_msgErro = QStringLiteral("CNPJ deve ter 14 dígitos. (Apenas números)");
     else if (cpf && rtl::DigitoRepetido(numero))
         m_msgErro = QStringLiteral("CPF inválido !");
-    else if (!rtl::ConfereCnpjCpf(numero))
+    else if (rtl::DigitosCnpjCpf(QStringView(numero).first(numero.size() - 2)) != QStringView(numero).last(2))
         m_msgErro = nome + QStringLiteral(" inválido.");
 
     if (!m_msgErro.isEmpty() && RaiseExcept)

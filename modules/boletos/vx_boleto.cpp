@@ -333,8 +333,7 @@ void bol_lerconfig(int Codigo)
 
 QString bol_msgsemconfig()
 {
-    return QStringLiteral("Nenhum boleto foi configurado no sistema!\r\r"
-                          "Configure as contas de boleto em Configurações -> BOLETOS.");
+    return QStringLiteral("Nenhum boleto foi configurado no sistema!");
 }
 
 int bol_selconfig()

@@ -152,7 +152,7 @@ TRADuBoleto &BolComponente();
 void bol_lerconfig(int Codigo);
 // The chosen configuration's code; -1 no configuration, -2 cancelled, -3 not found again.
 int bol_selconfig();
-// What the callers show for -1: no configuration yet, and where one is made.
+// What the callers show for -1: no configuration yet.
 QString bol_msgsemconfig();
 // The boleto and remittance number counters: raised and read in one statement
 // (so two workstations never draw the same number), or only read.

@@ -7,15 +7,12 @@
 #include <QString>
 
 // Writes the remittance file of configuration Codigo; true when a file was written.
-// Before writing, each draft a run of the same bank left unfinished in the
-// chosen folder is named to the user, who finishes it under its name,
-// discards it or leaves it.
 bool bol_remessa(int Codigo);
 // Write `Arquivo` in CNAB 240 / CNAB 400 for configuration Codigo (loaded in
 // BolConfig); false when the bank's required settings are missing. A layout
 // the bank has not ends the command with a silent abort after its message.
-// The remittance number is drawn in this run's unit of work and kept only
-// when the file was written.
+// The remittance number is drawn and stored before the file is written and
+// stays drawn when the writing then fails.
 bool GeraRemessa240(const QString &Arquivo, int Codigo);
 bool GeraRemessa400(const QString &Arquivo, int Codigo);
 // The configured bank's required-settings check; true for banks without one.

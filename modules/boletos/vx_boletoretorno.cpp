@@ -493,19 +493,6 @@ void TFrmRecebeRetorno::LerRetorno1()
     PreencheRADUBeneficiario(componente, BolConfig.Cedente);
     PreencheRADUConta(componente, BolConfig.Conta);
     componente.LerRetorno();
-    // A file without its trailer is read to its last line, as some banks
-    // send none; but a download or a copy cut after a whole line looks the
-    // same, and the titles after the cut would go unsettled without a word.
-    // Nothing is listed unless the clerk goes on.
-    if (const int ultima = componente.UltimaLinhaSemTrailer(); ultima > 0) {
-        const QString pergunta =
-            QStringLiteral("O arquivo de retorno termina sem o registro trailer (última linha lida: %1) e "
-                           "pode estar incompleto.")
-                .arg(ultima) +
-            QLatin1Char('\n') + QStringLiteral("Deseja continuar mesmo assim?");
-        if (MsgPergunta(QStringLiteral("Arquivo de Retorno"), pergunta) != 1)
-            return;
-    }
 
     const QString texto = EdtTexto->text();
     const bool dataOcorrencia = CbPagamento->currentIndex() == 0;
@@ -552,9 +539,6 @@ void TFrmRecebeRetorno::LerRetorno1()
         for (const auto &[rotulo, v] : valores)
             linhas << QString::fromUtf8(rotulo) + dinheiroRetorno(v);
         linhas << QStringLiteral("NÚMERO DOCUMENTO: ") + t.NumeroDocumento;
-        // Every title is listed; its occurrence tells whether it can settle.
-        linhas << QStringLiteral("OCORRÊNCIA: ") +
-                      componente.Banco().TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
         campo("BOL_DETALHES").setAsString(linhas.join(QLatin1Char('\r')));
         BOL.Post();
         m_pagamentos[BOL.GetBookmark()] = componente.Banco().OcorrenciaDePagamento(t.OcorrenciaOriginal.Tipo);
@@ -649,11 +633,11 @@ void TFrmRecebeRetorno::BtnProcessarClick()
             .setAsString(BOL.FieldByName(QStringLiteral("BOL_NUMERODOCUMENTO")).AsString());
         BOL.Post();
     });
-    if (LerRetorno2())
-        setModalResult(ui::mrOk);
+    LerRetorno2();
+    setModalResult(ui::mrOk);
 }
 
-bool TFrmRecebeRetorno::LerRetorno2()
+void TFrmRecebeRetorno::LerRetorno2()
 {
     traceRetorno("TFrmRecebeRetorno.LerRetorno2", 410);
     TVXDBManager *db = VXDBManager();
@@ -678,80 +662,33 @@ bool TFrmRecebeRetorno::LerRetorno2()
         return !DataSet->IsEmpty() && !DataSet->FieldByName(CampoValor).IsNull();
     };
 
-    int pagos = 0, naoPagamento = 0, jaPagos = 0, naoEncontrados = 0, semDados = 0;
-    try {
-        vxdb::UnitOfWork unidade(*db->Transaction);
-        for (BOL.First(); !BOL.Eof(); BOL.Next()) {
-            const auto pago = m_pagamentos.find(BOL.GetBookmark());
-            if (pago == m_pagamentos.end() || !pago->second) {
-                ++naoPagamento;
-                continue;
-            }
-            if (!procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO1")).AsString()) &&
-                !procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO2")).AsString()) &&
-                !procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO3")).AsString())) {
-                ++naoEncontrados;
-                continue;
-            }
-            // A number may stand on several entries (a split copies it, the
-            // rest of a partial payment keeps it): the open one is settled,
-            // and the title is already settled only when none is open.
-            bool aberto = false;
-            for (; !DataSet->Eof(); DataSet->Next())
-                if (DataSet->FieldByName(CampoPagamento).IsNull()) {
-                    aberto = true;
-                    break;
-                }
-            if (!aberto) {
-                ++jaPagos;
-                continue;
-            }
-            const QDate pagamento = BOL.FieldByName(QStringLiteral("BOL_PAGAMENTO")).AsDate();
-            const rtl::Currency valor = BOL.FieldByName(QStringLiteral("BOL_VALOR")).AsCurrency();
-            if (!pagamento.isValid() || valor == rtl::Currency()) {
-                ++semDados;
-                continue;
-            }
-            DataSet->Edit();
-            DataSet->FieldByName(CampoPagamento).setAsDate(pagamento);
-            DataSet->FieldByName(CampoValor).setAsCurrency(valor);
-            db->PostDataSet(DataSet);
-            ++pagos;
-        }
-        unidade.CommitRetaining();
-    } catch (const rtl::EAbort &) {
-        throw;
-    } catch (const std::exception &e) {
-        // The unit has rolled every line back; the dataset shows the stored rows again.
-        BOL.First();
-        if (DataSet->State() != vxdb::DataSetState::Browse && DataSet->Active())
-            DataSet->Cancel();
-        ui::callGuarded(this, [this] {
-            DataSet->Close();
-            DataSet->Open();
-        });
-        MsgErro(
-            QStringLiteral("Erro"),
-            QStringLiteral("Nenhum pagamento do arquivo foi baixado: ocorreu um erro ao gravar no banco de "
-                           "dados.") +
-                QLatin1Char('\n') + vxtrataerros::messageOf(e));
-        return false;
+    int pagos = 0;
+    for (BOL.First(); !BOL.Eof(); BOL.Next()) {
+        // A title whose occurrence the file's bank gives as no payment (an
+        // entry, a rejection, a write-off) is no payment of its entry.
+        const auto pago = m_pagamentos.find(BOL.GetBookmark());
+        if (pago == m_pagamentos.end() || !pago->second)
+            continue;
+        if (!procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO1")).AsString()) &&
+            !procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO2")).AsString()) &&
+            !procurar(BOL.FieldByName(QStringLiteral("BOL_NUMRETORNO3")).AsString()))
+            continue;
+        const QDate pagamento = BOL.FieldByName(QStringLiteral("BOL_PAGAMENTO")).AsDate();
+        const rtl::Currency valor = BOL.FieldByName(QStringLiteral("BOL_VALOR")).AsCurrency();
+        if (!pagamento.isValid() || valor == rtl::Currency())
+            continue;
+        // Each entry is posted and committed by itself: a database error
+        // stops here and leaves the lines before it settled.
+        DataSet->Edit();
+        DataSet->FieldByName(CampoPagamento).setAsDate(pagamento);
+        DataSet->FieldByName(CampoValor).setAsCurrency(valor);
+        db->PostDataSet(DataSet);
+        ++pagos;
     }
     BOL.First();
-
-    QString mensagem = QStringLiteral("Processo concluído, foi confirmado o pagamento de ") +
-                       QString::number(pagos) + QStringLiteral(" título(s)!");
-    const std::pair<int, const char *> restantes[] = {
-        {naoPagamento, " título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)"},
-        {jaPagos, " título(s) já baixado(s) no caixa"},
-        {naoEncontrados, " título(s) não encontrado(s) no caixa"},
-        {semDados, " título(s) sem data de pagamento ou valor"},
-    };
-    for (const auto &[quantos, texto] : restantes)
-        if (quantos > 0)
-            mensagem += QLatin1Char('\n') + QString::number(quantos) + QString::fromUtf8(texto);
-    MsgInfo(QStringLiteral("Processo concluído"), mensagem);
-    return true;
+    MsgInfo(QStringLiteral("Processo concluído"),
+            QStringLiteral("Processo concluído, foi confirmado o pagamento de ") + QString::number(pagos) +
+                QStringLiteral(" título(s)!"));
 }
 
 // ---- keys ------------------------------------------------------------------------------

@@ -59,13 +59,11 @@ class TFrmRecebeRetorno : public TVXFormTitulada
 
     void LoadConfigs();
     void SaveConfigs();
-    // Reads the file named in EdtArquivo into the list (emptied first). A
-    // file that ends without its trailer is listed only when the clerk,
-    // asked, goes on.
+    // Reads the file named in EdtArquivo into the list (emptied first).
     void LerRetorno1();
-    // Settles the matching entries in one unit of work; false after a
-    // database error, which has been shown and rolled back.
-    bool LerRetorno2();
+    // Settles the matching entries, each posted and committed by itself; a
+    // database error propagates and leaves the entries before it settled.
+    void LerRetorno2();
 
     void BtnAbrirClick();
     void BtnAplicarTextoClick();

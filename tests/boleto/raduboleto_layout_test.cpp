@@ -427,21 +427,40 @@ TEST(RegistrosPadrao, HeadersETrailers240)
     EXPECT_EQ(l.Texto(1, 19), QStringLiteral("99900011R01  045 20"));
     EXPECT_EQ(l.Texto(184, 24), QStringLiteral("000000571603202600000000"));
 
-    // The trailers count the records the frame wrote: the two headers and
-    // two titles of three records each.
-    Banco(boleto).RegistrosGravados = 8;
-    Banco(boleto).QtdTitulosLote = 2;
-    Banco(boleto).ValorTotalTitulos = 1234.56;
-    const QStringList trailers = boleto.Banco().GerarRegistroTrailler240(3).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(trailers.size(), 2);
-    EXPECT_EQ(TLinhaCNAB(trailers[0]).Texto(1, 46),
-              QStringLiteral("99900015         000008000002") + QStringLiteral("00000000000123456"));
-    EXPECT_EQ(TLinhaCNAB(trailers[1]).Texto(1, 35), QStringLiteral("99999999         000001000010000000"));
-    EXPECT_EQ(trailers[0].size(), 240);
-    EXPECT_EQ(trailers[1].size(), 240);
-    EXPECT_EQ(Banco(boleto).QtdRegsLote, 0);
-    EXPECT_EQ(Banco(boleto).QtdTitulosLote, 0);
-    EXPECT_EQ(Banco(boleto).ValorTotalTitulos, 0.0);
+    // The trailers count the batch's detail records as the detail writer
+    // raised them; left at 0, three per title. Entries: the headers' and one
+    // per title.
+    const struct
+    {
+        int registros; // QtdRegsLote before the trailers
+        int entradas;
+        const char *lote;    // records of the batch
+        const char *arquivo; // records of the file
+    } casos[] = {
+        {0, 3, "000008", "000010"}, // two titles, six details
+        {4, 3, "000006", "000008"}, // two titles of two records each
+        {0, 1, "000002", "000004"}, // no title
+    };
+    for (const auto &c : casos) {
+        Banco(boleto).QtdRegsLote = c.registros;
+        Banco(boleto).QtdTitulosLote = 2;
+        Banco(boleto).ValorTotalTitulos = 1234.56;
+        const QStringList trailers =
+            boleto.Banco().GerarRegistroTrailler240(c.entradas).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(trailers.size(), 2);
+        EXPECT_EQ(TLinhaCNAB(trailers[0]).Texto(1, 46), QStringLiteral("99900015         ") +
+                                                            QLatin1String(c.lote) +
+                                                            QStringLiteral("00000200000000000123456"))
+            << c.registros << " " << c.entradas;
+        EXPECT_EQ(TLinhaCNAB(trailers[1]).Texto(1, 35),
+                  QStringLiteral("99999999         000001") + QLatin1String(c.arquivo) + QStringLiteral("000000"))
+            << c.registros << " " << c.entradas;
+        EXPECT_EQ(trailers[0].size(), 240);
+        EXPECT_EQ(trailers[1].size(), 240);
+        EXPECT_EQ(Banco(boleto).QtdRegsLote, 0);
+        EXPECT_EQ(Banco(boleto).QtdTitulosLote, 0);
+        EXPECT_EQ(Banco(boleto).ValorTotalTitulos, 0.0);
+    }
 }
 
 TEST(RegistrosPadrao, OperacaoSobrescritaDeOutraLarguraEErro)

@@ -1,6 +1,6 @@
 // The remittance dispatch: the proposed name, the save dialog, the layouts
 // each bank accepts, the required settings and the remittance number, which
-// is kept only when the file is written.
+// is stored before the file is written.
 #include "boletofixture.h"
 #include "remessateste.h"
 #include "vx_boleto_remessa.h"
@@ -13,15 +13,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
 #include "platform/db/vxdb.h"
-#include "vx_comboradiobox.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
-#include "vx_dialog_form.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <chrono>
@@ -149,16 +146,16 @@ TEST_F(RemessaTest, GeraOArquivoComONumeroSeguinte)
     EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
     EXPECT_EQ(remessateste::Chamadas().Remessas400, 1);
     EXPECT_EQ(remessateste::Chamadas().Numero, 7);
-    // Written beside the chosen file under a draft name, moved into place.
-    EXPECT_EQ(QFileInfo(remessateste::Chamadas().Arquivo).absolutePath(), QFileInfo(arquivo).absolutePath());
-    EXPECT_FALSE(QFile::exists(remessateste::Chamadas().Arquivo));
+    // Written straight to the chosen file.
+    EXPECT_EQ(remessateste::Chamadas().Arquivo, arquivo);
     EXPECT_EQ(QDir(QFileInfo(arquivo).absolutePath()).entryList(QDir::Files), QStringList{"remessa.rem"});
     EXPECT_EQ(ultimaRemessa(codigo), 7);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 3 * 402);
     // The component was told where the file goes, without accents.
-    EXPECT_EQ(BolComponente().NomeArqRemessa, QFileInfo(remessateste::Chamadas().Arquivo).fileName());
+    EXPECT_EQ(BolComponente().NomeArqRemessa, "remessa.rem");
+    EXPECT_EQ(BolComponente().DirArqRemessa, QFileInfo(arquivo).absolutePath());
     EXPECT_TRUE(BolComponente().RemoveAcentosArqRemessa);
     EXPECT_EQ(BolComponente().LayoutRemessa, c400);
 
@@ -291,7 +288,7 @@ TEST_F(RemessaTest, ConfiguracaoFaltandoMostraAMensagemDoBancoEDepoisOErro)
     EXPECT_TRUE(TestaCamposObrigatorios());
 }
 
-TEST_F(RemessaTest, EscritaAbortadaNaoDeixaArquivoENemGastaONumero)
+TEST_F(RemessaTest, EscritaQueFalhaDeixaONumeroGasto)
 {
     remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
     const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB400"));
@@ -300,65 +297,62 @@ TEST_F(RemessaTest, EscritaAbortadaNaoDeixaArquivoENemGastaONumero)
     salvarComo(respostas);
     remessateste::ColetarMensagens(respostas, mensagens);
 
+    // The number is stored before the writer runs and stays drawn when the
+    // writer refuses (abort) or raises.
     remessateste::Chamadas().RecusarNoSlot = 1;
     EXPECT_THROW(bol_remessa(codigo), rtl::EAbort);
     EXPECT_EQ(mensagens, QStringList{"Erro: Nosso número inválido no título 1!"});
+    EXPECT_EQ(remessateste::Chamadas().Numero, 7);
     EXPECT_FALSE(QFile::exists(arquivo));
-    EXPECT_EQ(ultimaRemessa(codigo), 6);
+    EXPECT_EQ(ultimaRemessa(codigo), 7);
 
     remessateste::Chamadas().RecusarNoSlot = 0;
     remessateste::Chamadas().LancarNoSlot = 1;
     EXPECT_THROW(bol_remessa(codigo), rtl::Exception);
-    EXPECT_FALSE(QFile::exists(arquivo));
-    EXPECT_EQ(ultimaRemessa(codigo), 6);
-    EXPECT_EQ(QDir(QFileInfo(arquivo).absolutePath()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(remessateste::Chamadas().Numero, 8);
+    EXPECT_EQ(ultimaRemessa(codigo), 8);
 
-    // A file that cannot be written raises, and the number stays too.
+    // A file that cannot be written raises, and its number is spent too.
     remessateste::Chamadas().LancarNoSlot = 0;
     mensagens.clear();
     BolConfig.Conta.Banco = QStringLiteral("001");
     EXPECT_THROW(GeraRemessa400(dir->filePath(QStringLiteral("nao/existe/r.rem")), codigo), rtl::Exception);
-    EXPECT_EQ(ultimaRemessa(codigo), 6);
+    EXPECT_EQ(ultimaRemessa(codigo), 9);
 
-    // And the next run that succeeds draws 7.
+    // The next run that succeeds draws 10.
     EXPECT_TRUE(bol_remessa(codigo));
-    EXPECT_EQ(remessateste::Chamadas().Numero, 7);
-    EXPECT_EQ(ultimaRemessa(codigo), 7);
+    EXPECT_EQ(remessateste::Chamadas().Numero, 10);
+    EXPECT_EQ(ultimaRemessa(codigo), 10);
 }
 
-TEST_F(RemessaTest, OArquivoSoApareceDepoisQueONumeroFoiGravado)
+TEST_F(RemessaTest, OArquivoEscolhidoESubstituidoEOsOutrosDaPastaFicam)
 {
     remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
     const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB400"));
     umTitulo();
-    bol_lerconfig(codigo);
-    const QString pasta = QFileInfo(arquivo).absolutePath();
-    {
-        // The run joins a change that is then undone: its number is not kept,
-        // so no file may carry it.
-        vxdb::UnitOfWork fora(*VXDBManager()->Transaction);
-        EXPECT_TRUE(GeraRemessa400(arquivo, codigo));
-        EXPECT_EQ(remessateste::Chamadas().Numero, 7);
-        EXPECT_FALSE(QFile::exists(arquivo)) << "not before the number is committed";
-    }
-    EXPECT_FALSE(QFile::exists(arquivo));
-    EXPECT_EQ(ultimaRemessa(codigo), 6);
+    const QDir pasta = QFileInfo(arquivo).absoluteDir();
+    const auto gravar = [](const QString &caminho, const QByteArray &bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto conteudo = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    gravar(arquivo, "anterior");
+    // A leftover of another run beside it, with a bank header: not asked about, not touched.
+    const QByteArray resto = QByteArray("01REMESSA").leftJustified(400, ' ');
+    gravar(pasta.filePath(QStringLiteral("~remessa.rem.tmp")), resto);
 
-    // Committed, the file is in place under its name, and alone.
-    {
-        vxdb::UnitOfWork fora(*VXDBManager()->Transaction);
-        EXPECT_TRUE(GeraRemessa400(arquivo, codigo));
-        fora.CommitRetaining();
-    }
-    EXPECT_EQ(ultimaRemessa(codigo), 7);
-    ASSERT_TRUE(QFile::exists(arquivo));
+    ui::ModalAnswers respostas;
+    salvarComo(respostas);
+    remessateste::ColetarMensagens(respostas, mensagens);
+    EXPECT_TRUE(bol_remessa(codigo));
+    EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
     EXPECT_EQ(QFileInfo(arquivo).size(), 3 * 402);
-    QStringList restos = QDir(pasta).entryList(QDir::Files);
-    restos.removeAll(QStringLiteral("remessa.rem"));
-    // The draft of the undone run stays beside it (an outer change that is
-    // undone cannot tell this run); it never carries the bank's name.
-    restos.removeIf([](const QString &n) { return n.startsWith(QLatin1Char('~')); });
-    EXPECT_TRUE(restos.isEmpty()) << restos.join(' ').toStdString();
+    EXPECT_EQ(conteudo(pasta.filePath(QStringLiteral("~remessa.rem.tmp"))), resto);
+    EXPECT_EQ(ultimaRemessa(codigo), 7);
 }
 
 TEST_F(RemessaTest, BancosDoComponente)
@@ -437,219 +431,6 @@ TEST_F(RemessaTest, DuasConexoesRecebemNumerosDiferentes)
     EXPECT_TRUE(gerado);
     EXPECT_EQ(remessateste::Chamadas().Numero, 12);
     EXPECT_EQ(ultimaRemessa(codigo), 12);
-}
-
-// ---- drafts a run left behind -------------------------------------------------------------
-
-// A run that ended between the commit of its number and the rename of its
-// file leaves only the draft beside the chosen file. The next remittance of
-// that bank names it.
-class RascunhoTest : public RemessaTest
-{
-  protected:
-    QDir pasta() const { return QFileInfo(arquivo).absoluteDir(); }
-
-    static QByteArray conteudo(const QString &caminho)
-    {
-        QFile f(caminho);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The file the bank's own writer gives for remittance `numero`, left in
-    // the folder under the draft name `nome`; its bytes.
-    QByteArray rascunho(const QString &banco, const QString &layout, int numero, const QString &nome)
-    {
-        remessateste::PrepararBanco(banco, layout);
-        remessateste::SlotsDosTitulosFixos();
-        const TVXBolEscritorRemessa *escritor = EscritorRemessa(banco);
-        const QString caminho = pasta().filePath(nome);
-        if (layout == QLatin1String("CNAB240"))
-            escritor->GeraRemessa240(caminho, numero);
-        else
-            escritor->GeraRemessa400(caminho, numero);
-        BolTitulos.Clear();
-        return conteudo(caminho);
-    }
-
-    void limparPasta()
-    {
-        for (const QString &n : pasta().entryList(QDir::Files))
-            QFile::remove(pasta().filePath(n));
-        perguntas.clear();
-        comLista.clear();
-        mensagens.clear();
-    }
-
-    // Answers each draft question: keeps its text and whether it offered the
-    // choice list, picks `escolha` there (empty: nothing) and ends with
-    // `resultado` (1 "SIM", 2 "NÃO").
-    void responder(ui::ModalAnswers &respostas, const QString &escolha, int resultado)
-    {
-        respostas.add(QStringLiteral("Remessa não concluída"), [this, escolha, resultado](QDialog &d) {
-            auto &f = static_cast<TFrmDialog &>(d);
-            perguntas << f.LblMens->text();
-            comLista << f.PnLista->isVisible();
-            if (!escolha.isEmpty())
-                f.CbLista->setCurrentIndex(int(MsgListaValores.indexOf(escolha)));
-            return resultado;
-        });
-    }
-
-    QStringList perguntas;
-    QList<bool> comLista;
-};
-
-TEST_F(RascunhoTest, RemessaGravadaSemArquivoEConcluidaDescartadaOuMantida)
-{
-    const struct
-    {
-        const char *layout;
-        const char *rascunho;
-        const char *escolha;
-        int resposta;
-        bool destinoExiste; // a file of the draft's name is already there
-        bool concluida;
-        bool ficou;
-    } casos[] = {
-        {"CNAB400", "~O007.REM.tmp", "CONCLUIR", 1, false, true, false},
-        {"CNAB240", "~O007.REM~1.tmp", "CONCLUIR", 1, false, true, false},
-        // The earlier drafts lost the extension: the pattern's is put back.
-        {"CNAB400", "~O007.tmp", "CONCLUIR", 1, false, true, false},
-        {"CNAB240", "~O007.REM.tmp", "DESCARTAR", 1, false, false, false},
-        {"CNAB400", "~O007.REM.tmp", "", 2, false, false, true},
-        // Replacing a file needs the choice: "SIM" alone leaves both.
-        {"CNAB400", "~O007.REM.tmp", "", 1, true, false, true},
-        {"CNAB400", "~O007.REM.tmp", "CONCLUIR", 1, true, true, false},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(std::string(c.rascunho) + " " + c.layout + " " + c.escolha);
-        limparPasta();
-        const QString layout = QString::fromLatin1(c.layout);
-        // The number 7 of the draft was committed.
-        const int codigo =
-            config(QStringLiteral("001"), layout, {{QStringLiteral("CFB_TITULO_ULTIMAREM"), 7}});
-        const QByteArray bytes = rascunho(QStringLiteral("001"), layout, 7, QString::fromLatin1(c.rascunho));
-        // Another bank's draft in the same folder is not this bank's business.
-        const QByteArray outro =
-            rascunho(QStringLiteral("237"), QStringLiteral("CNAB400"), 3, QStringLiteral("~O003.REM.tmp"));
-        const QString destino = pasta().filePath(QStringLiteral("O007.REM"));
-        if (c.destinoExiste) {
-            QFile f(destino);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("anterior");
-        }
-
-        remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
-        umTitulo();
-        ui::ModalAnswers respostas;
-        salvarComo(respostas);
-        remessateste::ColetarMensagens(respostas, mensagens);
-        responder(respostas, QString::fromLatin1(c.escolha), c.resposta);
-        EXPECT_TRUE(bol_remessa(codigo));
-
-        ASSERT_EQ(perguntas.size(), 1);
-        EXPECT_EQ(comLista, QList<bool>{true});
-        const QString rascunhoNativo =
-            QDir::toNativeSeparators(pasta().filePath(QString::fromLatin1(c.rascunho)));
-        EXPECT_TRUE(perguntas[0].startsWith(
-            QStringLiteral("O arquivo %1 é de uma remessa do banco 001 que não foi concluída.\n"
-                           "A remessa número 7 já foi registrada no sistema, mas o banco só a recebe com o "
-                           "arquivo gravado como O007.REM.\n")
-                .arg(rascunhoNativo)))
-            << perguntas[0].toStdString();
-        EXPECT_EQ(perguntas[0].contains(QStringLiteral("já existe um arquivo O007.REM")), c.destinoExiste);
-
-        EXPECT_EQ(QFile::exists(pasta().filePath(QString::fromLatin1(c.rascunho))), c.ficou);
-        if (c.concluida)
-            EXPECT_EQ(conteudo(destino), bytes);
-        else if (c.destinoExiste)
-            EXPECT_EQ(conteudo(destino), "anterior");
-        else
-            EXPECT_FALSE(QFile::exists(destino));
-        EXPECT_EQ(conteudo(pasta().filePath(QStringLiteral("~O003.REM.tmp"))), outro);
-
-        // Then the new remittance, under the next number; its draft keeps the whole name.
-        EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
-        EXPECT_EQ(remessateste::Chamadas().Numero, 8);
-        EXPECT_EQ(QFileInfo(remessateste::Chamadas().Arquivo).fileName(), "~remessa.rem.tmp");
-        EXPECT_EQ(ultimaRemessa(codigo), 8);
-        EXPECT_TRUE(QFile::exists(arquivo));
-    }
-}
-
-TEST_F(RascunhoTest, NumeroQueNaoFoiGravadoSoPodeSerDescartado)
-{
-    const struct
-    {
-        const char *banco;
-        const char *layout;
-        int numero;
-        int ultima;
-        int resposta;
-    } casos[] = {
-        {"001", "CNAB400", 7, 6, 1},
-        {"001", "CNAB240", 7, 6, 2},
-        {"422", "CNAB400", 501, 500, 1},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(std::string(c.banco) + " " + c.layout + " " + std::to_string(c.resposta));
-        limparPasta();
-        const QString banco = QString::fromLatin1(c.banco);
-        const QString layout = QString::fromLatin1(c.layout);
-        const int codigo = config(banco, layout, {{QStringLiteral("CFB_TITULO_ULTIMAREM"), c.ultima}});
-        const QString nome = QStringLiteral("~O%1.REM.tmp").arg(c.numero, 3, 10, QLatin1Char('0'));
-        const QByteArray bytes = rascunho(banco, layout, c.numero, nome);
-
-        remessateste::TEscritorTesteNoBanco escritor(banco);
-        umTitulo();
-        ui::ModalAnswers respostas;
-        salvarComo(respostas);
-        remessateste::ColetarMensagens(respostas, mensagens);
-        responder(respostas, QString(), c.resposta);
-        EXPECT_TRUE(bol_remessa(codigo));
-
-        ASSERT_EQ(perguntas.size(), 1);
-        EXPECT_EQ(comLista, QList<bool>{false}) << "no finishing offered";
-        EXPECT_EQ(
-            perguntas[0],
-            QStringLiteral("O arquivo %1 é de uma remessa do banco %2 que não foi concluída.\n"
-                           "O número %3 desta remessa não chegou a ser registrado no sistema: o arquivo "
-                           "não é uma remessa e não pode ser enviado ao banco, apenas descartado.\n"
-                           "Deseja descartar o arquivo agora?\n"
-                           "Caso clique em NÃO o arquivo ficará como está.")
-                .arg(QDir::toNativeSeparators(pasta().filePath(nome)), banco)
-                .arg(c.numero));
-        if (c.resposta == 1)
-            EXPECT_FALSE(QFile::exists(pasta().filePath(nome)));
-        else
-            EXPECT_EQ(conteudo(pasta().filePath(nome)), bytes);
-        // The run goes on and draws that number itself.
-        EXPECT_EQ(remessateste::Chamadas().Numero, c.ultima + 1);
-        EXPECT_EQ(ultimaRemessa(codigo), c.ultima + 1);
-    }
-}
-
-TEST_F(RascunhoTest, ConcluidaComONomeDaNovaRemessaParaARodada)
-{
-    // The draft was to be the very file chosen now: once finished, the new
-    // run must not write over it.
-    const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB400"),
-                              {{QStringLiteral("CFB_TITULO_ULTIMAREM"), 7}});
-    const QByteArray bytes =
-        rascunho(QStringLiteral("001"), QStringLiteral("CNAB400"), 7, QStringLiteral("~remessa.rem.tmp"));
-    remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
-    umTitulo();
-    ui::ModalAnswers respostas;
-    salvarComo(respostas);
-    remessateste::ColetarMensagens(respostas, mensagens);
-    responder(respostas, QStringLiteral("CONCLUIR"), 1);
-    EXPECT_FALSE(bol_remessa(codigo));
-    EXPECT_EQ(conteudo(arquivo), bytes);
-    EXPECT_EQ(mensagens,
-              QStringList{"Aviso: A remessa concluída foi gravada como " + QDir::toNativeSeparators(arquivo) +
-                          ", o nome escolhido para a nova remessa.\nGere a nova remessa com outro nome."});
-    EXPECT_EQ(remessateste::Chamadas().Remessas400, 0);
-    EXPECT_EQ(ultimaRemessa(codigo), 7);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "vx_boleto.h"
 
 #include "platform/rtl/cp1252.h"
+#include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 #include "testutil.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -207,8 +209,6 @@ class RetornoTest : public CentralTest
         coletar(respostas, mensagens);
         AbrirArquivo(respostas, arquivo);
         respostas.add(QStringLiteral("Remover Boleto"), 1);
-        if (respostaSemTrailer)
-            respostas.add(QStringLiteral("Arquivo de Retorno"), respostaSemTrailer);
         respostas.add(QStringLiteral("TFrmRecebeRetorno"), [&](QDialog &d) {
             auto &f = static_cast<TFrmRecebeRetorno &>(d);
             agir(f);
@@ -226,12 +226,9 @@ class RetornoTest : public CentralTest
     QString arquivo;
     QStringList mensagens;
     QList<ui::OpenedWindow> janelas;
-    // The answer to the question on a file without its trailer; unset, the
-    // question (not expected) goes unanswered and counts as "NÃO".
-    ui::ModalAnswer respostaSemTrailer;
 };
 
-TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
+TEST_F(RetornoTest, BaixaOsPagamentosEOsBaixaDeNovoNoMesmoArquivo)
 {
     QStringList numeros, pagamentos, valores, detalhes;
     Janela([&](TFrmRecebeRetorno &f) {
@@ -263,16 +260,15 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
         "VALOR DOCUMENTO: R$ 100,00\nVALOR DESCONTO: R$ 5,00\nVALOR ABATIMENTO: R$ 0,00\n"
         "VALOR MORA/JUROS: R$ 1,50\nRECEBIDO: R$ 98,00\nDESPESA COBRANÇA: R$ 0,00\nIOF: R$ 0,00\n"
         "OUTRAS DESPESAS: R$ 0,00\nOUTROS CRÉDITOS: R$ 0,00\nVALOR PAGO: R$ 0,00\n"
-        "DESCONTO POR DIA DE ANTECIPAÇÃO: R$ 0,00\nNÚMERO DOCUMENTO: 12        \nOCORRÊNCIA: ");
-    EXPECT_TRUE(detalhes[0].startsWith(esperado)) << detalhes[0].toStdString();
-    EXPECT_GT(detalhes[0].size(), esperado.size()) << "the occurrence is described";
+        "DESCONTO POR DIA DE ANTECIPAÇÃO: R$ 0,00\nNÚMERO DOCUMENTO: 12        ");
+    EXPECT_EQ(detalhes[0], esperado);
 
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral(
-                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 3 título(s)!\n"
-                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
-                  "1 título(s) já baixado(s) no caixa\n1 título(s) não encontrado(s) no caixa")});
-    for (int chave : {pago12, porDocumento18, porTexto17}) {
+    // Only the count: the lines not settled (no payment occurrence, not
+    // found) are not told apart.
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi confirmado o "
+                                                    "pagamento de 4 título(s)!")});
+    // An entry already paid is settled again with the file's date and value.
+    for (int chave : {pago12, jaPago15, porDocumento18, porTexto17}) {
         EXPECT_EQ(pagamento(chave), QStringLiteral("2026-03-17")) << chave;
         EXPECT_EQ(credito(chave), QStringLiteral("98.00")) << chave;
     }
@@ -280,23 +276,25 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
         EXPECT_EQ(pagamento(chave), QStringLiteral("<null>")) << chave;
         EXPECT_EQ(credito(chave), QStringLiteral("100.00")) << chave;
     }
-    EXPECT_EQ(pagamento(jaPago15), QStringLiteral("2026-03-12")) << "an entry already paid keeps its payment";
-    EXPECT_EQ(credito(jaPago15), QStringLiteral("100.00"));
 
-    // The same file again (the same line removed) settles nothing.
+    // The same file again (the same line removed) settles the same entries
+    // again, with the same values, and counts them again.
+    exec(QStringLiteral("UPDATE CAIXA SET CAI_CREDITO = 1 WHERE CAI_CODIGO = %1").arg(pago12));
     mensagens.clear();
     Janela([&](TFrmRecebeRetorno &f) {
         Tecla(f, Qt::Key_F4);
+        f.BOL.setRecNo(6);
+        f.BOL.Edit();
+        f.BOL.FieldByName(QStringLiteral("BOL_NOSSONUMERO")).setAsString(QStringLiteral("AB17"));
+        f.BOL.Post();
         f.Grade->setCurrentIndex(f.Grade->model()->index(6, 0));
         Tecla(f, Qt::Key_F5);
         Tecla(f, Qt::Key_F2);
     });
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral(
-                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 0 título(s)!\n"
-                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
-                  "3 título(s) já baixado(s) no caixa\n2 título(s) não encontrado(s) no caixa")});
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi confirmado o "
+                                                    "pagamento de 4 título(s)!")});
     EXPECT_EQ(credito(pago12), QStringLiteral("98.00"));
+    EXPECT_EQ(pagamento(removido19), QStringLiteral("<null>"));
 }
 
 TEST_F(RetornoTest, MercantilLiquidadoPorDebitoEmContaBaixaNoCaixa)
@@ -326,10 +324,8 @@ TEST_F(RetornoTest, MercantilLiquidadoPorDebitoEmContaBaixaNoCaixa)
     // A nosso número of another length than the mask is taken whole; its
     // digits still find the entry.
     EXPECT_EQ(numeros, (QStringList{"000012", "000013", "000014", "000018"}));
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral(
-                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 2 título(s)!\n"
-                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)")});
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi confirmado o "
+                                                    "pagamento de 2 título(s)!")});
     for (int chave : {pago12, porDocumento18}) {
         EXPECT_EQ(pagamento(chave), QStringLiteral("2026-03-17")) << chave;
         EXPECT_EQ(credito(chave), QStringLiteral("123.45")) << chave;
@@ -341,7 +337,7 @@ TEST_F(RetornoTest, MercantilLiquidadoPorDebitoEmContaBaixaNoCaixa)
     }
 }
 
-TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOQueEstaEmAberto)
+TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOPrimeiroEncontrado)
 {
     // A split copied number 15 to a second entry, still open; the first is paid.
     TLancamento resto;
@@ -356,28 +352,30 @@ TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOQueEstaEmAberto)
             Tecla(f, Qt::Key_F2);
         });
     };
+    // The lookup's first row takes the file's date and value; the other
+    // entry of the number is left as it was, on every run.
+    const auto conferir = [&] {
+        const bool primeiroOPago = pagamento(jaPago15) == QStringLiteral("2026-03-17");
+        const int baixado = primeiroOPago ? jaPago15 : aberto15;
+        const int outro = primeiroOPago ? aberto15 : jaPago15;
+        EXPECT_EQ(pagamento(baixado), QStringLiteral("2026-03-17"));
+        EXPECT_EQ(credito(baixado), QStringLiteral("98.00"));
+        EXPECT_EQ(pagamento(outro), primeiroOPago ? QStringLiteral("<null>") : QStringLiteral("2026-03-12"));
+        EXPECT_EQ(credito(outro), QStringLiteral("100.00"));
+        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi "
+                                                        "confirmado o pagamento de 4 título(s)!")});
+    };
     processar();
-    EXPECT_EQ(pagamento(aberto15), QStringLiteral("2026-03-17"));
-    EXPECT_EQ(credito(aberto15), QStringLiteral("98.00"));
-    EXPECT_EQ(pagamento(jaPago15), QStringLiteral("2026-03-12")) << "the paid one is left as it was";
-    EXPECT_EQ(credito(jaPago15), QStringLiteral("100.00"));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_FALSE(mensagens[0].contains(QStringLiteral("já baixado"))) << mensagens[0].toStdString();
-
-    // With every entry of the number paid, the title is already settled.
+    conferir();
     processar();
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("\n4 título(s) já baixado(s) no caixa")))
-        << mensagens[0].toStdString();
-    EXPECT_EQ(credito(aberto15), QStringLiteral("98.00"));
+    conferir();
 }
 
-// A file that ends without its trailer: a bank that sends none, or a
-// download or copy cut after a whole line. Before anything is listed the
-// clerk is told so, with the last line read, and asked whether to go on:
-// "NÃO" lists and settles nothing; "SIM" reads the titles up to the cut and
-// settles them. In both layouts, on the Mercantil account of the harness.
-TEST_F(RetornoTest, ArquivoSemTrailerPerguntaAntesDeListarEBaixar)
+// A file that ends without its trailer (a bank that sends none, or a
+// download cut after a whole line) is read to its last line, listed and
+// settled without a question. In both layouts, on the Mercantil account of
+// the harness.
+TEST_F(RetornoTest, ArquivoSemTrailerELidoAteAUltimaLinha)
 {
     exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_BANCO = '389', CFB_CONTA_CODIGO = '12345', "
                         "CFB_CONTA_CODIGODV = '', CFB_CONTA_MODALIDADE = '01', CFB_TITULO_CARTEIRA = '01' "
@@ -403,33 +401,18 @@ TEST_F(RetornoTest, ArquivoSemTrailerPerguntaAntesDeListarEBaixar)
           teste::SegmentoUMercantil240()},
          teste::TrailersMercantil240()},
     };
-    const auto pergunta = [](qsizetype linha) {
-        return QStringLiteral("O arquivo de retorno termina sem o registro trailer (última linha lida: %1) e "
-                              "pode estar incompleto.\nDeseja continuar mesmo assim?")
-            .arg(linha);
-    };
     for (const TLayoutSemTrailer &l : layouts) {
         SCOPED_TRACE(l.Nome);
         exec(QStringLiteral(
                  "UPDATE CAIXA SET CAI_PAGAMENTO = NULL, CAI_CREDITO = 100 WHERE CAI_CODIGO IN (%1, %2)")
                  .arg(pago12)
                  .arg(porDocumento18));
-        QStringList perguntas;
-        int resposta = 0;
-        respostaSemTrailer = [&](QDialog &d) {
-            perguntas << mensagemDe(d);
-            if (perguntas.size() == 1 && std::string(l.Nome) == "CNAB 400")
-                apptest::saveScreen(&d, QStringLiteral("retorno_sem_trailer"));
-            return resposta;
-        };
-        // Processes the file of these lines with this answer; the lines listed.
-        const auto processar = [&](const QStringList &linhas, int comResposta) {
+        // Processes the file of these lines; the lines listed.
+        const auto processar = [&](const QStringList &linhas) {
             QFile arq(arquivo);
             EXPECT_TRUE(arq.open(QIODevice::WriteOnly | QIODevice::Truncate));
             arq.write(teste::ArquivoDeRetorno(linhas));
             arq.close();
-            resposta = comResposta;
-            perguntas.clear();
             mensagens.clear();
             int listados = -1;
             Janela([&](TFrmRecebeRetorno &f) {
@@ -441,38 +424,25 @@ TEST_F(RetornoTest, ArquivoSemTrailerPerguntaAntesDeListarEBaixar)
             });
             return listados;
         };
-        const QStringList inteiro = QStringList{l.Header} + l.Titulo12 + l.Titulo18;
+        const auto concluido = [](int n) {
+            return QStringList{QStringLiteral("Processo concluído: Processo concluído, foi confirmado o "
+                                              "pagamento de %1 título(s)!")
+                                   .arg(n)};
+        };
 
-        // The whole file but its trailers, refused: nothing listed, nothing settled.
-        EXPECT_EQ(processar(inteiro, 2), 0);
-        EXPECT_EQ(perguntas, QStringList{pergunta(inteiro.size())});
-        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum boleto processado!")});
-        for (int chave : {pago12, porDocumento18})
-            EXPECT_EQ(pagamento(chave), QStringLiteral("<null>")) << chave;
-
-        // Cut after the first title's records: on "SIM" that title alone is
-        // listed and settled.
-        const QStringList cortado = QStringList{l.Header} + l.Titulo12;
-        EXPECT_EQ(processar(cortado, 1), 1);
-        EXPECT_EQ(perguntas, QStringList{pergunta(cortado.size())});
-        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi "
-                                                        "confirmado o pagamento de 1 título(s)!")});
+        // Cut after the first title's records: that title alone is listed and settled.
+        EXPECT_EQ(processar(QStringList{l.Header} + l.Titulo12), 1);
+        EXPECT_EQ(mensagens, concluido(1));
         EXPECT_EQ(pagamento(pago12), QStringLiteral("2026-03-17"));
         EXPECT_EQ(pagamento(porDocumento18), QStringLiteral("<null>"));
 
-        // The whole file without its trailers on "SIM" reads both titles.
-        EXPECT_EQ(processar(inteiro, 1), 2);
-        EXPECT_EQ(perguntas, QStringList{pergunta(inteiro.size())});
-        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Processo concluído: Processo concluído, foi "
-                                                        "confirmado o pagamento de 1 título(s)!\n1 "
-                                                        "título(s) já baixado(s) no caixa")});
+        // The whole file without its trailers reads both titles, as with them.
+        const QStringList inteiro = QStringList{l.Header} + l.Titulo12 + l.Titulo18;
+        EXPECT_EQ(processar(inteiro), 2);
+        EXPECT_EQ(mensagens, concluido(2));
         EXPECT_EQ(pagamento(porDocumento18), QStringLiteral("2026-03-17"));
-
-        // With its trailers the file is read without a question.
-        exec(QStringLiteral("UPDATE CAIXA SET CAI_PAGAMENTO = NULL WHERE CAI_CODIGO = %1").arg(pago12));
-        EXPECT_EQ(processar(inteiro + l.Trailers, 2), 2);
-        EXPECT_EQ(perguntas, QStringList());
-        EXPECT_EQ(pagamento(pago12), QStringLiteral("2026-03-17"));
+        EXPECT_EQ(processar(inteiro + l.Trailers), 2);
+        EXPECT_EQ(mensagens, concluido(2));
     }
 }
 
@@ -556,7 +526,7 @@ TEST_F(RetornoTest, AsEscolhasRecalculamAsColunasEFicamNoIniPorConfiguracao)
     EXPECT_EQ(lidos, (QStringList{"AAANNNNNNN 0 0", "AANNNNNNNN 1 1"})) << outra;
 }
 
-TEST_F(RetornoTest, ListaVaziaENadaBaixadoQuandoOBancoFalha)
+TEST_F(RetornoTest, ListaVaziaEErroDoBancoDeDadosNoMeioDaBaixa)
 {
     // F2 and F5 on an empty list.
     Janela([&](TFrmRecebeRetorno &f) {
@@ -566,12 +536,18 @@ TEST_F(RetornoTest, ListaVaziaENadaBaixadoQuandoOBancoFalha)
     });
     EXPECT_EQ(mensagens, (QStringList{"Erro: Nenhum boleto processado!", "Erro: Nenhum boleto na lista!"}));
 
-    // A write that fails on the third payment leaves the first two open too.
+    // A write that fails on the third payment stops there: the error goes on
+    // to the window's handler, the two before it stay settled and the window
+    // stays open.
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_RETORNO 'lancamento bloqueado'"));
     exec(QStringLiteral("CREATE TRIGGER TESTE_RETORNO FOR CAIXA BEFORE UPDATE AS BEGIN "
                         "IF (NEW.CAI_DOCUMENTO = 'AB17') THEN EXCEPTION E_TESTE_RETORNO; END"));
     mensagens.clear();
     bool aberta = false;
+    ui::unhandledErrorHandler() = [&](QObject *, const std::exception &e, const QString &, const QString &) {
+        mensagens << QString::fromUtf8(e.what());
+    };
+    const auto semHandler = qScopeGuard([] { ui::unhandledErrorHandler() = {}; });
     Janela([&](TFrmRecebeRetorno &f) {
         Tecla(f, Qt::Key_F4);
         f.BOL.setRecNo(6);
@@ -584,11 +560,11 @@ TEST_F(RetornoTest, ListaVaziaENadaBaixadoQuandoOBancoFalha)
     });
     EXPECT_TRUE(aberta) << "the window stays open after the error";
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: Nenhum pagamento do arquivo foi baixado")))
-        << mensagens[0].toStdString();
     EXPECT_TRUE(mensagens[0].contains(QStringLiteral("lancamento bloqueado"))) << mensagens[0].toStdString();
-    for (int chave : {pago12, porDocumento18, porTexto17})
-        EXPECT_EQ(pagamento(chave), QStringLiteral("<null>")) << chave;
+    EXPECT_FALSE(mensagens[0].contains(QStringLiteral("Processo concluído"))) << mensagens[0].toStdString();
+    for (int chave : {pago12, jaPago15, porDocumento18})
+        EXPECT_EQ(pagamento(chave), QStringLiteral("2026-03-17")) << chave;
+    EXPECT_EQ(pagamento(porTexto17), QStringLiteral("<null>"));
 }
 
 TEST_F(CentralTest, RetornoSemConfiguracaoOuCancelado)
@@ -608,9 +584,8 @@ TEST_F(CentralTest, RetornoSemConfiguracaoOuCancelado)
         respostas.add(QStringLiteral("Selecione a Conta"), 2);
         BoletoCentral(*dm, QStringLiteral("RETORNO"));
     }
-    EXPECT_EQ(mensagens, (QStringList{"Erro: Nenhum boleto foi configurado no sistema!\r\r"
-                                      "Configure as contas de boleto em Configurações -> BOLETOS.",
-                                      "Erro: Processo cancelado!"}));
+    EXPECT_EQ(mensagens,
+              (QStringList{"Erro: Nenhum boleto foi configurado no sistema!", "Erro: Processo cancelado!"}));
 }
 
 } // namespace
