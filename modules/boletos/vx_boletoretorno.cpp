@@ -493,6 +493,19 @@ void TFrmRecebeRetorno::LerRetorno1()
     PreencheRADUBeneficiario(componente, BolConfig.Cedente);
     PreencheRADUConta(componente, BolConfig.Conta);
     componente.LerRetorno();
+    // A file without its trailer is read to its last line, as some banks
+    // send none; but a download or a copy cut after a whole line looks the
+    // same, and the titles after the cut would go unsettled without a word.
+    // Nothing is listed unless the clerk goes on.
+    if (const int ultima = componente.UltimaLinhaSemTrailer(); ultima > 0) {
+        const QString pergunta =
+            QStringLiteral("O arquivo de retorno termina sem o registro trailer (última linha lida: %1) e "
+                           "pode estar incompleto.")
+                .arg(ultima) +
+            QLatin1Char('\n') + QStringLiteral("Deseja continuar mesmo assim?");
+        if (MsgPergunta(QStringLiteral("Arquivo de Retorno"), pergunta) != 1)
+            return;
+    }
 
     const QString texto = EdtTexto->text();
     const bool dataOcorrencia = CbPagamento->currentIndex() == 0;

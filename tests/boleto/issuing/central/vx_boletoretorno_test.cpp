@@ -209,6 +209,8 @@ class RetornoTest : public CentralTest
         coletar(respostas, mensagens);
         AbrirArquivo(respostas, arquivo);
         respostas.add(QStringLiteral("Remover Boleto"), 1);
+        if (respostaSemTrailer)
+            respostas.add(QStringLiteral("Arquivo de Retorno"), respostaSemTrailer);
         respostas.add(QStringLiteral("TFrmRecebeRetorno"), [&](QDialog &d) {
             auto &f = static_cast<TFrmRecebeRetorno &>(d);
             agir(f);
@@ -226,6 +228,9 @@ class RetornoTest : public CentralTest
     QString arquivo;
     QStringList mensagens;
     QList<ui::OpenedWindow> janelas;
+    // The answer to the question on a file without its trailer; unset, the
+    // question (not expected) goes unanswered and counts as "NÃO".
+    ui::ModalAnswer respostaSemTrailer;
 };
 
 TEST_F(RetornoTest, BaixaOsPagamentosEOsBaixaDeNovoNoMesmoArquivo)
@@ -371,11 +376,12 @@ TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOPrimeiroEncontrado)
     conferir();
 }
 
-// A file that ends without its trailer (a bank that sends none, or a
-// download cut after a whole line) is read to its last line, listed and
-// settled without a question. In both layouts, on the Mercantil account of
-// the harness.
-TEST_F(RetornoTest, ArquivoSemTrailerELidoAteAUltimaLinha)
+// A file that ends without its trailer: a bank that sends none, or a
+// download or copy cut after a whole line. Before anything is listed the
+// clerk is told so, with the last line read, and asked whether to go on:
+// "NÃO" lists and settles nothing; "SIM" reads the titles up to the cut and
+// settles them. In both layouts, on the Mercantil account of the harness.
+TEST_F(RetornoTest, ArquivoSemTrailerPerguntaAntesDeListarEBaixar)
 {
     exec(QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CONTA_BANCO = '389', CFB_CONTA_CODIGO = '12345', "
                         "CFB_CONTA_CODIGODV = '', CFB_CONTA_MODALIDADE = '01', CFB_TITULO_CARTEIRA = '01' "
@@ -407,12 +413,27 @@ TEST_F(RetornoTest, ArquivoSemTrailerELidoAteAUltimaLinha)
                  "UPDATE CAIXA SET CAI_PAGAMENTO = NULL, CAI_CREDITO = 100 WHERE CAI_CODIGO IN (%1, %2)")
                  .arg(pago12)
                  .arg(porDocumento18));
-        // Processes the file of these lines; the lines listed.
-        const auto processar = [&](const QStringList &linhas) {
+        const auto pergunta = [](qsizetype linha) {
+            return QStringLiteral("O arquivo de retorno termina sem o registro trailer (última linha lida: %1) e "
+                                  "pode estar incompleto.\nDeseja continuar mesmo assim?")
+                .arg(linha);
+        };
+        QStringList perguntas;
+        int resposta = 0;
+        respostaSemTrailer = [&](QDialog &d) {
+            perguntas << mensagemDe(d);
+            if (perguntas.size() == 1 && std::string(l.Nome) == "CNAB 400")
+                apptest::saveScreen(&d, QStringLiteral("retorno_sem_trailer"));
+            return resposta;
+        };
+        // Processes the file of these lines with this answer; the lines listed.
+        const auto processar = [&](const QStringList &linhas, int comResposta) {
             QFile arq(arquivo);
             EXPECT_TRUE(arq.open(QIODevice::WriteOnly | QIODevice::Truncate));
             arq.write(teste::ArquivoDeRetorno(linhas));
             arq.close();
+            resposta = comResposta;
+            perguntas.clear();
             mensagens.clear();
             int listados = -1;
             Janela([&](TFrmRecebeRetorno &f) {
@@ -429,19 +450,33 @@ TEST_F(RetornoTest, ArquivoSemTrailerELidoAteAUltimaLinha)
                                               "pagamento de %1 título(s)!")
                                    .arg(n)};
         };
+        const QStringList inteiro = QStringList{l.Header} + l.Titulo12 + l.Titulo18;
 
-        // Cut after the first title's records: that title alone is listed and settled.
-        EXPECT_EQ(processar(QStringList{l.Header} + l.Titulo12), 1);
+        // The whole file but its trailers, refused: nothing listed, nothing settled.
+        EXPECT_EQ(processar(inteiro, 2), 0);
+        EXPECT_EQ(perguntas, QStringList{pergunta(inteiro.size())});
+        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: Nenhum boleto processado!")});
+        for (int chave : {pago12, porDocumento18})
+            EXPECT_EQ(pagamento(chave), QStringLiteral("<null>")) << chave;
+
+        // Cut after the first title's records: on "SIM" that title alone is
+        // listed and settled.
+        const QStringList cortado = QStringList{l.Header} + l.Titulo12;
+        EXPECT_EQ(processar(cortado, 1), 1);
+        EXPECT_EQ(perguntas, QStringList{pergunta(cortado.size())});
         EXPECT_EQ(mensagens, concluido(1));
         EXPECT_EQ(pagamento(pago12), QStringLiteral("2026-03-17"));
         EXPECT_EQ(pagamento(porDocumento18), QStringLiteral("<null>"));
 
-        // The whole file without its trailers reads both titles, as with them.
-        const QStringList inteiro = QStringList{l.Header} + l.Titulo12 + l.Titulo18;
-        EXPECT_EQ(processar(inteiro), 2);
+        // The whole file without its trailers on "SIM" reads both titles.
+        EXPECT_EQ(processar(inteiro, 1), 2);
+        EXPECT_EQ(perguntas, QStringList{pergunta(inteiro.size())});
         EXPECT_EQ(mensagens, concluido(2));
         EXPECT_EQ(pagamento(porDocumento18), QStringLiteral("2026-03-17"));
-        EXPECT_EQ(processar(inteiro + l.Trailers), 2);
+
+        // With its trailers the file is read without a question.
+        EXPECT_EQ(processar(inteiro + l.Trailers, 2), 2);
+        EXPECT_EQ(perguntas, QStringList());
         EXPECT_EQ(mensagens, concluido(2));
     }
 }
