@@ -762,6 +762,8 @@ TEST(DAMDFeEvento, CancelamentoComManifestoEEncerramentoSemManifesto)
                   {u("MANIFESTO ELETRÔNICO"), u("EMITENTE"), u("LOJA DE INFORMATICA"), u("Chave de acesso")},
                   false);
     EXPECT_TRUE(barras(b, imp.pasta->path()).isEmpty());
+    pagina(a, imp.pasta->path()).save(pdfteste::pastaTelas() + u("/damdfe_evento_cancelamento.png"));
+    pagina(b, imp.pasta->path()).save(pdfteste::pastaTelas() + u("/damdfe_evento_encerramento.png"));
 
     // With a manifest given, every event prints with it.
     imp.damdfe.ImprimirEVENTOPDF(&imp.mdfe.Manifestos().Items(0).MDFe());
