@@ -4,6 +4,7 @@
 #include "mdfeconversao.h"
 #include "mdfemodelo.h"
 #include "platform/report/barcode.h"
+#include "platform/rtl/formatting.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
 #include "radumdfedamdferlclass.h"
@@ -549,9 +550,13 @@ void TfrlDAMDFeRLRetrato::Protocolo()
     memo->color = Qt::black;
     m_painelContingencia->visible = false;
 
+    // The receipt in the default date-time format (no time at midnight);
+    // nothing after the spaces without one.
     const auto doProtocolo = [&m] {
         QString s = m.procMDFe.nProt + QStringLiteral("   ");
-        s += damdfeDataHora(m.procMDFe.dhRecbto);
+        const QDateTime &recebido = m.procMDFe.dhRecbto;
+        if (recebido.isValid() && recebido.date().year() > 1899)
+            s += rtl::DateTimeToStr(recebido);
         return s;
     };
     if (m.Ide.tpEmis != teNormal) {
