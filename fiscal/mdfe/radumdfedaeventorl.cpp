@@ -23,6 +23,11 @@ constexpr double kEventoLargura = 742;
 // Height of a box of the document, issuer and event bands.
 constexpr double kEventoCaixa = 30;
 
+// The fields of the items band.
+const QStringList kEventoCamposItens = {QStringLiteral("TIPO_1"),      QStringLiteral("CNPJCPF_1"),
+                                        QStringLiteral("DOCUMENTO_1"), QStringLiteral("TIPO_2"),
+                                        QStringLiteral("CNPJCPF_2"),   QStringLiteral("DOCUMENTO_2")};
+
 QString eventoDataHora(const QDateTime &d)
 {
     if (!d.isValid() || d.date().year() <= 1899)
@@ -66,6 +71,8 @@ TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL()
 {
     PrepararRelatorio(RLMDFeEvento);
     RLMDFeEvento.Relatorio.page.orientation = vxreport::Orientation::Portrait;
+    Datasource1.setColumns(kEventoCamposItens);
+    RLMDFeEvento.Relatorio.source = &Datasource1;
     RLPDFFilter1.MostraProgresso = false;
 }
 
@@ -193,15 +200,29 @@ TfrmMDFeDAEventoRLRetrato::TfrmMDFeDAEventoRLRetrato()
     rlb_02_Documento = eventoBanda(r, "rlb_02_Documento", 90);
     rlb_03_Emitente = eventoBanda(r, "rlb_03_Emitente", 120);
     // The taker's and the correction's bands are part of the form but never
-    // printed; the detail's fields are bound to a source without rows.
+    // printed.
     rlb_04_Tomador = eventoBanda(r, "rlb_04_Tomador", 120);
     rlb_04_Tomador->visible = false;
     rlb_05_Evento = eventoBanda(r, "rlb_05_Evento", 120);
     rlb_06_Descricao = eventoBanda(r, "rlb_06_Descricao", 112);
     rlb_07_Correcao = eventoBanda(r, "rlb_07_Correcao", 360);
     rlb_07_Correcao->visible = false;
-    rlb_09_Itens = eventoBanda(r, "rlb_09_Itens", 13);
-    rlb_09_Itens->visible = false;
+    // The items band is the report's detail; its fields are bound to the
+    // data source, which holds no rows, so it prints nothing.
+    rlb_09_Itens = r.addBand(BandType::Detail, 13);
+    rlb_09_Itens->name = QStringLiteral("rlb_09_Itens");
+    double left = 0;
+    for (const QString &campo : kEventoCamposItens) {
+        auto *c = rlb_09_Itens->add<vxreport::DBText>();
+        c->name = campo;
+        c->dataField = campo;
+        c->left = left;
+        c->top = 0;
+        c->width = kEventoLargura / 6;
+        c->height = 12;
+        c->font = vxreport::reportFont(QStringLiteral("Arial"), 7);
+        left += c->width;
+    }
     rlb_10_Sistema = eventoBanda(r, "rlb_10_Sistema", 19);
     rlb_08_HeaderItens = eventoBanda(r, "rlb_08_HeaderItens", 16);
 
@@ -295,8 +316,10 @@ void TfrmMDFeDAEventoRLRetrato::CriarDescricao()
     danferl::Rotulo(b, QStringLiteral("rllMsgTeste"),
                     QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 4, 20, kEventoLargura - 8,
                     14, true, danferl::kTagTitulo, Alignment::Center);
-    danferl::MemoFixo(b, QStringLiteral("rlmDescricao"), 6, 44, kEventoLargura - 12, 64, 8, false,
-                      danferl::kTagValor);
+    // Fixed pitch: the captions of the lines are padded to line up their colons.
+    vxreport::Memo *descricao = danferl::MemoFixo(b, QStringLiteral("rlmDescricao"), 6, 44, kEventoLargura - 12,
+                                                  64, 8, false, danferl::kTagValor);
+    descricao->font = vxreport::reportFont(QStringLiteral("Courier New"), 8);
 }
 
 void TfrmMDFeDAEventoRLRetrato::CriarRodape()

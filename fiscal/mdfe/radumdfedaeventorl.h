@@ -4,6 +4,7 @@
 // authority's answer and, when the manifest is known, its identification and
 // issuer: the base form with its report, PDF filter and class operations,
 // and the portrait layout that fills the report.
+#include "platform/report/rowsource.h"
 #include "radudfereportfortes.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ class TfrmMDFeDAEventoRL : public TDFeFormularioRL
   public:
     TfrmMDFeDAEventoRL();
 
+    // The report's data source: the columns of the items band, no rows.
+    vxreport::MemoryRowSource Datasource1;
     TDFeRelatorio RLMDFeEvento;
     TMDFe *fpMDFe = nullptr;
     TRADuMDFeDAMDFeRL *fpDAMDFe = nullptr;

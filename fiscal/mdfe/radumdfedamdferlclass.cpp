@@ -96,7 +96,7 @@ void TRADuMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice *AStream, TMDFe *AMDFe)
 TMDFe *TRADuMDFeDAMDFeRL::ManifestoDaChave(const QString &AChave)
 {
     TRADuMDFe *mdfe = RADuMDFe();
-    if (!mdfe || AChave.isEmpty())
+    if (!mdfe)
         return nullptr;
     for (int i = 0; i < mdfe->Manifestos().Count(); ++i) {
         TMDFe &m = mdfe->Manifestos().Items(i).MDFe();
@@ -114,7 +114,8 @@ void TRADuMDFeDAMDFeRL::ImprimirEVENTO(TMDFe *AMDFe)
     TInfEventoCollection &eventos = mdfe->EventoMDFe().Evento;
     for (int i = 0; i < eventos.Count(); ++i) {
         TInfEventoCollectionItem &ev = *eventos.Items(i);
-        TMDFe *m = AMDFe ? AMDFe : ManifestoDaChave(dfeutil::SomenteDigitos(ev.InfEvento.chMDFe));
+        // The key as the event holds it; the PDFs compare its digits.
+        TMDFe *m = AMDFe ? AMDFe : ManifestoDaChave(ev.InfEvento.chMDFe);
         TfrmMDFeDAEventoRL::ImprimirEvento(TfrmMDFeDAEventoRLRetrato::Criar, this, ev, m);
     }
 }

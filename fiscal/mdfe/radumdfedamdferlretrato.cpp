@@ -4,6 +4,7 @@
 #include "mdfeconversao.h"
 #include "mdfemodelo.h"
 #include "platform/report/barcode.h"
+#include "platform/rtl/formatting.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
 #include "radumdfedamdferlclass.h"
@@ -93,9 +94,14 @@ QString damdfePlaca(const QString &APlaca)
     return p.left(3) + QLatin1Char('-') + p.mid(3, 4);
 }
 
+// A CNPJ when the number has more than eleven digits, else a CPF, its
+// digits padded with zeros on the left.
 QString damdfeDocumento(const QString &ADocumento)
 {
-    return danferl::DocumentoFormatado(dfeutil::SomenteDigitos(ADocumento));
+    const QString d = dfeutil::SomenteDigitos(ADocumento);
+    if (d.isEmpty())
+        return QString();
+    return danferl::DocumentoFormatado(d.rightJustified(d.size() > 11 ? 14 : 11, QLatin1Char('0')));
 }
 
 QString damdfeChave(const QString &AChave)
@@ -109,7 +115,7 @@ QString damdfeCPF(const QString &ACPF)
     const QString d = dfeutil::SomenteDigitos(ACPF);
     if (d.isEmpty())
         return QString();
-    return damdfeDocumento(d.rightJustified(11, QLatin1Char('0')));
+    return danferl::DocumentoFormatado(d.rightJustified(11, QLatin1Char('0')));
 }
 
 QString damdfeDoisDigitos(int n)
@@ -179,8 +185,9 @@ void TfrlDAMDFeRLRetrato::CriarDadosManifesto()
     logo->center = true;
 
     const double larguraEmitente = kDamdfeLargura - kDamdfeQRLargura - 8 - 134;
-    damdfeMemo(b, QStringLiteral("rlmEmitente"), 134, 11, larguraEmitente, 22, 10, true);
-    damdfeMemo(b, QStringLiteral("rlmDadosEmitente"), 134, 35, larguraEmitente, 88, 6.5);
+    // Font sizes in points: 13 and 8 pixels of the page's 96 per inch.
+    damdfeMemo(b, QStringLiteral("rlmEmitente"), 134, 11, larguraEmitente, 22, 9.75, true);
+    damdfeMemo(b, QStringLiteral("rlmDadosEmitente"), 134, 35, larguraEmitente, 88, 6);
 
     auto *qr = b->add<vxreport::Image>();
     qr->name = QStringLiteral("imgQRCode");
@@ -236,7 +243,7 @@ void TfrlDAMDFeRLRetrato::CriarTotais()
     m_painelContingencia = damdfeQuadro(b, 1, 72, kDamdfeMeio - 4, 52);
     m_painelContingencia->fill = Qt::black;
     m_painelContingencia->visible = false;
-    Memo *protocolo = damdfeMemo(b, QStringLiteral("rllProtocolo"), 3, 75, kDamdfeMeio - 10, 46, 6.5, true);
+    Memo *protocolo = damdfeMemo(b, QStringLiteral("rllProtocolo"), 3, 75, kDamdfeMeio - 10, 46, 6, true);
     protocolo->transparent = false;
 
     const double direita = kDamdfeMeio + 2;
@@ -373,7 +380,7 @@ void TfrlDAMDFeRLRetrato::CriarObservacao()
     obs->wordWrap = true;
     for (const char *nome : {"rllMsg1", "rllMsg2"}) {
         Label *l = damdfeRotulo(b, QString::fromLatin1(nome), QString(), 0, nome[6] == '1' ? 66 : 98,
-                                kDamdfeLargura, 20, true, Alignment::Center);
+                                kDamdfeLargura, 20.25, true, Alignment::Center);
         l->visible = false;
     }
     damdfeRotulo(b, QStringLiteral("rllDataHoraImpressao"), QString(), 0, 138, 420, 6.5);
@@ -444,7 +451,8 @@ void TfrlDAMDFeRLRetrato::Emitente()
         dados->left = nome->left;
         dados->width = nome->width;
     }
-    const bool expandir = temLogo && fpDAMDFe->ExpandeLogoMarca;
+    // The expanded logo takes the issuer's place, also when there is no logo.
+    const bool expandir = fpDAMDFe && fpDAMDFe->ExpandeLogoMarca;
     nome->visible = !expandir;
     dados->visible = !expandir;
     if (expandir) {
@@ -459,12 +467,12 @@ void TfrlDAMDFeRLRetrato::Emitente()
     nome->lines = e.xNome;
     const TenderEmit &end = e.enderEmit;
     QString linha = end.xLgr;
-    if (!end.xBairro.trimmed().isEmpty())
+    if (!end.xBairro.isEmpty())
         linha += QStringLiteral(", ") + end.xBairro;
-    if (end.nro.trimmed() != QLatin1String("0"))
+    if (end.nro != QLatin1String("0"))
         linha += QStringLiteral(", ") + end.nro;
     QStringList linhas{linha};
-    if (!end.xCpl.trimmed().isEmpty())
+    if (!end.xCpl.isEmpty())
         linhas << end.xCpl;
     linhas << end.xMun + QStringLiteral(" - ") + end.UF + QStringLiteral("   CEP: ") +
                   danferl::CEPFormatado(end.CEP);
@@ -542,13 +550,17 @@ void TfrlDAMDFeRLRetrato::Protocolo()
     memo->color = Qt::black;
     m_painelContingencia->visible = false;
 
+    // The receipt in the default date-time format (no time at midnight);
+    // nothing after the spaces without one.
     const auto doProtocolo = [&m] {
         QString s = m.procMDFe.nProt + QStringLiteral("   ");
-        s += damdfeDataHora(m.procMDFe.dhRecbto);
+        const QDateTime &recebido = m.procMDFe.dhRecbto;
+        if (recebido.isValid() && recebido.date().year() > 1899)
+            s += rtl::DateTimeToStr(recebido);
         return s;
     };
     if (m.Ide.tpEmis != teNormal) {
-        if (!m.procMDFe.nProt.trimmed().isEmpty()) {
+        if (!m.procMDFe.nProt.isEmpty()) {
             memo->lines = doProtocolo();
             return;
         }
@@ -560,8 +572,8 @@ void TfrlDAMDFeRLRetrato::Protocolo()
             m.Ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QLatin1Char(')');
         return;
     }
-    const QString protocolo = fpDAMDFe ? fpDAMDFe->Protocolo.trimmed() : QString();
-    memo->lines = protocolo.isEmpty() ? doProtocolo() : fpDAMDFe->Protocolo;
+    const QString protocolo = fpDAMDFe ? fpDAMDFe->Protocolo : QString();
+    memo->lines = protocolo.isEmpty() ? doProtocolo() : protocolo;
 }
 
 void TfrlDAMDFeRLRetrato::Rodoviario()
@@ -699,7 +711,7 @@ void TfrlDAMDFeRLRetrato::Documentos()
 
 void TfrlDAMDFeRLRetrato::Observacao()
 {
-    static const QRegularExpression quebra(QStringLiteral("&lt;BR&gt;|<BR>"),
+    static const QRegularExpression quebra(QStringLiteral("&lt;BR&gt;"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString obs = fpMDFe->infAdic.infCpl;
     obs.replace(quebra, QStringLiteral("\n"));

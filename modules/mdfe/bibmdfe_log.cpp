@@ -12,6 +12,7 @@
 
 #include "dfeutil.h"
 
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
@@ -31,7 +32,9 @@ void MDFeRADU_GravaLog(const QString &uuid, const QString &operacao, const QStri
         dm.MDL.FieldByName(QStringLiteral("MDL_DATA")).setAsDate(rtl::Date());
         dm.MDL.FieldByName(QStringLiteral("MDL_HORA")).setAsTime(rtl::Time());
         dm.MDL.FieldByName(QStringLiteral("MDL_OPERA")).setAsString(operacao);
-        dm.MDL.FieldByName(QStringLiteral("MDL_LOG")).setAsString(linha);
+        // 8-bit text: a character the code page lacks is a "?" in the
+        // buffer as it is in the stored row.
+        dm.MDL.FieldByName(QStringLiteral("MDL_LOG")).setAsString(rtl::fromCp1252(rtl::toCp1252(linha)));
         if (!uuid.isEmpty())
             dm.MDL.FieldByName(QStringLiteral("MDF_UUID")).setAsString(uuid);
         VXDBManager()->PostDataSet(&dm.MDL);

@@ -7,9 +7,9 @@
 #include <QString>
 
 // Appends one MDFE_LOG row with today's date and time, the operation and the
-// text; the manifest is left null when no UUID is given. The log dataset
-// only ever holds the rows this routine appended, never the stored ones (it
-// is reopened empty when it holds two). The proxy password of the settings
+// text, this as 8-bit text; the manifest is left null when no UUID is given.
+// The log dataset only ever holds the rows this routine appended, never the
+// stored ones (it is reopened empty when it holds two). The proxy password of the settings
 // is masked in the text. Database errors reach the caller.
 void MDFeRADU_GravaLog(const QString &uuid, const QString &operacao, const QString &texto);
 

@@ -444,6 +444,14 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
          },
          {u("935240000012345   10/12/2024 10:05:00")},
          {contingencia, u("IGNORADO")}},
+        {"recebido a meia-noite",
+         [](TMDFe &m, TRADuMDFeDAMDFeRL &) { m.procMDFe.dhRecbto = momento(11, 0, 0); },
+         {u("935240000012345   11/12/2024")},
+         {u("00:00:00")}},
+        {"sem a relacao dos documentos",
+         [](TMDFe &, TRADuMDFeDAMDFeRL &d) { d.ImprimeDadosExtras = {deValorTotal}; },
+         {u("Observação"), u("LINHA TRES")},
+         {u("Relação dos Documentos"), FormatarChaveAcesso(chave(57, 1)), u("Município de Descarregamento")}},
         {"protocolo da impressora",
          [](TMDFe &, TRADuMDFeDAMDFeRL &d) { d.Protocolo = u("935249999999999 PROTOCOLO INFORMADO"); },
          {u("935249999999999 PROTOCOLO INFORMADO")},
@@ -494,6 +502,15 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
          {u("PESO TOTAL (Ton)"), u("1.234,5000"), u("QTDE MDF-e")},
          {u("QTDE NF-e")},
          false},
+        // Only the escaped break breaks a line of the notes; a number short
+        // of digits is padded with zeros before its mask.
+        {"observacao e CNPJ sem zero",
+         [](TMDFe &m, TRADuMDFeDAMDFeRL &) {
+             m.infAdic.infCpl = u("UM<BR>DOIS&LT;Br&GT;TRES");
+             m.rodo.infANTT.valePed.disp.Items(0)->CNPJPg = u("1222333000181");
+         },
+         {u("UM<BR>DOIS"), u("TRES"), u("01.222.333/0001-81")},
+         {u("&LT;"), u("1222333000181")}},
     };
     for (const CasoMensagem &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -630,6 +647,13 @@ TEST(DAMDFeRetrato, LogoExpandidoEEscala)
     ASSERT_EQ(imagens(p).size(), 2u);
     EXPECT_GT(imagens(p)[0].width(), 200);
     EXPECT_FALSE(textos(p).contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+    // Expanded without a logo: the issuer's place stays empty.
+    imp.damdfe.Logo.clear();
+    p = imprimir();
+    EXPECT_EQ(imagens(p).size(), 1u);
+    EXPECT_FALSE(textos(p).contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+    EXPECT_FALSE(textos(p).contains(u("TEL.: (11)3333-4444")));
+    imp.damdfe.Logo = imp.caminho(u("logo.png"));
     imp.damdfe.ExpandeLogoMarca = false;
 
     // NovaEscala against the engine's 96 units per inch.
@@ -746,6 +770,8 @@ TEST(DAMDFeEvento, CancelamentoComManifestoEEncerramentoSemManifesto)
                   {u("MANIFESTO ELETRÔNICO"), u("EMITENTE"), u("LOJA DE INFORMATICA"), u("Chave de acesso")},
                   false);
     EXPECT_TRUE(barras(b, imp.pasta->path()).isEmpty());
+    pagina(a, imp.pasta->path()).save(pdfteste::pastaTelas() + u("/damdfe_evento_cancelamento.png"));
+    pagina(b, imp.pasta->path()).save(pdfteste::pastaTelas() + u("/damdfe_evento_encerramento.png"));
 
     // With a manifest given, every event prints with it.
     imp.damdfe.ImprimirEVENTOPDF(&imp.mdfe.Manifestos().Items(0).MDFe());

@@ -37,9 +37,12 @@ TEST_F(MdfeLog, linhas_do_log_do_manifesto)
         MDFeRADU_GravaLog(u(kCompleto), u(passo), u("passo ") + u(passo) + u(" pelo proxy s3nh@Proxy"));
         linhas << dm->MDL.RecordCount();
     }
-    MDFeRADU_GravaLog(QString(), u("ENCERRAR"), u("sem manifesto"));
+    // The text goes in as 8-bit text: what the code page lacks becomes "?",
+    // in the buffer as in the stored row.
+    MDFeRADU_GravaLog(QString(), u("ENCERRAR"), u("sem manifesto → Ω ok"));
     linhas << dm->MDL.RecordCount();
     EXPECT_EQ(linhas, (QList<int>{1, 2, 1, 2}));
+    EXPECT_EQ(dm->MDL.FieldByName(u("MDL_LOG")).AsString(), u("sem manifesto ? ? ok"));
 
     fbtest::Database db(path);
     QStringList gravadas;
@@ -51,7 +54,7 @@ TEST_F(MdfeLog, linhas_do_log_do_manifesto)
     EXPECT_EQ(
         gravadas,
         (QStringList{u("%1|2026-12-14|CONSULTAR|passo CONSULTAR pelo proxy ***|id").arg(u(kCompleto)),
-                     u("|2026-12-14|ENCERRAR|sem manifesto|id"),
+                     u("|2026-12-14|ENCERRAR|sem manifesto ? ? ok|id"),
                      u("%1|2026-12-14|ENVIAR XML|passo ENVIAR XML pelo proxy ***|id").arg(u(kCompleto)),
                      u("%1|2026-12-14|GERAR XML|passo GERAR XML pelo proxy ***|id").arg(u(kCompleto))}));
 }
