@@ -711,6 +711,19 @@ TEST(CaixaRemessa, Cnab240CarteiraInvalidaNaoContaEHeaderZeraContadores)
     EXPECT_EQ(pos(remessa(vazio, c240)[2], 41, 57), QStringLiteral("11000000000000000"));
 }
 
+TEST(CaixaRemessa, Cnab240EspecieSemDistinguirMaiusculas)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"dm", "02"}, {"Cpr", "25"}, {"fat", "18"}, {" DM", "99"}, {"DM ", "99"}, {"OU", "99"}, {"", "99"},
+    };
+    for (const auto &[especie, codigo] : casos) {
+        TRADuBoleto boleto;
+        PrepararCaixa(boleto);
+        tituloRemessa(boleto, QStringLiteral("1"), 10.0).EspecieDoc = QString::fromLatin1(especie);
+        EXPECT_EQ(pos(remessa(boleto, c240)[2], 107, 108), QString::fromLatin1(codigo)) << especie;
+    }
+}
+
 TEST(CaixaRemessa, EmissaoEInscricaoSemCodigoRecusadas)
 {
     for (const TRADuLayoutRemessa layout : {c240, c400}) {
