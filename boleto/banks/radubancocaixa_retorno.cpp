@@ -201,8 +201,9 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
                                   ? rtl::Trim(l[cl2Inscricao]).right(14)
                                   : rtl::Trim(l[cl2Inscricao].mid(4)).right(11);
 
+    // A blank inscription is not compared; agency and account still are.
     ValidarDadosRetorno(doArquivoC104(agencia), doArquivoC104(conta + contaDigito), true,
-                        doArquivoC104(inscricao));
+                        inscricao.isEmpty() ? QString() : inscricao);
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
         cedente.setCNPJCPF(inscricao);

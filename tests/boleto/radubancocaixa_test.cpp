@@ -432,6 +432,16 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
                                          SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
                     }).startsWith(QStringLiteral("CNPJ\\CPF: 11222333000181 do arquivo")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+        // A batch header without the inscription compares agency and account only.
+        QString lote = LoteCaixa240();
+        lote.replace(18, 15, QString(15, QLatin1Char(' ')));
+        lerRetornoCaixa(boleto, {HeaderCaixa240(), lote, SegmentoTCaixa240("1", "02", "00"), SegmentoUCaixa240(),
+                                 TrailerArquivoCaixa240(4)});
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
+        boleto.Cedente().CodigoCedente = QStringLiteral("654321");
+        EXPECT_TRUE(mensagemDe([&] {
+                        lerRetornoCaixa(boleto, {HeaderCaixa240(), lote, TrailerArquivoCaixa240(2)});
+                    }).startsWith(QStringLiteral("Agencia: 01234")));
     }
     // A modality outside 0/11/14/21/24 stops the reading; earlier titles stay.
     {
