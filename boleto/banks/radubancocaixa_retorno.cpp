@@ -176,20 +176,11 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
     const bool versao47 = h[ch2Versao] == QLatin1String("047");
     const QString conta = rtl::Trim(h[ch2Conta].left(versao47 ? 6 : 5));
     const QString contaDigito = h[ch2Conta].mid(versao47 ? 6 : 5, 1);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[ch2NumeroArquivo], cnab::kCampoNumeroArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch2NumeroArquivo]));
     cedente.setTipoInscricao(cnab::Inteiro(h[ch2TipoInscricao], 0) == 1 ? pFisica : pJuridica);
 
     std::array<QString, cl2Fontes> l;
     cnab::LerRegistro(kLoteRetorno240C104, Retorno.value(1), l);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
-        cnab::ConferirCampo(l[cl2DataArquivo], cnab::kCampoDataArquivo);
-        cnab::ConferirCampo(l[cl2DataCredito], cnab::kCampoDataCredito);
-    }
     QDate data;
     const QString &dataArquivo = l[cl2DataArquivo];
     if (dataCaixaC104(dataArquivo.mid(0, 2), dataArquivo.mid(2, 2), dataArquivo.mid(6, 2), data))
@@ -325,11 +316,6 @@ void TRADuCaixaEconomica::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[ch4Nome]);
     const QString agencia = h[ch4Agencia];
     const QString codigo = rtl::Trim(h[ch4Codigo]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[ch4NumeroArquivo], cnab::kCampoNumeroArquivo);
-        cnab::ConferirCampo(h[ch4Data], cnab::kCampoDataArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch4NumeroArquivo]));
     QDate data;
     const QString &dataArquivo = h[ch4Data];
