@@ -241,6 +241,7 @@ TEST(Caixa, CodigosPeloFormatoDoArquivo)
               QStringLiteral("00 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 3), u8("03-Agências CAIXA"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 15), QStringLiteral("15 - Outros Motivos"));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 100), QStringLiteral("100 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 45),
               u8("45-Emissão de 2ª via de Bloqueto Cobrança Registrada"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 22),
