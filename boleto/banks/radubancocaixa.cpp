@@ -7,7 +7,9 @@
 
 #include "platform/rtl/strutils.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 using namespace cnab;
 
@@ -411,7 +413,9 @@ QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Ti
         return QString();
     const QString padrao =
         semOutrosMotivosC104(layout, TipoOcorrencia) ? QString() : QStringLiteral("%1 - Outros Motivos");
-    return MotivoDoCodigo(kGruposMotivosC104, layout, TipoOcorrencia, CodMotivo, padrao);
+    // The reason in two digits at least: a wider one keeps all of its.
+    const int digitos = std::max(2, static_cast<int>(QString::number(std::abs(CodMotivo)).size()));
+    return MotivoDoCodigo(kGruposMotivosC104, layout, TipoOcorrencia, CodMotivo, padrao, digitos);
 }
 
 TRADuTipoOcorrencia TRADuCaixaEconomica::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const

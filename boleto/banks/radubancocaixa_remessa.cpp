@@ -337,10 +337,11 @@ QString primeiroOuZeroC104(const QString &texto)
     return texto.isEmpty() ? QStringLiteral("0") : texto.left(1);
 }
 
+// The kind as typed, whatever its case; a blank around it makes it unknown.
 QString especie240C104(const QString &especie)
 {
     static constexpr TEspecieCNAB kCedulaProdutoRural[] = {{"CPR", "25"}};
-    const QString e = especie.trimmed().toUpper();
+    const QString e = rtl::UpperCase(especie);
     return cnab::CodigoDaEspecie(kCedulaProdutoRural, e,
                                  cnab::CodigoDaEspecie(cnab::kEspeciesFebraban240, e, QStringLiteral("99")));
 }

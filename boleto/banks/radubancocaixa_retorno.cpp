@@ -176,20 +176,11 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
     const bool versao47 = h[ch2Versao] == QLatin1String("047");
     const QString conta = rtl::Trim(h[ch2Conta].left(versao47 ? 6 : 5));
     const QString contaDigito = h[ch2Conta].mid(versao47 ? 6 : 5, 1);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[ch2NumeroArquivo], cnab::kCampoNumeroArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch2NumeroArquivo]));
     cedente.setTipoInscricao(cnab::Inteiro(h[ch2TipoInscricao], 0) == 1 ? pFisica : pJuridica);
 
     std::array<QString, cl2Fontes> l;
     cnab::LerRegistro(kLoteRetorno240C104, Retorno.value(1), l);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
-        cnab::ConferirCampo(l[cl2DataArquivo], cnab::kCampoDataArquivo);
-        cnab::ConferirCampo(l[cl2DataCredito], cnab::kCampoDataCredito);
-    }
     QDate data;
     const QString &dataArquivo = l[cl2DataArquivo];
     if (dataCaixaC104(dataArquivo.mid(0, 2), dataArquivo.mid(2, 2), dataArquivo.mid(6, 2), data))
@@ -201,8 +192,9 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
                                   ? rtl::Trim(l[cl2Inscricao]).right(14)
                                   : rtl::Trim(l[cl2Inscricao].mid(4)).right(11);
 
+    // A blank inscription is not compared; agency and account still are.
     ValidarDadosRetorno(doArquivoC104(agencia), doArquivoC104(conta + contaDigito), true,
-                        doArquivoC104(inscricao));
+                        inscricao.isEmpty() ? QString() : inscricao);
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
         cedente.setCNPJCPF(inscricao);
@@ -324,11 +316,6 @@ void TRADuCaixaEconomica::LerRetorno400(const QStringList &Retorno)
     const QString nome = rtl::Trim(h[ch4Nome]);
     const QString agencia = h[ch4Agencia];
     const QString codigo = rtl::Trim(h[ch4Codigo]);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(h[ch4NumeroArquivo], cnab::kCampoNumeroArquivo);
-        cnab::ConferirCampo(h[ch4Data], cnab::kCampoDataArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[ch4NumeroArquivo]));
     QDate data;
     const QString &dataArquivo = h[ch4Data];

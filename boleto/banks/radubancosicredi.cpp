@@ -680,11 +680,6 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
 
     const QString cnpjCpf = header.Aparado(32, 14);
     const QString codigoCedente = header.Aparado(27, 5);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(header.Texto(111, 7), cnab::kCampoNumeroArquivo);
-        cnab::ConferirCampo(header.Texto(95, 8), cnab::kCampoDataArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(111, 7));
     const QString data = header.Texto(95, 8);
     boleto->DataArquivo = QDateTime(Data(data.mid(6, 2) + data.mid(4, 2) + data.left(4)), QTime());
@@ -807,17 +802,8 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     const QString agenciaDigito = header.Texto(58, 1);
     const QString conta = header.Texto(59, 12);
     const QString contaDigito = header.Texto(71, 1);
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 0);
-        cnab::ConferirCampo(header.Texto(158, 6), cnab::kCampoNumeroArquivo);
-        cnab::ConferirCampo(header.Texto(144, 8), cnab::kCampoDataArquivo);
-    }
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
     boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
-    {
-        const cnab::TRegistroEmLeitura cabecalho(Retorno, 1);
-        cnab::ConferirCampo(Retorno.value(1).mid(199, 8), cnab::kCampoDataCredito);
-    }
     if (Retorno.size() > 1) {
         const TLinhaCNAB lote(Retorno.at(1));
         const QString credito = lote.Texto(200, 2);

@@ -241,6 +241,7 @@ TEST(Caixa, CodigosPeloFormatoDoArquivo)
               QStringLiteral("00 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 3), u8("03-Agências CAIXA"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 15), QStringLiteral("15 - Outros Motivos"));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 100), QStringLiteral("100 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 45),
               u8("45-Emissão de 2ª via de Bloqueto Cobrança Registrada"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 22),
@@ -432,6 +433,16 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
                                          SegmentoUCaixa240(), TrailerArquivoCaixa240(4)});
                     }).startsWith(QStringLiteral("CNPJ\\CPF: 11222333000181 do arquivo")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+        // A batch header without the inscription compares agency and account only.
+        QString lote = LoteCaixa240();
+        lote.replace(18, 15, QString(15, QLatin1Char(' ')));
+        lerRetornoCaixa(boleto, {HeaderCaixa240(), lote, SegmentoTCaixa240("1", "02", "00"), SegmentoUCaixa240(),
+                                 TrailerArquivoCaixa240(4)});
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
+        boleto.Cedente().CodigoCedente = QStringLiteral("654321");
+        EXPECT_TRUE(mensagemDe([&] {
+                        lerRetornoCaixa(boleto, {HeaderCaixa240(), lote, TrailerArquivoCaixa240(2)});
+                    }).startsWith(QStringLiteral("Agencia: 01234")));
     }
     // A modality outside 0/11/14/21/24 stops the reading; earlier titles stay.
     {
@@ -709,6 +720,19 @@ TEST(CaixaRemessa, Cnab240CarteiraInvalidaNaoContaEHeaderZeraContadores)
     PrepararCaixa(vazio);
     tituloRemessa(vazio, QString(), 1.0).EmissaoBanco = true;
     EXPECT_EQ(pos(remessa(vazio, c240)[2], 41, 57), QStringLiteral("11000000000000000"));
+}
+
+TEST(CaixaRemessa, Cnab240EspecieSemDistinguirMaiusculas)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"dm", "02"}, {"Cpr", "25"}, {"fat", "18"}, {" DM", "99"}, {"DM ", "99"}, {"OU", "99"}, {"", "99"},
+    };
+    for (const auto &[especie, codigo] : casos) {
+        TRADuBoleto boleto;
+        PrepararCaixa(boleto);
+        tituloRemessa(boleto, QStringLiteral("1"), 10.0).EspecieDoc = QString::fromLatin1(especie);
+        EXPECT_EQ(pos(remessa(boleto, c240)[2], 107, 108), QString::fromLatin1(codigo)) << especie;
+    }
 }
 
 TEST(CaixaRemessa, EmissaoEInscricaoSemCodigoRecusadas)

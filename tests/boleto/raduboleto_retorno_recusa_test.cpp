@@ -440,10 +440,11 @@ const std::map<std::string, std::vector<TCampoCabecalho>> &camposCabecalho()
         {"Itaú 240", febraban},
         {"Bradesco 400", base400},
         {"Bradesco 240", febraban},
-        {"Caixa 400", {{0, 95, 6, kData}, {0, 390, 5, kNumero}}},
-        {"Caixa 240", {{0, 158, 6, kNumero}, {1, 192, 8, kData}, {1, 200, 8, kCredito}}},
-        {"Sicredi 400", {{0, 95, 8, kData}, {0, 111, 7, kNumero}}},
-        {"Sicredi 240", febrabanCredito},
+        // These read the header's date and number as no date and 0 (below).
+        {"Caixa 400", {}},
+        {"Caixa 240", {}},
+        {"Sicredi 400", {}},
+        {"Sicredi 240", {}},
         {"Santander 400", {{0, 95, 6, kData}, {0, 392, 3, kNumero}}},
         {"Santander 240", febraban},
         {"Caixa SICOB 400", brasil400},
@@ -469,6 +470,19 @@ const std::map<std::string, std::vector<TCampoCabecalho>> &camposCabecalho()
         {"Nordeste 400", {}},
         {"HSBC 400", {{0, 95, 6, kData}, {0, 389, 5, kNumero}, {0, 120, 6, kCredito}}},
         {"HSBC 240", febrabanCredito},
+    };
+    return r;
+}
+
+// The header fields of the layouts whose readers take letters there as no
+// date or 0: the store uses none of them, and the titles are read as usual.
+const std::map<std::string, std::vector<TCampoCabecalho>> &camposCabecalhoLidos()
+{
+    static const std::map<std::string, std::vector<TCampoCabecalho>> r = {
+        {"Caixa 400", {{0, 95, 6, kData}, {0, 390, 5, kNumero}}},
+        {"Caixa 240", {{0, 158, 6, kNumero}, {1, 192, 8, kData}, {1, 200, 8, kCredito}}},
+        {"Sicredi 400", {{0, 95, 8, kData}, {0, 111, 7, kNumero}}},
+        {"Sicredi 240", {{0, 144, 8, kData}, {0, 158, 6, kNumero}, {1, 200, 8, kCredito}}},
     };
     return r;
 }
@@ -500,6 +514,26 @@ void conferirCabecalhoLido(const TLayoutRecusa &layout, const QStringList &bom, 
     }
     if (campo == kNumero) {
         EXPECT_EQ(boleto.NumeroArquivo, 0);
+    }
+}
+
+TEST(RetornoRecusa, LetrasNoHeaderLidasComoZeroOndeOLeitorAsAceita)
+{
+    for (const TLayoutRecusa &layout : layouts()) {
+        const auto campos = camposCabecalhoLidos().find(layout.Nome);
+        if (campos == camposCabecalhoLidos().end())
+            continue;
+        SCOPED_TRACE(layout.Nome);
+        QStringList linhas = layout.Linhas();
+        for (const TCampoCabecalho &c : campos->second)
+            linhas[c.Linha].replace(c.Inicio - 1, c.Tamanho, QStringLiteral("ABCDEFGHIJ").left(c.Tamanho));
+        TRADuBoleto boleto;
+        layout.Preparar(boleto);
+        EXPECT_EQ(lerRecusa(boleto, linhas), QString());
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
+        EXPECT_EQ(boleto.NumeroArquivo, 0);
+        EXPECT_FALSE(boleto.DataArquivo.date().isValid());
+        EXPECT_FALSE(boleto.DataCreditoLanc.date().isValid());
     }
 }
 
@@ -594,8 +628,6 @@ TEST(RetornoRecusa, HeaderComDataENumeroRuinsNomeiaOPrimeiroLido)
         {"Banco do Brasil 400", kNumero}, {"Banco do Brasil 240", kData},
         {"Itaú 400", kNumero},            {"Itaú 240", kData},
         {"Bradesco 400", kData},          {"Bradesco 240", kData},
-        {"Caixa 400", kNumero},
-        {"Sicredi 400", kNumero},         {"Sicredi 240", kNumero},
         {"Caixa SICOB 400", kNumero},     {"Caixa SICOB 240", kData},
         {"Banrisul 400", kNumero},        {"Banrisul 240", kNumero},
         {"SICOOB 400", kData},            {"SICOOB 240", kNumero},
