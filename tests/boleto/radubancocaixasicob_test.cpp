@@ -215,6 +215,15 @@ TEST(CaixaSicob, CodigoDeBarrasDoExemploEFormaEletronica)
     EXPECT_EQ(eletronico.mid(19), QStringLiteral("12345123487") + QStringLiteral("12345678901234"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(eletronico, 104, QDate(2024, 5, 10), 15000), QString());
 
+    // A number never set keeps the blanks of its form: the barcode is
+    // refused, naming them.
+    boleto.Cedente().TipoCarteira = tctSimples;
+    TRADuTitulo &vazio = *boleto.CriarTituloNaLista();
+    vazio.setCarteira(QStringLiteral("SR"));
+    vazio.setVencimento(QDate(2024, 5, 10));
+    EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(vazio); })
+                    .contains(QStringLiteral("82        123487000012345")));
+
     for (const char *carteira : {"CS", "CR", "DE"}) {
         TRADuTitulo &o = tituloSicob(boleto, QString::fromLatin1(carteira), QStringLiteral("42"));
         const QString c = boleto.Banco().MontarCodigoBarras(o);
