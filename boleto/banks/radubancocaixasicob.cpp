@@ -588,12 +588,12 @@ int TRADuCaixaEconomicaSICOB::CalcularTamMaximoNossoNumero(const QString &Cartei
 // ------------------------------------------------------------ nosso número
 
 QString TRADuCaixaEconomicaSICOB::NossoNumeroComPrefixo(const QString &Carteira, const QString &Digitos,
-                                                        bool Eletronica)
+                                                        bool Eletronica, QChar PreencheSR)
 {
     if (Carteira == QLatin1String("SR")) {
         if (Eletronica)
-            return QLatin1Char('8') + ZerosAEsquerda(ultimosSicob(Digitos, 14), 14);
-        return QStringLiteral("82") + ZerosAEsquerda(ultimosSicob(Digitos, 8), 8);
+            return QLatin1Char('8') + ultimosSicob(Digitos, 14).rightJustified(14, PreencheSR);
+        return QStringLiteral("82") + ultimosSicob(Digitos, 8).rightJustified(8, PreencheSR);
     }
     if (Carteira == QLatin1String("CS"))
         return ZerosAEsquerda(ultimosSicob(Digitos, 10), 10);
@@ -616,7 +616,9 @@ QString TRADuCaixaEconomicaSICOB::FormatarNossoNumero(const TRADuTitulo &Titulo)
     const TRADuCedente &c = Cedente();
     const bool eletronica = Titulo.Carteira() == QLatin1String("SR") &&
                             rtl::StrToIntDef(c.Convenio.left(3), 0) == 870 && c.TipoCarteira == tctEletronica;
-    return NossoNumeroComPrefixo(Titulo.Carteira(), SomenteDigitos(Titulo.NossoNumero()), eletronica);
+    // A number shorter than its form (one never set) shows blanks.
+    return NossoNumeroComPrefixo(Titulo.Carteira(), SomenteDigitos(Titulo.NossoNumero()), eletronica,
+                                 QLatin1Char(' '));
 }
 
 QString TRADuCaixaEconomicaSICOB::CalcularDigitoVerificador(const TRADuTitulo &Titulo)

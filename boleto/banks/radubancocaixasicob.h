@@ -53,8 +53,11 @@ class TRADuCaixaEconomicaSICOB : public TRADuBancoClass
     //
     // The prefixed number of a carteira from the number's digits: "SR" "82"
     // and the last 8 (or "8" and the last 14 in the electronic form), "CS" the
-    // last 10, any other "9" and the last 9; always padded with zeros.
-    static QString NossoNumeroComPrefixo(const QString &Carteira, const QString &Digitos, bool Eletronica);
+    // last 10, any other "9" and the last 9, padded with zeros; the "SR"
+    // forms are padded with `PreencheSR` (the slip's field pads them with
+    // blanks, the program's writer with zeros).
+    static QString NossoNumeroComPrefixo(const QString &Carteira, const QString &Digitos, bool Eletronica,
+                                         QChar PreencheSR = QLatin1Char('0'));
     // Weights 9 down to 2 from the right, the remainder modulo 11, "0" for 10.
     static QString DigitoNossoNumero(const QString &Formatado);
     // Weights 2 to 9 from the right, modulo 11, "0" for remainders 0 and 1.

@@ -6,7 +6,6 @@
 #include "raduboleto_febraban.h"
 #include "raduboleto_motivos400.h"
 
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 
 #include <array>
@@ -125,11 +124,10 @@ constexpr TTabelaCNAB kHsbcTabelas[] = {
     {"detalhe de remessa 400 do HSBC", kHsbcDetalhe400, 400, hsbcD4Fontes},
 };
 
-// A date as ddmmyy; "000000" for no date (never the zero date's "301299").
+// A date as ddmmyy; no date is the zero date, 30/12/1899: "301299".
 QString hsbcData6(const QDate &data)
 {
-    const QString d = cnab::DataEmDigitos(data, 2);
-    return d.isEmpty() ? QStringLiteral("000000") : d;
+    return cnab::DataEmDigitos(data.isValid() ? data : QDate(1899, 12, 30), 2);
 }
 
 qint64 hsbcDiasEntre(const QDate &a, const QDate &b)
@@ -186,22 +184,22 @@ int TRADuBancoHSBC::CalcularTamMaximoNossoNumero(const QString &Carteira, const 
     if (rtl::Trim(Carteira).isEmpty())
         throw ERADuBoletoException(
             QStringLiteral("Banco HSBC requer que a carteira seja informada antes do Nosso Número."));
-    return CarteiraCSB(Carteira) ? 5 : 13;
+    if (CarteiraCSB(Carteira)) {
+        // The CSB maximum stays with the layout: titles of any carteira that
+        // follow are held to it too.
+        const_cast<TRADuBancoHSBC *>(this)->TamanhoMaximoNossoNum = 5;
+        return 5;
+    }
+    return TamanhoMaximoNossoNum;
 }
 
 QString TRADuBancoHSBC::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
 {
     const QString documento = cnab::ZerosAEsquerda(Titulo.NossoNumero().right(13), 13);
     const QString d1 = digitos::Modulo11(documento);
-    const QString codigo = rtl::Trim(Cedente().CodigoCedente);
-    bool ok = false;
-    const qint64 codigoNumero = codigo.toLongLong(&ok);
-    if (!ok || codigoNumero < 0)
-        throw rtl::EConvertError(
-            QStringLiteral("'%1' não é um número inteiro válido (código do cedente do HSBC)").arg(codigo));
-    const QString vencimento = cnab::DataEmDigitos(Titulo.Vencimento(), 2);
+    const qint64 codigoNumero = rtl::StrToInt64(Cedente().CodigoCedente);
     const qint64 soma = (documento + d1 + QLatin1Char('4')).toLongLong() + codigoNumero +
-                        (vencimento.isEmpty() ? 0 : vencimento.toLongLong());
+                        hsbcData6(Titulo.Vencimento()).toLongLong();
     const QString d2 = digitos::Modulo11(QString::number(soma));
     return d1 + QLatin1Char('4') + d2;
 }
@@ -215,7 +213,7 @@ QString TRADuBancoHSBC::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
     if (nosso.size() > 5)
         n = nosso.right(10);
     else
-        n = cnab::ZerosAEsquerda(rtl::Trim(Cedente().Convenio), 5) + cnab::ZerosAEsquerda(nosso, 5);
+        n = cnab::ZerosAEsquerda(rtl::Trim(Cedente().Convenio), 5) + nosso;
     return n.right(10) + digitos::Modulo11(n, {2, 7});
 }
 
@@ -385,8 +383,8 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
     v[hsbcD4Valor] = QString::number(Centavos(Titulo.ValorDocumento()));
     v[hsbcD4Especie] = codigoEspecie;
     v[hsbcD4Emissao] = hsbcData6(Titulo.DataDocumento);
-    v[hsbcD4Instrucao1] = instrucao1;
-    v[hsbcD4Instrucao2] = rtl::Trim(Titulo.Instrucao2);
+    v[hsbcD4Instrucao1] = Titulo.Instrucao1;
+    v[hsbcD4Instrucao2] = Titulo.Instrucao2;
     v[hsbcD4Juros] = QString::number(Centavos(Titulo.ValorMoraJuros));
     v[hsbcD4Desconto13] = desconto;
     v[hsbcD4IOF] = QString::number(Centavos(Titulo.ValorIOF));

@@ -139,8 +139,11 @@ TEST(CaixaSicob, NossoNumeroPorCarteiraEDigito)
         // The worked example: sum 197, remainder 10, digit 0.
         {"SR", "123456", tctSimples, "0000012345", "8200012345", "0"},
         {"SR", "123456", tctSimples, "1", "8200000001", "3"},
-        // Empty under SR: "82" and zeros (never blanks).
-        {"SR", "123456", tctSimples, "", "8200000000", nullptr},
+        // A number never set shows blanks in the SR forms; the digit counts
+        // only the digits.
+        {"SR", "123456", tctSimples, "", "82        ", "5"},
+        {"SR", "870123", tctEletronica, "", "8              ", nullptr},
+        {"CS", "123456", tctSimples, "", "0000000000", nullptr},
         // Convênio 870 without the electronic kind keeps "82" and the last 8.
         {"SR", "870123", tctSimples, "123456789012345", "8289012345", nullptr},
         {"SR", "870123", tctEletronica, "123456789012345", "823456789012345", nullptr},
@@ -211,6 +214,15 @@ TEST(CaixaSicob, CodigoDeBarrasDoExemploEFormaEletronica)
     const QString eletronico = boleto.Banco().MontarCodigoBarras(e);
     EXPECT_EQ(eletronico.mid(19), QStringLiteral("12345123487") + QStringLiteral("12345678901234"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(eletronico, 104, QDate(2024, 5, 10), 15000), QString());
+
+    // A number never set keeps the blanks of its form: the barcode is
+    // refused, naming them.
+    boleto.Cedente().TipoCarteira = tctSimples;
+    TRADuTitulo &vazio = *boleto.CriarTituloNaLista();
+    vazio.setCarteira(QStringLiteral("SR"));
+    vazio.setVencimento(QDate(2024, 5, 10));
+    EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(vazio); })
+                    .contains(QStringLiteral("82        123487000012345")));
 
     for (const char *carteira : {"CS", "CR", "DE"}) {
         TRADuTitulo &o = tituloSicob(boleto, QString::fromLatin1(carteira), QStringLiteral("42"));

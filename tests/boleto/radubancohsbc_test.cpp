@@ -80,6 +80,10 @@ TEST(HSBC, ExemplosCNRECSBEDataJuliana)
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(csb), QStringLiteral("0123-1234567"));
     EXPECT_EQ(boleto.Banco().MontarCodigoBarras(csb),
               QStringLiteral("39991971200000150001234500042701234567809001"));
+    // A CSB title without a number: the agreement alone and its digit.
+    TRADuTitulo &semNumero = *boleto.CriarTituloNaLista();
+    semNumero.setCarteira(QStringLiteral("CSB"));
+    EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(semNumero), QStringLiteral("123455"));
 
     EXPECT_EQ(TRADuBancoHSBC::CalcularDataJuliana(QDate(2024, 5, 10)), QStringLiteral("1314"));
     EXPECT_EQ(TRADuBancoHSBC::CalcularDataJuliana(QDate(2024, 12, 31)), QStringLiteral("3664"));
@@ -92,13 +96,25 @@ TEST(HSBC, CarteirasMaximoPorTituloERecusas)
     TRADuBoleto boleto;
     PrepararHSBC(boleto);
 
-    // The maximum follows each title's carteira: a CSB title set first does
-    // not cut a later CNR number.
+    // CNR takes 13 digits until the layout meets a CSB title; from then on
+    // every title is held to the CSB maximum of 5, and keeps its number when
+    // a longer one is refused.
+    TRADuTitulo &cnr = tituloHSBC(boleto, QStringLiteral("CNR"), QStringLiteral("1234567890123"));
+    EXPECT_EQ(cnr.NossoNumero(), QStringLiteral("1234567890123"));
+    // A CSB number with more than 5 characters (set under another carteira)
+    // uses its last 10 characters and no agreement.
+    TRADuTitulo &longo = tituloHSBC(boleto, QStringLiteral("CNR"), QStringLiteral("9876543210"));
+    longo.setCarteira(QStringLiteral("CSB"));
+    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(longo).startsWith(QStringLiteral("9876543210")));
+
     TRADuTitulo &csb = tituloHSBC(boleto, QStringLiteral("CSB"), QStringLiteral("42"));
     EXPECT_EQ(mensagemDe([&] { csb.setNossoNumero(QStringLiteral("123456")); }),
               u8("Tamanho Máximo do Nosso Número é: 5"));
-    TRADuTitulo &cnr = tituloHSBC(boleto, QStringLiteral("CNR"), QStringLiteral("1234567890123"));
+    EXPECT_EQ(mensagemDe([&] { cnr.setNossoNumero(QStringLiteral("1234567890124")); }),
+              u8("Tamanho Máximo do Nosso Número é: 5"));
     EXPECT_EQ(cnr.NossoNumero(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(tituloHSBC(boleto, QStringLiteral("CNR"), QStringLiteral("7")).NossoNumero(),
+              QStringLiteral("00007"));
 
     TRADuTitulo &vazia = *boleto.CriarTituloNaLista();
     EXPECT_EQ(mensagemDe([&] { vazia.setNossoNumero(QStringLiteral("1")); }),
@@ -108,19 +124,14 @@ TEST(HSBC, CarteirasMaximoPorTituloERecusas)
     TRADuTitulo &t001 = tituloHSBC(boleto, QStringLiteral("1"), QStringLiteral("12345"));
     EXPECT_EQ(t001.Carteira(), QStringLiteral("001"));
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t001), QStringLiteral("1234567"));
-    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(t001).startsWith(QStringLiteral("0000000012345-")));
+    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(t001).startsWith(QStringLiteral("12345-")));
     EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t001); }),
               u8("Carteira Inválida.\r\nUtilize \"CSB\", \"CNR\", \"1\" ou \"2\""));
 
-    // A CSB number with more than 5 characters (set under another carteira)
-    // uses its last 10 characters and no agreement.
-    TRADuTitulo &longo = tituloHSBC(boleto, QStringLiteral("CNR"), QStringLiteral("9876543210"));
-    longo.setCarteira(QStringLiteral("CSB"));
-    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(longo).startsWith(QStringLiteral("9876543210")));
-
     boleto.Cedente().CodigoCedente = QStringLiteral("12A4");
-    const QString erro = mensagemDe([&] { boleto.Banco().MontarCodigoBarras(cnr); });
-    EXPECT_TRUE(erro.contains(QStringLiteral("12A4"))) << erro.toStdString();
+    // The number parser's own conversion error.
+    EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(cnr); }),
+              QStringLiteral("'12A4' is not a valid integer value"));
     EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCampoNossoNumero(cnr); }).contains(QStringLiteral("12A4")));
 }
 
@@ -393,7 +404,7 @@ TEST(HSBCRemessa, DoisTitulosCSBIgualAoEsperado)
     EXPECT_EQ(campoHSBC(l[1], 327, 334), QStringLiteral("60150160"));
     EXPECT_EQ(campoHSBC(l[1], 391, 400), QStringLiteral("S059000002"));
     EXPECT_EQ(campoHSBC(l[2], 74, 79), QStringLiteral("010526"));
-    EXPECT_EQ(campoHSBC(l[2], 151, 156), QStringLiteral("000000"));
+    EXPECT_EQ(campoHSBC(l[2], 151, 156), QStringLiteral("301299")); // no document date: the zero date
     EXPECT_EQ(campoHSBC(l[2], 206, 218), QStringLiteral("1105260200   "));
     EXPECT_EQ(campoHSBC(l[2], 391, 400), QStringLiteral("S  9000003"));
     EXPECT_EQ(l[3], QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000004"));
