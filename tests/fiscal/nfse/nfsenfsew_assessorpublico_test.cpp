@@ -87,7 +87,8 @@ TEST(NFSeWAssessorPublico, NotaCompletaSemAlertas)
         n.Servico.Discriminacao = QString(4001, QLatin1Char('d'));
     });
     ASSERT_EQ(longa.alertas.size(), 1) << s(longa.alertas.join('\n'));
-    EXPECT_TRUE(longa.alertas.first().contains(QStringLiteral("/OBSERVACAO() - Tamanho maior que o máximo permitido")))
+    EXPECT_TRUE(longa.alertas.first().contains(
+        QStringLiteral("/OBSERVACAO() - Tamanho maior que o máximo permitido")))
         << s(longa.alertas.first());
 }
 

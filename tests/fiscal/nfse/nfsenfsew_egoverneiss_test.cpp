@@ -49,7 +49,8 @@ void completa(TNFSe &n)
 QString Alertas(const Escrita &e)
 {
     QStringList r;
-    for (const char *tag : {"rgm1:NotificarTomadorPorEmail", "rgm1:TomadorEstrangeiro", "rgm2:CNPJ", "rgm2:CPF"})
+    for (const char *tag :
+         {"rgm1:NotificarTomadorPorEmail", "rgm1:TomadorEstrangeiro", "rgm2:CNPJ", "rgm2:CPF"})
         for (const char *m : {"Nenhum valor informado", "Tamanho menor que o mínimo permitido"})
             if (TemAlerta(e, QString::fromLatin1(tag), QString::fromUtf8(m)))
                 r << QString::fromLatin1(tag) + QStringLiteral(": ") + QString::fromUtf8(m);
@@ -168,9 +169,8 @@ TEST(NFSeWEGoverneISS, AmbienteETomador)
     const struct
     {
         const char *pais, *estrangeiro;
-    } paises[] = {
-        {"BRASIL", "false"},  {"", "false"},      {"  ", "false"},      {"Brasil", "true"},
-        {"brasil ", "true"}, {"BRASÍL", "true"}, {"Portugal", "true"}, {"Estados Unidos", "true"}};
+    } paises[] = {{"BRASIL", "false"}, {"", "false"},      {"  ", "false"},      {"Brasil", "true"},
+                  {"brasil ", "true"}, {"BRASÍL", "true"}, {"Portugal", "true"}, {"Estados Unidos", "true"}};
     for (const auto &p : paises) {
         const Escrita e = escreverEGoverneISS([&](TNFSe &n) {
             completa(n);

@@ -89,7 +89,8 @@ TEST(NFSeWEquiplano, NotaCompletaSoComOsAlertasDasAliquotas)
     ASSERT_EQ(e.alertas.size(), 8) << s(e.alertas.join('\n'));
     for (const char *tag : {"vlAliquota", "vlAliquotaCofins", "vlAliquotaCsll", "vlAliquotaInss",
                             "vlAliquotaIrrf", "vlAliquotaPis"})
-        EXPECT_TRUE(TemAlerta(e, QString::fromLatin1(tag), QStringLiteral("Tamanho maior que o máximo permitido")))
+        EXPECT_TRUE(
+            TemAlerta(e, QString::fromLatin1(tag), QStringLiteral("Tamanho maior que o máximo permitido")))
             << tag;
     EXPECT_TRUE(e.xml.startsWith(QLatin1String(
         "<rps><nrRps>123</nrRps><nrEmissorRps>A</nrEmissorRps><dtEmissaoRps>2026-03-10T14:30:05</"

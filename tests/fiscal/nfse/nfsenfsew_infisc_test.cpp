@@ -354,7 +354,8 @@ TEST(NFSeWInfisc, GruposDa11)
     EXPECT_EQ(int(ir.xml.count(QLatin1String("<localTributacao>4314902</localTributacao>"))), 2);
     EXPECT_EQ(s(Elemento(ir.xml, QStringLiteral("infAdicLT"))), "4314902");
     // Seven digits against the layout's four: an alert for every item.
-    EXPECT_EQ(AlertasPorTag(ir, QStringLiteral("Tamanho maior que o máximo permitido"))["localTributacao"], 2);
+    EXPECT_EQ(AlertasPorTag(ir, QStringLiteral("Tamanho maior que o máximo permitido"))["localTributacao"],
+              2);
 
     // Remarks in pieces of 250, each over 100 with its size alert; nothing
     // for instalments and expenses absent.
