@@ -15,10 +15,12 @@ class TNFSe;
 
 namespace nfsenfsew_agili {
 
-// The layout's bounds that its own values break, set to fit them: the 1.00
-// codes ("-2") and the item's CNAE in the 1.00 mask ("95.1.1-8.00").
-constexpr int kTamanhoCodigoAgili = 2;
-constexpr int kTamanhoCnaeAgili = 11;
+// The layout's bounds that its own values break, each over-long value
+// written in full with its size alert: the 1.00 codes take one character
+// ("-2" is over) and the item's CNAE seven ("95.1.1-8.00" in the 1.00 mask
+// is over).
+constexpr int kTamanhoCodigoAgili = 1;
+constexpr int kTamanhoCnaeAgili = 7;
 
 // Code tables of the layout. Value to code: the empty text for a value no
 // row holds. Code to value: letter case ignored, the last matching row

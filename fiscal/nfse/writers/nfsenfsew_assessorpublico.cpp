@@ -58,8 +58,7 @@ bool TNFSeW_AssesorPublico::GerarXml()
     Campo(tcDe2, "DEDUCAO", 1, kValorAssessor, 1, moeda(v.ValorDeducoes));
     Campo(tcDe2, "IMPOSTO", 1, kValorAssessor, 1, moeda(v.VlrOtrRtn));
     Campo(tcDe2, "RETENCAO", 1, kValorAssessor, 1, moeda(v.ValorIssRetido));
-    Campo(tcStr, "OBSERVACAO", 1, kTextoLongoAssessor, 1, s.Discriminacao,
-          QStringLiteral("Discriminação do Serviço"));
+    Campo(tcStr, "OBSERVACAO", 1, kTextoLongoAssessor, 1, s.Discriminacao);
     GerarTomador();
     GerarRetencoes();
     GerarServicos();

@@ -1,7 +1,6 @@
 #include "nfsenfsew_egoverneiss.h"
 
 #include "dfenfecomum.h"
-#include "dfeutil.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 #include "strutils.h"
@@ -21,16 +20,6 @@ QString booleanoEGoverneISS(bool v)
 }
 
 } // namespace
-
-namespace nfsenfsew_egoverneiss {
-
-bool PaisBrasil(const QString &pais)
-{
-    return dfeutil::RemoverAcentos(rtl::Trim(pais)).compare(QLatin1String("BRASIL"), Qt::CaseInsensitive) ==
-           0;
-}
-
-} // namespace nfsenfsew_egoverneiss
 
 QString TNFSeW_EGoverneISS::NomeClasse() const
 {
@@ -52,8 +41,8 @@ bool TNFSeW_EGoverneISS::GerarXml()
     return Gerador.ListaDeAlertas.isEmpty();
 }
 
-// The boolean texts are bounded at four characters, so that "true" passes as
-// well as "false".
+// The flags take five characters: "true" is written with its short-size
+// alert.
 void TNFSeW_EGoverneISS::GerarNotaFiscal()
 {
     const TNFSe &n = *NFSe;
@@ -74,14 +63,15 @@ void TNFSeW_EGoverneISS::GerarNotaFiscal()
     Campo(tcStr, "Homologacao", 4, 5, 1,
           booleanoEGoverneISS(SimNaoNFSeToStr(n.Producao) != QLatin1String("1")));
     Campo(tcStr, "InformacoesAdicionais", 0, 2300, 0, n.OutrasInformacoes);
-    Campo(tcStr, "NotificarTomadorPorEmail", 4, 5, 1,
+    Campo(tcStr, "NotificarTomadorPorEmail", 5, 5, 1,
           booleanoEGoverneISS(!n.Tomador.Contato.Email.isEmpty()));
-    Campo(tcStr, "SubstituicaoTributaria", 4, 5, 1, booleanoEGoverneISS(false));
+    Campo(tcStr, "SubstituicaoTributaria", 5, 5, 1, booleanoEGoverneISS(false));
     if (!n.Tomador.IdentificacaoTomador.CpfCnpj.isEmpty())
         GerarTomador();
+    // Abroad is any country but the one written exactly "BRASIL".
     const QString &pais = n.Tomador.Endereco.xPais;
-    Campo(tcStr, "TomadorEstrangeiro", 4, 5, 1,
-          booleanoEGoverneISS(!rtl::Trim(pais).isEmpty() && !nfsenfsew_egoverneiss::PaisBrasil(pais)));
+    Campo(tcStr, "TomadorEstrangeiro", 5, 5, 1,
+          booleanoEGoverneISS(!rtl::Trim(pais).isEmpty() && pais != QLatin1String("BRASIL")));
     Campo(tcDe2, "Valor", 1, 15, 1, moeda(v.ValorServicos));
     Campo(tcDe2, "ValorCSLL", 1, 15, 0, moeda(v.ValorCsll));
     Campo(tcDe2, "ValorCOFINS", 1, 15, 0, moeda(v.ValorCofins));
@@ -102,12 +92,12 @@ void TNFSeW_EGoverneISS::GerarTomador()
     Gerador.Prefixo = kPrefixoTomador;
 
     // Both documents are always written, the one that does not apply empty
-    // (and bounded at no minimum, so that it raises no alert). The kind is
-    // told by the digits, so a CPF written with its dots and dash is a CPF.
-    const QString documento = digitos(t.IdentificacaoTomador.CpfCnpj);
+    // with its missing-value alert. The kind is told by the length of the
+    // document as stored, which is written unchanged.
+    const QString &documento = t.IdentificacaoTomador.CpfCnpj;
     const bool cpf = documento.size() < 12;
-    Campo(tcStr, "CNPJ", cpf ? 0 : 1, 14, 1, cpf ? QString() : documento);
-    Campo(tcStr, "CPF", cpf ? 1 : 0, 14, 1, cpf ? documento : QString());
+    Campo(tcStr, "CNPJ", 1, 14, 1, cpf ? QString() : documento);
+    Campo(tcStr, "CPF", 1, 14, 1, cpf ? documento : QString());
 
     const QString telefone = digitos(t.Contato.Telefone);
     if (telefone.size() == 11)

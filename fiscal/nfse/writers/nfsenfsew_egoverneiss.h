@@ -8,14 +8,6 @@
 
 #include <QString>
 
-namespace nfsenfsew_egoverneiss {
-
-// True when the country's name is Brazil's, in any letter case, with or
-// without accents and surrounding blanks.
-bool PaisBrasil(const QString &pais);
-
-} // namespace nfsenfsew_egoverneiss
-
 class TNFSeW_EGoverneISS : public TNFSeWClass
 {
   public:

@@ -12,8 +12,9 @@
 namespace nfsenfsew_equiplano {
 
 // The layout bounds every rate at two characters, which no rate written with
-// its decimals fits ("5.00"); set to fit up to 100.00.
-constexpr int kTamanhoAliquota = 5;
+// its decimals fits ("0.00" included): each is written in full with its size
+// alert.
+constexpr int kTamanhoAliquota = 2;
 
 struct TItemSubItem
 {

@@ -13,14 +13,17 @@ class TNFSe;
 
 namespace nfsenfsew_infisc {
 
-// The layout's bounds that its ordinary values break, set to fit them: the
-// texts of the 1.00 retention pairs, a municipal service code, the item
-// number from 100, a 1.1 place of taxation (an IBGE code) and a 1.1 piece of
-// additional information.
-constexpr int kTamanhoTextoRetencao = 15;
-constexpr int kTamanhoCodigoServico = 20;
-constexpr int kTamanhoNumeroItem = 3;
-constexpr int kTamanhoLocalTributacao = 7;
+// The layout's bounds that its ordinary values break, each over-long value
+// written in full with its size alert: the texts of the 1.00 retention pairs
+// ("Retenção IRRF"), a municipal service code longer than two characters,
+// the item number from 100, a 1.1 place of taxation (an IBGE code has seven
+// digits) and a 1.1 piece of additional information longer than 100.
+constexpr int kTamanhoTextoRetencao = 2;
+constexpr int kTamanhoCodigoServico = 2;
+constexpr int kTamanhoNumeroItem = 2;
+constexpr int kTamanhoLocalTributacao = 4;
+constexpr int kTamanhoInfAdic = 100;
+// The 1.1 additional information is cut into pieces of this many characters.
 constexpr int kTamanhoPecaInfAdic = 250;
 
 // cNFS-e: the nine characters of the key from its 31st; fewer (or none) for

@@ -63,7 +63,7 @@ void TNFSeW_Infisc::GerarDocumento11()
     }
     Campo(tcStr, "infAdicLT", 1, 100, 1, QString::number(n.Servico.MunicipioIncidencia));
     for (qsizetype i = 0; i < n.OutrasInformacoes.size(); i += kTamanhoPecaInfAdic)
-        Campo(tcStr, "infAdic", 1, kTamanhoPecaInfAdic, 1, n.OutrasInformacoes.mid(i, kTamanhoPecaInfAdic));
+        Campo(tcStr, "infAdic", 1, kTamanhoInfAdic, 1, n.OutrasInformacoes.mid(i, kTamanhoPecaInfAdic));
     Gerador.wGrupo(QStringLiteral("/infNFSe"));
     Gerador.wGrupo(QStringLiteral("/NFS-e"));
 }

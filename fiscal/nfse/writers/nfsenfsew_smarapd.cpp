@@ -6,7 +6,6 @@
 #include "nfseconversao.h"
 #include "nfsenfse.h"
 #include "nfsenfsew.h"
-#include "strutils.h"
 
 using dfenfecomum::digitos;
 using dfenfecomum::moeda;
@@ -15,6 +14,8 @@ using namespace nfsenfsew_smarapd;
 namespace {
 
 const QString kMunicipioExterior = QStringLiteral("9999999");
+// The municipality a taker's code that is no number stands for.
+constexpr int kMunicipioPadraoSMARAPD = 3202405;
 
 } // namespace
 
@@ -82,8 +83,8 @@ void TNFSeW_SMARAPD::GerarTomador()
     Campo(tcStr, "estadotomador", 1, 50, 1, t.Endereco.UF);
     Campo(tcStr, "paistomador", 1, 50, 1, t.Endereco.xPais);
     Campo(tcStr, "fonetomador", 1, 60, 1, t.Contato.Telefone);
-    // Never filled: an empty element, no alert.
-    Campo(tcStr, "faxtomador", 0, 60, 1, QString());
+    // Never filled: an empty element with its missing-value alert.
+    Campo(tcStr, "faxtomador", 1, 60, 1, QString());
     Campo(tcStr, "ceptomador", 1, 8, 1, digitos(t.Endereco.CEP));
     Campo(tcStr, "bairrotomador", 1, 50, 1, t.Endereco.Bairro);
     Campo(tcStr, "emailtomador", 1, 60, 1, t.Contato.Email);
@@ -101,16 +102,11 @@ void TNFSeW_SMARAPD::GerarCidadeTomador()
         Campo(tcStr, tag, 1, 50, 1, e.xMunicipio);
         return;
     }
+    // A code that is no number, an empty one included, stands for the
+    // layout's own municipality.
     bool ok = false;
-    const int codigo = rtl::Trim(e.CodigoMunicipio).toInt(&ok);
-    if (!ok && !rtl::Trim(e.CodigoMunicipio).isEmpty()) {
-        // A code that is no number names no municipality: never another
-        // city's name in its place.
-        Gerador.wAlerta(QString(), QString::fromLatin1(tag), QString(), dfenfecomum::kInvalido);
-        Campo(tcStr, tag, 0, 50, 1, QString());
-        return;
-    }
-    Campo(tcStr, tag, 1, 50, 1, NomeMunicipioPorIbge(ok ? codigo : 0));
+    const int codigo = e.CodigoMunicipio.toInt(&ok);
+    Campo(tcStr, tag, 1, 50, 1, NomeMunicipioPorIbge(ok ? codigo : kMunicipioPadraoSMARAPD));
 }
 
 void TNFSeW_SMARAPD::GerarFaturas()
@@ -155,9 +151,9 @@ void TNFSeW_SMARAPD::GerarTransportadora()
     Campo(tcStr, "cpfcnpjtransportadora", 1, 20, 1, digitos(t.xCpfCnpjTrans));
     Campo(tcStr, "enderecotransportadora", 1, 255, 1, t.xEndTrans);
     Campo(tcStr, "tipofrete", 1, 255, 1, QStringLiteral("2"));
-    // Never filled: empty elements, no alert.
-    Campo(tcStr, "quantidade", 0, 255, 1, QString());
-    Campo(tcStr, "especie", 0, 255, 1, QString());
+    // Never filled: empty elements with their missing-value alerts.
+    Campo(tcStr, "quantidade", 1, 255, 1, QString());
+    Campo(tcStr, "especie", 1, 255, 1, QString());
     Campo(tcStr, "pesoliquido", 1, 255, 1, QStringLiteral("0"));
     Campo(tcStr, "pesobruto", 1, 255, 1, QStringLiteral("0"));
 }
@@ -171,16 +167,15 @@ void TNFSeW_SMARAPD::GerarRetencoesEDeducoes()
     Campo(tcDe2, "irrf", 1, kTamanhoValor, 1, moeda(v.ValorIr));
     Campo(tcDe2, "inss", 1, kTamanhoValor, 1, moeda(v.ValorInss));
 
-    // The justification is asked for only when there is a deduction; the
-    // second pair is empty by rule without one.
+    // The pair twice: from the values, then from the deduction, empty (with
+    // its missing-value alerts) without one.
     const bool deduz = v.ValorDeducoes > rtl::Currency();
-    const int minimo = deduz ? 1 : 0;
-    Campo(tcStr, "descdeducoesconstrucao", minimo, 500, 1, v.JustificativaDeducao);
+    Campo(tcStr, "descdeducoesconstrucao", 1, 500, 1, v.JustificativaDeducao);
     Campo(tcDe2, "totaldeducoesconstrucao", 1, kTamanhoValor, 1, moeda(v.ValorDeducoes));
-    Campo(tcStr, "descdeducoesconstrucao", minimo, 255, 1, deduz ? v.JustificativaDeducao : QString());
+    Campo(tcStr, "descdeducoesconstrucao", 1, 255, 1, deduz ? v.JustificativaDeducao : QString());
     // Written as text, with the document's decimal separator whatever the
     // workstation's.
-    Campo(tcStr, "totaldeducoesconstrucao", minimo, 15, 1,
+    Campo(tcStr, "totaldeducoesconstrucao", 1, 15, 1,
           deduz ? dfeutil::FormatarDecimal(v.ValorDeducoes, 2, Gerador.Opcoes.DecimalChar) : QString());
 }
 

@@ -31,8 +31,7 @@ class TNFSeW_SMARAPD : public TNFSeWClass
     void GerarNfd();
     void GerarTomador();
     // The taker's municipality: its own name abroad, else the name of its
-    // IBGE code ("Name/UF"); a code that is no number is written empty with
-    // an invalid-content alert.
+    // IBGE code ("Name/UF"), that of 3202405 for a code that is no number.
     void GerarCidadeTomador();
     void GerarFaturas();
     void GerarServicos();

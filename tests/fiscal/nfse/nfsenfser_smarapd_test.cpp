@@ -111,9 +111,12 @@ void esperadoDoLido(const TNFSe &o, TNFSe &n)
     t.Endereco.Endereco = texto(ot.Endereco.Endereco);
     t.Endereco.Numero = ot.Endereco.Numero;
     t.Endereco.Bairro = texto(ot.Endereco.Bairro);
+    // The writer names a code that is no number (or none) by 3202405.
+    bool numero = false;
+    const int codigo = ot.Endereco.CodigoMunicipio.toInt(&numero);
     t.Endereco.CodigoMunicipio = ot.Endereco.CodigoMunicipio == QLatin1String("9999999")
                                      ? texto(ot.Endereco.xMunicipio)
-                                     : NomeMunicipioPorIbge(ot.Endereco.CodigoMunicipio.toInt());
+                                     : NomeMunicipioPorIbge(numero ? codigo : 3202405);
     t.Endereco.xMunicipio = t.Endereco.CodigoMunicipio;
     t.Endereco.UF = ot.Endereco.UF;
     t.Endereco.CEP = dig(ot.Endereco.CEP);

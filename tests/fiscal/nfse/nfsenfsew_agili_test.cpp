@@ -1,6 +1,7 @@
 // The RPS writer of the Agili layout, versions 1.00 and 2: the reference set
 // written byte for byte with and without a prefix (well-formed to xmllint),
-// the layout's codes and CNAE mask in a complete note without alerts, the
+// the layout's codes and CNAE mask in a complete note, with the size alerts
+// of the 1.00 codes and CNAE that break the layout's bounds, the
 // elements each version writes on its conditions, the municipalities'
 // variants, and the provider's municipality that is no number.
 #include "escrita_rps.h"
@@ -120,10 +121,29 @@ TEST(NFSeWAgili, ReferenciaIgualAoEsperado)
               "9511800");
 }
 
-TEST(NFSeWAgili, NotaCompletaSemAlertasNasDuasVersoes)
+// The tags the alerts name, in their order, each with the message.
+QString TagsDosAlertas(const Escrita &e, const QString &mensagem)
+{
+    static const QRegularExpression tag(QStringLiteral("/(\\w+)\\("));
+    QStringList tags;
+    for (const QString &a : e.alertas)
+        tags << tag.match(a).captured(1) + (a.contains(mensagem) ? QString() : QStringLiteral("?"));
+    return tags.join(QLatin1Char(' '));
+}
+
+// The 1.00 codes of the layout ("-2") and the item's CNAE in the 1.00 mask
+// ("95.1.1-8.00") are longer than the layout's bounds of one and seven: each
+// is written in full with its size alert, so a complete 1.00 note writes
+// with exactly these alerts.
+const char *const kAlertasDaVersao100 = "Tipo Codigo Codigo Codigo CodigoCnae CodigoCnae CodigoCnae";
+
+TEST(NFSeWAgili, NotaCompletaNasDuasVersoes)
 {
     const Escrita v1 = escreverAgili(TVersaoNFSe::ve100, completa);
-    EXPECT_TRUE(v1.resultado) << s(v1.alertas.join('\n'));
+    EXPECT_FALSE(v1.resultado);
+    EXPECT_EQ(s(TagsDosAlertas(v1, QStringLiteral("Tamanho maior que o máximo permitido"))),
+              kAlertasDaVersao100)
+        << s(v1.alertas.join('\n'));
     // The layout's own codes, two characters long, and the CNAE in its mask.
     EXPECT_TRUE(v1.xml.contains(QLatin1String("<Serie>A</Serie><Tipo>-2</Tipo>")));
     EXPECT_TRUE(v1.xml.contains(
@@ -180,7 +200,9 @@ TEST(NFSeWAgili, CasosDaVersao100)
     // No regime: no group at all.
     const Escrita nenhum = v100([](TNFSe &n) { n.RegimeEspecialTributacao = retNenhum; });
     EXPECT_FALSE(nenhum.xml.contains(QLatin1String("RegimeEspecialTributacao")));
-    EXPECT_TRUE(nenhum.resultado) << s(nenhum.alertas.join('\n'));
+    EXPECT_EQ(s(TagsDosAlertas(nenhum, QStringLiteral("Tamanho maior que o máximo permitido"))),
+              "Tipo Codigo Codigo CodigoCnae CodigoCnae CodigoCnae")
+        << s(nenhum.alertas.join('\n'));
 
     // A taker with only a state registration besides the name, no contact.
     const Escrita soIe = v100([](TNFSe &n) {
@@ -324,7 +346,10 @@ TEST(NFSeWAgili, MunicipiosDaCamada)
         EXPECT_EQ(s(elementos(v1.xml)), m.itens100);
         EXPECT_EQ(s(elementos(v2.xml)), m.itens2);
         EXPECT_EQ(v2.xml.contains(QLatin1String("<CodigoCnae>")), m.cnae200);
-        EXPECT_TRUE(v1.resultado) << s(v1.alertas.join('\n'));
+        // Only the 1.00 codes and the CNAE of the items that carry one alert.
+        const qsizetype cnaes = elementos(v1.xml).startsWith(QLatin1String("CodigoCnae")) ? 3 : 0;
+        EXPECT_EQ(v1.alertas.size(), 4 + cnaes) << s(v1.alertas.join('\n'));
+        EXPECT_TRUE(v2.resultado) << s(v2.alertas.join('\n'));
     }
 
     // A provider's municipality that is no number stops the writer before

@@ -79,6 +79,17 @@ TEST(NFSeWAssessorPublico, NotaCompletaSemAlertas)
     EXPECT_TRUE(semOpcionais.xml.contains(QLatin1String("<RGIE/>")));
     EXPECT_TRUE(semOpcionais.xml.contains(QLatin1String("<COMPLEMENTO/>")));
     EXPECT_TRUE(semOpcionais.xml.contains(QLatin1String("<EMAIL/>")));
+
+    // An over-long description: its size alert carries no description of
+    // the element, like every other one of the record.
+    const Escrita longa = escreverAssessor([](TNFSe &n) {
+        completa(n);
+        n.Servico.Discriminacao = QString(4001, QLatin1Char('d'));
+    });
+    ASSERT_EQ(longa.alertas.size(), 1) << s(longa.alertas.join('\n'));
+    EXPECT_TRUE(longa.alertas.first().contains(
+        QStringLiteral("/OBSERVACAO() - Tamanho maior que o máximo permitido")))
+        << s(longa.alertas.first());
 }
 
 TEST(NFSeWAssessorPublico, LocalDaPrestacao)

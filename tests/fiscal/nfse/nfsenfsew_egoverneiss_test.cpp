@@ -1,7 +1,8 @@
 // The RPS writer of the EGoverneISS layout: the reference set written byte
 // for byte (well-formed to xmllint inside a wrapper that declares the
 // layout's prefixes), the environment flag, the taker's documents, the three
-// phone forms, the countries, and a complete note without alerts.
+// phone forms, the countries, and the alerts a complete note gives by the
+// layout's own bounds.
 #include "escrita_rps.h"
 #include "esperados.h"
 #include "nfsenfse.h"
@@ -39,7 +40,21 @@ void completa(TNFSe &n)
     TEndereco &e = n.Tomador.Endereco;
     e.TipoLogradouro = QStringLiteral("Rua");
     e.xMunicipio = QStringLiteral("São Paulo");
-    e.xPais = QStringLiteral("Brasil");
+    e.xPais = QStringLiteral("BRASIL");
+    // The document as the store's fill gives it: its digits.
+    n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("04252011000110");
+}
+
+// The alerts, each as "tag: message" with the tag as the alerts quote it.
+QString Alertas(const Escrita &e)
+{
+    QStringList r;
+    for (const char *tag :
+         {"rgm1:NotificarTomadorPorEmail", "rgm1:TomadorEstrangeiro", "rgm2:CNPJ", "rgm2:CPF"})
+        for (const char *m : {"Nenhum valor informado", "Tamanho menor que o mínimo permitido"})
+            if (TemAlerta(e, QString::fromLatin1(tag), QString::fromUtf8(m)))
+                r << QString::fromLatin1(tag) + QStringLiteral(": ") + QString::fromUtf8(m);
+    return r.join(QStringLiteral("; "));
 }
 
 const QStringList kPrefixos = {QStringLiteral("rgm"), QStringLiteral("rgm1"), QStringLiteral("rgm2")};
@@ -55,10 +70,14 @@ TEST(NFSeWEGoverneISS, ReferenciaIgualAoEsperado)
     }
 }
 
-TEST(NFSeWEGoverneISS, NotaCompletaSemAlertasEPrefixosFixos)
+// The layout's bounds give their alerts on ordinary data: the empty one of
+// CNPJ and CPF, and "true" in the flags of five characters.
+TEST(NFSeWEGoverneISS, NotaCompletaComOsAlertasDoLeiauteEPrefixosFixos)
 {
     const Escrita e = escreverEGoverneISS(completa);
-    EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
+    EXPECT_EQ(e.alertas.size(), 2) << s(e.alertas.join('\n'));
+    EXPECT_EQ(s(Alertas(e)), "rgm1:NotificarTomadorPorEmail: Tamanho menor que o mínimo permitido; "
+                             "rgm2:CPF: Nenhum valor informado");
     EXPECT_TRUE(e.xml.startsWith(QLatin1String("<rgm:NotaFiscal><rgm1:Aliquota>5.0000</rgm1:Aliquota>")));
     EXPECT_TRUE(e.xml.endsWith(QLatin1String("</rgm:NotaFiscal>")));
     EXPECT_TRUE(e.xml.contains(QLatin1String(
@@ -68,13 +87,16 @@ TEST(NFSeWEGoverneISS, NotaCompletaSemAlertasEPrefixosFixos)
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("rgm1:NotificarTomadorPorEmail"))), "true");
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("rgm1:TomadorEstrangeiro"))), "false");
 
-    // Abroad, a CPF taker: "true" and the empty CNPJ raise no alert either.
+    // Abroad, a CPF taker: "true" too short and the CNPJ empty.
     const Escrita fora = escreverEGoverneISS([](TNFSe &n) {
         completa(n);
         n.Tomador.IdentificacaoTomador.CpfCnpj = QStringLiteral("12345678909");
         n.Tomador.Endereco.xPais = QStringLiteral("Portugal");
     });
-    EXPECT_TRUE(fora.resultado) << s(fora.alertas.join('\n'));
+    EXPECT_EQ(fora.alertas.size(), 3) << s(fora.alertas.join('\n'));
+    EXPECT_EQ(s(Alertas(fora)), "rgm1:NotificarTomadorPorEmail: Tamanho menor que o mínimo permitido; "
+                                "rgm1:TomadorEstrangeiro: Tamanho menor que o mínimo permitido; "
+                                "rgm2:CNPJ: Nenhum valor informado");
     EXPECT_EQ(s(Elemento(fora.xml, QStringLiteral("rgm1:TomadorEstrangeiro"))), "true");
     EXPECT_TRUE(fora.xml.contains(QLatin1String("<rgm2:CNPJ/><rgm2:CPF>12345678909</rgm2:CPF>")));
 
@@ -106,8 +128,9 @@ TEST(NFSeWEGoverneISS, AmbienteETomador)
     } documentos[] = {
         {"12345678909", "", "12345678909"},
         {"04252011000110", "04252011000110", ""},
-        // Told by its digits: a punctuated CPF is still a CPF.
-        {"123.456.789-09", "", "12345678909"},
+        // Told by its length and written as stored: a punctuated CPF has
+        // fourteen characters.
+        {"123.456.789-09", "123.456.789-09", ""},
         {"", nullptr, nullptr},
     };
     for (const auto &d : documentos) {
@@ -139,15 +162,15 @@ TEST(NFSeWEGoverneISS, AmbienteETomador)
         });
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("rgm2:DDD"))), t.ddd) << t.telefone;
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("rgm2:Telefone"))), "33334444") << t.telefone;
-        EXPECT_TRUE(e.resultado) << t.telefone << s(e.alertas.join('\n'));
+        for (const char *tag : {"rgm2:DDD", "rgm2:Telefone"})
+            EXPECT_FALSE(TemAlerta(e, QString::fromLatin1(tag), QString())) << t.telefone << tag;
     }
 
     const struct
     {
         const char *pais, *estrangeiro;
-    } paises[] = {
-        {"BRASIL", "false"},  {"", "false"},       {"  ", "false"},      {"Brasil", "false"},
-        {"brasil ", "false"}, {"BRASÍL", "false"}, {"Portugal", "true"}, {"Estados Unidos", "true"}};
+    } paises[] = {{"BRASIL", "false"}, {"", "false"},      {"  ", "false"},      {"Brasil", "true"},
+                  {"brasil ", "true"}, {"BRASÍL", "true"}, {"Portugal", "true"}, {"Estados Unidos", "true"}};
     for (const auto &p : paises) {
         const Escrita e = escreverEGoverneISS([&](TNFSe &n) {
             completa(n);

@@ -2,7 +2,7 @@
 // byte (well-formed to xmllint), the RPS number as a whole number and the
 // file name, the taker's group and document type, the services from the
 // totals or the items, the service code split into item and sub-item, and a
-// complete note that writes without alerts.
+// complete note whose only alerts are its rates over the layout's bound.
 #include "dfeleitor.h"
 #include "escrita_rps.h"
 #include "esperados.h"
@@ -78,11 +78,20 @@ TEST(NFSeWEquiplano, ReferenciaIgualAoEsperado)
     }
 }
 
-TEST(NFSeWEquiplano, NotaCompletaSemAlertas)
+// The rates, two characters long in the layout, alert whenever they are
+// written: a complete note alerts on its three items' rates and on the five
+// rates of the withholdings, and on nothing else.
+TEST(NFSeWEquiplano, NotaCompletaSoComOsAlertasDasAliquotas)
 {
     rpsreferencia::RelogioReferencia relogio;
     const Escrita e = escreverEquiplano(completa);
-    EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
+    EXPECT_FALSE(e.resultado);
+    ASSERT_EQ(e.alertas.size(), 8) << s(e.alertas.join('\n'));
+    for (const char *tag : {"vlAliquota", "vlAliquotaCofins", "vlAliquotaCsll", "vlAliquotaInss",
+                            "vlAliquotaIrrf", "vlAliquotaPis"})
+        EXPECT_TRUE(
+            TemAlerta(e, QString::fromLatin1(tag), QStringLiteral("Tamanho maior que o máximo permitido")))
+            << tag;
     EXPECT_TRUE(e.xml.startsWith(QLatin1String(
         "<rps><nrRps>123</nrRps><nrEmissorRps>A</nrEmissorRps><dtEmissaoRps>2026-03-10T14:30:05</"
         "dtEmissaoRps>"
@@ -99,13 +108,15 @@ TEST(NFSeWEquiplano, NotaCompletaSemAlertas)
     EXPECT_EQ(s(servicos(e.xml).join(' ')), "14.1:300.00+d 7.1:250.50+d 14.1:216.50+d");
     EXPECT_EQ(e.xml.count(QLatin1String("<vlDeducao>100.00</vlDeducao>")), 3);
 
-    // A rate of 100 % still fits.
-    const Escrita cheia = escreverEquiplano([](TNFSe &n) {
-        completa(n);
-        n.Servico.Valores.AliquotaInss = rtl::Currency(100.0);
-    });
-    EXPECT_TRUE(cheia.resultado) << s(cheia.alertas.join('\n'));
-    EXPECT_EQ(s(Elemento(cheia.xml, QStringLiteral("vlAliquotaInss"))), "100.00");
+    // A rate of 0 and one of 100 %: over the bound both, written in full.
+    for (const auto &[aliquota, escrita] : {std::pair{0.0, "0.00"}, std::pair{100.0, "100.00"}}) {
+        const Escrita e2 = escreverEquiplano([aliquota](TNFSe &n) {
+            completa(n);
+            n.Servico.Valores.AliquotaInss = rtl::Currency(aliquota);
+        });
+        EXPECT_EQ(e2.alertas.size(), 8) << s(e2.alertas.join('\n'));
+        EXPECT_EQ(s(Elemento(e2.xml, QStringLiteral("vlAliquotaInss"))), escrita);
+    }
 }
 
 TEST(NFSeWEquiplano, NumeroDoRpsENomeDoArquivo)

@@ -1,7 +1,8 @@
 // The RPS writer of the Infisc layout, versions 1.00 and 1.1: the reference
 // set written byte for byte with and without a prefix (well-formed to
 // xmllint), the values both versions compute, the groups each version
-// writes on its conditions, and the bounds a complete note meets.
+// writes on its conditions, and the layout's short bounds that a complete
+// note breaks.
 #include "escrita_rps.h"
 #include "esperados.h"
 #include "nfseconversao.h"
@@ -11,7 +12,10 @@
 #include "rps_referencia.h"
 #include "xmllint_nfse.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -223,12 +227,43 @@ TEST(NFSeWInfisc, ValoresCalculadosEGruposDa100)
     EXPECT_EQ(s(nome.arquivo), "202415.xml");
 }
 
-// A complete note: nothing but the site and the items' codes, within the
-// bounds set to fit them; a hundred items do not break the item number.
-TEST(NFSeWInfisc, NotaCompletaSemAlertasDeTamanho)
+// The size alerts of a complete note, by tag, in the given message.
+std::map<std::string, int> AlertasPorTag(const Escrita &e, const QString &mensagem)
 {
-    for (TVersaoNFSe versao : {TVersaoNFSe::ve100, TVersaoNFSe::ve110}) {
-        const Escrita e = escreverInfisc(versao, doCaso(QStringLiteral("empresa"), [](TNFSe &n) {
+    static const QRegularExpression tag(QStringLiteral("/([\\w-]+)\\("));
+    std::map<std::string, int> contagem;
+    for (const QString &a : e.alertas)
+        if (a.contains(mensagem))
+            ++contagem[s(tag.match(a).captured(1))];
+    return contagem;
+}
+
+// A complete note of a hundred items: the layout's short bounds give their
+// size alerts, each value written in full; nothing else is over its bound.
+// 1.00: the municipal service code of every item, the hundredth item number
+// and the retention texts (of every item with IR and of the totals' IR, PIS,
+// COFINS and CSLL); 1.1:
+// the code and the place of taxation of every item, the hundredth item
+// number, and two pieces of 250 of the 600 characters of information.
+TEST(NFSeWInfisc, ValoresAlemDosLimitesDoLeiaute)
+{
+    const struct
+    {
+        TVersaoNFSe versao;
+        std::map<std::string, int> alertas; // a count of -1: at least one
+    } casos[] = {
+        {TVersaoNFSe::ve100,
+         {{"cServ", 100},
+          {"nItem", 1},
+          {"xRetIRF", -1},
+          {"xRetLei10833-PIS-PASEP", -1},
+          {"xRetLei10833-COFINS", -1},
+          {"xRetLei10833-CSLL", -1}}},
+        {TVersaoNFSe::ve110, {{"cServ", 100}, {"nItem", 1}, {"localTributacao", 100}, {"infAdic", 2}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.versao == TVersaoNFSe::ve100 ? "1.00" : "1.1");
+        const Escrita e = escreverInfisc(c.versao, doCaso(QStringLiteral("empresa"), [](TNFSe &n) {
                                              // The layout takes them as digits.
                                              n.Tomador.IdentificacaoTomador.CpfCnpj =
                                                  QStringLiteral("04252011000110");
@@ -240,10 +275,23 @@ TEST(NFSeWInfisc, NotaCompletaSemAlertasDeTamanho)
                                                  i.ValorIr = rtl::Currency(1.0);
                                              }
                                          }));
-        for (const QString &a : e.alertas)
-            EXPECT_FALSE(a.contains(QLatin1String("Tamanho maior"))) << s(a);
+        const auto alertas = AlertasPorTag(e, QStringLiteral("Tamanho maior que o máximo permitido"));
+        std::set<std::string> tags, esperadas;
+        for (const auto &[tag, n] : alertas)
+            tags.insert(tag);
+        for (const auto &[tag, n] : c.alertas) {
+            esperadas.insert(tag);
+            if (n >= 0) {
+                EXPECT_EQ(alertas.count(tag) ? alertas.at(tag) : 0, n) << tag;
+            }
+        }
+        EXPECT_EQ(tags, esperadas);
         EXPECT_TRUE(e.xml.contains(QLatin1String("<nItem>100</nItem>")));
+        EXPECT_TRUE(e.xml.contains(QLatin1String("<cServ>140101</cServ>")));
     }
+    const Escrita e = escreverInfisc(TVersaoNFSe::ve100, doCaso(QStringLiteral("empresa")));
+    // The retention text whole, thirteen characters against two.
+    EXPECT_EQ(Elemento(e.xml, QStringLiteral("xRetIRF")).size(), 13) << s(e.xml);
 }
 
 TEST(NFSeWInfisc, GruposDa11)
@@ -305,15 +353,23 @@ TEST(NFSeWInfisc, GruposDa11)
     EXPECT_EQ(contar(ir.xml, QStringLiteral("pRetIR")), 1);
     EXPECT_EQ(int(ir.xml.count(QLatin1String("<localTributacao>4314902</localTributacao>"))), 2);
     EXPECT_EQ(s(Elemento(ir.xml, QStringLiteral("infAdicLT"))), "4314902");
-    EXPECT_FALSE(TemAlerta(ir, QStringLiteral("localTributacao"), QString()));
+    // Seven digits against the layout's four: an alert for every item.
+    EXPECT_EQ(AlertasPorTag(ir, QStringLiteral("Tamanho maior que o máximo permitido"))["localTributacao"],
+              2);
 
-    // Remarks in pieces of 250; nothing for instalments and expenses absent.
-    for (const auto &[tamanho, pecas] : {std::pair{600, 3}, std::pair{500, 2}, std::pair{0, 0}}) {
+    // Remarks in pieces of 250, each over 100 with its size alert; nothing
+    // for instalments and expenses absent.
+    const struct
+    {
+        int tamanho, pecas, longas;
+    } remarks[] = {{600, 3, 2}, {500, 2, 2}, {100, 1, 0}, {0, 0, 0}};
+    for (const auto &[tamanho, pecas, longas] : remarks) {
         const Escrita e = v11(QStringLiteral("cpf"), [t = tamanho](TNFSe &n) {
             n.OutrasInformacoes = QString(t, QLatin1Char('z'));
         });
         EXPECT_EQ(contar(e.xml, QStringLiteral("infAdic")), pecas) << tamanho;
-        EXPECT_FALSE(TemAlerta(e, QStringLiteral("infAdic"), QString())) << tamanho;
+        EXPECT_EQ(AlertasPorTag(e, QStringLiteral("Tamanho maior que o máximo permitido"))["infAdic"], longas)
+            << tamanho;
         if (tamanho == 600) {
             EXPECT_TRUE(e.xml.contains(QStringLiteral("<infAdic>") + QString(100, QLatin1Char('z')) +
                                        QStringLiteral("</infAdic></infNFSe>")));

@@ -1,5 +1,6 @@
 // The RPS writer of the SMARAPD layout: the reference set written byte for
-// byte (well-formed to xmllint), a complete note without alerts, the taker's
+// byte (well-formed to xmllint), a complete note and the alerts of the
+// elements the layout always leaves empty, the taker's
 // kind and municipality, the empty invoice and service lists, the two
 // construction-deduction pairs, the RPS's date and competence, the
 // identifier and file name, and the prefix and decimal separator.
@@ -60,10 +61,22 @@ TEST(NFSeWSMARAPD, ReferenciaIgualAoEsperado)
     }
 }
 
-TEST(NFSeWSMARAPD, NotaCompletaSemAlertas)
+// The elements the layout always leaves empty, though required: the taker's
+// fax and the carrier's quantity and kind, each with its missing-value alert.
+const char *const kVaziosDoLeiaute[] = {"faxtomador", "quantidade", "especie"};
+
+void esperarSoOsVazios(const Escrita &e, qsizetype outros = 0)
+{
+    EXPECT_FALSE(e.resultado);
+    EXPECT_EQ(e.alertas.size(), 3 + outros) << s(e.alertas.join('\n'));
+    for (const char *tag : kVaziosDoLeiaute)
+        EXPECT_TRUE(TemAlerta(e, QString::fromLatin1(tag), QStringLiteral("Nenhum valor informado"))) << tag;
+}
+
+TEST(NFSeWSMARAPD, NotaCompletaComOsVaziosDoLeiaute)
 {
     const Escrita e = escreverSMARAPD(completa);
-    EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
+    esperarSoOsVazios(e);
     EXPECT_TRUE(e.xml.endsWith(QLatin1String(
         "<razaotransportadora>Transportes Rapidos Ltda</razaotransportadora>"
         "<cpfcnpjtransportadora>12345678000195</cpfcnpjtransportadora>"
@@ -90,7 +103,7 @@ TEST(NFSeWSMARAPD, NotaCompletaSemAlertas)
         n.Servico.Valores.ValorPis = rtl::Currency(123456789.12);
         n.Servico.Valores.ValorDeducoes = rtl::Currency(98765432.1);
     });
-    EXPECT_TRUE(grande.resultado) << s(grande.alertas.join('\n'));
+    esperarSoOsVazios(grande);
 }
 
 TEST(NFSeWSMARAPD, TipoDePessoaEMunicipioDoTomador)
@@ -106,8 +119,10 @@ TEST(NFSeWSMARAPD, TipoDePessoaEMunicipioDoTomador)
         // Abroad: a second kind "O" and the taker's own municipality.
         {"", "9999999", "<tppessoa>J</tppessoa><tppessoa>O</tppessoa><nomefantasiatomador>", "New York",
          false},
-        // A code that is no number names no municipality at all.
-        {"123.456.789-09", "ABC", "<tppessoa>F</tppessoa><nomefantasiatomador>", "", true},
+        // A code that is no number, or none, stands for the layout's own
+        // municipality.
+        {"123.456.789-09", "ABC", "<tppessoa>F</tppessoa><nomefantasiatomador>", "Guarapari/ES", false},
+        {"123.456.789-09", "", "<tppessoa>F</tppessoa><nomefantasiatomador>", "Guarapari/ES", false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.municipio);
@@ -123,12 +138,12 @@ TEST(NFSeWSMARAPD, TipoDePessoaEMunicipioDoTomador)
                   c.alerta)
             << s(e.alertas.join('\n'));
     }
-    // The invalid code is the only alert of an otherwise complete note.
+    // The code that is no number adds no alert to a complete note.
     const Escrita invalido = escreverSMARAPD([](TNFSe &n) {
         completa(n);
         n.Tomador.Endereco.CodigoMunicipio = QStringLiteral("ABC");
     });
-    EXPECT_EQ(invalido.alertas.size(), 1) << s(invalido.alertas.join('\n'));
+    esperarSoOsVazios(invalido);
 }
 
 TEST(NFSeWSMARAPD, ListasVaziasEDeducoesZeradas)
@@ -141,15 +156,17 @@ TEST(NFSeWSMARAPD, ListasVaziasEDeducoesZeradas)
         n.Competencia.clear();
     });
     EXPECT_TRUE(e.xml.contains(QLatin1String("<tbfatura></tbfatura><tbservico></tbservico>"))) << s(e.xml);
-    // The first pair from the values, the second empty without a deduction;
-    // neither asks for anything then.
+    // The first pair from the values, the second empty without a deduction,
+    // with its missing-value alerts.
     EXPECT_TRUE(e.xml.contains(
         QLatin1String("<descdeducoesconstrucao>Material aplicado</descdeducoesconstrucao>"
                       "<totaldeducoesconstrucao>0,00</totaldeducoesconstrucao>"
                       "<descdeducoesconstrucao/><totaldeducoesconstrucao/><tributadonomunicipio>")))
         << s(e.xml);
     EXPECT_FALSE(e.xml.contains(QLatin1String("fatorgerador")));
-    EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
+    esperarSoOsVazios(e, 2);
+    for (const char *tag : {"descdeducoesconstrucao", "totaldeducoesconstrucao"})
+        EXPECT_TRUE(TemAlerta(e, QString::fromLatin1(tag), QStringLiteral("Nenhum valor informado"))) << tag;
 
     // A deduction without its justification is asked for.
     const Escrita semJustificativa = escreverSMARAPD([](TNFSe &n) {
