@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iterator>
 
 using dfenfecomum::digitos;
@@ -183,6 +184,17 @@ QString CompletarCodigoMunicipio(const QString &codigo)
     return it != linhas.end() && it->ibge < menor + 10 ? QString::number(it->ibge) : codigo;
 }
 
+QString RepararCodigoMunicipioABRASF(const QString &codigo)
+{
+    if (codigo.size() >= 7)
+        return codigo;
+    bool ok = false;
+    const int numero = codigo.mid(2, 5).toInt(&ok);
+    const int n = ok ? numero : 0;
+    const QString cinco = QStringLiteral("%1").arg(std::abs(n), 5, 10, QLatin1Char('0'));
+    return codigo.left(2) + (n < 0 ? QLatin1Char('-') + cinco : cinco);
+}
+
 int LeiturasCidadesIni()
 {
     QMutexLocker trava(&mutexCidadesIni());
@@ -208,7 +220,8 @@ rtl::Currency TNFSeR::Moeda(const QString &tag) const
     return rtl::Currency(Decimal(tcDe2, tag));
 }
 
-void TNFSeR::LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais, bool comIbge) const
+void TNFSeR::LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais, bool comIbge,
+                               bool soAcimaDeZero) const
 {
     e.Endereco = comDescricao ? Texto(QStringLiteral("EnderecoDescricao")) : QString();
     if (e.Endereco.isEmpty()) {
@@ -234,7 +247,8 @@ void TNFSeR::LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais, bo
     if (comPais)
         e.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
     e.CEP = Texto(QStringLiteral("Cep"));
-    e.CodigoMunicipio = CompletarCodigoMunicipio(e.CodigoMunicipio);
+    if (!soAcimaDeZero || QString::compare(e.CodigoMunicipio, QLatin1String("0")) > 0)
+        e.CodigoMunicipio = RepararCodigoMunicipioABRASF(e.CodigoMunicipio);
     bool ok = false;
     const int codigo = e.CodigoMunicipio.toInt(&ok);
     e.xMunicipio = NomeMunicipioPorIbge(ok ? codigo : 0);

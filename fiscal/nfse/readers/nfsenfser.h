@@ -144,8 +144,11 @@ class TNFSeR
     // The address of a party of the ABRASF layouts from the block in Grupo:
     // the street from EnderecoDescricao (comDescricao) or Endereco, the
     // municipality from CodigoMunicipio, Cidade or (comIbge)
-    // CodigoMunicipioIBGE, completed, with its name; the country (comPais).
-    void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false) const;
+    // CodigoMunicipioIBGE, repaired as RepararCodigoMunicipioABRASF says
+    // (only a code above "0" when soAcimaDeZero), with its name; the country
+    // (comPais).
+    void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false,
+                           bool soAcimaDeZero = false) const;
     // ABRASF 2: the competence in the provider's form, from Grupo.
     QString LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
@@ -265,6 +268,12 @@ QDateTime DataNoPadrao(const QString &texto, const QString &padrao);
 // with them; any other length, or six digits no municipality begins with,
 // stay as given.
 QString CompletarCodigoMunicipio(const QString &codigo);
+
+// A municipality code of the ABRASF layouts shorter than seven characters:
+// its first two characters and the number of its characters 3 to 7 in five
+// digits (0 when they are no number), so 35123 gives 3500123 and an empty
+// code 00000. A code of seven characters or more stays as it is.
+QString RepararCodigoMunicipioABRASF(const QString &codigo);
 
 // How many times Cidades.ini files were read from disk in this process.
 int LeiturasCidadesIni();

@@ -78,7 +78,7 @@ bool TNFSeR::LerRpsABRASFv1()
         if (s.CodigoMunicipio.isEmpty())
             s.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
         LerItemListaServico();
-        s.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(s.CodigoMunicipio);
+        s.CodigoMunicipio = nfsenfser::RepararCodigoMunicipioABRASF(s.CodigoMunicipio);
 
         if (!Leitor.rExtrai(4, QStringLiteral("Valores")).isEmpty()) {
             // The providers whose writer divides the rate by 100.

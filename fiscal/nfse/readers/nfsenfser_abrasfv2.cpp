@@ -252,11 +252,6 @@ bool TNFSeR::LerRpsABRASFv2()
             n.IdentificacaoRps.Tipo = StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
             n.InfID.ID = digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
         }
-        if (extrairV2(Leitor, 4, "RpsSubstituido", 3)) {
-            n.RpsSubstituido.Numero = Texto(QStringLiteral("Numero"));
-            n.RpsSubstituido.Serie = Texto(QStringLiteral("Serie"));
-            n.RpsSubstituido.Tipo = StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
-        }
     }
 
     if (extrairV2(Leitor, 3, "Servico", 2)) {
@@ -315,20 +310,8 @@ bool TNFSeR::LerRpsABRASFv2()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-        t.NifTomador = Texto(QStringLiteral("NifTomador"));
         const QString tomador = Leitor.Grupo;
-        if (extrairV2(Leitor, 4, "EnderecoExterior", 3)) {
-            // A taker abroad: the country and the whole address in one text.
-            t.Endereco.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
-            t.Endereco.Endereco = Texto(QStringLiteral("EnderecoCompletoExterior"));
-            t.Endereco.UF = QStringLiteral("EX");
-        } else {
-            Leitor.Grupo = tomador;
-            LerEnderecoABRASF(t.Endereco, false, true, true);
-            // From 2.03 a taker abroad has the foreign municipality and no UF.
-            if (t.Endereco.UF.isEmpty() && digitos(t.Endereco.CodigoMunicipio) == QLatin1String("9999999"))
-                t.Endereco.UF = QStringLiteral("EX");
-        }
+        LerEnderecoABRASF(t.Endereco, false, true, true);
         Leitor.Grupo = tomador;
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
@@ -347,20 +330,6 @@ bool TNFSeR::LerRpsABRASFv2()
         }
     }
 
-    // The intermediary and the construction site, as every row writes them.
-    if (extrairV2(Leitor, 3, "Intermediario", 2)) {
-        TIdentificacaoIntermediarioServico &i = n.IntermediarioServico;
-        i.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-        i.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-        i.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-        i.CpfCnpj = Texto(QStringLiteral("Cnpj"));
-        if (i.CpfCnpj.isEmpty())
-            i.CpfCnpj = Texto(QStringLiteral("Cpf"));
-    }
-    if (extrairV2(Leitor, 3, "ConstrucaoCivil", 2)) {
-        n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
-        n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
-    }
     return true;
 }
 
@@ -426,7 +395,7 @@ void TNFSeR::LerPrestadorServicoABRASFv2(int nivel)
         extrairV2(Leitor, nivel, "Prestador")) {
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
-        LerEnderecoABRASF(p.Endereco, true, true);
+        LerEnderecoABRASF(p.Endereco, true, true, false, true);
         if (extrairV2(Leitor, nivel + 1, "IdentificacaoPrestador")) {
             TIdentificacaoPrestador &ip = p.IdentificacaoPrestador;
             ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
@@ -464,7 +433,6 @@ void TNFSeR::LerIntermediarioNfseABRASFv2(int nivel)
     if (!extrairV2(Leitor, nivel, "Intermediario"))
         return;
     NFSe.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("Cnpj"));
-    NFSe.IntermediarioServico.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
 }
 
 int TNFSeR::LerDeclaracaoNfseABRASFv2(int nivel)

@@ -172,6 +172,10 @@ void esperadoDoLido(TNFSe &n, TnfseProvedor provedor)
     }
     t.RazaoSocial = texto(t.RazaoSocial);
     t.Endereco.CodigoMunicipio = dig(t.Endereco.CodigoMunicipio);
+    // A taker written without a municipality reads back as the repaired
+    // empty code; with no taker at all nothing is read.
+    if (t.Endereco.CodigoMunicipio.isEmpty() && !(t.RazaoSocial + id.CpfCnpj).isEmpty())
+        t.Endereco.CodigoMunicipio = QStringLiteral("00000");
     t.Endereco.CEP = dig(t.Endereco.CEP);
     bool ok = false;
     t.Endereco.xMunicipio = NomeMunicipioPorIbge(t.Endereco.CodigoMunicipio.toInt(&ok));

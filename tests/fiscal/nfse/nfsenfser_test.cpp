@@ -251,8 +251,10 @@ TEST(NFSeR, NfseComunsECancelamentoDoDocumento)
               "11222333000181/12345");
     EXPECT_EQ(s(p.RazaoSocial + '|' + p.NomeFantasia), "Loja de Informatica Exemplo Ltda|Exemplo Informatica");
     EXPECT_EQ(s(p.Endereco.Endereco), "Avenida Paulista");
-    EXPECT_EQ(s(p.Endereco.CodigoMunicipio), "3550308"); // six digits completed from the table
-    EXPECT_EQ(s(p.Endereco.xMunicipio), "Sao Paulo/SP");
+    // Six digits: the first two, then characters 3 to 7 padded to five digits,
+    // a code no municipality has, so no name.
+    EXPECT_EQ(s(p.Endereco.CodigoMunicipio), "3505030");
+    EXPECT_EQ(s(p.Endereco.xMunicipio), "");
     EXPECT_EQ(s(p.Contato.Email), "fiscal@exemplo.com.br");
 
     const TDadosTomador &t = n.Tomador;
@@ -413,6 +415,15 @@ TEST(NFSeR, CodigoDeMunicipioDeSeisDigitos)
          {std::pair{"355030", "3550308"}, std::pair{"330455", "3304557"}, std::pair{"3550308", "3550308"},
           std::pair{"999999", "999999"}, std::pair{"12345", "12345"}, std::pair{"", ""}, std::pair{"35503A", "35503A"}})
         EXPECT_EQ(s(nfsenfser::CompletarCodigoMunicipio(QString::fromLatin1(codigo))), esperado) << codigo;
+}
+
+TEST(NFSeR, CodigoDeMunicipioReparadoNasCamadasABRASF)
+{
+    for (const auto &[codigo, esperado] :
+         {std::pair{"35123", "3500123"}, std::pair{"355030", "3505030"}, std::pair{"", "00000"},
+          std::pair{"35ABC", "3500000"}, std::pair{"3550308", "3550308"}, std::pair{"35503080", "35503080"},
+          std::pair{"3", "300000"}})
+        EXPECT_EQ(s(nfsenfser::RepararCodigoMunicipioABRASF(QString::fromLatin1(codigo))), esperado) << codigo;
 }
 
 TEST(NFSeR, DataNoPadrao)
