@@ -36,7 +36,7 @@ TnfseDeducaoPor deducaoPorDSF(const QString &texto)
     return dpNenhum;
 }
 
-// The provider's texts and the ones the writer writes.
+// The provider's two texts, in any letter case; any other text is none.
 TnfseTipoDeducao tipoDeducaoDSF(const QString &texto)
 {
     const struct
@@ -44,9 +44,7 @@ TnfseTipoDeducao tipoDeducaoDSF(const QString &texto)
         QLatin1String texto;
         TnfseTipoDeducao tipo;
     } tipos[] = {{QLatin1String("Despesas com Materiais"), tdMateriais},
-                 {QLatin1String("Despesas com Sub-empreitada"), tdSubEmpreitada},
-                 {QLatin1String("Despesas com Subempreitada"), tdSubEmpreitada},
-                 {QLatin1String("Deducao de Valor"), tdDeducaoValor}};
+                 {QLatin1String("Despesas com Sub-empreitada"), tdSubEmpreitada}};
     for (const auto &t : tipos)
         if (texto.compare(t.texto, Qt::CaseInsensitive) == 0)
             return t.tipo;
@@ -202,11 +200,7 @@ bool TNFSeR::LerRpsDSF()
         return true;
 
     n.DataEmissaoRps = LerDataHora(QStringLiteral("DataEmissaoRPS"));
-    // The writer states the situation as SituacaoRPS; Status is the older name.
-    QString situacao = Texto(QStringLiteral("Status"));
-    if (situacao.isEmpty())
-        situacao = Texto(QStringLiteral("SituacaoRPS"));
-    n.Status = situacaoDSF(situacao);
+    n.Status = situacaoDSF(Texto(QStringLiteral("Status")));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRPS"));
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("SerieRPS"));
     n.IdentificacaoRps.Tipo = trRPS;
@@ -227,11 +221,9 @@ bool TNFSeR::LerRpsDSF()
     n.MotivoCancelamento = Texto(QStringLiteral("MotCancelamento"));
     n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("CpfCnpjIntermediario"));
 
-    // A model read before keeps nothing of its items: the document's are the service's.
-    TDadosServico &s = n.Servico;
-    TValores &v = s.Valores;
-    s.ItemServico.Clear();
-    v.ValorServicos = rtl::Currency();
+    // The items read are added to the model's, and their totals to its
+    // value of the services.
+    TValores &v = n.Servico.Valores;
     LerItensDSF();
 
     v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado +
@@ -260,9 +252,10 @@ bool TNFSeR::LerNfseDSF(TLayOutXML layout)
         if (n.CodigoVerificacao.isEmpty())
             n.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificao"));
         n.DataEmissaoRps = LerDataHora(QStringLiteral("DataEmissaoRPS"));
-        // The year and month of the RPS's date, whatever the workstation's date format.
-        n.Competencia =
-            n.DataEmissaoRps.isValid() ? n.DataEmissaoRps.toString(QStringLiteral("yyyyMM")) : QString();
+        // The year and month of the RPS's date read as a date alone, whatever
+        // the workstation's date format; a day/month/year text is no such date.
+        const QDateTime competencia = LerData(QStringLiteral("DataEmissaoRPS"));
+        n.Competencia = competencia.isValid() ? competencia.toString(QStringLiteral("yyyyMM")) : QString();
         n.DataEmissao = LerDataHora(QStringLiteral("DataProcessamento"));
         if (!n.DataEmissao.isValid())
             n.DataEmissao = n.DataEmissaoRps;
@@ -292,11 +285,8 @@ bool TNFSeR::LerNfseDSF(TLayOutXML layout)
         n.MotivoCancelamento = Texto(QStringLiteral("MotCancelamento"));
         n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("CPFCNPJIntermediario"));
 
-        // A model read before keeps nothing of its lists or sums: reading the
-        // same NFS-e again gives the same values.
-        s.Deducao.Clear();
-        s.ItemServico.Clear();
-        v.ValorServicos = rtl::Currency();
+        // The deductions and items read are added to the model's lists, and
+        // the items' totals to its value of the services.
         if (!Leitor.rExtrai(1, QStringLiteral("Deducoes")).isEmpty()) {
             Leitor.ParaCada(1, QStringLiteral("Deducao"), [&] {
                 TDeducaoCollectionItem &d = *s.Deducao.New();
