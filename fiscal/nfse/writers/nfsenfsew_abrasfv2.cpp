@@ -97,12 +97,6 @@ constexpr TTabelaABRASFv2 kLinhasABRASFv2 = [] {
     paraLinhaV2(t, {proVirtual}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::IdVazio; });
     paraLinhaV2(t, {proSmarAPDABRASF, proSmarAPDv23}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::declaracao; });
     paraLinhaV2(t, {proTiplanv2}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::NameSpaceId; });
-    // The RPS is signed on InfDeclaracaoPrestacaoServico (4R signs the inner
-    // Rps): every other row names the declaration, so the signature's
-    // reference points at it.
-    for (std::size_t i = 0; i < kQuantidadeProvedores; ++i)
-        if (t[i].atributosDeclaracao == TAtributosDeclaracao::Nenhum && t[i].provedor != pro4R)
-            t[i].atributosDeclaracao = TAtributosDeclaracao::Id;
     paraLinhaV2(t, {proSiapSistemas}, [](TLinhaABRASFv2 &l) { l.elementoId = true; });
     paraLinhaV2(t,
          {proDigifred, proISSe, proGovDigital, proFiorilli, proCoplan, proPVH, proVitoria, proMitra, ProTecnos,
@@ -464,8 +458,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico()
     case TAtributosDeclaracao::Nenhum:
         break;
     case TAtributosDeclaracao::Id:
-        // Rows whose RPS has no Id of its own name the declaration by the number.
-        atributos = porIdentificador(id.isEmpty() ? QStringLiteral("dec") + digitos(n.IdentificacaoRps.Numero) : id);
+        atributos = porIdentificador(id);
         break;
     case TAtributosDeclaracao::IdDigitos:
         atributos = porIdentificador(digitos(id));

@@ -34,7 +34,7 @@ enum class TFormaIdV2 : uint8_t {
 // Attributes of InfDeclaracaoPrestacaoServico (I is the attribute named by Identificador).
 enum class TAtributosDeclaracao : uint8_t {
     Nenhum,
-    Id,             // I = ID ("dec" + the RPS number's digits when ID is empty)
+    Id,             // I = ID
     IdDigitos,      // I = the digits of ID
     dec,            // I = "dec" + ID
     IdNameSpace,    // I = ID, then xmlns

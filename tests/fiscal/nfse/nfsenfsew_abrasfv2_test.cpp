@@ -166,7 +166,7 @@ TEST(NFSeWABRASFv2, ReferenciaIgualAoEsperadoPorLinha)
                   .toStdString(),
               "");
     EXPECT_TRUE(ns2.xml.startsWith(
-        QStringLiteral("<Rps xmlns:ns2=\"%1\"><ns2:InfDeclaracaoPrestacaoServico Id=\"00123A\"><ns2:Rps Id=\"rps00123A\">")
+        QStringLiteral("<Rps xmlns:ns2=\"%1\"><ns2:InfDeclaracaoPrestacaoServico><ns2:Rps Id=\"rps00123A\">")
             .arg(kNameSpaceV2)))
         << ns2.xml.left(200).toStdString();
     EXPECT_TRUE(ns2.xml.endsWith(QStringLiteral("</ns2:InfDeclaracaoPrestacaoServico></Rps>")));
@@ -235,21 +235,31 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
     EXPECT_EQ(validados, 40);
 }
 
-TEST(NFSeWABRASFv2, DeclaracaoAssinadaTemId)
+TEST(NFSeWABRASFv2, IdDaDeclaracaoSoNasLinhasQueONomeiam)
 {
     rpsreferencia::RelogioReferencia relogio;
-    // The RPS is signed on InfDeclaracaoPrestacaoServico (4R signs the inner
-    // Rps), and the signature's reference names the element by its Id: every
-    // row gives the declaration a non-empty one, except Virtual, whose
-    // provider takes it empty.
-    const QRegularExpression id(QStringLiteral("<InfDeclaracaoPrestacaoServico[^>]* Id=\"([^\"]+)\""));
-    for (const TLinhaABRASFv2 &l : Linhas()) {
-        if (l.provedor == pro4R || l.provedor == proVirtual)
-            continue;
-        const QString xml = escreverV2(l, casoV2("cpf")).xml;
-        EXPECT_TRUE(id.match(xml).hasMatch()) << nomeLinhaV2(l).toStdString() << "\n" << xml.left(200).toStdString();
+    // The declaration carries an Id only for the providers that name it; the
+    // others (the plain ABRASF provider, Goiania, Prodata ...) write it
+    // without attributes, and a signature on it then references the document.
+    const QRegularExpression id(QStringLiteral("<InfDeclaracaoPrestacaoServico[^>]* Id=\"([^\"]*)\""));
+    const struct
+    {
+        TnfseProvedor provedor;
+        const char *id; // nullptr: no Id
+    } casos[] = {
+        {proWebISSv2, "124A"},   {proSigCorp, "dec124A"}, {proSaatri, "Declaracao_11222333000181"},
+        {proVirtual, ""},        {proABRASFv2, nullptr},  {proGoiania, nullptr},
+        {proProdata, nullptr},   {proPronimv2, nullptr},  {pro4R, nullptr},
+    };
+    for (const auto &c : casos) {
+        const QString xml = escreverV2(c.provedor, casoV2("cpf")).xml;
+        const auto m = id.match(xml);
+        EXPECT_EQ(m.hasMatch(), c.id != nullptr) << NomeEnumeradoNFSe(c.provedor).toStdString() << "\n"
+                                                 << xml.left(200).toStdString();
+        if (c.id && m.hasMatch()) {
+            EXPECT_EQ(m.captured(1).toStdString(), c.id) << NomeEnumeradoNFSe(c.provedor).toStdString();
+        }
     }
-    EXPECT_TRUE(escreverV2(proPronimv2, casoV2("cpf")).xml.contains(QLatin1String("<InfDeclaracaoPrestacaoServico Id=\"dec124\">")));
 }
 
 TEST(NFSeWABRASFv2, Versoes203E204)
@@ -405,7 +415,7 @@ TEST(NFSeWABRASFv2, IdentificacaoDoRps)
                            }).xml;
     EXPECT_FALSE(semRps.contains(QLatin1String("<IdentificacaoRps>")));
     EXPECT_FALSE(semRps.contains(QLatin1String("<DataEmissao>")));
-    EXPECT_TRUE(semRps.contains(QLatin1String("<InfDeclaracaoPrestacaoServico Id=\"124A\"><Competencia>")));
+    EXPECT_TRUE(semRps.contains(QLatin1String("<InfDeclaracaoPrestacaoServico><Competencia>")));
 
     struct Caso
     {
