@@ -193,6 +193,9 @@ TEST(NFSeRISSDSF, CadaProvedorLeDeVoltaOQueEscreveu)
                 n.DataEmissaoRps = n.DataEmissao;
                 n.Tomador.IdentificacaoTomador.DocTomadorEstrangeiro = QStringLiteral("PAS-4455");
                 n.PrestadorServico.Contato.Telefone = QStringLiteral("(011) 3232-1010");
+                // The layout writes no RPS without the taker's municipality.
+                if (n.Tomador.Endereco.CodigoMunicipio.isEmpty())
+                    n.Tomador.Endereco.CodigoMunicipio = n.Servico.CodigoMunicipio;
             };
             TNFSe original;
             preencher(original);
