@@ -11,6 +11,7 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +60,9 @@ TEST(NFSeRInfisc, Versao10)
     EXPECT_EQ(s(n.PrestadorServico.Endereco.xMunicipio), s(NomeMunicipioPorIbge(4303905)));
     EXPECT_EQ(s(n.PrestadorServico.Contato.Telefone), "5135980000");
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "12345678909");
-    EXPECT_EQ(s(n.Tomador.Contato.Email), "joao@exemplo.com.br");
+    // The taker's e-mail is read inside the address only: this one stands after it.
+    EXPECT_TRUE(n.Tomador.Contato.Email.isEmpty());
+    EXPECT_EQ(s(n.Tomador.Contato.Telefone), "5133334444");
     EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(4314902)));
     ASSERT_EQ(n.Servico.ItemServico.Count(), 1);
     const TItemServicoCollectionItem &i = *n.Servico.ItemServico.GetItem(0);
@@ -84,6 +87,14 @@ TEST(NFSeRInfisc, Versao10)
         ASSERT_TRUE(ler(a, proInfisc, xml));
         EXPECT_EQ(a.Status, status) << anulada;
     }
+
+    // Inside the address, the taker's e-mail is read.
+    TNFSe dentro;
+    QString xml = fixtura("nfse_v10.xml");
+    xml.replace(QLatin1String("<fone>5133334444</fone>"),
+                QLatin1String("<fone>5133334444</fone><xEmail>ana@exemplo.com.br</xEmail>"));
+    ASSERT_TRUE(ler(dentro, proInfisc, xml));
+    EXPECT_EQ(s(dentro.Tomador.Contato.Email), "ana@exemplo.com.br");
 }
 
 TEST(NFSeRInfisc, Versao11)
@@ -132,6 +143,16 @@ TEST(NFSeRInfisc, Versao11)
     ASSERT_TRUE(ler(v10, proInfisc, fixtura("nfse_v11.xml")));
     EXPECT_TRUE(v10.Prestador.Cnpj.isEmpty());
     EXPECT_EQ(s(v10.Numero), "77");
+
+    // A freight type the layout does not list is kept as its number.
+    TNFSe frete;
+    QString xml = fixtura("nfse_v11.xml");
+    xml.replace(QLatin1String("<faturas>"),
+                QLatin1String("<transportadora><cMunTrans>4314902</cMunTrans><cPaisTrans>1058</cPaisTrans>"
+                              "<vTipoFreteTrans>2</vTipoFreteTrans></transportadora><faturas>"));
+    ASSERT_TRUE(ler(frete, proInfiscv11, xml));
+    EXPECT_EQ(frete.Transportadora.cMunTrans, 4314902);
+    EXPECT_EQ(static_cast<int>(frete.Transportadora.vTipoFreteTrans), 2);
 }
 
 TEST(NFSeRInfisc, DocumentosDoEscritorLidosDeVolta)
@@ -194,6 +215,14 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
         {proInfiscv11, "nfse_v11.xml", "<faturas>",
          "<transportadora><cMunTrans>X1</cMunTrans></transportadora><faturas>",
          "Tag <CMUNTRANS> com conteúdo inválido. X1"},
+        // The numbers of the 1.1 note are required where their group stands.
+        {proInfiscv11, "nfse_v11.xml", "<localTributacao>0</localTributacao>", "<localTributacao/>",
+         "Tag <LOCALTRIBUTACAO> com conteúdo inválido. "},
+        {proInfiscv11, "nfse_v11.xml", "<nFat>1</nFat>", "", "Tag <NFAT> com conteúdo inválido. "},
+        {proInfiscv11, "nfse_v11.xml", "<faturas>",
+         "<transportadora><cMunTrans>4314902</cMunTrans><cPaisTrans>1058</cPaisTrans>"
+         "<vTipoFreteTrans></vTipoFreteTrans></transportadora><faturas>",
+         "Tag <VTIPOFRETETRANS> com conteúdo inválido. "},
     };
     for (const auto &c : casos) {
         QString xml = fixtura(c.arquivo);
@@ -205,6 +234,17 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
         } catch (const ERADuException &e) {
             EXPECT_EQ(s(e.message()), c.mensagem);
         }
+    }
+
+    // What was read before the error stays: the model, and the date's text
+    // as the competence when the time cannot be read.
+    {
+        QString xml = fixtura("nfse_v11.xml");
+        xml.replace(QRegularExpression(QStringLiteral("<hEmi>[^<]*</hEmi>")), QStringLiteral("<hEmi>9h</hEmi>"));
+        TNFSe n;
+        EXPECT_THROW(ler(n, proInfiscv11, xml), ERADuException);
+        EXPECT_EQ(s(n.Competencia), "2024-02-29");
+        EXPECT_FALSE(n.ModeloNFSe.isEmpty());
     }
 
     // A root with attributes and no infNFSe with attributes is refused.
