@@ -4,6 +4,7 @@
 #include "dfeutil.h"
 #include "escrita_rps.h"
 #include "nfseconversao.h"
+#include "nfselerlistanfse.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "radudfeexception.h"
@@ -258,6 +259,36 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
     // The layout has no RPS reader.
     TNFSe rps;
     EXPECT_FALSE(ler(rps, proInfisc, QStringLiteral("<Rps><Numero>1</Numero></Rps>")));
+}
+
+TEST(NFSeRInfisc, NotasDaRespostaDoProvedor)
+{
+    // The provider's answer to a batch request carries each note whole; the
+    // list reads it with the provider's version.
+    for (const auto &[provedor, arquivo, numero] :
+         {std::tuple{proInfisc, "nfse_v10.xml", "318"}, std::tuple{proInfiscv11, "nfse_v11.xml", "77"}}) {
+        QString nota = fixtura(arquivo);
+        nota.remove(QRegularExpression(QStringLiteral("<\\?xml[^>]*\\?>")));
+        TRetornoNFSe r;
+        r.Provedor = provedor;
+        r.PathIniCidades = testutil::fixture(QStringLiteral("nfse/respostas/lerlistanfse"));
+        r.Leitor.Arquivo = QStringLiteral("<resPedidoLoteNFSe><sit>100</sit>") + nota +
+                           QStringLiteral("</resPedidoLoteNFSe>");
+        EXPECT_TRUE(r.LerXml()) << arquivo;
+        ASSERT_EQ(r.ListaNFSe.CompNfse.Count(), 1) << arquivo;
+        const TNFSe &n = r.ListaNFSe.CompNfse.GetItem(0)->NFSe;
+        EXPECT_EQ(s(n.Numero), numero);
+        // Each version's provider group is read: the version is the provider's.
+        EXPECT_FALSE(n.Prestador.Cnpj.isEmpty()) << arquivo;
+        // Both notes are cancelled, the 1.0 one by its state only: its
+        // reader does not set the flag that the answer's pre-read gave.
+        EXPECT_EQ(n.Status, provedor == proInfiscv11 ? srNormal : srCancelado) << arquivo;
+        EXPECT_EQ(n.Cancelada, provedor == proInfiscv11 ? snSim : snNao) << arquivo;
+        // The item's XML is the note's content, without its root's tags.
+        EXPECT_TRUE(n.XML.trimmed().startsWith(QLatin1String("<infNFSe versao="))) << arquivo;
+        EXPECT_EQ(s(n.Protocolo), "0");
+        EXPECT_EQ(s(n.Situacao), "4");
+    }
 }
 
 } // namespace
