@@ -191,8 +191,9 @@ class TNFSeR
     // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),
     // from Grupo: ValorPIS ... ValorCSLL and AliquotaPIS ... AliquotaCSLL.
     void LerTributosFederais();
-    // Infisc: an element's text as an integer, 0 when it is absent; a text
-    // that is none throws the invalid-content exception naming the tag.
+    // Infisc: an element's text as an integer; a text that is none, an
+    // absent or empty element included, throws the invalid-content
+    // exception naming the tag.
     int InteiroInfisc(const QString &tag) const;
     // DataEmissao from dEmi ("yyyy-mm-dd") and hEmi ("hh:mm") of Grupo, and
     // dEmi's text as the competence; a part that is no number, or a date or
