@@ -223,9 +223,10 @@ class TNFSeR
     // EL: the provider, taker, items, values and observation groups, each
     // at level 2 of the block at level 1.
     void LerBlocosEL();
-    // Equiplano: the cancellation block found at level 1 (cancelled with
-    // its date and reason); false when there is none.
-    bool LerCancelamentoEquiplano();
+    // Equiplano: the cancellation block found at level 1 (the cancelled
+    // state with its date and reason, and the Cancelada flag when
+    // marcaCancelada); false when there is none.
+    bool LerCancelamentoEquiplano(bool marcaCancelada);
     // Equiplano: a party's address from its block in Grupo (comIbge: with
     // the municipality's IBGE code).
     void LerEnderecoEquiplano(TEndereco &e, bool comIbge);
