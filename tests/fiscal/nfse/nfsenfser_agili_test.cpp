@@ -203,7 +203,7 @@ TEST(NFSeRAgili, NotaVersao100)
     EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");
     EXPECT_EQ(n.RegimeEspecialTributacao, retMicroempresarioIndividual);
     EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
-    EXPECT_EQ(n.Servico.ExigibilidadeISS, exiISSFixo);
+    EXPECT_EQ(n.Servico.ExigibilidadeISS, exiExigivel); // "-8": the readers know no fixed ISS
     EXPECT_EQ(n.Servico.MunicipioIncidencia, 5107305);
     EXPECT_EQ(s(n.NfseSubstituida), "2026000010");
     EXPECT_EQ(s(n.Servico.NumeroProcesso), "PROC-77");
@@ -424,13 +424,18 @@ TEST(NFSeRAgili, TabelasDeCodigosNosDoisSentidos)
     for (const auto r :
          {retEstimativa, retCooperativa, retMicroempresarioIndividual, retMicroempresarioEmpresaPP})
         EXPECT_EQ(AgiliStrToRegimeEspecialTributacao(AgiliRegimeEspecialTributacaoToStr(r)), r);
-    // Every exigibility reads back, the fixed ISS ("-8") included.
-    for (int e = exiExigivel; e <= exiISSFixo; ++e) {
+    // Every exigibility reads back but the fixed ISS, whose "-8" the readers
+    // do not know.
+    for (int e = exiExigivel; e < exiISSFixo; ++e) {
         const auto x = static_cast<TnfseExigibilidadeISS>(e);
         EXPECT_EQ(AgiliStrToExigibilidadeISS(AgiliExigibilidadeISSToStr(x)), x);
     }
+    EXPECT_EQ(AgiliExigibilidadeISSToStr(exiISSFixo), QStringLiteral("-8"));
+    EXPECT_EQ(AgiliStrToExigibilidadeISS(QStringLiteral("-8")), exiExigivel);
     for (const auto r : {rrTomador, rrPrestador})
         EXPECT_EQ(AgiliStrToResponsavelRetencao(AgiliResponsavelRetencaoToStr(r)), r);
+    // The intermediary's "-2" reads back as the provider.
+    EXPECT_EQ(AgiliResponsavelRetencaoToStr(rrIntermediario), QStringLiteral("-2"));
     // Codes the provider returns that the writer never writes, and no match.
     EXPECT_EQ(AgiliStrToRegimeEspecialTributacao(QStringLiteral("-1")), retNenhum);
     EXPECT_EQ(AgiliStrToResponsavelRetencao(QStringLiteral("-2")), rrPrestador);
