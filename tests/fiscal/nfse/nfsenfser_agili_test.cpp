@@ -107,8 +107,9 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
             EXPECT_EQ(n.Servico.ExigibilidadeISS, exiExportacao);
             EXPECT_EQ(n.Servico.MunicipioIncidencia, 3550308);
-            // Version 2 writes the process as BeneficioProcesso: read back all the same.
-            EXPECT_EQ(s(n.Servico.NumeroProcesso), "PROC-1");
+            // Version 2 writes the process as BeneficioProcesso and reads
+            // NumeroProcesso: not read back.
+            EXPECT_EQ(s(n.Servico.NumeroProcesso), v100 ? "PROC-1" : "");
             EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "140101");
             const bool comItens = o.Servico.ItemServico.Count() > 0;
             EXPECT_EQ(s(n.Servico.CodigoCnae), v100 && comItens ? "95.1.1-8.00" : "");
@@ -135,9 +136,11 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             }
             if (u.Endereco.UF == QLatin1String("SP")) {
                 EXPECT_EQ(s(t.Endereco.Numero), s(u.Endereco.Numero));
-                // The municipality as version 2 writes it, CodigoMunicipio, too.
-                EXPECT_EQ(s(t.Endereco.CodigoMunicipio), "3550308");
-                EXPECT_EQ(s(t.Endereco.xMunicipio), s(NomeMunicipioPorIbge(3550308)));
+                // Version 2 writes the municipality as CodigoMunicipio and
+                // reads CodigoMunicipioIBGE: none read, which the
+                // normalisation makes five zeros.
+                EXPECT_EQ(s(t.Endereco.CodigoMunicipio), v100 ? "3550308" : "00000");
+                EXPECT_EQ(s(t.Endereco.xMunicipio), v100 ? s(NomeMunicipioPorIbge(3550308)) : "");
                 EXPECT_EQ(s(t.IdentificacaoTomador.InscricaoEstadual), "110042490114");
                 EXPECT_EQ(s(t.Contato.Telefone), "1133334444");
             }
@@ -161,6 +164,24 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
     }
 }
 
+// The RPS reader takes the provider's Cnpj only: one identified by its CPF
+// is read with an empty CNPJ (the NFS-e reader takes the CPF).
+TEST(NFSeRAgili, PrestadorPorCpfNoRps)
+{
+    for (const TnfseProvedor provedor : {proAgili, proAgiliv2}) {
+        const escritarps::Escrita e =
+            escrever(provedor, [](TNFSe &n) { completaAgili(n, QStringLiteral("empresa")); });
+        const QString xml = QString(e.xml).replace(QLatin1String("<Cnpj>11222333000181</Cnpj>"),
+                                                   QLatin1String("<Cpf>12345678909</Cpf>"));
+        ASSERT_NE(xml, e.xml);
+        TNFSe n;
+        ASSERT_TRUE(ler(n, provedor, xml));
+        EXPECT_EQ(s(n.PrestadorServico.IdentificacaoPrestador.Cnpj), "");
+        EXPECT_EQ(s(n.Prestador.Cnpj), "");
+        EXPECT_EQ(s(n.Prestador.InscricaoMunicipal), "12345");
+    }
+}
+
 TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
 {
     for (const TnfseProvedor provedor : {proAgili, proAgiliv2})
@@ -171,7 +192,8 @@ TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
             });
             TNFSe n;
             ASSERT_TRUE(ler(n, provedor, e.xml));
-            EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "140101") << municipio;
+            // Their activity tags are not read: only CodigoAtividadeEconomica is.
+            EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "") << municipio;
             // Items written without ItemLei116 (Quantidade alone): the RPS
             // reader makes 00.01 of none.
             const QLatin1String m(municipio);
@@ -216,10 +238,10 @@ TEST(NFSeRAgili, NotaVersao100)
     EXPECT_EQ(n.IdentificacaoRps.Tipo, trNFConjugada);
     EXPECT_EQ(n.DataEmissaoRps.date(), QDate(2026, 3, 10));
     EXPECT_EQ(s(n.InfID.ID), "15A");
-    // The taker's six-digit municipality completed from the table.
-    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "5103403");
-    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(5103403)));
-    EXPECT_FALSE(n.Tomador.Endereco.xMunicipio.isEmpty());
+    // The taker's six-character municipality: its first two characters and
+    // the rest as five digits.
+    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "5100340");
+    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(5100340)));
     EXPECT_EQ(s(n.Tomador.Endereco.UF), "MT"); // the provider's
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "04252011000110");
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.InscricaoMunicipal), "998877");
@@ -404,17 +426,28 @@ TEST(NFSeRAgili, TextosQueNaoSeLeem)
                                        QLatin1String("<Codigo>-2</Codigo>"),
                                        QStringLiteral("<Codigo>%1</Codigo>").arg(QLatin1String(codigo))))),
                   s(QStringLiteral("Tag <SITUACAONFSE> com conteúdo inválido. ") + QLatin1String(codigo)));
-    EXPECT_EQ(s(erro(proAgili, QString(v100).replace(QLatin1String("510340"), QLatin1String("51A340")))),
-              "Tag <CODIGOMUNICIPIOIBGE> com conteúdo inválido. 51A340");
-    EXPECT_EQ(s(erro(proAgiliv2, fixtura("nfse_v2.xml")
-                                     .replace(QLatin1String("<MunicipioIncidencia>5105150"),
-                                              QLatin1String("<MunicipioIncidencia>MT")))),
-              "Tag <MUNICIPIOINCIDENCIA> com conteúdo inválido. MT");
-    // A code of five digits is kept as given.
+    // Municipality codes are never refused: a short one keeps its first two
+    // characters and makes five digits of the rest, 0 when that is no
+    // number; a municipality element read as a number takes its digits.
+    const struct
+    {
+        const char *codigo, *lido;
+    } curtos[] = {{"51123", "5100123"}, {"51034", "5100034"}, {"51A340", "5100000"}, {"", "00000"}};
+    for (const auto &c : curtos) {
+        TNFSe n;
+        ASSERT_TRUE(ler(n, proAgili,
+                        QString(v100).replace(QLatin1String("510340"), QLatin1String(c.codigo))))
+            << c.codigo;
+        EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), c.lido) << c.codigo;
+        EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), "") << c.codigo;
+    }
     TNFSe n;
-    ASSERT_TRUE(ler(n, proAgili, QString(v100).replace(QLatin1String("510340"), QLatin1String("51034"))));
-    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "51034");
-    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), "");
+    ASSERT_TRUE(ler(n, proAgiliv2,
+                    fixtura("nfse_v2.xml")
+                        .replace(QLatin1String("<MunicipioIncidencia>5105150"),
+                                 QLatin1String("<MunicipioIncidencia>MT"))));
+    EXPECT_EQ(n.Servico.MunicipioIncidencia, 0);
+    EXPECT_EQ(s(n.Servico.CodigoMunicipio), "0");
 }
 
 TEST(NFSeRAgili, TabelasDeCodigosNosDoisSentidos)
