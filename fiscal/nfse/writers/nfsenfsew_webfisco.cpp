@@ -177,8 +177,11 @@ void TNFSeW_WebFisco::GerarSimples()
     Campo(tcDe2, QStringLiteral("sssrecbr"), 12, moeda(optante ? n.Prestador.sssrecbr() : rtl::Currency()));
     Campo(tcStr, QStringLiteral("ssanexo"), 15, QString());
     // A non-optant's start date is a single blank, which the writer trims.
+    // An optant without a start date has the zero date's.
+    const QDateTime inicio = n.Prestador.ssdtini();
     Campo(tcStr, QStringLiteral("ssdtini"), 10,
-          optante ? n.Prestador.ssdtini().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" "));
+          optante ? (inicio.isValid() ? inicio.date() : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy"))
+                  : QStringLiteral(" "));
     Campo(tcStr, QStringLiteral("percded"), 6, QString());
     for (int i = 1; i <= 5; ++i)
         for (const char *sufixo : {"ac", "aq", "av"})

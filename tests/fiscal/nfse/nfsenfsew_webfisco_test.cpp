@@ -175,6 +175,9 @@ TEST(NFSeWWebFisco, LocalSimplesSenhaESlotsVazios)
     const Escrita optante = escreverWebFisco(doCaso(QStringLiteral("cpf")));
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("sssrecbr"))), "120000.00");
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("ssdtini"))), "01/01/2020");
+    const Escrita semInicio =
+        escreverWebFisco(doCaso(QStringLiteral("cpf"), [](TNFSe &n) { n.Prestador.ssdtini() = QDateTime(); }));
+    EXPECT_EQ(s(Elemento(semInicio.xml, QStringLiteral("ssdtini"))), "30/12/1899");
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("ret"))), "NAO");
 
     // The empty slots: start and end tag, the type attribute, and the alert.
