@@ -306,10 +306,8 @@ bool TNFSeR::LerNfseAgili()
 
     if (!Leitor.rExtrai(1, QStringLiteral("SituacaoNfse")).isEmpty()) {
         n.Situacao = Texto(QStringLiteral("Codigo"));
-        bool numero = false;
-        const int situacao = n.Situacao.trimmed().toInt(&numero);
-        if (!numero)
-            throw TLeitor::ConteudoInvalido(QStringLiteral("SituacaoNfse"), n.Situacao);
+        // A code that is no whole number raises the conversion error.
+        const int situacao = rtl::StrToInt(n.Situacao);
         if (situacao == -2) {
             n.Cancelada = snSim;
             n.MotivoCancelamento = Texto(QStringLiteral("MotivoCancelamento"));
@@ -355,11 +353,19 @@ bool TNFSeR::LerNfseAgili()
         ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
         ip.Cnpj = cnpjOuCpfAgili(Leitor);
     }
-    // The note names the provider; the model's credentials (password, key,
-    // phrase, tokens) belong to the sending side and stay as they are.
-    n.Prestador.Cnpj = ip.Cnpj;
-    n.Prestador.InscricaoMunicipal = ip.InscricaoMunicipal;
-    n.Prestador.InscricaoEstadual = ip.InscricaoEstadual;
+    // The provider of the note becomes the model's, its identification's
+    // credentials (the masked key among them) with it; the token stays.
+    TIdentificacaoPrestador &p = n.Prestador;
+    p.Cnpj = ip.Cnpj;
+    p.InscricaoMunicipal = ip.InscricaoMunicipal;
+    p.Senha = ip.Senha;
+    p.FraseSecreta = ip.FraseSecreta;
+    p.InscricaoEstadual = ip.InscricaoEstadual;
+    p.ChaveAcesso = ip.ChaveAcesso;
+    p.Key = ip.Key;
+    p.Auth = ip.Auth;
+    p.RequestId = ip.RequestId;
+    p.Ccm = ip.Ccm;
 
     if (v100) {
         if (!Leitor.rExtrai(1, QStringLiteral("RegimeEspecialTributacao")).isEmpty())

@@ -4,6 +4,7 @@
 // alone, and the texts that cannot be read.
 #include "dfenfecomum.h"
 #include "dfeutil.h"
+#include "exceptions.h"
 #include "escrita_rps.h"
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
@@ -354,7 +355,10 @@ TEST(NFSeRAgili, SituacoesEIssRetido)
     EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), "70.00");
 }
 
-TEST(NFSeRAgili, CredenciaisDoModeloIntactas)
+// The note's provider identification replaces the model's provider, its
+// credentials included: the key becomes the note's 32 asterisks, the others
+// the identification's (none); the token stays.
+TEST(NFSeRAgili, PrestadorDaNotaSubstituiODoModelo)
 {
     TNFSe n;
     TIdentificacaoPrestador &p = n.Prestador;
@@ -367,16 +371,15 @@ TEST(NFSeRAgili, CredenciaisDoModeloIntactas)
     p.RequestId = QStringLiteral("req-1");
     p.Token = QStringLiteral("token");
     p.InscricaoEstadual = QStringLiteral("IE-ANTIGA");
+    p.Ccm = 77;
     ASSERT_TRUE(ler(n, proAgili, fixtura("nfse_v100.xml")));
     EXPECT_EQ(s(p.Cnpj), "11222333000181");
     EXPECT_EQ(s(p.InscricaoMunicipal), "12345");
-    EXPECT_EQ(s(p.InscricaoEstadual), ""); // the note's (none)
-    EXPECT_EQ(s(p.Senha), "senha-web");
-    EXPECT_EQ(s(p.FraseSecreta), "frase");
-    EXPECT_EQ(s(p.ChaveAcesso), "CHAVE-DA-LOJA");
-    EXPECT_EQ(s(p.Key), "key");
-    EXPECT_EQ(s(p.Auth), "auth");
-    EXPECT_EQ(s(p.RequestId), "req-1");
+    EXPECT_EQ(s(p.InscricaoEstadual), "");
+    EXPECT_EQ(s(p.ChaveAcesso), std::string(32, '*'));
+    for (const QString *vazio : {&p.Senha, &p.FraseSecreta, &p.Key, &p.Auth, &p.RequestId})
+        EXPECT_EQ(s(*vazio), "");
+    EXPECT_EQ(p.Ccm, 0);
     EXPECT_EQ(s(p.Token), "token");
 }
 
@@ -415,7 +418,7 @@ TEST(NFSeRAgili, TextosQueNaoSeLeem)
         TNFSe n;
         try {
             ler(n, provedor, xml);
-        } catch (const ERADuException &e) {
+        } catch (const rtl::EConvertError &e) {
             return e.message();
         }
         return QStringLiteral("sem erro");
@@ -425,7 +428,7 @@ TEST(NFSeRAgili, TextosQueNaoSeLeem)
         EXPECT_EQ(s(erro(proAgili, QString(v100).replace(
                                        QLatin1String("<Codigo>-2</Codigo>"),
                                        QStringLiteral("<Codigo>%1</Codigo>").arg(QLatin1String(codigo))))),
-                  s(QStringLiteral("Tag <SITUACAONFSE> com conteúdo inválido. ") + QLatin1String(codigo)));
+                  s(QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(codigo))));
     // Municipality codes are never refused: a short one keeps its first two
     // characters and makes five digits of the rest, 0 when that is no
     // number; a municipality element read as a number takes its digits.
