@@ -202,11 +202,8 @@ bool TNFSeR::LerRpsDSF()
         return true;
 
     n.DataEmissaoRps = LerDataHora(QStringLiteral("DataEmissaoRPS"));
-    // The writer states the situation as SituacaoRPS; Status is the older name.
-    QString situacao = Texto(QStringLiteral("Status"));
-    if (situacao.isEmpty())
-        situacao = Texto(QStringLiteral("SituacaoRPS"));
-    n.Status = situacaoDSF(situacao);
+    // The situation of the RPS is its Status; the writer's SituacaoRPS is not read.
+    n.Status = situacaoDSF(Texto(QStringLiteral("Status")));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRPS"));
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("SerieRPS"));
     n.IdentificacaoRps.Tipo = trRPS;

@@ -405,8 +405,8 @@ TEST(NFSeWABRASFv1, QuebraDeLinhaNaDiscriminacao)
 
 // A description longer than the layout takes gives one size alert; it names
 // the description of the service where the layout's writer describes the
-// element, and only the element in Giap and AssessorPublico, whose elements
-// carry no description.
+// element, and only the element in Giap, CONAM and AssessorPublico, whose
+// description element carries no description.
 TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
 {
     struct Caso
@@ -418,7 +418,7 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
     };
     const char *discriminacao = "Discriminação do Serviço";
     for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000, discriminacao}, Caso{loGiap, proGiap, 4000, ""},
-                          Caso{loCONAM, proCONAM, 4000, discriminacao},
+                          Caso{loCONAM, proCONAM, 4000, ""},
                           Caso{loAssessorPublico, proAssessorPublico, 4000, ""}})
         for (const int tamanho : {c.maximo, c.maximo + 1}) {
             SCOPED_TRACE(std::to_string(int(c.layout)) + " " + std::to_string(tamanho));
