@@ -673,8 +673,11 @@ TEST(RetornoRecusa, HeaderComDataENumeroRuinsNomeiaOPrimeiroLido)
 
 // ------------------------------------------------- unrecognisable records
 
-// A file whose header is missing or damaged in its record type is no
-// return file: refused before any title, never read as an empty return.
+// A file whose header is missing is no return file: refused before any
+// title, never read as an empty return. A CNAB 400 header is told by its
+// "02RETORNO"; a CNAB 240 one only by the "2" at 143 and the bank at 1-3,
+// so one whose batch or record type is damaged is read as the file header
+// it still is, its titles and all.
 TEST(RetornoRecusa, SemHeaderReconhecivelNaoEArquivoDeRetorno)
 {
     for (const TLayoutRecusa &layout : layouts()) {
@@ -687,10 +690,25 @@ TEST(RetornoRecusa, SemHeaderReconhecivelNaoEArquivoDeRetorno)
         tipoDanificado[0][cnab240 ? 7 : 0] = QLatin1Char('X');
         QStringList loteDanificado = bom;
         loteDanificado[0][cnab240 ? 5 : 1] = QLatin1Char('7');
-        for (const QStringList &linhas : {semHeader, tipoDanificado, loteDanificado}) {
-            const QString erro = recusaSemTitulos(layout, linhas);
-            EXPECT_TRUE(erro.contains(QStringLiteral("não é um arquivo de retorno"), Qt::CaseInsensitive))
-                << erro.toStdString();
+        const QString erro = recusaSemTitulos(layout, semHeader);
+        EXPECT_TRUE(erro.contains(QStringLiteral("não é um arquivo de retorno"), Qt::CaseInsensitive))
+            << erro.toStdString();
+        for (const QStringList &linhas : {tipoDanificado, loteDanificado}) {
+            if (!cnab240) {
+                const QString erro = recusaSemTitulos(layout, linhas);
+                EXPECT_TRUE(erro.contains(QStringLiteral("não é um arquivo de retorno"), Qt::CaseInsensitive))
+                    << erro.toStdString();
+                continue;
+            }
+            SCOPED_TRACE(linhas.constFirst().first(8).toStdString());
+            TRADuBoleto lido;
+            layout.Preparar(lido);
+            EXPECT_EQ(lerRecusa(lido, linhas), QString());
+            // Banestes's own reader takes titles only after a line of
+            // record type "0".
+            const bool semTipoZero = linhas.constFirst().at(7) != QLatin1Char('0');
+            EXPECT_EQ(lido.ListadeBoletos().Count(),
+                      semTipoZero && layout.Nome == std::string("Banestes 240") ? 0 : 2);
         }
     }
 }
