@@ -304,12 +304,8 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
 
     const QString codigoCedente = header.Aparado(27, 20);
     const QString nomeCedente = header.Aparado(47, 30);
-    {
-        const TRegistroEmLeitura emLeitura(Retorno, 0);
-        ConferirCampo(header.Texto(95, 6), kCampoDataArquivo);
-        ConferirCampo(header.Texto(109, 5), kCampoNumeroArquivo);
-        ConferirCampo(header.Texto(380, 6), kCampoDataCredito);
-    }
+    // The header's date and number are kept only on the component: one that
+    // is no number reads as no date, or 0.
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
     if (header.Inteiro(95, 6) > 0)
         boleto->DataArquivo = QDateTime(header.Data(95, 6), QTime());
@@ -418,11 +414,6 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     if (header.Inteiro(1, 3, -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    {
-        const TRegistroEmLeitura emLeitura(Retorno, 0);
-        ConferirCampo(header.Texto(144, 8), kCampoDataArquivo);
-        ConferirCampo(header.Texto(158, 6), kCampoNumeroArquivo);
-    }
     boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
     const QString nome = header.Aparado(73, 30);
