@@ -261,24 +261,19 @@ bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString 
     if (boleto->LeCedenteRetorno)
         return true;
     const TRADuCedente &cedente = boleto->Cedente();
-    // A field the file has but leaves blank is a mismatch, not a pass: only a
-    // null text (a field this file kind does not carry) is left out.
-    if (!CNPJCPF.isNull()) {
-        const QString digitos = SomenteDigitos(CNPJCPF);
-        if (digitos.isEmpty() || digitos != SomenteDigitos(cedente.CNPJCPF()))
-            throw ERADuBoletoException(
-                QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!")
-                    .arg(CNPJCPF));
-    }
-    if (Conta.isNull())
+    // An empty document or account is one the file does not carry.
+    if (!CNPJCPF.isEmpty() && CNPJCPF != SomenteDigitos(cedente.CNPJCPF()))
+        throw ERADuBoletoException(
+            QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!").arg(CNPJCPF));
+    if (Conta.isEmpty())
         return true;
-    // Agency and account compare as whole numbers: leading zeros do not
-    // matter, but a few trailing digits of the account are not the account.
-    const qint64 conta = Inteiro(Conta, -1);
-    const qint64 contaCedente =
-        Inteiro(SomenteDigitos(CompararCodigoCedente ? cedente.CodigoCedente : cedente.Conta()), -2);
-    const bool confere =
-        conta == contaCedente && Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
+    // The agencies compare as numbers; the account is the code's number, or
+    // the last digits of the beneficiary's account, as many as the file has.
+    bool confere = Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
+    if (CompararCodigoCedente)
+        confere = confere && Inteiro(Conta, -1) == Inteiro(SomenteDigitos(cedente.CodigoCedente), -2);
+    else
+        confere = confere && Conta == SomenteDigitos(cedente.Conta()).right(Conta.size());
     if (!confere)
         throw ERADuBoletoException(
             QStringLiteral("Agencia: %1 \\ Conta: %2 do arquivo não correspondem aos dados do Cedente!")
@@ -419,7 +414,7 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     const QString nome = header.Aparado(73, 30);
     const QString convenio = header.Aparado(33, 20);
     const QString cnpjCpf = ExtrairCNPJCPFHeader240(header.Linha());
-    ValidarDadosRetorno(QString(), QString(), false, doArquivo(cnpjCpf));
+    ValidarDadosRetorno(QString(), QString(), false, cnpjCpf);
 
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
