@@ -449,19 +449,22 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
 }
 
 // Lines that lost their trailing blanks (a file mailed or edited) read as
-// the whole lines; the header's fields still say the layout.
+// the whole lines; the layout is told by the first line's length, so a first
+// line that lost them is no CNAB240 or CNAB400 file.
 TEST(Retorno, LinhasSemBrancosFinaisSaoLidasInteiras)
 {
+    const auto aparar = [](const QString &l) {
+        qsizetype n = l.size();
+        while (n > 0 && l.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return l.left(n);
+    };
     for (const char *fixture : {"retorno_cnab240.ret", "retorno_cnab400.ret"}) {
         SCOPED_TRACE(fixture);
         const QStringList linhas = rtl::fromCp1252(textoDoFixture(fixture)).split(QStringLiteral("\r\n"));
-        QStringList aparadas;
-        for (const QString &l : linhas) {
-            qsizetype n = l.size();
-            while (n > 0 && l.at(n - 1) == QLatin1Char(' '))
-                --n;
-            aparadas << l.left(n);
-        }
+        QStringList aparadas{linhas.constFirst()};
+        for (qsizetype i = 1; i < linhas.size(); ++i)
+            aparadas << aparar(linhas.at(i));
         TRADuBoleto inteiro, aparado;
         PrepararBoleto(inteiro);
         PrepararBoleto(aparado);
@@ -479,11 +482,19 @@ TEST(Retorno, LinhasSemBrancosFinaisSaoLidasInteiras)
             EXPECT_EQ(a.DataCredito, b.DataCredito) << i;
             EXPECT_EQ(a.MotivoRejeicaoComando, b.MotivoRejeicaoComando) << i;
         }
+
+        // A CNAB 400 header ends with its sequence and keeps its blanks.
+        aparadas[0] = aparar(linhas.constFirst());
+        if (aparadas.constFirst().size() == linhas.constFirst().size())
+            continue;
+        TRADuBoleto semBrancos;
+        PrepararBoleto(semBrancos);
+        semBrancos.NomeArqRetorno = QStringLiteral("ret.txt");
+        EXPECT_EQ(
+            mensagemDe([&] { lerTexto(semBrancos, rtl::toCp1252(aparadas.join(QStringLiteral("\r\n")))); }),
+            u8("ret.txt\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400"));
+        EXPECT_EQ(semBrancos.ListadeBoletos().Count(), 0);
     }
-    // The CNAB 240 header lost most of its blanks (the fixture's header is
-    // 240 wide with a blank tail), so the padding was needed.
-    EXPECT_LT(rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).section(QStringLiteral("\r\n"), 0, 0).trimmed().size(),
-              240);
 }
 
 // A line cut short, of another layout's width, or with a value or date that
