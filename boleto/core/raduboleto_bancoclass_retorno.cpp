@@ -239,8 +239,8 @@ void TRADuBancoClass::LerMotivosRejeicao240(const QString &Linha, TRADuTitulo &T
 {
     const TLinhaCNAB l(Linha);
     for (int posicao = 214; posicao <= 222; posicao += 2) {
-        const QString codigo = l.Aparado(posicao, 2);
-        if (codigo.isEmpty() || codigo == QLatin1String("00"))
+        const QString codigo = l.Texto(posicao, 2);
+        if (rtl::Trim(codigo).isEmpty() || codigo == QLatin1String("00"))
             continue;
         registrarMotivo(
             Titulo, codigo,
