@@ -418,11 +418,7 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
 
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
-        try {
-            cedente.setCNPJCPF(cnpjCpf);
-        } catch (const ERADuBoletoException &) {
-            // As in the CNAB 400 reader, a wrong document does not stop the reading.
-        }
+        cedente.setCNPJCPF(cnpjCpf);
         cedente.Convenio = convenio;
         cedente.setAgencia(header.Aparado(53, 5));
         cedente.AgenciaDigito = header.Aparado(58, 1);

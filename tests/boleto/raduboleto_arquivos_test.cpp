@@ -597,6 +597,25 @@ TEST(Retorno, BancoCorrespondenteELeituraDoCedente)
     EXPECT_EQ(leitor.Cedente().CodigoCedente, QStringLiteral("00000000000001234567"));
     EXPECT_EQ(leitor.Cedente().CNPJCPF(), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(leitor.ListadeBoletos().Count(), 5);
+
+    // A document with a wrong check digit taken from the file: the CNAB 400
+    // reading goes on without it, the CNAB 240 one stops at the document.
+    const struct
+    {
+        const char *fixture;
+        qsizetype posicao; // of the document's last digit, 0-based
+        bool recusado;
+    } documentos[] = {{"retorno_cnab400.ret", 400 + 2 + 16, false}, {"retorno_cnab240.ret", 31, true}};
+    for (const auto &d : documentos) {
+        SCOPED_TRACE(d.fixture);
+        QByteArray errado = textoDoFixture(d.fixture);
+        ASSERT_EQ(errado.at(d.posicao), '1');
+        errado[d.posicao] = '2';
+        TRADuBoleto lido;
+        PrepararBoleto(lido);
+        lido.LeCedenteRetorno = true;
+        EXPECT_EQ(mensagemDe([&] { lerTexto(lido, errado); }).isEmpty(), !d.recusado);
+    }
 }
 
 TEST(Retorno, CodigoDoCedenteDiferenteERecusado)
