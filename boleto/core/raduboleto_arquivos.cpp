@@ -255,14 +255,6 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
             throw ERADuBoletoException(
                 nome + kQuebra +
                 QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB240"));
-        // The file header opens the file: batch 0000, record type 0. A first
-        // line that is not one leaves nothing the file could be checked by.
-        if (primeira.Texto(4, 5) != QLatin1String("00000"))
-            throw ERADuBoletoException(
-                nome + kQuebra +
-                QStringLiteral("não é um arquivo de retorno: a linha 1 não é o registro header do arquivo "
-                               "(lote \"0000\" e tipo de registro \"0\" nas posições 4 a 8), mas \"%1\"")
-                    .arg(primeira.Texto(4, 5)));
         bancoArquivo = primeira.Texto(1, 3);
         LayoutRemessa = c240;
         break;

@@ -239,8 +239,8 @@ void TRADuBancoClass::LerMotivosRejeicao240(const QString &Linha, TRADuTitulo &T
 {
     const TLinhaCNAB l(Linha);
     for (int posicao = 214; posicao <= 222; posicao += 2) {
-        const QString codigo = l.Aparado(posicao, 2);
-        if (codigo.isEmpty() || codigo == QLatin1String("00"))
+        const QString codigo = l.Texto(posicao, 2);
+        if (rtl::Trim(codigo).isEmpty() || codigo == QLatin1String("00"))
             continue;
         registrarMotivo(
             Titulo, codigo,
@@ -261,24 +261,19 @@ bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString 
     if (boleto->LeCedenteRetorno)
         return true;
     const TRADuCedente &cedente = boleto->Cedente();
-    // A field the file has but leaves blank is a mismatch, not a pass: only a
-    // null text (a field this file kind does not carry) is left out.
-    if (!CNPJCPF.isNull()) {
-        const QString digitos = SomenteDigitos(CNPJCPF);
-        if (digitos.isEmpty() || digitos != SomenteDigitos(cedente.CNPJCPF()))
-            throw ERADuBoletoException(
-                QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!")
-                    .arg(CNPJCPF));
-    }
-    if (Conta.isNull())
+    // An empty document or account is one the file does not carry.
+    if (!CNPJCPF.isEmpty() && CNPJCPF != SomenteDigitos(cedente.CNPJCPF()))
+        throw ERADuBoletoException(
+            QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!").arg(CNPJCPF));
+    if (Conta.isEmpty())
         return true;
-    // Agency and account compare as whole numbers: leading zeros do not
-    // matter, but a few trailing digits of the account are not the account.
-    const qint64 conta = Inteiro(Conta, -1);
-    const qint64 contaCedente =
-        Inteiro(SomenteDigitos(CompararCodigoCedente ? cedente.CodigoCedente : cedente.Conta()), -2);
-    const bool confere =
-        conta == contaCedente && Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
+    // The agencies compare as numbers; the account is the code's number, or
+    // the last digits of the beneficiary's account, as many as the file has.
+    bool confere = Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
+    if (CompararCodigoCedente)
+        confere = confere && Inteiro(Conta, -1) == Inteiro(SomenteDigitos(cedente.CodigoCedente), -2);
+    else
+        confere = confere && Conta == SomenteDigitos(cedente.Conta()).right(Conta.size());
     if (!confere)
         throw ERADuBoletoException(
             QStringLiteral("Agencia: %1 \\ Conta: %2 do arquivo não correspondem aos dados do Cedente!")
@@ -304,12 +299,8 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
 
     const QString codigoCedente = header.Aparado(27, 20);
     const QString nomeCedente = header.Aparado(47, 30);
-    {
-        const TRegistroEmLeitura emLeitura(Retorno, 0);
-        ConferirCampo(header.Texto(95, 6), kCampoDataArquivo);
-        ConferirCampo(header.Texto(109, 5), kCampoNumeroArquivo);
-        ConferirCampo(header.Texto(380, 6), kCampoDataCredito);
-    }
+    // The header's date and number are kept only on the component: one that
+    // is no number reads as no date, or 0.
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
     if (header.Inteiro(95, 6) > 0)
         boleto->DataArquivo = QDateTime(header.Data(95, 6), QTime());
@@ -418,25 +409,16 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     if (header.Inteiro(1, 3, -1) != Numero)
         RecusarRetornoDeOutroBanco();
 
-    {
-        const TRegistroEmLeitura emLeitura(Retorno, 0);
-        ConferirCampo(header.Texto(144, 8), kCampoDataArquivo);
-        ConferirCampo(header.Texto(158, 6), kCampoNumeroArquivo);
-    }
     boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
     boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
     const QString nome = header.Aparado(73, 30);
     const QString convenio = header.Aparado(33, 20);
     const QString cnpjCpf = ExtrairCNPJCPFHeader240(header.Linha());
-    ValidarDadosRetorno(QString(), QString(), false, doArquivo(cnpjCpf));
+    ValidarDadosRetorno(QString(), QString(), false, cnpjCpf);
 
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
-        try {
-            cedente.setCNPJCPF(cnpjCpf);
-        } catch (const ERADuBoletoException &) {
-            // As in the CNAB 400 reader, a wrong document does not stop the reading.
-        }
+        cedente.setCNPJCPF(cnpjCpf);
         cedente.Convenio = convenio;
         cedente.setAgencia(header.Aparado(53, 5));
         cedente.AgenciaDigito = header.Aparado(58, 1);

@@ -567,18 +567,8 @@ qint64 InteiroEstrito(const QString &campo, int numeroLinha)
 
 int LarguraDoRetorno(const QString &header)
 {
-    const TLinhaCNAB h(header);
     const qsizetype n = header.size();
-    // The retorno code and the header's record type: "02RETORNO" opens a
-    // CNAB 400 file; a CNAB 240 header has record type 0 at 8 and the
-    // remittance/return code 2 at 143.
-    if (n == 240 || n == 400)
-        return static_cast<int>(n);
-    if (n < 400 && h.Texto(1, 9) == QLatin1String("02RETORNO"))
-        return 400;
-    if (n < 240 && n >= 143 && h.Caractere(8) == QLatin1Char('0') && h.Caractere(143) == QLatin1Char('2'))
-        return 240;
-    return 0;
+    return n == 240 || n == 400 ? static_cast<int>(n) : 0;
 }
 
 namespace {

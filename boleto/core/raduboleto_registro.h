@@ -421,9 +421,8 @@ struct TPercurso240
 };
 void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso);
 
-// The layout a return file's header line says, by its fields: 240 or 400, 0
-// when it fits neither. A line shorter than its layout (trailing blanks lost
-// when the file was mailed or edited) is recognised by the same fields.
+// The layout of a return file by the length of its first line: 240 or 400,
+// 0 for any other length.
 int LarguraDoRetorno(const QString &header);
 
 // Readies the lines of a return file of `largura` (240 or 400) for the

@@ -34,8 +34,9 @@ constexpr QStringView kCodParcela[] = {u"1", u"2", u"3", u"4", u"5"};
 constexpr CondicaoPagamentoNFSe kValCondicao[] = {cpAVista, cpNaApresentacao, cpAPrazo, cpCartaoDebito,
                                                   cpCartaoCredito};
 
-constexpr QStringView kCodResponsavel[] = {u"1", u"2"};
-constexpr ResponsavelRetencaoNFSe kValResponsavel[] = {rrTomador, rrPrestador};
+// The intermediary has no code of its own: it is written as the empty text.
+constexpr QStringView kCodResponsavel[] = {u"1", u"2", u""};
+constexpr ResponsavelRetencaoNFSe kValResponsavel[] = {rrTomador, rrPrestador, rrIntermediario};
 // Reading also takes the empty text as the provider.
 constexpr QStringView kCodResponsavelLeitura[] = {u"1", u"2", u""};
 constexpr ResponsavelRetencaoNFSe kValResponsavelLeitura[] = {rrTomador, rrPrestador, rrPrestador};

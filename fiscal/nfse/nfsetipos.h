@@ -138,7 +138,7 @@ enum MetodoNFSe : uint8_t {
     mnConsultaURL
 };
 enum SituacaoIssRetido : uint8_t { irRetencao, irNormal, irSubstituicao };
-enum ResponsavelRetencaoNFSe : uint8_t { rrTomador, rrPrestador };
+enum ResponsavelRetencaoNFSe : uint8_t { rrTomador, rrPrestador, rrIntermediario };
 enum CondicaoPagamentoNFSe : uint8_t {
     cpAVista,
     cpNaApresentacao,

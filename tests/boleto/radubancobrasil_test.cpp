@@ -572,7 +572,7 @@ TEST(BancoBrasilRetorno400, RecusasEMaximoDeVolta)
               u8("RETORNO.RETnão é um arquivo de retorno do Banco do Brasil"));
     EXPECT_EQ(mensagemDe([&] { Ler(boleto, outro); }),
               u8("Arquivo de retorno de banco diferente do Cedente"));
-    // Another beneficiary, and a blank account.
+    // Another beneficiary; a blank account is one the file does not carry.
     EXPECT_EQ(mensagemDe([&] {
                   Ler(boleto, {Header400("123456", "0000000", QStringLiteral("54321")), Trailer400()});
               }),
@@ -582,7 +582,7 @@ TEST(BancoBrasilRetorno400, RecusasEMaximoDeVolta)
     EXPECT_EQ(mensagemDe([&] {
                   Ler(boleto, {semConta, Trailer400()});
               }),
-              u8("Agencia: 1234 \\ Conta:  do arquivo não correspondem aos dados do Cedente!"));
+              QString());
 
     // A reason that is not a number stops the reading; what was read stays
     // and the maximum stays raised.
@@ -757,8 +757,9 @@ TEST(BancoBrasilRetorno240, BeneficiarioDoArquivoERecusas)
     linhas[0] = Header240(QStringLiteral("99888777000166"));
     EXPECT_EQ(mensagemDe([&] { Ler(outro, linhas); }),
               u8("CNPJ\\CPF: 99888777000166 do arquivo não corresponde aos dados do Cedente!"));
+    // A blank document is one the file does not carry.
     linhas[0] = Header240(QStringLiteral(" "));
-    EXPECT_TRUE(mensagemDe([&] { Ler(outro, linhas); }).startsWith(u8("CNPJ\\CPF: ")));
+    EXPECT_EQ(mensagemDe([&] { Ler(outro, linhas); }), QString());
     linhas[0].replace(0, 3, QStringLiteral("237"));
     outro.LayoutRemessa = c240;
     EXPECT_EQ(mensagemDe([&] { outro.Banco().LerRetorno240(linhas); }),

@@ -449,19 +449,22 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
 }
 
 // Lines that lost their trailing blanks (a file mailed or edited) read as
-// the whole lines; the header's fields still say the layout.
+// the whole lines; the layout is told by the first line's length, so a first
+// line that lost them is no CNAB240 or CNAB400 file.
 TEST(Retorno, LinhasSemBrancosFinaisSaoLidasInteiras)
 {
+    const auto aparar = [](const QString &l) {
+        qsizetype n = l.size();
+        while (n > 0 && l.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return l.left(n);
+    };
     for (const char *fixture : {"retorno_cnab240.ret", "retorno_cnab400.ret"}) {
         SCOPED_TRACE(fixture);
         const QStringList linhas = rtl::fromCp1252(textoDoFixture(fixture)).split(QStringLiteral("\r\n"));
-        QStringList aparadas;
-        for (const QString &l : linhas) {
-            qsizetype n = l.size();
-            while (n > 0 && l.at(n - 1) == QLatin1Char(' '))
-                --n;
-            aparadas << l.left(n);
-        }
+        QStringList aparadas{linhas.constFirst()};
+        for (qsizetype i = 1; i < linhas.size(); ++i)
+            aparadas << aparar(linhas.at(i));
         TRADuBoleto inteiro, aparado;
         PrepararBoleto(inteiro);
         PrepararBoleto(aparado);
@@ -479,11 +482,19 @@ TEST(Retorno, LinhasSemBrancosFinaisSaoLidasInteiras)
             EXPECT_EQ(a.DataCredito, b.DataCredito) << i;
             EXPECT_EQ(a.MotivoRejeicaoComando, b.MotivoRejeicaoComando) << i;
         }
+
+        // A CNAB 400 header ends with its sequence and keeps its blanks.
+        aparadas[0] = aparar(linhas.constFirst());
+        if (aparadas.constFirst().size() == linhas.constFirst().size())
+            continue;
+        TRADuBoleto semBrancos;
+        PrepararBoleto(semBrancos);
+        semBrancos.NomeArqRetorno = QStringLiteral("ret.txt");
+        EXPECT_EQ(
+            mensagemDe([&] { lerTexto(semBrancos, rtl::toCp1252(aparadas.join(QStringLiteral("\r\n")))); }),
+            u8("ret.txt\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400"));
+        EXPECT_EQ(semBrancos.ListadeBoletos().Count(), 0);
     }
-    // The CNAB 240 header lost most of its blanks (the fixture's header is
-    // 240 wide with a blank tail), so the padding was needed.
-    EXPECT_LT(rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).section(QStringLiteral("\r\n"), 0, 0).trimmed().size(),
-              240);
 }
 
 // A line cut short, of another layout's width, or with a value or date that
@@ -586,6 +597,25 @@ TEST(Retorno, BancoCorrespondenteELeituraDoCedente)
     EXPECT_EQ(leitor.Cedente().CodigoCedente, QStringLiteral("00000000000001234567"));
     EXPECT_EQ(leitor.Cedente().CNPJCPF(), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(leitor.ListadeBoletos().Count(), 5);
+
+    // A document with a wrong check digit taken from the file: the CNAB 400
+    // reading goes on without it, the CNAB 240 one stops at the document.
+    const struct
+    {
+        const char *fixture;
+        qsizetype posicao; // of the document's last digit, 0-based
+        bool recusado;
+    } documentos[] = {{"retorno_cnab400.ret", 400 + 2 + 16, false}, {"retorno_cnab240.ret", 31, true}};
+    for (const auto &d : documentos) {
+        SCOPED_TRACE(d.fixture);
+        QByteArray errado = textoDoFixture(d.fixture);
+        ASSERT_EQ(errado.at(d.posicao), '1');
+        errado[d.posicao] = '2';
+        TRADuBoleto lido;
+        PrepararBoleto(lido);
+        lido.LeCedenteRetorno = true;
+        EXPECT_EQ(mensagemDe([&] { lerTexto(lido, errado); }).isEmpty(), !d.recusado);
+    }
 }
 
 TEST(Retorno, CodigoDoCedenteDiferenteERecusado)

@@ -297,12 +297,18 @@ TEST(ValidarDadosRetorno, BrancoEContaPorNumero)
         QString erro;
     } casos[] = {
         {"1234", "98765", nullptr, QString()},
-        {"01234", "000098765", nullptr, QString()},
-        {"1234", "5", nullptr, contaErrada.arg("1234", "5")}, // a few last digits are not the account
-        {"1234", "8765", nullptr, contaErrada.arg("1234", "8765")},
+        {"01234", "0098765", nullptr, QString()},
+        // The file's account is the last digits of the beneficiary's, as
+        // many as it has: a wider one is not.
+        {"01234", "000098765", nullptr, contaErrada.arg("01234", "000098765")},
+        {"1234", "5", nullptr, QString()},
+        {"1234", "8765", nullptr, QString()},
+        {"1234", "8766", nullptr, contaErrada.arg("1234", "8766")},
         {"1234", "       ", nullptr, contaErrada.arg("1234", "       ")},
+        {"1235", "", nullptr, QString()}, // no account: nothing compared
         {"    ", "98765", nullptr, contaErrada.arg("    ", "98765")},
         {"1234", "98765", "11222333000181", QString()},
+        {"1234", "98765", "", QString()}, // no document: nothing compared
         {"1234", "98765", "              ",
          u8("CNPJ\\CPF:                do arquivo não corresponde aos dados do Cedente!")},
         {"1234", "98765", "11222333000182",
@@ -317,10 +323,10 @@ TEST(ValidarDadosRetorno, BrancoEContaPorNumero)
                   c.erro)
             << c.agencia << "/" << c.conta;
     }
-    // "00012345" is the account 12345.
+    // The beneficiary's account is held in the bank's width.
     boleto.Cedente().setConta(QStringLiteral("12345"));
-    EXPECT_TRUE(b.ValidarDadosRetorno(QStringLiteral("1234"), QStringLiteral("00012345")));
-    EXPECT_NE(mensagemDe([&] { b.ValidarDadosRetorno(QStringLiteral("1234"), QStringLiteral("5")); }),
+    EXPECT_TRUE(b.ValidarDadosRetorno(QStringLiteral("1234"), cnab::SomenteDigitos(boleto.Cedente().Conta())));
+    EXPECT_NE(mensagemDe([&] { b.ValidarDadosRetorno(QStringLiteral("1234"), QStringLiteral("4")); }),
               QString());
     // With the code instead of the account, by number too.
     boleto.Cedente().CodigoCedente = QStringLiteral("0001234567");

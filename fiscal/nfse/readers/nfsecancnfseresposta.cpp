@@ -98,9 +98,9 @@ bool ehNegacao(const QString &palavra)
            palavra == QLatin1String("nao");
 }
 
-// Whether one sentence tells of success: the word "sucesso" standing alone,
-// in any case, with no negation before it in the sentence.
-bool FraseDeSucesso(const QString &frase)
+// Whether one sentence tells of success: the word standing alone, written
+// as given, with no negation before it in the sentence.
+bool FraseDeSucesso(const QString &frase, const QString &palavraDeSucesso)
 {
     for (qsizetype i = 0; i < frase.size();) {
         if (!ehLetra(frase.at(i))) {
@@ -110,10 +110,10 @@ bool FraseDeSucesso(const QString &frase)
         qsizetype f = i;
         while (f < frase.size() && ehLetra(frase.at(f)))
             ++f;
-        const QString palavra = frase.mid(i, f - i).toLower();
-        if (ehNegacao(palavra))
+        const QString palavra = frase.mid(i, f - i);
+        if (ehNegacao(palavra.toLower()))
             return false;
-        if (palavra == QLatin1String("sucesso"))
+        if (palavra == palavraDeSucesso)
             return true;
         i = f;
     }
@@ -162,17 +162,18 @@ QString ValorDoElementoSucesso(const QString &resposta)
     return QString();
 }
 
-// A message that only confirms the cancellation: it holds the phrase, in
-// any case, and no negation refuses it ("Nota não cancelada com sucesso").
+// A message that only confirms the cancellation: it holds the phrase, in any case.
 bool MensagemDeSucesso(const QString &mensagem, const QString &frase)
 {
-    return mensagem.toLower().contains(frase) && nfsecancnfse::TextoDeSucesso(mensagem);
+    return mensagem.toLower().contains(frase);
 }
 
 } // namespace
 
-bool nfsecancnfse::TextoDeSucesso(const QString &texto)
+bool nfsecancnfse::TextoDeSucesso(const QString &texto, const QString &palavra)
 {
+    if (!texto.contains(palavra))
+        return false;
     const QString valor = ValorDoElementoSucesso(texto);
     if (valor.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
@@ -181,7 +182,7 @@ bool nfsecancnfse::TextoDeSucesso(const QString &texto)
     static const QRegularExpression fimDeFrase(QStringLiteral("[.!?;\\r\\n]"));
     for (const QString &pedaco : TextosSemMarcacao(texto))
         for (const QString &frase : pedaco.split(fimDeFrase))
-            if (FraseDeSucesso(frase))
+            if (FraseDeSucesso(frase, palavra))
                 return true;
     return false;
 }
@@ -492,8 +493,6 @@ bool TretCancNFSe::LerXml_proEgoverneISS()
 
 bool TretCancNFSe::LerXml_proNFSeBrasil()
 {
-    // The provider's answer has no form of its own to read: its text is the message.
-    InfCanc.MsgRetorno.New()->Mensagem = Leitor.Arquivo;
     return false;
 }
 
@@ -502,8 +501,10 @@ bool TretCancNFSe::LerXml_proCONAM()
     if (!Extrair(1, QStringLiteral("Sdt_retornocancelanfe")))
         return true;
     InfCanc.Sucesso = Texto(QStringLiteral("Retorno"));
-    // Only a date the answer gives makes the note cancelled: a refusal has none.
-    InfCanc.DataHora = Leitor.rCampo(tcDatHor, QStringLiteral("DataHora")).toDateTime();
+    // The moment of the answer is the cancellation's, when the answer accepts
+    // it: a date on a refusal would count the note as cancelled.
+    if (InfCanc.Sucesso.toUpper() == QLatin1String("TRUE"))
+        InfCanc.DataHora = rtl::Now();
     LerMensagensCONAM(InfCanc.MsgRetorno);
     return true;
 }
@@ -547,9 +548,12 @@ bool TretCancNFSe::LerXml_proSP()
 
 bool TretCancNFSe::LerXml_proSMARAPD()
 {
-    // The answer's texts decide, never its tag names: "Cancelada com sucesso"
-    // is a success, "sem sucesso" or "não realizado com sucesso" is not.
-    if (nfsecancnfse::TextoDeSucesso(Leitor.Arquivo)) {
+    // The answer's texts decide, never its tag names, by the provider's own
+    // word as it writes it: "Cancelada com sucesso" is a success, "sem
+    // sucesso" or "não realizado com sucesso" is not.
+    const QString palavra =
+        Provedor == proAssessorPublico ? QStringLiteral("Sucesso") : QStringLiteral("sucesso");
+    if (nfsecancnfse::TextoDeSucesso(Leitor.Arquivo, palavra)) {
         InfCanc.Sucesso = QStringLiteral("S");
         InfCanc.Mensagem = Leitor.Arquivo;
     } else {

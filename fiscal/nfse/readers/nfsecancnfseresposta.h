@@ -82,11 +82,12 @@ class TretCancNFSe : public TRespostaNFSe
 
 namespace nfsecancnfse {
 
-// Whether a provider's answer tells of success. A "sucesso" element (any
-// case, any prefix) decides by its value "true" or "false"; otherwise the
-// texts between the tags are read, markup left out, sentence by sentence:
-// the word "sucesso" standing alone, in any case, with no "sem", "não" or
-// "nao" before it in its sentence.
-bool TextoDeSucesso(const QString &texto);
+// Whether a provider's answer tells of success by its word (written as
+// given: "sucesso" or "Sucesso"). An answer without the word is no success.
+// A "sucesso" element (any case, any prefix) decides by its value "true" or
+// "false"; otherwise the texts between the tags are read, markup left out,
+// sentence by sentence: the word standing alone, with no "sem", "não" or
+// "nao" (any case) before it in its sentence.
+bool TextoDeSucesso(const QString &texto, const QString &palavra);
 
 } // namespace nfsecancnfse

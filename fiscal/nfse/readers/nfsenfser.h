@@ -194,8 +194,9 @@ class TNFSeR
     // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),
     // from Grupo: ValorPIS ... ValorCSLL and AliquotaPIS ... AliquotaCSLL.
     void LerTributosFederais();
-    // Infisc: an element's text as an integer, 0 when it is absent; a text
-    // that is none throws the invalid-content exception naming the tag.
+    // Infisc: an element's text as an integer; a text that is none, an
+    // absent or empty element included, throws the invalid-content
+    // exception naming the tag.
     int InteiroInfisc(const QString &tag) const;
     // DataEmissao from dEmi ("yyyy-mm-dd") and hEmi ("hh:mm") of Grupo, and
     // dEmi's text as the competence; a part that is no number, or a date or
@@ -225,9 +226,10 @@ class TNFSeR
     // EL: the provider, taker, items, values and observation groups, each
     // at level 2 of the block at level 1.
     void LerBlocosEL();
-    // Equiplano: the cancellation block found at level 1 (cancelled with
-    // its date and reason); false when there is none.
-    bool LerCancelamentoEquiplano();
+    // Equiplano: the cancellation block found at level 1 (the cancelled
+    // state with its date and reason, and the Cancelada flag when
+    // marcaCancelada); false when there is none.
+    bool LerCancelamentoEquiplano(bool marcaCancelada);
     // Equiplano: a party's address from its block in Grupo (comIbge: with
     // the municipality's IBGE code).
     void LerEnderecoEquiplano(TEndereco &e, bool comIbge);

@@ -9,8 +9,8 @@
 #include "nfseconversao.h"
 #include "nfsenfse.h"
 #include "nfsenfsew_agili.h"
-#include "nfsenfsew_issdsf.h"
 #include "nfseservicos.h"
+#include "strutils.h"
 
 using dfenfecomum::digitos;
 using namespace nfsenfsew_agili;
@@ -27,21 +27,22 @@ rtl::Currency moedaAgili(const TLeitor &l, TdfeTipoCampo tipo, const QString &ta
     return rtl::Currency(l.rCampo(tipo, tag).toDouble());
 }
 
-// A municipality element read as a number: 0 when absent or empty; a text
-// that is no number throws the invalid-content exception naming the tag.
+// A municipality element read as a number: its digits, 0 when it has none.
 int municipioAgili(const TLeitor &l, const QString &tag)
 {
-    const QString texto = textoAgili(l, tag);
-    return texto.isEmpty() ? 0 : nfsenfsew_issdsf::CodigoMunicipioInteiro(tag, texto);
+    return l.rCampo(tcInt, tag).toInt();
 }
 
-// The municipality of an address read from the element `tag`: six digits
-// completed from the table, then its name.
-void completarMunicipioAgili(TEndereco &e, const QString &tag)
+// The municipality of an address: a code shorter than seven characters
+// keeps its first two and makes five digits of the rest (0 when that is no
+// number), "51123" giving "5100123"; then its name.
+void completarMunicipioAgili(TEndereco &e)
 {
-    e.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(e.CodigoMunicipio);
-    e.xMunicipio = NomeMunicipioPorIbge(
-        e.CodigoMunicipio.isEmpty() ? 0 : nfsenfsew_issdsf::CodigoMunicipioInteiro(tag, e.CodigoMunicipio));
+    if (e.CodigoMunicipio.size() < 7)
+        e.CodigoMunicipio = e.CodigoMunicipio.left(2) +
+                            QStringLiteral("%1").arg(rtl::StrToIntDef(e.CodigoMunicipio.mid(2, 5), 0), 5, 10,
+                                                     QLatin1Char('0'));
+    e.xMunicipio = NomeMunicipioPorIbge(rtl::StrToIntDef(e.CodigoMunicipio, 0));
 }
 
 // The RPS reader's form of an item's LC 116 code: two digits, ".", two
@@ -75,7 +76,7 @@ void lerIssRetidoAgili(const TLeitor &l, const QString &tag, TValores &v, bool z
         v.ValorIssRetido = rtl::Currency();
 }
 
-// The provider's number: its CNPJ, else its CPF.
+// The provider's number in the NFS-e: its CNPJ, else its CPF.
 QString cnpjOuCpfAgili(const TLeitor &l)
 {
     const QString cnpj = textoAgili(l, QStringLiteral("Cnpj"));
@@ -130,11 +131,9 @@ void lerIdentificacaoRpsAgili(const TLeitor &l, TNFSe &n, bool v100, bool manter
 
 // The taker from the DadosTomador block just cut at level nivel: name, the
 // state registration (comInscricaoEstadual), the address with the
-// municipality of the first of tagsMunicipio that holds one, completed and
-// named, the provider's UF when it has none; then its identification and
-// contact from inside the block.
-void lerTomadorAgili(TLeitor &l, TNFSe &n, int nivel, bool comInscricaoEstadual,
-                     std::initializer_list<const char *> tagsMunicipio)
+// municipality of tagMunicipio, completed and named, the provider's UF when
+// it has none; then its identification and contact from inside the block.
+void lerTomadorAgili(TLeitor &l, TNFSe &n, int nivel, bool comInscricaoEstadual, const char *tagMunicipio)
 {
     TDadosTomador &t = n.Tomador;
     TEndereco &e = t.Endereco;
@@ -147,18 +146,12 @@ void lerTomadorAgili(TLeitor &l, TNFSe &n, int nivel, bool comInscricaoEstadual,
     e.Numero = texto("Numero");
     e.Complemento = texto("Complemento");
     e.Bairro = texto("Bairro");
-    QString tagMunicipio;
-    for (const char *tag : tagsMunicipio) {
-        tagMunicipio = QString::fromLatin1(tag);
-        e.CodigoMunicipio = textoAgili(l, tagMunicipio);
-        if (!e.CodigoMunicipio.isEmpty())
-            break;
-    }
+    e.CodigoMunicipio = texto(tagMunicipio);
     e.UF = texto("Uf");
     e.CEP = texto("Cep");
+    completarMunicipioAgili(e);
     if (e.UF.isEmpty())
         e.UF = n.PrestadorServico.Endereco.UF;
-    completarMunicipioAgili(e, tagMunicipio);
 
     if (!l.rExtrai(nivel + 1, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
         t.IdentificacaoTomador.InscricaoMunicipal = texto("InscricaoMunicipal");
@@ -218,21 +211,13 @@ bool TNFSeR::LerRpsAgili()
         s.MunicipioIncidencia = municipio;
     }
     simNaoAgili(Leitor, QStringLiteral("Producao"), n.Producao);
-    // The activity under the tag its municipality gives it.
-    for (const char *tag :
-         {"CodigoAtividadeEconomica", "CodigoCnaeAtividadeEconomica", "ItemLei116AtividadeEconomica"}) {
-        s.CodigoTributacaoMunicipio = Texto(QString::fromLatin1(tag));
-        if (!s.CodigoTributacaoMunicipio.isEmpty())
-            break;
-    }
+    // The activity only under its general tag, whatever the municipality's.
+    s.CodigoTributacaoMunicipio = Texto(QStringLiteral("CodigoAtividadeEconomica"));
     s.CodigoCnae = cnae;
     s.ItemListaServico = codigoItem;
     descricaoDoItemAgili(n, TabServicosExt);
 
-    // Version 2 writes the suspension's process as BeneficioProcesso too.
     s.NumeroProcesso = Texto(v100 ? QStringLiteral("BeneficioProcesso") : QStringLiteral("NumeroProcesso"));
-    if (!v100 && s.NumeroProcesso.isEmpty())
-        s.NumeroProcesso = Texto(QStringLiteral("BeneficioProcesso"));
     v.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
     v.DescontoIncondicionado = Moeda(QStringLiteral("ValorDescontos"));
     v.ValorPis = Moeda(QStringLiteral("ValorPis"));
@@ -262,7 +247,8 @@ bool TNFSeR::LerRpsAgili()
         TIdentificacaoPrestador &p = n.PrestadorServico.IdentificacaoPrestador;
         p.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
         p.ChaveAcesso = Texto(QStringLiteral("ChaveDigital"));
-        p.Cnpj = cnpjOuCpfAgili(Leitor);
+        // A provider identified by its CPF has no CNPJ here.
+        p.Cnpj = Texto(QStringLiteral("Cnpj"));
         n.Prestador.InscricaoMunicipal = p.InscricaoMunicipal;
         n.Prestador.ChaveAcesso = p.ChaveAcesso;
         n.Prestador.Cnpj = p.Cnpj;
@@ -270,11 +256,8 @@ bool TNFSeR::LerRpsAgili()
 
     if (Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty())
         return true;
-    // Version 2 writes the municipality as CodigoMunicipio.
-    if (v100)
-        lerTomadorAgili(Leitor, n, 2, true, {"CodigoMunicipioIBGE"});
-    else
-        lerTomadorAgili(Leitor, n, 2, true, {"CodigoMunicipioIBGE", "CodigoMunicipio"});
+    // Both versions read the taker's municipality as CodigoMunicipioIBGE.
+    lerTomadorAgili(Leitor, n, 2, true, "CodigoMunicipioIBGE");
     return true;
 }
 
@@ -323,10 +306,8 @@ bool TNFSeR::LerNfseAgili()
 
     if (!Leitor.rExtrai(1, QStringLiteral("SituacaoNfse")).isEmpty()) {
         n.Situacao = Texto(QStringLiteral("Codigo"));
-        bool numero = false;
-        const int situacao = n.Situacao.trimmed().toInt(&numero);
-        if (!numero)
-            throw TLeitor::ConteudoInvalido(QStringLiteral("SituacaoNfse"), n.Situacao);
+        // A code that is no whole number raises the conversion error.
+        const int situacao = rtl::StrToInt(n.Situacao);
         if (situacao == -2) {
             n.Cancelada = snSim;
             n.MotivoCancelamento = Texto(QStringLiteral("MotivoCancelamento"));
@@ -359,7 +340,7 @@ bool TNFSeR::LerNfseAgili()
                 .toInt();
         e.UF = Texto(QStringLiteral("Uf"));
         e.CEP = Texto(QStringLiteral("Cep"));
-        completarMunicipioAgili(e, tagMunicipio);
+        completarMunicipioAgili(e);
         if (!Leitor.rExtrai(2, QStringLiteral("Contato")).isEmpty()) {
             ps.Contato.Telefone = Texto(QStringLiteral("Telefone"));
             ps.Contato.Email = Texto(QStringLiteral("Email"));
@@ -372,11 +353,19 @@ bool TNFSeR::LerNfseAgili()
         ip.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
         ip.Cnpj = cnpjOuCpfAgili(Leitor);
     }
-    // The note names the provider; the model's credentials (password, key,
-    // phrase, tokens) belong to the sending side and stay as they are.
-    n.Prestador.Cnpj = ip.Cnpj;
-    n.Prestador.InscricaoMunicipal = ip.InscricaoMunicipal;
-    n.Prestador.InscricaoEstadual = ip.InscricaoEstadual;
+    // The provider of the note becomes the model's, its identification's
+    // credentials (the masked key among them) with it; the token stays.
+    TIdentificacaoPrestador &p = n.Prestador;
+    p.Cnpj = ip.Cnpj;
+    p.InscricaoMunicipal = ip.InscricaoMunicipal;
+    p.Senha = ip.Senha;
+    p.FraseSecreta = ip.FraseSecreta;
+    p.InscricaoEstadual = ip.InscricaoEstadual;
+    p.ChaveAcesso = ip.ChaveAcesso;
+    p.Key = ip.Key;
+    p.Auth = ip.Auth;
+    p.RequestId = ip.RequestId;
+    p.Ccm = ip.Ccm;
 
     if (v100) {
         if (!Leitor.rExtrai(1, QStringLiteral("RegimeEspecialTributacao")).isEmpty())
@@ -447,26 +436,23 @@ bool TNFSeR::LerNfseAgili()
                                  v.OutrasRetencoes - v.ValorIssRetido;
         if (v.BaseCalculo == rtl::Currency())
             v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
-        n.Competencia = n.DataEmissao.toString(QStringLiteral("MM/yyyy"));
+        n.Competencia = (n.DataEmissao.isValid() ? n.DataEmissao : QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
+                            .toString(QStringLiteral("MM/yyyy"));
         simNaoAgili(Leitor, QStringLiteral("OptanteSimplesNacional"), n.OptanteSimplesNacional);
         if (v100)
             n.OutrasInformacoes = Texto(QStringLiteral("Observacao"));
     }
 
-    // The RPS inside the declaration (or, without one, anywhere).
-    const int nivelRps = temDeclaracao ? 2 : 1;
-    if (!Leitor.rExtrai(nivelRps, QStringLiteral("Rps")).isEmpty()) {
+    // The RPS and the taker inside the block last cut at level 1, the
+    // declaration when there is one.
+    if (!Leitor.rExtrai(2, QStringLiteral("Rps")).isEmpty()) {
         n.DataEmissaoRps = LerData(QStringLiteral("DataEmissao"));
-        if (!Leitor.rExtrai(nivelRps + 1, QStringLiteral("IdentificacaoRps")).isEmpty())
+        if (!Leitor.rExtrai(3, QStringLiteral("IdentificacaoRps")).isEmpty())
             lerIdentificacaoRpsAgili(Leitor, n, v100, true);
     }
 
-    // The taker, inside the declaration.
-    if (!temDeclaracao || Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty())
+    if (Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty())
         return true;
-    if (v100)
-        lerTomadorAgili(Leitor, n, 2, false, {"CodigoMunicipioIBGE"});
-    else
-        lerTomadorAgili(Leitor, n, 2, false, {"CodigoMunicipio"});
+    lerTomadorAgili(Leitor, n, 2, false, v100 ? "CodigoMunicipioIBGE" : "CodigoMunicipio");
     return true;
 }

@@ -58,8 +58,7 @@ bool TNFSeR::LerRpsAssessorPublico()
     v.ValorInss = Moeda(QStringLiteral("INSS"));
     v.ValorIr = Moeda(QStringLiteral("IR"));
     v.ValorCsll = Moeda(QStringLiteral("CSLL"));
-    // The note's own sum: a model read twice holds it once.
-    v.OutrasRetencoes = rtl::Currency();
+    // The other taxes are added to the other withholdings the model holds.
     for (const char *tag : {"ICMS", "IOF", "CIDE", "OUTROSTRIBUTOS", "OUTRASRETENCOES", "IPI"})
         v.OutrasRetencoes += Moeda(QString::fromLatin1(tag));
     v.Aliquota = Decimal(tcDe4, QStringLiteral("ALIQUOTA"));
@@ -88,11 +87,7 @@ bool TNFSeR::LerRpsAssessorPublico()
     TDadosTomador &t = n.Tomador;
     t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("TOMCPFCNPJ"));
     t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("TOMINSCRICAOMUN"));
-    // The provider's record names the taker TOMNOMERAZAO, the writer's own
-    // RPS NOMERAZAO.
     t.RazaoSocial = Texto(QStringLiteral("TOMNOMERAZAO"));
-    if (t.RazaoSocial.isEmpty())
-        t.RazaoSocial = Texto(QStringLiteral("NOMERAZAO"));
     t.Endereco.Endereco = Texto(QStringLiteral("TOMLOGDESC"));
     t.Endereco.Numero = Texto(QStringLiteral("TOMNUMERO"));
     t.Endereco.Complemento.clear();
@@ -103,8 +98,7 @@ bool TNFSeR::LerRpsAssessorPublico()
     t.Contato.Telefone.clear();
     t.Contato.Email.clear();
 
-    // The document's services replace whatever the model held.
-    s.ItemServico.Clear();
+    // The document's services are appended to those the model holds.
     if (!Leitor.rExtrai(1, QStringLiteral("SERVICOS")).isEmpty()) {
         Leitor.ParaCada(1, QStringLiteral("SERVICO"), [&] {
             TItemServicoCollectionItem &item = *s.ItemServico.New();

@@ -23,7 +23,7 @@ QString parteItemEquiplano(const QString &texto)
 
 } // namespace
 
-bool TNFSeR::LerCancelamentoEquiplano()
+bool TNFSeR::LerCancelamentoEquiplano(bool marcaCancelada)
 {
     TNFSe &n = NFSe;
     if (Leitor.rExtrai(1, QStringLiteral("cancelamento")).isEmpty())
@@ -31,7 +31,8 @@ bool TNFSeR::LerCancelamentoEquiplano()
     n.NfseCancelamento.DataHora = LerDataHora(QStringLiteral("dtCancelamento"));
     n.MotivoCancelamento = Texto(QStringLiteral("dsCancelamento"));
     n.Status = srCancelado;
-    n.Cancelada = snSim;
+    if (marcaCancelada)
+        n.Cancelada = snSim;
     return true;
 }
 
@@ -168,7 +169,8 @@ bool TNFSeR::LerNfseEquiplano()
         v.ValorCsll = Moeda(QStringLiteral("vlCsll"));
         v.ValorInss = Moeda(QStringLiteral("vlInss"));
     }
-    LerCancelamentoEquiplano();
+    // The short form marks the note cancelled; the long one sets only its state.
+    LerCancelamentoEquiplano(curta);
 
     if (!Leitor.rExtrai(1, QStringLiteral("tomadorServico")).isEmpty()) {
         TDadosTomador &t = n.Tomador;

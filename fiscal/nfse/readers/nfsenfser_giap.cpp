@@ -6,7 +6,6 @@
 #include "nfsenfser.h"
 
 #include "dfenfecomum.h"
-#include "exceptions.h"
 #include "nfsenfse.h"
 
 using dfenfecomum::digitos;
@@ -22,18 +21,13 @@ bool TNFSeR::LerNfseGiap()
         return false;
 
     if (!Leitor.rExtrai(2, QStringLiteral("dadosPrestador")).isEmpty()) {
-        const QString tag = QStringLiteral("dataEmissao");
-        QDateTime emissao;
-        try {
-            const QDate d = Leitor.rCampo(tcDatVcto, tag).toDate();
-            emissao = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-        } catch (const rtl::EConvertError &) {
-            throw TLeitor::ConteudoInvalido(tag, Texto(tag));
-        }
+        // A malformed date raises the reader's conversion error.
+        const QDate d = Leitor.rCampo(tcDatVcto, QStringLiteral("dataEmissao")).toDate();
+        const QDateTime emissao = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
         n.DataEmissao = emissao;
         n.DataEmissaoRps = emissao;
-        // A note without a date has no competence, not the zero date's.
-        n.Competencia = emissao.isValid() ? emissao.toString(QStringLiteral("MM/yyyy")) : QString();
+        // A note without a date has the zero date's competence.
+        n.Competencia = (d.isValid() ? d : QDate(1899, 12, 30)).toString(QStringLiteral("MM/yyyy"));
         n.Numero = Texto(QStringLiteral("numeroNota"));
         n.IdentificacaoRps.Numero = Texto(QStringLiteral("numeroRps"));
         n.IdentificacaoRps.Serie.clear();

@@ -76,8 +76,6 @@ bool TNFSeR::LerRpsGoverna()
     n.dhRecebimento = hojeGoverna();
     n.CodigoVerificacao = Texto(QStringLiteral("CodVer"));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumRps"));
-    // The taker's name, as the writer gives it.
-    n.Tomador.RazaoSocial = Texto(QStringLiteral("NomTmd"));
     return true;
 }
 
@@ -137,10 +135,8 @@ bool TNFSeR::LerNfseGoverna()
     s.Discriminacao = Texto(QStringLiteral("DesSvc"));
     s.Descricao = Texto(QStringLiteral("DescricaoServ"));
 
-    // The document's items replace whatever the model held, and the net
-    // value is their sum alone: a model read twice holds the note once.
-    s.ItemServico.Clear();
-    v.ValorLiquidoNfse = rtl::Currency();
+    // The items are appended to those the model holds, and every item's
+    // total is added to the net value as it stands.
     Leitor.ParaCada(1, QStringLiteral("ItemNfse"), [&] {
         TItemServicoCollectionItem &item = *s.ItemServico.New();
         item.Descricao = Texto(QStringLiteral("DesSvc"));

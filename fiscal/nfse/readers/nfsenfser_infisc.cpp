@@ -40,9 +40,6 @@ bool TNFSeR::LerNfseInfisc()
 int TNFSeR::InteiroInfisc(const QString &tag) const
 {
     const QString texto = rtl::Trim(Texto(tag));
-    // An absent element is none: a note without transport or invoices is ordinary.
-    if (texto.isEmpty())
-        return 0;
     bool ok = false;
     const int n = texto.toInt(&ok);
     if (!ok)
@@ -54,7 +51,10 @@ void TNFSeR::LerEmissaoInfisc()
 {
     TNFSe &n = NFSe;
     const QString tagData = QStringLiteral("dEmi"), tagHora = QStringLiteral("hEmi");
-    const QString data = Texto(tagData), hora = Texto(tagHora);
+    const QString data = Texto(tagData);
+    // The text is the competence as it stands, whatever its conversion gives.
+    n.Competencia = data;
+    const QString hora = Texto(tagHora);
     const auto parte = [](const QString &tag, const QString &texto, int inicio, int tamanho) {
         bool ok = false;
         const int v = texto.mid(inicio, tamanho).toInt(&ok);
@@ -68,7 +68,6 @@ void TNFSeR::LerEmissaoInfisc()
     const QTime momento(parte(tagHora, hora, 0, 2), parte(tagHora, hora, 3, 2));
     if (!momento.isValid())
         throw TLeitor::ConteudoInvalido(tagHora, hora);
-    n.Competencia = data;
     n.DataEmissao = QDateTime(dia, momento);
 }
 
@@ -148,16 +147,12 @@ bool TNFSeR::LerNfseInfiscV10()
         t.IdentificacaoTomador.CpfCnpj = Leitor.rCampoCNPJCPF();
         t.RazaoSocial = Texto(QStringLiteral("xNome"));
         t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("IM"));
-        // The 1.00 writer puts the e-mail after the address, not inside it:
-        // one not found inside is taken from the taker's group.
-        const QString email = Texto(QStringLiteral("xEmail"));
+        // The taker's telephone and e-mail are those inside the address.
         if (!Leitor.rExtrai(2, QStringLiteral("ender")).isEmpty()) {
             LerEnderecoInfisc(t.Endereco, false);
             t.Contato.Telefone = Texto(QStringLiteral("fone"));
             t.Contato.Email = Texto(QStringLiteral("xEmail"));
         }
-        if (t.Contato.Email.isEmpty())
-            t.Contato.Email = email;
     }
 
     Leitor.ParaCada(1, QStringLiteral("det"), [&] {
@@ -203,8 +198,10 @@ bool TNFSeR::LerNfseInfiscV11()
         n.Numero = Texto(QStringLiteral("nNFS-e"));
         n.CodigoVerificacao = Texto(QStringLiteral("cNFS-e"));
         n.SeriePrestacao = Texto(QStringLiteral("serie"));
-        LerEmissaoInfisc();
+        // The model stands between the date and the time: a time that cannot
+        // be read leaves it read.
         n.ModeloNFSe = Texto(QStringLiteral("mod"));
+        LerEmissaoInfisc();
         n.Status = anuladaInfisc(Texto(QStringLiteral("anulada")));
         n.Cancelada = Texto(QStringLiteral("cancelada")) == QLatin1String("S") ? snSim : snNao;
         n.MotivoCancelamento = Texto(QStringLiteral("motCanc"));
@@ -309,11 +306,8 @@ bool TNFSeR::LerNfseInfiscV11()
         t.xUfTrans() = Texto(QStringLiteral("xUfTrans"));
         t.cMunTrans = InteiroInfisc(QStringLiteral("cMunTrans"));
         t.cPaisTrans = InteiroInfisc(QStringLiteral("cPaisTrans"));
-        const QString tagFrete = QStringLiteral("vTipoFreteTrans");
-        const int frete = InteiroInfisc(tagFrete);
-        if (frete < tfCodigo0 || frete > tfCodigo1)
-            throw TLeitor::ConteudoInvalido(tagFrete, Texto(tagFrete));
-        t.vTipoFreteTrans = static_cast<TnfseTipoFrete>(frete);
+        // The number is the freight type's ordinal as it comes.
+        t.vTipoFreteTrans = static_cast<TnfseTipoFrete>(InteiroInfisc(QStringLiteral("vTipoFreteTrans")));
     }
 
     if (!Leitor.rExtrai(1, QStringLiteral("faturas")).isEmpty()) {

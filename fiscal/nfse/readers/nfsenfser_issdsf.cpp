@@ -200,6 +200,7 @@ bool TNFSeR::LerRpsDSF()
         return true;
 
     n.DataEmissaoRps = LerDataHora(QStringLiteral("DataEmissaoRPS"));
+    // The situation of the RPS is its Status; the writer's SituacaoRPS is not read.
     n.Status = situacaoDSF(Texto(QStringLiteral("Status")));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRPS"));
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("SerieRPS"));

@@ -2,8 +2,8 @@
 // record with its services and invoices) and the provider's NFS-e, a flat
 // record of capitalised elements whose provider comes as four letterhead
 // lines and whose items come as repeated ITENS. Single elements are read
-// from the whole text, first occurrence; each read starts its sums afresh
-// and ends with the note's ISS, net value and base.
+// from the whole text, first occurrence; the items and invoices are appended
+// to the model's, and each read ends with the note's ISS, net value and base.
 #include "nfsenfser.h"
 
 #include "dfenfecomum.h"
@@ -36,8 +36,6 @@ void TNFSeR::IniciarLeituraSMARAPD()
 {
     Leitor.Grupo = Leitor.Arquivo;
     VersaoXML = QStringLiteral("1");
-    NFSe.Servico.Valores.ValorServicos = rtl::Currency();
-    NFSe.Servico.ItemServico.Clear();
 }
 
 QDateTime TNFSeR::LerDataDiaMesAno(const QString &tag) const
@@ -66,7 +64,6 @@ bool TNFSeR::LerRpsSMARAPD()
     TValores &v = s.Valores;
     bool ok = false;
     IniciarLeituraSMARAPD();
-    n.CondicaoPagamento.Parcelas.Clear();
 
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("codseriedocumento"));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("numerort"));
@@ -117,15 +114,10 @@ bool TNFSeR::LerRpsSMARAPD()
 
     if (!Leitor.rExtrai(1, QStringLiteral("servico")).isEmpty()) {
         Leitor.ParaCada(1, QStringLiteral("servico"), [&] {
-            // A service that carries the construction deduction replaces the
-            // note's; one without keeps it.
-            const QString justificativa = QStringLiteral("descdeducoesconstrucao");
-            const QString total = QStringLiteral("totaldeducoesconstrucao");
-            if (Leitor.Grupo.contains(QLatin1Char('<') + justificativa, Qt::CaseInsensitive) ||
-                Leitor.Grupo.contains(QLatin1Char('<') + total, Qt::CaseInsensitive)) {
-                v.JustificativaDeducao = Texto(justificativa);
-                v.ValorDeducoes = Moeda(total);
-            }
+            // The construction deduction is the service's: one without it
+            // empties the note's.
+            v.JustificativaDeducao = Texto(QStringLiteral("descdeducoesconstrucao"));
+            v.ValorDeducoes = Moeda(QStringLiteral("totaldeducoesconstrucao"));
             v.IssRetido =
                 Texto(QStringLiteral("impostoretido")) == QLatin1String("true") ? irRetencao : irNormal;
 

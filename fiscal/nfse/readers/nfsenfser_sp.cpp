@@ -120,8 +120,8 @@ bool TNFSeR::LerNfseSP()
     n.NumeroLote = n.Protocolo;
     n.DataEmissao = LerDataHora(QStringLiteral("DataEmissaoNFe"));
     n.DataEmissaoRps = LerData(QStringLiteral("DataEmissaoRPS"));
-    // The status letter in either case, as the RPS reader takes it.
-    if (igualSemCaixaSP(Texto(QStringLiteral("StatusNFe")), "C")) {
+    // Unlike the RPS, the NFS-e's letters are compared as written.
+    if (Texto(QStringLiteral("StatusNFe")) == QLatin1String("C")) {
         n.Status = srCancelado;
         n.Cancelada = snSim;
     } else {
@@ -150,8 +150,8 @@ bool TNFSeR::LerNfseSP()
     v.ValorInss = Moeda(QStringLiteral("ValorInss"));
     v.ValorIr = Moeda(QStringLiteral("ValorIr"));
     v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
-    // "false" in any letter case is not withheld, as the RPS reader takes it.
-    v.IssRetido = igualSemCaixaSP(Texto(QStringLiteral("ISSRetido")), "false") ? irNormal : irRetencao;
+    // Only "false" as written is not withheld; any other text is withheld.
+    v.IssRetido = Texto(QStringLiteral("ISSRetido")) == QLatin1String("false") ? irNormal : irRetencao;
     v.ValorLiquidoNfse = v.ValorServicos - (v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr +
                                             v.ValorCsll + v.ValorDeducoes + v.DescontoCondicionado +
                                             v.DescontoIncondicionado + v.ValorIssRetido);

@@ -1,6 +1,5 @@
 #include "nfsenfsew_abrasfv1.h"
 
-#include "dfeauxiliar.h"
 #include "dfenfecomum.h"
 #include "formatting.h"
 #include "nfsecodigos.h"
@@ -333,13 +332,14 @@ void TNFSeW_ABRASFv1::GerarServico()
     }
 
     // The token stands for a line break: where the provider takes it as
-    // markup, the text around it is escaped and the token is put in as written.
+    // markup, the text goes unfiltered with the token put in as written; only
+    // the characters that would end the element or open markup are turned
+    // into their entities, so the text can never become elements.
     const QString descricao = QStringLiteral("Discriminação do Serviço");
     if (QuebraDeLinhaLiteral(NFSe->PrestadorServico.Endereco.CodigoMunicipio)) {
         QStringList partes = s.Discriminacao.split(QLatin1Char(';'));
         for (QString &p : partes)
-            p = FiltrarTextoXML(Gerador.Opcoes.RetirarEspacos, p, Gerador.Opcoes.RetirarAcentos, true,
-                                Gerador.Opcoes.QuebraLinha);
+            p = dfenfecomum::textoXML(p);
         Gerador.wCampo(tcStr, QStringLiteral("#32"), QStringLiteral("Discriminacao"), 1, 2000, 1,
                        partes.join(QuebradeLinha), descricao, false);
     } else {
@@ -476,14 +476,9 @@ void TNFSeW_ABRASFv1::GerarIntermediario()
     Gerador.wGrupo(QStringLiteral("IntermediarioServico"));
     Gerador.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, 0, i.RazaoSocial,
                    QStringLiteral("Razão Social ou Nome"));
-    // The layout has no form for an intermediary abroad: the number is required.
-    if (digitos(i.CpfCnpj).isEmpty()) {
-        Gerador.wGrupo(QStringLiteral("CpfCnpj"));
-        GerarCpfIntermediarioAusente(QStringLiteral("#49"), i.RazaoSocial);
-        Gerador.wGrupo(QStringLiteral("/CpfCnpj"));
-    } else {
-        GerarCpfCnpj(QStringLiteral("#49"), i.CpfCnpj);
-    }
+    // The number is required: an intermediary without one (one abroad) gets
+    // an empty Cpf and its alert.
+    GerarCpfCnpj(QStringLiteral("#49"), i.CpfCnpj);
     Gerador.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15, 0,
                    i.InscricaoMunicipal, QStringLiteral("Inscrição Municipal"));
     Gerador.wGrupo(QStringLiteral("/IntermediarioServico"));

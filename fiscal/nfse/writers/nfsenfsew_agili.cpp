@@ -17,12 +17,14 @@ namespace nfsenfsew_agili {
 namespace {
 
 // One code of the layout. A row only for reading stands for a code the
-// provider returns but this writer never writes for its value.
+// provider returns but this writer never writes for its value; a row only
+// for writing, for a code the readers take as another value.
 template <typename T> struct TCodigoAgili
 {
     T valor;
     const char *codigo;
     bool soLeitura = false;
+    bool soEscrita = false;
 };
 
 constexpr TCodigoAgili<TipoRPS> kTiposRpsAgili[] = {
@@ -48,13 +50,15 @@ constexpr TCodigoAgili<TnfseExigibilidadeISS> kExigibilidadesAgili[] = {
     {exiImunidade, "-5"},
     {exiSuspensaDecisaoJudicial, "-6"},
     {exiSuspensaProcessoAdministrativo, "-7"},
-    {exiISSFixo, "-8"},
+    // The readers know no fixed ISS: "-8" reads as the table's first value.
+    {exiISSFixo, "-8", false, true},
 };
 
 constexpr TCodigoAgili<ResponsavelRetencaoNFSe> kResponsaveisAgili[] = {
     {rrTomador, "-1"},
     {rrPrestador, "-3"},
-    // The intermediary, which the model does not hold, withholds for the provider.
+    // The intermediary is written as such but read back as the provider.
+    {rrIntermediario, "-2", false, true},
     {rrPrestador, "-2", true},
 };
 
@@ -76,7 +80,7 @@ T doCodigoAgili(const TCodigoAgili<T> (&tabela)[N], const QString &codigo)
 {
     T valor = tabela[0].valor;
     for (const auto &c : tabela)
-        if (codigo.compare(QLatin1String(c.codigo), Qt::CaseInsensitive) == 0)
+        if (!c.soEscrita && codigo.compare(QLatin1String(c.codigo), Qt::CaseInsensitive) == 0)
             valor = c.valor;
     return valor;
 }

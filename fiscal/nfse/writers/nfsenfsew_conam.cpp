@@ -84,8 +84,7 @@ bool TNFSeW_CONAM::GerarXml()
     Campo(tcStr, "RetFonte", 1, 3, 1,
           v.IssRetido == irNormal ? QStringLiteral("NAO") : QStringLiteral("SIM"));
     Campo(tcStr, "CodSrv", 1, 5, 1, n.Servico.ItemListaServico);
-    Campo(tcStr, "DiscrSrv", 1, 4000, 1, comQuebrasCONAM(n.Servico.Discriminacao, QuebradeLinha),
-          QStringLiteral("Discriminação do Serviço"));
+    Campo(tcStr, "DiscrSrv", 1, 4000, 1, comQuebrasCONAM(n.Servico.Discriminacao, QuebradeLinha));
     Campo(tcDe2, "VlNFS", 1, 16, 2, moeda(v.ValorServicos));
     Campo(tcDe2, "VlDed", 1, 16, 2, moeda(v.ValorDeducoes));
     Campo(tcStr, "DiscrDed", 1, 4000, 1, comQuebrasCONAM(v.JustificativaDeducao, QuebradeLinha));

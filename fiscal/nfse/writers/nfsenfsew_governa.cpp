@@ -2,10 +2,10 @@
 
 #include "dfenfecomum.h"
 #include "exceptions.h"
+#include "formatting.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 #include "nfsenfseg_blocos.h"
-#include "nfsenfser.h"
 
 using dfenfecomum::moeda;
 using namespace nfsenfsew_governa;
@@ -26,14 +26,12 @@ namespace nfsenfsew_governa {
 QDateTime DataCompetencia(const QString &competencia, const QDateTime &dataEmissao)
 {
     try {
-        const QDateTime data = nfsenfser::DataNoPadrao(competencia, QStringLiteral("DD/MM/YYYY hh:nn:ss"));
-        if (data.isValid())
-            return data;
+        return rtl::StrToDateTime(competencia);
     } catch (const rtl::EConvertError &) {
         // A month and year alone, or any other text, is no date: the
         // emission date's month is the competence.
     }
-    return dataEmissao;
+    return dataEmissao.isValid() ? dataEmissao : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
 } // namespace nfsenfsew_governa
@@ -113,7 +111,7 @@ void TNFSeW_Governa::GerarServicoEValores()
     // Notes under a collection regime tell it with its competence and place;
     // the others give the taxation form and the kind of collection instead.
     const bool comRegime = !regRec.isEmpty();
-    const QDate competencia = DataCompetencia(n.Competencia, n.DataEmissao).date();
+    const QDateTime competencia = DataCompetencia(n.Competencia, n.DataEmissao);
 
     Campo(tcStr, "CodAti", 4, 10, 1, s.CodigoTributacaoMunicipio);
     Campo(tcDe2, "PerAlq", 1, 15, 1, v.Aliquota);
@@ -121,10 +119,8 @@ void TNFSeW_Governa::GerarServicoEValores()
         // Sizes fit the codes, the four-digit year and the two-digit month.
         Campo(tcStr, "RegRec", 1, 2, 2, regRec);
         Campo(tcStr, "FrmRec", 1, 2, 1, FrmRecToStr(n.FrmRec));
-        Campo(tcStr, "AnoCpt", 1, 4, 1,
-              competencia.isValid() ? competencia.toString(QStringLiteral("yyyy")) : QString());
-        Campo(tcStr, "MesCpt", 1, 2, 1,
-              competencia.isValid() ? competencia.toString(QStringLiteral("MM")) : QString());
+        Campo(tcStr, "AnoCpt", 1, 4, 1, competencia.toString(QStringLiteral("yyyy")));
+        Campo(tcStr, "MesCpt", 1, 2, 1, competencia.toString(QStringLiteral("MM")));
     } else {
         Campo(tcStr, "FrmTrb", 1, 2, 1, QStringLiteral("11"));
         Campo(tcStr, "TipRec", 1, 1, 1, n.TipoRecolhimento);
@@ -132,8 +128,8 @@ void TNFSeW_Governa::GerarServicoEValores()
     const QDate emissao = n.DataEmissao.isValid() ? n.DataEmissao.date() : QDate(1899, 12, 30);
     Campo(tcStr, "DatEmsRps", 8, 8, 1, emissao.toString(QStringLiteral("yyyyMMdd")));
     // Always sent empty: the date is the provider's once it issues the NFS-e.
-    // No minimum, so the empty element it must be raises no alert.
-    Campo(tcStr, "DatEmsNFSe", 0, 8, 1, QString());
+    // Its eight-character bound makes the empty element an alert.
+    Campo(tcStr, "DatEmsNFSe", 8, 8, 1, QString());
     Campo(tcDe2, "VlrDed", 1, 16, 1, moeda(v.ValorDeducoes));
     Campo(tcDe2, "VlrDsc", 1, 16, 1, moeda(v.DescontoCondicionado));
     Campo(tcDe2, "VlrPIS", 1, 16, 1, moeda(v.ValorPis));

@@ -11,8 +11,8 @@
 namespace nfsenfsew_governa {
 
 // The date whose year and month are written as the competence: Competencia
-// read as a day/month/year date (with or without its time), else the
-// emission date.
+// read with the program's date and time conversion, else the emission date
+// (the zero date, 30/12/1899, when the note has none).
 QDateTime DataCompetencia(const QString &competencia, const QDateTime &dataEmissao);
 
 } // namespace nfsenfsew_governa

@@ -12,11 +12,11 @@ using dfenfecomum::moeda;
 namespace {
 
 // A date or time of the RPS in the layout's text form, whatever the
-// workstation's separators; an RPS without the date gets an empty text,
-// never the 30/12/1899 of the empty date.
+// workstation's separators; an RPS without the date carries the empty
+// date's 30/12/1899 00:00:00.
 QString dataHoraTexto(const QString &formato, const QDateTime &d)
 {
-    return d.isValid() ? d.toString(formato) : QString();
+    return (d.isValid() ? d : QDateTime(QDate(1899, 12, 30), QTime(0, 0))).toString(formato);
 }
 
 } // namespace

@@ -131,16 +131,17 @@ using dfenfecomum::moeda;
 
 namespace {
 
-// The SIAFI code of a municipality kept as an IBGE code; an empty code gives
-// none.
+// The SIAFI code and the name of a municipality kept as an IBGE code. A code
+// that is no integer, an empty one included, ends the writing with the
+// invalid-content exception: the layout has no RPS without the municipality.
 QString siafiDoIbge(const QString &tag, const QString &ibge)
 {
-    return ibge.isEmpty() ? QString() : SiafiPorIbge(CodigoMunicipioInteiro(tag, ibge));
+    return SiafiPorIbge(CodigoMunicipioInteiro(tag, ibge));
 }
 
 QString nomeDoIbge(const QString &tag, const QString &ibge)
 {
-    return ibge.isEmpty() ? QString() : NomeMunicipioPorIbge(CodigoMunicipioInteiro(tag, ibge));
+    return NomeMunicipioPorIbge(CodigoMunicipioInteiro(tag, ibge));
 }
 
 } // namespace

@@ -75,8 +75,8 @@ QString TNFSeW_SigISS::TipoTomador() const
     const TIdentificacaoTomador &id = n.Tomador.IdentificacaoTomador;
     if (!id.Tipo().isEmpty())
         return id.Tipo();
-    // Told by the digits, so that a CPF held with its dots and dash is a CPF.
-    const QString documento = digitos(id.CpfCnpj);
+    // Told by the length of the document as the note holds it.
+    const QString &documento = id.CpfCnpj;
     if (documento.isEmpty())
         return QStringLiteral("1");
     if (documento.size() == 11)

@@ -118,9 +118,8 @@ void TNFSeW_SP::GerarRPS()
     const bool tributadoNoMunicipio =
         n.TipoTributacaoRPS == ttTribnoMun || n.TipoTributacaoRPS == ttTribnoMunIsento;
     if (m_linha->municipioPrestacao && !tributadoNoMunicipio) {
-        // A municipality code of 0 is none: the element is left out.
-        const int municipio = n.Servico.MunicipioIncidencia;
-        Campo(tcStr, "MunicipioPrestacao", 1, 7, 0, municipio != 0 ? QString::number(municipio) : QString());
+        // The code as its decimal text: a note without one writes 0.
+        Campo(tcStr, "MunicipioPrestacao", 1, 7, 0, QString::number(n.Servico.MunicipioIncidencia));
     }
     Gerador.wGrupo(QStringLiteral("/RPS"));
 }

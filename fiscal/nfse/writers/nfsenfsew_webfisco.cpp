@@ -1,11 +1,7 @@
 #include "nfsenfsew_webfisco.h"
 
 #include "dfenfecomum.h"
-#include "dfeutil.h"
 #include "nfsenfse.h"
-#include "strutils.h"
-
-#include <algorithm>
 
 using dfenfecomum::digitos;
 using dfenfecomum::moeda;
@@ -69,18 +65,14 @@ void TNFSeW_WebFisco::GerarCredenciais()
     else
         Campo(tcInt, QStringLiteral("usuario"), 6, optante ? h.UsuarioOptante : h.UsuarioNaoOptante);
 
-    // The password goes as the text it is: a password that is no whole number
-    // is reported, not sent as 0. Its alerts never quote it.
-    const QString senha = rtl::Trim(producao ? n.Prestador.Senha : h.Senha);
-    const QString tagSenha = QStringLiteral("pass");
-    Gerador.wCampo(tcStr, QString(), tagSenha, 1, std::max<int>(kTamanhoSenhaWebFisco, senha.size()), 1,
-                   senha, QString(), true, kTipoWebFisco);
-    if (senha.size() > kTamanhoSenhaWebFisco)
-        Gerador.wAlerta(QString(), Gerador.Prefixo + tagSenha, QString(),
-                        QStringLiteral("Tamanho maior que o máximo permitido"));
-    if (!senha.isEmpty() && !dfeutil::SoDigitos(senha))
-        Gerador.wAlerta(QString(), Gerador.Prefixo + tagSenha, QString(),
-                        QStringLiteral("Conteúdo inválido"));
+    // The password goes as a number: one that is no whole number is sent as
+    // 0. Its alerts never quote it.
+    const QString senha = producao ? n.Prestador.Senha : h.Senha;
+    const qsizetype antes = Gerador.ListaDeAlertas.size();
+    Campo(tcInt, QStringLiteral("pass"), kTamanhoSenhaWebFisco, senha);
+    const QString citada = QStringLiteral(" [") + senha + QLatin1Char(']');
+    for (qsizetype i = antes; i < Gerador.ListaDeAlertas.size(); ++i)
+        Gerador.ListaDeAlertas[i].replace(citada, QString());
 
     Campo(tcStr, QStringLiteral("prf"), 18, producao ? n.Prestador.prf() : kPrfHomologacaoWebFisco);
     Campo(tcStr, QStringLiteral("usr"), 18,
@@ -185,8 +177,11 @@ void TNFSeW_WebFisco::GerarSimples()
     Campo(tcDe2, QStringLiteral("sssrecbr"), 12, moeda(optante ? n.Prestador.sssrecbr() : rtl::Currency()));
     Campo(tcStr, QStringLiteral("ssanexo"), 15, QString());
     // A non-optant's start date is a single blank, which the writer trims.
+    // An optant without a start date has the zero date's.
+    const QDateTime inicio = n.Prestador.ssdtini();
     Campo(tcStr, QStringLiteral("ssdtini"), 10,
-          optante ? n.Prestador.ssdtini().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" "));
+          optante ? (inicio.isValid() ? inicio.date() : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy"))
+                  : QStringLiteral(" "));
     Campo(tcStr, QStringLiteral("percded"), 6, QString());
     for (int i = 1; i <= 5; ++i)
         for (const char *sufixo : {"ac", "aq", "av"})

@@ -221,9 +221,13 @@ TEST(NFSeVersoesABRASF, RpsValidoNoEsquemaELidoEEscritoIgual)
                 EXPECT_FALSE(valido) << nome;
                 const QStringList doNumero = alertas.filter(QStringLiteral("/Cpf("));
                 ASSERT_EQ(doNumero.size(), 1) << nome << "\n" << alertas.join(QLatin1Char('\n')).toStdString();
-                EXPECT_TRUE(doNumero.first().contains(
-                    QStringLiteral("Cpf(CPF/CNPJ do intermediário Overseas Brokers LLC) - Nenhum valor informado.")))
-                    << nome << "\n" << doNumero.first().toStdString();
+                // The 1.00 writer quotes the element's own description; the
+                // 2.04 one names the intermediary.
+                const QString esperado =
+                    v.layout == loABRASFv1
+                        ? QStringLiteral("Cpf(CPF) - Nenhum valor informado.")
+                        : QStringLiteral("Cpf(CPF/CNPJ do intermediário Overseas Brokers LLC) - Nenhum valor informado.");
+                EXPECT_TRUE(doNumero.first().contains(esperado)) << nome << "\n" << doNumero.first().toStdString();
             } else {
                 EXPECT_EQ(alertas.filter(QStringLiteral("intermediário")).join(QLatin1Char('\n')).toStdString(), "")
                     << nome;

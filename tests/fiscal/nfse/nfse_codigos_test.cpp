@@ -67,7 +67,7 @@ TEST(NFSeCodigos, TodasAsTabelasIdaEVolta)
     IdaEVolta<UnidadeItemNFSe>(UnidadeItemToStr, StrToUnidadeItem, {"1", "2"}, uiCodigo1);
 
     SoEscrita<CondicaoPagamentoNFSe>(CondicaoParcelaToStr, {"1", "2", "3", "5", "4"});
-    SoEscrita<ResponsavelRetencaoNFSe>(ResponsavelRetencaoToStr, {"1", "2"});
+    SoEscrita<ResponsavelRetencaoNFSe>(ResponsavelRetencaoToStr, {"1", "2", ""});
     SoEscrita<TnfseTEmissao>(TipoEmissaoNFSeToStr, {"N", "C"});
     SoEscrita<TnfseTEmpreitadaGlobal>(EmpreitadaGlobalToStr, {"1", "2"});
     SoEscrita<TipoFreteNFSe>(TipoFreteNFSeToStr, {"0", "1"});
@@ -148,8 +148,9 @@ TEST(NFSeCodigos, ResponsavelPelaRetencao)
     EXPECT_TRUE(ok);
     EXPECT_EQ(StrToResponsavelRetencao(ok, s("3")), rrTomador);
     EXPECT_FALSE(ok);
-    // Writing never gives the empty code.
+    // Only the intermediary is written as the empty code.
     EXPECT_EQ(ResponsavelRetencaoToStr(rrPrestador), s("2"));
+    EXPECT_EQ(ResponsavelRetencaoToStr(rrIntermediario), s(""));
 }
 
 TEST(NFSeCodigos, IssRetidoPorProvedor)

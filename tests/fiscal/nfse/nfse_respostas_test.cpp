@@ -476,7 +476,7 @@ TEST(NFSeRespostas, FixturasDoCancelamento)
                      "msg=|<RESPOSTA>Sucesso</RESPOSTA>\\n|"})},
             {"centi-status-2.xml", linhas({"true"})},
             {"centi-status-3.xml", linhas({"true", "sucesso=S"})},
-            {"conam-cancelado.xml", linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true"})},
+            {"conam-cancelado.xml", linhas({"true", "data=2026-01-02T03:04:05", "sucesso=true"})},
             {"conam-recusado.xml", linhas({"true", "sucesso=false", "msg=301|Nota nao pode ser cancelada|"})},
             {"cta-recusado.xml", linhas({"true", "sucesso=false", "msg=31|Nota inexistente|"})},
             {"dsfsjc-confirmacao.xml", linhas({"true", "data=2020-01-31T10:11:12", "sucesso=S",
@@ -525,9 +525,7 @@ TEST(NFSeRespostas, FixturasDoCancelamento)
             {"issnet-confirmacao.xml",
              linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true",
                      "pedido=/881/<Cnpj>11222333000181</Cnpj>/12345//", "msg=A10|Aviso|"})},
-            {"nfsebrasil-resposta.xml",
-             linhas({"false",
-                     "msg=|<RespostaCancelamento><erro>Nota inexistente</erro></RespostaCancelamento>\\n|"})},
+            {"nfsebrasil-resposta.xml", linhas({"false"})},
             {"notablu-recusado.xml",
              linhas({"true", "sucesso=false", "msg=1305|Nota inexistente||chave=778////4/U"})},
             {"siat-cancelado.xml", linhas({"true", "data=2026-01-02T00:00:00", "sucesso=true"})},
@@ -741,10 +739,12 @@ TEST(NFSeRespostas, CONAMCanceladaPelaSituacaoDaNota)
 
 TEST(NFSeRespostas, SucessoDoTextoLivre)
 {
+    // SMARAPD's word is "sucesso" as written: "SUCESSO" or "Sucesso" is not it.
     for (const auto &[texto, sucesso] : {std::pair{"Nota cancelada com sucesso", true},
-                                         {"SUCESSO", true},
-                                         {"Sucesso.", true},
-                                         {"Processado com Sucesso!", true},
+                                         {"SUCESSO", false},
+                                         {"Sucesso.", false},
+                                         {"Processado com Sucesso!", false},
+                                         {"Processado com sucesso!", true},
                                          {"sem sucesso", false},
                                          {"Cancelamento SEM SUCESSO", false},
                                          {"não sucesso", false},
@@ -755,7 +755,8 @@ TEST(NFSeRespostas, SucessoDoTextoLivre)
                                          {"sem sucesso; depois: sucesso", true},
                                          {"", false},
                                          {"<msg>sucesso</msg>", true}}) {
-        EXPECT_EQ(nfsecancnfse::TextoDeSucesso(QString::fromUtf8(texto)), sucesso) << texto;
+        EXPECT_EQ(nfsecancnfse::TextoDeSucesso(QString::fromUtf8(texto), QStringLiteral("sucesso")), sucesso)
+            << texto;
         TretCancNFSe r;
         r.Provedor = proSMARAPD;
         r.Leitor.Arquivo = QString::fromUtf8(texto);
@@ -770,49 +771,66 @@ TEST(NFSeRespostas, CancelamentoDecididoPelosTextosDaResposta)
 {
     // The tag names never count, a negation anywhere before the word in its
     // sentence refuses, and a "sucesso" element speaks by its value.
+    // Each provider by its own word as it writes it: SMARAPD "sucesso",
+    // AssessorPublico "Sucesso".
     struct Caso
     {
         const char *resposta;
-        bool cancelada;
+        bool smarapd, assessorPublico;
     };
     const Caso casos[] = {
-        {"Nota cancelada com sucesso", true},
-        {"<retorno><mensagem>Cancelamento realizado com sucesso.</mensagem></retorno>", true},
-        {"Cancelamento não realizado com sucesso", false},
-        {"<retorno><mensagem>Cancelamento NAO efetuado com Sucesso</mensagem></retorno>", false},
-        {"<retorno><mensagem>Nota inexistente.</mensagem><sucesso/></retorno>", false},
-        {"<sucesso>false</sucesso><mensagem>Nota inexistente</mensagem>", false},
-        {"<Sucesso>FALSE</Sucesso><mensagem>cancelada com sucesso</mensagem>", false},
-        {"<retorno><sucesso>true</sucesso><mensagem>Nota 12 cancelada</mensagem></retorno>", true},
-        {"<Sucesso>S</Sucesso><msg>Erro na nota</msg>", false},
-        {"<retorno sucesso=\"true\"><mensagem>Erro na nota</mensagem></retorno>", false},
-        {"Não foi possível. Nota cancelada com sucesso", true},
+        {"Nota cancelada com sucesso", true, false},
+        {"Nota cancelada com Sucesso", false, true},
+        {"<RESPOSTA>Sucesso</RESPOSTA>", false, true},
+        {"<retorno><mensagem>Cancelamento realizado com sucesso.</mensagem></retorno>", true, false},
+        {"Cancelamento não realizado com sucesso", false, false},
+        {"<retorno><mensagem>Cancelamento NAO efetuado com Sucesso</mensagem></retorno>", false, false},
+        {"<retorno><mensagem>Nota inexistente.</mensagem><sucesso/></retorno>", false, false},
+        {"<sucesso>false</sucesso><mensagem>Nota inexistente</mensagem>", false, false},
+        {"<Sucesso>FALSE</Sucesso><mensagem>cancelada com sucesso</mensagem>", false, false},
+        {"<retorno><sucesso>true</sucesso><mensagem>Nota 12 cancelada</mensagem></retorno>", true, false},
+        {"<Sucesso>S</Sucesso><msg>Erro na nota</msg>", false, false},
+        {"<retorno sucesso=\"true\"><mensagem>Erro na nota</mensagem></retorno>", false, false},
+        {"Não foi possível. Nota cancelada com sucesso", true, false},
     };
     for (TnfseProvedor provedor : {proSMARAPD, proAssessorPublico})
         for (const Caso &c : casos) {
             const QString resposta = QString::fromUtf8(c.resposta);
+            const bool cancelada = provedor == proSMARAPD ? c.smarapd : c.assessorPublico;
             TretCancNFSe r;
             r.Provedor = provedor;
             r.Leitor.Arquivo = resposta;
             EXPECT_TRUE(r.LerXml());
-            EXPECT_EQ(r.InfCanc.Sucesso == QLatin1String("S"), c.cancelada) << c.resposta;
-            EXPECT_EQ(s(r.InfCanc.Mensagem), c.cancelada ? c.resposta : "") << c.resposta;
+            EXPECT_EQ(r.InfCanc.Sucesso == QLatin1String("S"), cancelada) << c.resposta;
+            EXPECT_EQ(s(r.InfCanc.Mensagem), cancelada ? c.resposta : "") << c.resposta;
             ASSERT_EQ(r.InfCanc.MsgRetorno.Count(), 1) << c.resposta;
             EXPECT_EQ(s(r.InfCanc.MsgRetorno.GetItem(0)->Mensagem), c.resposta);
         }
 
-    // The confirmation skipped among the ABRASF messages is only one that is
-    // not refused: a refusal worded with the phrase is reported.
-    for (const auto &[mensagem, registrada] :
-         {std::pair{"Nota cancelada com sucesso", false}, {"Nota não cancelada com sucesso", true}}) {
+    // The confirmation skipped among the ABRASF messages: a message holding
+    // the provider's phrase, in any case, wherever it stands in the text.
+    struct Confirmacao
+    {
+        TnfseProvedor provedor;
+        const char *mensagem;
+        bool registrada;
+    };
+    for (const Confirmacao &c : {Confirmacao{proGINFES, "Nota cancelada com sucesso", false},
+                                 {proGINFES, "NOTA CANCELADA COM SUCESSO", false},
+                                 {proGINFES, "Nota não cancelada com sucesso", false},
+                                 {proGINFES, "Nota inexistente", true},
+                                 {proAdm, "Nota Cancelada Com Sucesso", false},
+                                 {proAdm, "Nota não cancelada com sucesso", true}}) {
         TretCancNFSe r;
-        r.Provedor = proGINFES;
-        r.Leitor.Arquivo = QStringLiteral("<CancelarNfseResposta><Sucesso>false</Sucesso><MensagemRetorno>"
-                                          "<Codigo>E1</Codigo><Mensagem>%1</Mensagem></MensagemRetorno>"
-                                          "</CancelarNfseResposta>")
-                               .arg(QString::fromUtf8(mensagem));
+        r.Provedor = c.provedor;
+        const QString raiz = c.provedor == proAdm ? QStringLiteral("CancelarNfseEnvioResposta")
+                                                  : QStringLiteral("CancelarNfseResposta");
+        r.Leitor.Arquivo = QStringLiteral("<%1><Sucesso>false</Sucesso><ListaMensagemRetorno><MensagemRetorno>"
+                                          "<Codigo>E1</Codigo><Mensagem>%2</Mensagem></MensagemRetorno>"
+                                          "</ListaMensagemRetorno></%1>")
+                               .arg(raiz, QString::fromUtf8(c.mensagem));
         r.LerXml();
-        EXPECT_EQ(r.InfCanc.MsgRetorno.Count(), registrada ? 1 : 0) << mensagem;
+        EXPECT_EQ(r.InfCanc.MsgRetorno.Count(), c.registrada ? 1 : 0) << c.mensagem;
     }
 }
 

@@ -4,6 +4,7 @@
 // alone, and the texts that cannot be read.
 #include "dfenfecomum.h"
 #include "dfeutil.h"
+#include "exceptions.h"
 #include "escrita_rps.h"
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
@@ -107,8 +108,9 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
             EXPECT_EQ(n.Servico.ExigibilidadeISS, exiExportacao);
             EXPECT_EQ(n.Servico.MunicipioIncidencia, 3550308);
-            // Version 2 writes the process as BeneficioProcesso: read back all the same.
-            EXPECT_EQ(s(n.Servico.NumeroProcesso), "PROC-1");
+            // Version 2 writes the process as BeneficioProcesso and reads
+            // NumeroProcesso: not read back.
+            EXPECT_EQ(s(n.Servico.NumeroProcesso), v100 ? "PROC-1" : "");
             EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "140101");
             const bool comItens = o.Servico.ItemServico.Count() > 0;
             EXPECT_EQ(s(n.Servico.CodigoCnae), v100 && comItens ? "95.1.1-8.00" : "");
@@ -135,9 +137,11 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             }
             if (u.Endereco.UF == QLatin1String("SP")) {
                 EXPECT_EQ(s(t.Endereco.Numero), s(u.Endereco.Numero));
-                // The municipality as version 2 writes it, CodigoMunicipio, too.
-                EXPECT_EQ(s(t.Endereco.CodigoMunicipio), "3550308");
-                EXPECT_EQ(s(t.Endereco.xMunicipio), s(NomeMunicipioPorIbge(3550308)));
+                // Version 2 writes the municipality as CodigoMunicipio and
+                // reads CodigoMunicipioIBGE: none read, which the
+                // normalisation makes five zeros.
+                EXPECT_EQ(s(t.Endereco.CodigoMunicipio), v100 ? "3550308" : "00000");
+                EXPECT_EQ(s(t.Endereco.xMunicipio), v100 ? s(NomeMunicipioPorIbge(3550308)) : "");
                 EXPECT_EQ(s(t.IdentificacaoTomador.InscricaoEstadual), "110042490114");
                 EXPECT_EQ(s(t.Contato.Telefone), "1133334444");
             }
@@ -161,6 +165,24 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
     }
 }
 
+// The RPS reader takes the provider's Cnpj only: one identified by its CPF
+// is read with an empty CNPJ (the NFS-e reader takes the CPF).
+TEST(NFSeRAgili, PrestadorPorCpfNoRps)
+{
+    for (const TnfseProvedor provedor : {proAgili, proAgiliv2}) {
+        const escritarps::Escrita e =
+            escrever(provedor, [](TNFSe &n) { completaAgili(n, QStringLiteral("empresa")); });
+        const QString xml = QString(e.xml).replace(QLatin1String("<Cnpj>11222333000181</Cnpj>"),
+                                                   QLatin1String("<Cpf>12345678909</Cpf>"));
+        ASSERT_NE(xml, e.xml);
+        TNFSe n;
+        ASSERT_TRUE(ler(n, provedor, xml));
+        EXPECT_EQ(s(n.PrestadorServico.IdentificacaoPrestador.Cnpj), "");
+        EXPECT_EQ(s(n.Prestador.Cnpj), "");
+        EXPECT_EQ(s(n.Prestador.InscricaoMunicipal), "12345");
+    }
+}
+
 TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
 {
     for (const TnfseProvedor provedor : {proAgili, proAgiliv2})
@@ -171,7 +193,8 @@ TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
             });
             TNFSe n;
             ASSERT_TRUE(ler(n, provedor, e.xml));
-            EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "140101") << municipio;
+            // Their activity tags are not read: only CodigoAtividadeEconomica is.
+            EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "") << municipio;
             // Items written without ItemLei116 (Quantidade alone): the RPS
             // reader makes 00.01 of none.
             const QLatin1String m(municipio);
@@ -203,7 +226,7 @@ TEST(NFSeRAgili, NotaVersao100)
     EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");
     EXPECT_EQ(n.RegimeEspecialTributacao, retMicroempresarioIndividual);
     EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
-    EXPECT_EQ(n.Servico.ExigibilidadeISS, exiISSFixo);
+    EXPECT_EQ(n.Servico.ExigibilidadeISS, exiExigivel); // "-8": the readers know no fixed ISS
     EXPECT_EQ(n.Servico.MunicipioIncidencia, 5107305);
     EXPECT_EQ(s(n.NfseSubstituida), "2026000010");
     EXPECT_EQ(s(n.Servico.NumeroProcesso), "PROC-77");
@@ -216,10 +239,10 @@ TEST(NFSeRAgili, NotaVersao100)
     EXPECT_EQ(n.IdentificacaoRps.Tipo, trNFConjugada);
     EXPECT_EQ(n.DataEmissaoRps.date(), QDate(2026, 3, 10));
     EXPECT_EQ(s(n.InfID.ID), "15A");
-    // The taker's six-digit municipality completed from the table.
-    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "5103403");
-    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(5103403)));
-    EXPECT_FALSE(n.Tomador.Endereco.xMunicipio.isEmpty());
+    // The taker's six-character municipality: its first two characters and
+    // the rest as five digits.
+    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "5100340");
+    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(5100340)));
     EXPECT_EQ(s(n.Tomador.Endereco.UF), "MT"); // the provider's
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "04252011000110");
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.InscricaoMunicipal), "998877");
@@ -332,7 +355,10 @@ TEST(NFSeRAgili, SituacoesEIssRetido)
     EXPECT_EQ(dinheiro(n.Servico.Valores.ValorIssRetido), "70.00");
 }
 
-TEST(NFSeRAgili, CredenciaisDoModeloIntactas)
+// The note's provider identification replaces the model's provider, its
+// credentials included: the key becomes the note's 32 asterisks, the others
+// the identification's (none); the token stays.
+TEST(NFSeRAgili, PrestadorDaNotaSubstituiODoModelo)
 {
     TNFSe n;
     TIdentificacaoPrestador &p = n.Prestador;
@@ -345,16 +371,15 @@ TEST(NFSeRAgili, CredenciaisDoModeloIntactas)
     p.RequestId = QStringLiteral("req-1");
     p.Token = QStringLiteral("token");
     p.InscricaoEstadual = QStringLiteral("IE-ANTIGA");
+    p.Ccm = 77;
     ASSERT_TRUE(ler(n, proAgili, fixtura("nfse_v100.xml")));
     EXPECT_EQ(s(p.Cnpj), "11222333000181");
     EXPECT_EQ(s(p.InscricaoMunicipal), "12345");
-    EXPECT_EQ(s(p.InscricaoEstadual), ""); // the note's (none)
-    EXPECT_EQ(s(p.Senha), "senha-web");
-    EXPECT_EQ(s(p.FraseSecreta), "frase");
-    EXPECT_EQ(s(p.ChaveAcesso), "CHAVE-DA-LOJA");
-    EXPECT_EQ(s(p.Key), "key");
-    EXPECT_EQ(s(p.Auth), "auth");
-    EXPECT_EQ(s(p.RequestId), "req-1");
+    EXPECT_EQ(s(p.InscricaoEstadual), "");
+    EXPECT_EQ(s(p.ChaveAcesso), std::string(32, '*'));
+    for (const QString *vazio : {&p.Senha, &p.FraseSecreta, &p.Key, &p.Auth, &p.RequestId})
+        EXPECT_EQ(s(*vazio), "");
+    EXPECT_EQ(p.Ccm, 0);
     EXPECT_EQ(s(p.Token), "token");
 }
 
@@ -393,7 +418,7 @@ TEST(NFSeRAgili, TextosQueNaoSeLeem)
         TNFSe n;
         try {
             ler(n, provedor, xml);
-        } catch (const ERADuException &e) {
+        } catch (const rtl::EConvertError &e) {
             return e.message();
         }
         return QStringLiteral("sem erro");
@@ -403,18 +428,29 @@ TEST(NFSeRAgili, TextosQueNaoSeLeem)
         EXPECT_EQ(s(erro(proAgili, QString(v100).replace(
                                        QLatin1String("<Codigo>-2</Codigo>"),
                                        QStringLiteral("<Codigo>%1</Codigo>").arg(QLatin1String(codigo))))),
-                  s(QStringLiteral("Tag <SITUACAONFSE> com conteúdo inválido. ") + QLatin1String(codigo)));
-    EXPECT_EQ(s(erro(proAgili, QString(v100).replace(QLatin1String("510340"), QLatin1String("51A340")))),
-              "Tag <CODIGOMUNICIPIOIBGE> com conteúdo inválido. 51A340");
-    EXPECT_EQ(s(erro(proAgiliv2, fixtura("nfse_v2.xml")
-                                     .replace(QLatin1String("<MunicipioIncidencia>5105150"),
-                                              QLatin1String("<MunicipioIncidencia>MT")))),
-              "Tag <MUNICIPIOINCIDENCIA> com conteúdo inválido. MT");
-    // A code of five digits is kept as given.
+                  s(QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(codigo))));
+    // Municipality codes are never refused: a short one keeps its first two
+    // characters and makes five digits of the rest, 0 when that is no
+    // number; a municipality element read as a number takes its digits.
+    const struct
+    {
+        const char *codigo, *lido;
+    } curtos[] = {{"51123", "5100123"}, {"51034", "5100034"}, {"51A340", "5100000"}, {"", "00000"}};
+    for (const auto &c : curtos) {
+        TNFSe n;
+        ASSERT_TRUE(ler(n, proAgili,
+                        QString(v100).replace(QLatin1String("510340"), QLatin1String(c.codigo))))
+            << c.codigo;
+        EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), c.lido) << c.codigo;
+        EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), "") << c.codigo;
+    }
     TNFSe n;
-    ASSERT_TRUE(ler(n, proAgili, QString(v100).replace(QLatin1String("510340"), QLatin1String("51034"))));
-    EXPECT_EQ(s(n.Tomador.Endereco.CodigoMunicipio), "51034");
-    EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), "");
+    ASSERT_TRUE(ler(n, proAgiliv2,
+                    fixtura("nfse_v2.xml")
+                        .replace(QLatin1String("<MunicipioIncidencia>5105150"),
+                                 QLatin1String("<MunicipioIncidencia>MT"))));
+    EXPECT_EQ(n.Servico.MunicipioIncidencia, 0);
+    EXPECT_EQ(s(n.Servico.CodigoMunicipio), "0");
 }
 
 TEST(NFSeRAgili, TabelasDeCodigosNosDoisSentidos)
@@ -424,13 +460,18 @@ TEST(NFSeRAgili, TabelasDeCodigosNosDoisSentidos)
     for (const auto r :
          {retEstimativa, retCooperativa, retMicroempresarioIndividual, retMicroempresarioEmpresaPP})
         EXPECT_EQ(AgiliStrToRegimeEspecialTributacao(AgiliRegimeEspecialTributacaoToStr(r)), r);
-    // Every exigibility reads back, the fixed ISS ("-8") included.
-    for (int e = exiExigivel; e <= exiISSFixo; ++e) {
+    // Every exigibility reads back but the fixed ISS, whose "-8" the readers
+    // do not know.
+    for (int e = exiExigivel; e < exiISSFixo; ++e) {
         const auto x = static_cast<TnfseExigibilidadeISS>(e);
         EXPECT_EQ(AgiliStrToExigibilidadeISS(AgiliExigibilidadeISSToStr(x)), x);
     }
+    EXPECT_EQ(AgiliExigibilidadeISSToStr(exiISSFixo), QStringLiteral("-8"));
+    EXPECT_EQ(AgiliStrToExigibilidadeISS(QStringLiteral("-8")), exiExigivel);
     for (const auto r : {rrTomador, rrPrestador})
         EXPECT_EQ(AgiliStrToResponsavelRetencao(AgiliResponsavelRetencaoToStr(r)), r);
+    // The intermediary's "-2" reads back as the provider.
+    EXPECT_EQ(AgiliResponsavelRetencaoToStr(rrIntermediario), QStringLiteral("-2"));
     // Codes the provider returns that the writer never writes, and no match.
     EXPECT_EQ(AgiliStrToRegimeEspecialTributacao(QStringLiteral("-1")), retNenhum);
     EXPECT_EQ(AgiliStrToResponsavelRetencao(QStringLiteral("-2")), rrPrestador);

@@ -339,9 +339,9 @@ TEST(NFSeREquiplano, NfseLonga)
     EXPECT_DOUBLE_EQ(v.Aliquota, 5);
     // "Sim" gives only the withheld value; the situation stays the model's.
     EXPECT_EQ(v.IssRetido, irNormal);
-    // Cancelled, the flag with the state.
+    // Cancelled in its state only: the long form leaves the flag as it was.
     EXPECT_EQ(n.Status, srCancelado);
-    EXPECT_EQ(n.Cancelada, snSim);
+    EXPECT_EQ(n.Cancelada, snNao);
     EXPECT_EQ(n.NfseCancelamento.DataHora, QDateTime(QDate(2026, 3, 13), QTime(16, 45)));
     EXPECT_EQ(s(n.MotivoCancelamento), "Emitida em duplicidade");
 

@@ -106,14 +106,14 @@ TEST(NFSeRGiap, IssNaoRetidoERpsLidaComoNota)
         EXPECT_EQ(dinheiro(n.Servico.Valores.ValorLiquidoNfse), "900.00") << retido;
     }
 
-    // A note without a date has no competence (not the zero date's month).
+    // A note without a date has the zero date's competence.
     {
         TNFSe n;
         QString xml = nota;
         xml.replace(QLatin1String("<dataEmissao>10/03/2026</dataEmissao>"), QString());
         ASSERT_TRUE(ler(n, proGiap, xml));
         EXPECT_FALSE(n.DataEmissao.isValid());
-        EXPECT_EQ(s(n.Competencia), "");
+        EXPECT_EQ(s(n.Competencia), "12/1899");
     }
 
     // The layout's RPS has the same root: it reads as a note without a number.

@@ -4,6 +4,7 @@
 #include "dfeutil.h"
 #include "escrita_rps.h"
 #include "nfseconversao.h"
+#include "nfselerlistanfse.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "radudfeexception.h"
@@ -11,6 +12,7 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +61,9 @@ TEST(NFSeRInfisc, Versao10)
     EXPECT_EQ(s(n.PrestadorServico.Endereco.xMunicipio), s(NomeMunicipioPorIbge(4303905)));
     EXPECT_EQ(s(n.PrestadorServico.Contato.Telefone), "5135980000");
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "12345678909");
-    EXPECT_EQ(s(n.Tomador.Contato.Email), "joao@exemplo.com.br");
+    // The taker's e-mail is read inside the address only: this one stands after it.
+    EXPECT_TRUE(n.Tomador.Contato.Email.isEmpty());
+    EXPECT_EQ(s(n.Tomador.Contato.Telefone), "5133334444");
     EXPECT_EQ(s(n.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(4314902)));
     ASSERT_EQ(n.Servico.ItemServico.Count(), 1);
     const TItemServicoCollectionItem &i = *n.Servico.ItemServico.GetItem(0);
@@ -84,6 +88,14 @@ TEST(NFSeRInfisc, Versao10)
         ASSERT_TRUE(ler(a, proInfisc, xml));
         EXPECT_EQ(a.Status, status) << anulada;
     }
+
+    // Inside the address, the taker's e-mail is read.
+    TNFSe dentro;
+    QString xml = fixtura("nfse_v10.xml");
+    xml.replace(QLatin1String("<fone>5133334444</fone>"),
+                QLatin1String("<fone>5133334444</fone><xEmail>ana@exemplo.com.br</xEmail>"));
+    ASSERT_TRUE(ler(dentro, proInfisc, xml));
+    EXPECT_EQ(s(dentro.Tomador.Contato.Email), "ana@exemplo.com.br");
 }
 
 TEST(NFSeRInfisc, Versao11)
@@ -132,6 +144,16 @@ TEST(NFSeRInfisc, Versao11)
     ASSERT_TRUE(ler(v10, proInfisc, fixtura("nfse_v11.xml")));
     EXPECT_TRUE(v10.Prestador.Cnpj.isEmpty());
     EXPECT_EQ(s(v10.Numero), "77");
+
+    // A freight type the layout does not list is kept as its number.
+    TNFSe frete;
+    QString xml = fixtura("nfse_v11.xml");
+    xml.replace(QLatin1String("<faturas>"),
+                QLatin1String("<transportadora><cMunTrans>4314902</cMunTrans><cPaisTrans>1058</cPaisTrans>"
+                              "<vTipoFreteTrans>2</vTipoFreteTrans></transportadora><faturas>"));
+    ASSERT_TRUE(ler(frete, proInfiscv11, xml));
+    EXPECT_EQ(frete.Transportadora.cMunTrans, 4314902);
+    EXPECT_EQ(static_cast<int>(frete.Transportadora.vTipoFreteTrans), 2);
 }
 
 TEST(NFSeRInfisc, DocumentosDoEscritorLidosDeVolta)
@@ -194,6 +216,14 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
         {proInfiscv11, "nfse_v11.xml", "<faturas>",
          "<transportadora><cMunTrans>X1</cMunTrans></transportadora><faturas>",
          "Tag <CMUNTRANS> com conteúdo inválido. X1"},
+        // The numbers of the 1.1 note are required where their group stands.
+        {proInfiscv11, "nfse_v11.xml", "<localTributacao>0</localTributacao>", "<localTributacao/>",
+         "Tag <LOCALTRIBUTACAO> com conteúdo inválido. "},
+        {proInfiscv11, "nfse_v11.xml", "<nFat>1</nFat>", "", "Tag <NFAT> com conteúdo inválido. "},
+        {proInfiscv11, "nfse_v11.xml", "<faturas>",
+         "<transportadora><cMunTrans>4314902</cMunTrans><cPaisTrans>1058</cPaisTrans>"
+         "<vTipoFreteTrans></vTipoFreteTrans></transportadora><faturas>",
+         "Tag <VTIPOFRETETRANS> com conteúdo inválido. "},
     };
     for (const auto &c : casos) {
         QString xml = fixtura(c.arquivo);
@@ -207,6 +237,17 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
         }
     }
 
+    // What was read before the error stays: the model, and the date's text
+    // as the competence when the time cannot be read.
+    {
+        QString xml = fixtura("nfse_v11.xml");
+        xml.replace(QRegularExpression(QStringLiteral("<hEmi>[^<]*</hEmi>")), QStringLiteral("<hEmi>9h</hEmi>"));
+        TNFSe n;
+        EXPECT_THROW(ler(n, proInfiscv11, xml), ERADuException);
+        EXPECT_EQ(s(n.Competencia), "2024-02-29");
+        EXPECT_FALSE(n.ModeloNFSe.isEmpty());
+    }
+
     // A root with attributes and no infNFSe with attributes is refused.
     TNFSe n;
     TNFSeR r(n);
@@ -218,6 +259,36 @@ TEST(NFSeRInfisc, TextosQueNaoSeLeem)
     // The layout has no RPS reader.
     TNFSe rps;
     EXPECT_FALSE(ler(rps, proInfisc, QStringLiteral("<Rps><Numero>1</Numero></Rps>")));
+}
+
+TEST(NFSeRInfisc, NotasDaRespostaDoProvedor)
+{
+    // The provider's answer to a batch request carries each note whole; the
+    // list reads it with the provider's version.
+    for (const auto &[provedor, arquivo, numero] :
+         {std::tuple{proInfisc, "nfse_v10.xml", "318"}, std::tuple{proInfiscv11, "nfse_v11.xml", "77"}}) {
+        QString nota = fixtura(arquivo);
+        nota.remove(QRegularExpression(QStringLiteral("<\\?xml[^>]*\\?>")));
+        TRetornoNFSe r;
+        r.Provedor = provedor;
+        r.PathIniCidades = testutil::fixture(QStringLiteral("nfse/respostas/lerlistanfse"));
+        r.Leitor.Arquivo = QStringLiteral("<resPedidoLoteNFSe><sit>100</sit>") + nota +
+                           QStringLiteral("</resPedidoLoteNFSe>");
+        EXPECT_TRUE(r.LerXml()) << arquivo;
+        ASSERT_EQ(r.ListaNFSe.CompNfse.Count(), 1) << arquivo;
+        const TNFSe &n = r.ListaNFSe.CompNfse.GetItem(0)->NFSe;
+        EXPECT_EQ(s(n.Numero), numero);
+        // Each version's provider group is read: the version is the provider's.
+        EXPECT_FALSE(n.Prestador.Cnpj.isEmpty()) << arquivo;
+        // Both notes are cancelled, the 1.0 one by its state only: its
+        // reader does not set the flag that the answer's pre-read gave.
+        EXPECT_EQ(n.Status, provedor == proInfiscv11 ? srNormal : srCancelado) << arquivo;
+        EXPECT_EQ(n.Cancelada, provedor == proInfiscv11 ? snSim : snNao) << arquivo;
+        // The item's XML is the note's content, without its root's tags.
+        EXPECT_TRUE(n.XML.trimmed().startsWith(QLatin1String("<infNFSe versao="))) << arquivo;
+        EXPECT_EQ(s(n.Protocolo), "0");
+        EXPECT_EQ(s(n.Situacao), "4");
+    }
 }
 
 } // namespace

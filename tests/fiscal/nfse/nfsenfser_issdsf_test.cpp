@@ -116,6 +116,9 @@ void esperadoDoLido(TNFSe &n, const TLinhaISSDSF &linha)
     const auto dig = dfeutil::SomenteDigitos;
     const auto texto = [](const QString &t) { return dfeutil::RemoverAcentos(t); };
     n.InfID.ID = dig(n.IdentificacaoRps.Numero);
+    // The writer states the situation as SituacaoRPS, which the reader does
+    // not read: every RPS reads back as normal.
+    n.Status = srNormal;
     if (n.IdentificacaoRps.Serie.isEmpty())
         n.IdentificacaoRps.Serie = QStringLiteral("NF");
     if (n.SeriePrestacao.isEmpty())
@@ -193,6 +196,9 @@ TEST(NFSeRISSDSF, CadaProvedorLeDeVoltaOQueEscreveu)
                 n.DataEmissaoRps = n.DataEmissao;
                 n.Tomador.IdentificacaoTomador.DocTomadorEstrangeiro = QStringLiteral("PAS-4455");
                 n.PrestadorServico.Contato.Telefone = QStringLiteral("(011) 3232-1010");
+                // The layout writes no RPS without the taker's municipality.
+                if (n.Tomador.Endereco.CodigoMunicipio.isEmpty())
+                    n.Tomador.Endereco.CodigoMunicipio = n.Servico.CodigoMunicipio;
             };
             TNFSe original;
             preencher(original);
@@ -207,7 +213,7 @@ TEST(NFSeRISSDSF, CadaProvedorLeDeVoltaOQueEscreveu)
             // reads Status, so it comes back normal.
             if (caso.nome == QLatin1String("substituto")) {
                 EXPECT_EQ(original.Status, srCancelado);
-                esperado.Status = srNormal;
+                EXPECT_EQ(lido.Status, srNormal);
             }
             EXPECT_EQ(s(campos(lido)), s(campos(esperado)));
         }

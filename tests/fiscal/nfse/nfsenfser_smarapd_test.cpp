@@ -1,7 +1,8 @@
 // The readers of the SMARAPD layout: the reference set written by the
 // SMARAPD writer and read back, two services and the one that decides the
-// withholding, a note read twice, the invoice number that is none, and the
-// provider's NFS-e with its letterhead lines, items and cancellation.
+// withholding, what a reading adds to the model, the invoice number that is
+// none, and the provider's NFS-e with its letterhead lines, items and
+// cancellation.
 #include "dfeutil.h"
 #include "escrita_rps.h"
 #include "leitura_nfse.h"
@@ -127,9 +128,13 @@ void esperadoDoLido(const TNFSe &o, TNFSe &n)
     v.ValorInss = ov.ValorInss;
     v.ValorIr = ov.ValorIr;
     v.ValorCsll = ov.ValorCsll;
-    v.JustificativaDeducao = texto(ov.JustificativaDeducao);
-    v.ValorDeducoes = ov.ValorDeducoes;
     const TItemServicoCollection &oi = o.Servico.ItemServico;
+    // The writer puts the construction deduction beside the services; each
+    // service group, which has none, empties it.
+    if (oi.Count() == 0) {
+        v.JustificativaDeducao = texto(ov.JustificativaDeducao);
+        v.ValorDeducoes = ov.ValorDeducoes;
+    }
     if (oi.Count() > 0)
         v.IssRetido = ov.IssRetido == irRetencao ? irRetencao : irNormal;
     for (int k = 0; k < oi.Count(); ++k) {
@@ -204,10 +209,10 @@ TEST(NFSeRSMARAPD, RpsDoEscritorLidoDeVolta)
     EXPECT_EQ(s(Dinheiro(v.ValorServicos)), "25.50");
     EXPECT_EQ(v.IssRetido, irRetencao);
     EXPECT_EQ(s(n.Servico.Discriminacao), "Formatacao");
-    // The deduction written beside the services survives them.
-    EXPECT_EQ(s(v.JustificativaDeducao), "Material aplicado");
-    EXPECT_EQ(s(Dinheiro(v.ValorDeducoes)), "5.00");
-    EXPECT_EQ(s(Dinheiro(v.BaseCalculo)), "20.50");
+    // The deduction written beside the services is emptied by them.
+    EXPECT_EQ(s(v.JustificativaDeducao), "");
+    EXPECT_EQ(s(Dinheiro(v.ValorDeducoes)), "0.00");
+    EXPECT_EQ(s(Dinheiro(v.BaseCalculo)), "25.50");
     EXPECT_EQ(v.BaseCalculo, v.ValorLiquidoNfse);
     EXPECT_EQ(s(n.InfID.ID), "00123");
 }
@@ -234,7 +239,7 @@ TEST(NFSeRSMARAPD, UltimoServicoDecideARetencao)
         EXPECT_EQ(n.Servico.Valores.IssRetido, c.iss) << c.primeiro << "," << c.ultimo;
     }
 
-    // A service that carries the deduction pair replaces the note's.
+    // The last service's deduction pair is the note's.
     QString comPar = xml;
     comPar.replace(
         QLatin1String("<impostoretido>true</impostoretido></servico></tbservico>"),
@@ -247,23 +252,26 @@ TEST(NFSeRSMARAPD, UltimoServicoDecideARetencao)
     EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorDeducoes)), "7.00");
 }
 
-TEST(NFSeRSMARAPD, LidoDuasVezesDaAsMesmasSomas)
+TEST(NFSeRSMARAPD, SomadoAoQueOModeloTem)
 {
+    // The services, the invoices and the service value are added to what the
+    // model holds: a second reading into the same model adds them again.
     const QString rps = escritarps::Escrever(loSMARAPD, proSMARAPD, doisServicos).xml;
     TNFSe n;
+    n.Servico.Valores.ValorServicos = rtl::Currency(1);
     ASSERT_TRUE(ler(n, rps));
-    const QString primeiro = lidos(n);
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "26.50");
     ASSERT_TRUE(ler(n, rps));
-    EXPECT_EQ(s(lidos(n)), s(primeiro));
-    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "25.50");
-    EXPECT_EQ(n.Servico.ItemServico.Count(), 2);
-    EXPECT_EQ(n.CondicaoPagamento.Parcelas.Count(), 2);
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "52.00");
+    EXPECT_EQ(n.Servico.ItemServico.Count(), 4);
+    EXPECT_EQ(n.CondicaoPagamento.Parcelas.Count(), 4);
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.BaseCalculo)), "52.00");
 
     TNFSe nota;
     ASSERT_TRUE(ler(nota, documento("nfse.xml")));
     ASSERT_TRUE(ler(nota, documento("nfse.xml")));
-    EXPECT_EQ(s(Dinheiro(nota.Servico.Valores.ValorServicos)), "555.00");
-    EXPECT_EQ(nota.Servico.ItemServico.Count(), 2);
+    EXPECT_EQ(s(Dinheiro(nota.Servico.Valores.ValorServicos)), "1110.00");
+    EXPECT_EQ(nota.Servico.ItemServico.Count(), 4);
 }
 
 TEST(NFSeRSMARAPD, NumeroDeFaturaQueNaoENumero)

@@ -187,10 +187,11 @@ TEST(NFSeRSP, NFSeNasDuasFormas)
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2026, 3, 10), QTime(14, 35, 20)));
     EXPECT_EQ(n.DataEmissaoRps.date(), QDate(2026, 3, 9));
     EXPECT_EQ(n.dhRecebimento, rpsreferencia::Momento());
-    // A lower-case "c" is cancelled, and "FALSE" is not withheld.
-    EXPECT_EQ(n.Status, srCancelado);
-    EXPECT_EQ(n.Cancelada, snSim);
-    EXPECT_EQ(n.Servico.Valores.IssRetido, irNormal);
+    // The NFS-e's letters are compared as written: a lower-case "c" is not
+    // cancelled, and "FALSE" is withheld.
+    EXPECT_EQ(n.Status, srNormal);
+    EXPECT_EQ(n.Cancelada, snNao);
+    EXPECT_EQ(n.Servico.Valores.IssRetido, irRetencao);
     EXPECT_EQ(n.TipoTributacaoRPS, ttTribforaMun);
     EXPECT_EQ(n.OptanteSimplesNacional, snNao);
     EXPECT_DOUBLE_EQ(n.ValoresNfse.Aliquota, 5);
@@ -244,6 +245,30 @@ TEST(NFSeRSP, NFSeNasDuasFormas)
     EXPECT_EQ(s(b.Tomador.Endereco.CodigoMunicipio), "Blumenau");
     EXPECT_EQ(s(b.Tomador.Endereco.xMunicipio), s(NomeMunicipioPorIbge(0)));
     EXPECT_TRUE(b.PrestadorServico.Endereco.Endereco.isEmpty());
+
+    // Only "C" cancels and only "false" is not withheld.
+    struct Letras
+    {
+        const char *status, *retido;
+        TnfseStatusRPS esperado;
+        TnfseSimNao cancelada;
+        SituacaoIssRetido iss;
+    };
+    for (const Letras &c : {Letras{"C", "false", srCancelado, snSim, irNormal},
+                            Letras{"c", "FALSE", srNormal, snNao, irRetencao},
+                            Letras{"N", "true", srNormal, snNao, irRetencao},
+                            Letras{"", "", srNormal, snNao, irRetencao}}) {
+        TNFSe l;
+        ASSERT_TRUE(ler(l, proSP,
+                        fixtura("nfse_nfe.xml")
+                            .replace(QLatin1String("<StatusNFe>c<"),
+                                     QStringLiteral("<StatusNFe>%1<").arg(QLatin1String(c.status)))
+                            .replace(QLatin1String("<ISSRetido>FALSE<"),
+                                     QStringLiteral("<ISSRetido>%1<").arg(QLatin1String(c.retido)))));
+        EXPECT_EQ(l.Status, c.esperado) << c.status;
+        EXPECT_EQ(l.Cancelada, c.cancelada) << c.status;
+        EXPECT_EQ(l.Servico.Valores.IssRetido, c.iss) << c.retido;
+    }
 
     // Neither form: false, the model as it was.
     TNFSe nada;

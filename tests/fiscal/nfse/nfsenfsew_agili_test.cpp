@@ -227,9 +227,13 @@ TEST(NFSeWAgili, CasosDaVersao100)
         "Unidos</Descricao></Pais></EnderecoExterior>")))
         << s(fora.xml);
 
-    // The withholding responsible: the provider is "-3".
-    const Escrita prestador = v100([](TNFSe &n) { n.Servico.ResponsavelRetencao = rrPrestador; });
-    EXPECT_TRUE(prestador.xml.contains(QLatin1String("<ResponsavelISSQN><Codigo>-3</Codigo>")));
+    // The withholding responsible: the provider is "-3", the intermediary "-2".
+    for (const auto &[responsavel, codigo] :
+         {std::pair{rrPrestador, "-3"}, std::pair{rrIntermediario, "-2"}}) {
+        const Escrita e = v100([r = responsavel](TNFSe &n) { n.Servico.ResponsavelRetencao = r; });
+        EXPECT_TRUE(e.xml.contains(QStringLiteral("<ResponsavelISSQN><Codigo>%1</Codigo>").arg(codigo)))
+            << codigo;
+    }
     // A substituted note's digits before the RPS.
     const Escrita substituta = v100([](TNFSe &n) { n.NfseSubstituida = QStringLiteral("2026/88"); });
     EXPECT_TRUE(substituta.xml.contains(
@@ -281,6 +285,7 @@ TEST(NFSeWAgili, CasosDaVersao2)
     } responsaveis[] = {{irRetencao, rrTomador, "1", "1"},
                         {irRetencao, rrPrestador, "1", "2"},
                         {irSubstituicao, rrPrestador, "0", "2"},
+                        {irRetencao, rrIntermediario, "1", nullptr},
                         {irNormal, rrTomador, "0", nullptr}};
     for (const auto &r : responsaveis) {
         const Escrita e = v2([&](TNFSe &n) {

@@ -3,7 +3,7 @@
 // of municipality 3104007, the elements the collection regime adds or takes
 // away, the competence and its fallback, the place of the service from the
 // taker, the items' sequence, the comma put back afterwards, and complete
-// notes that write without alerts.
+// notes whose one alert is the empty NFS-e date.
 #include "escrita_rps.h"
 #include "esperados.h"
 #include "nfsenfse.h"
@@ -89,14 +89,17 @@ TEST(NFSeWGoverna, ReferenciaIgualAoEsperado)
     }
 }
 
-TEST(NFSeWGoverna, NotasCompletasSemAlertas)
+TEST(NFSeWGoverna, NotasCompletasSoComOAlertaDaDataDaNFSe)
 {
     rpsreferencia::RelogioReferencia relogio;
     for (const auto &preencher : {completa, completaComRegime}) {
         const Escrita e = escreverGoverna(preencher);
-        EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
-        EXPECT_TRUE(e.alertas.isEmpty());
-        // The empty NFS-e date is still written.
+        // The NFS-e date, always empty within its eight-character bound, is
+        // the one alert of a complete note; the element is written all the same.
+        EXPECT_FALSE(e.resultado);
+        ASSERT_EQ(e.alertas.size(), 1) << s(e.alertas.join('\n'));
+        EXPECT_TRUE(TemAlerta(e, QStringLiteral("DatEmsNFSe"), QStringLiteral("Nenhum valor informado")))
+            << s(e.alertas.join('\n'));
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("DatEmsNFSe"))), "");
     }
     const Escrita e = escreverGoverna(completaComRegime);
@@ -174,6 +177,7 @@ TEST(NFSeWGoverna, CompetenciaELocalDoServico)
     } casos[] = {
         {"01/02/2026", "2026", "02"},
         {"15/07/2025 10:20:30", "2025", "07"},
+        {"15/07/25", "2025", "07"}, // the program's two-digit year
         // A month and year alone, an ISO date, nothing: the emission's.
         {"07/2025", "2026", "03"},
         {"2025-07-15", "2026", "03"},
@@ -189,6 +193,15 @@ TEST(NFSeWGoverna, CompetenciaELocalDoServico)
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("AnoCpt"))), c.ano);
         EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("MesCpt"))), c.mes);
     }
+
+    // No competence and no emission date: the zero date's year and month.
+    const Escrita semDatas = escreverGoverna([](TNFSe &n) {
+        completaComRegime(n);
+        n.Competencia.clear();
+        n.DataEmissao = QDateTime();
+    });
+    EXPECT_EQ(s(Elemento(semDatas.xml, QStringLiteral("AnoCpt"))), "1899");
+    EXPECT_EQ(s(Elemento(semDatas.xml, QStringLiteral("MesCpt"))), "12");
 
     // The place of the service: the note's own, else the taker's.
     const Escrita doTomador = escreverGoverna([](TNFSe &n) {
@@ -212,7 +225,8 @@ TEST(NFSeWGoverna, ItensPrefixosEVirgula)
     w.TrocarLayout(loGoverna);
     TNFSeWClass &c = w.NFSeWClass();
     comPrefixos(c);
-    EXPECT_TRUE(w.GerarXml()) << s(c.Gerador.ListaDeAlertas.join('\n'));
+    EXPECT_FALSE(w.GerarXml()); // the empty NFS-e date's alert alone
+    EXPECT_EQ(c.Gerador.ListaDeAlertas.size(), 1) << s(c.Gerador.ListaDeAlertas.join('\n'));
     const QString &xml = c.Gerador.ArquivoFormatoXML;
 
     // Groups and the batch elements with Prefixo4, every value inside

@@ -114,6 +114,16 @@ TEST(NFSeWIPM, DataEHoraNaFormaDoLeiauteQualquerQueSejaARegiao)
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("data_emissao_recibo_provisorio"))), "10/03/2026");
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("hora_emissao_recibo_provisorio"))), "14:30:05");
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("data_vencimento"))), "10/04/2026");
+
+    // Without a date the RPS carries the empty date, with no alert for it.
+    const Escrita semData = escreverIPM([](TNFSe &n) {
+        completa(n);
+        n.DataEmissaoRps = QDateTime();
+    });
+    EXPECT_EQ(s(Elemento(semData.xml, QStringLiteral("data_emissao_recibo_provisorio"))), "30/12/1899");
+    EXPECT_EQ(s(Elemento(semData.xml, QStringLiteral("hora_emissao_recibo_provisorio"))), "00:00:00");
+    EXPECT_TRUE(semData.alertas.filter(QStringLiteral("emissao_recibo")).isEmpty())
+        << s(semData.alertas.join('\n'));
 }
 
 TEST(NFSeWIPM, GrupoRpsSoParaNumeroInteiro)

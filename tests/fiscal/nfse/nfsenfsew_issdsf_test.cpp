@@ -132,7 +132,23 @@ TEST(NFSeWISSDSF, ReferenciaIgualAoEsperado)
         for (const auto &caso : rpsreferencia::Casos()) {
             const QString arquivo = QStringLiteral("nfse/rps/%1/%2_%3.xml")
                                         .arg(QLatin1String(p.pasta), QLatin1String(p.nome), caso.nome);
-            const Escrita e = escrever(p.layout, p.provedor, doCaso(caso));
+            // The layout has no RPS for a taker without a municipality code:
+            // the writing ends with the exception that names the element. The
+            // case is then written with the service's municipality for the taker.
+            TNFSe semMunicipio;
+            caso.preencher(semMunicipio);
+            if (semMunicipio.Tomador.Endereco.CodigoMunicipio.isEmpty()) {
+                try {
+                    escrever(p.layout, p.provedor, doCaso(caso));
+                    ADD_FAILURE() << arquivo.toStdString() << ": deveria falhar sem o município do tomador";
+                } catch (const ERADuException &e) {
+                    EXPECT_EQ(s(e.message()), "Tag <CIDADETOMADOR> com conteúdo inválido. ");
+                }
+            }
+            const Escrita e = escrever(p.layout, p.provedor, doCaso(caso, [](TNFSe &n) {
+                                           if (n.Tomador.Endereco.CodigoMunicipio.isEmpty())
+                                               n.Tomador.Endereco.CodigoMunicipio = n.Servico.CodigoMunicipio;
+                                       }));
             EXPECT_EQ(s(teste::ConferirEsperado(arquivo, e.xml.toUtf8())), "") << arquivo.toStdString();
 
             QProcess xmllint;
@@ -402,6 +418,9 @@ TEST(NFSeWISSDSF, MunicipioQueNaoENumero)
     } casos[] = {
         {"35A0308", "3550308", "Tag <CIDADETOMADOR> com conteúdo inválido. 35A0308"},
         {"3550308", "Sao Paulo", "Tag <MUNICIPIOPRESTACAO> com conteúdo inválido. Sao Paulo"},
+        // An empty code is no integer either: a taker abroad cannot be written.
+        {"", "3550308", "Tag <CIDADETOMADOR> com conteúdo inválido. "},
+        {"3550308", "", "Tag <MUNICIPIOPRESTACAO> com conteúdo inválido. "},
     };
     for (const auto &c : casos) {
         const auto preencher = [&](TNFSe &n) {
@@ -416,17 +435,6 @@ TEST(NFSeWISSDSF, MunicipioQueNaoENumero)
             EXPECT_EQ(s(e.message()), c.mensagem);
         }
     }
-
-    // An empty code is no municipality: empty elements and their alerts.
-    const Escrita e = escrever(loISSDSF, proIssDSF, [](TNFSe &n) {
-        exemplo(n);
-        n.Tomador.Endereco.CodigoMunicipio.clear();
-        n.Tomador.Endereco.xMunicipio = QStringLiteral("Lisboa");
-    });
-    EXPECT_EQ(s(elemento(e.xml, QStringLiteral("CidadeTomador"))), "");
-    EXPECT_EQ(s(elemento(e.xml, QStringLiteral("CidadeTomadorDescricao"))), "Lisboa");
-    EXPECT_TRUE(temAlerta(e, QStringLiteral("CidadeTomador"), QStringLiteral("Nenhum valor informado")));
-    EXPECT_FALSE(e.resultado);
 }
 
 } // namespace

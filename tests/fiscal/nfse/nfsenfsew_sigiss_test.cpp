@@ -3,6 +3,7 @@
 // DescricaoRps, CR LF), the fifteen-character Id and its file name, the four
 // kinds of taker, comma decimals with four places and id_sis_legado only
 // when not 0.
+#include "dfenfecomum.h"
 #include "escrita_rps.h"
 #include "esperados.h"
 #include "nfsenfse.h"
@@ -26,12 +27,15 @@ Escrita escreverSigISS(const std::function<void(TNFSe &)> &preencher)
     return Escrever(loSigIss, proSigIss, preencher);
 }
 
-// The provider's credentials, the RPS's own date, and the provider's
-// municipality.
+// The provider's credentials, the RPS's own date, the provider's
+// municipality, and the taker's document in digits, as the issuing fill
+// hands it over (the kind of taker is told by its length).
 std::function<void(TNFSe &)> doCaso(const QString &nome, const QString &municipio)
 {
     return [nome, municipio](TNFSe &n) {
         rpsreferencia::Caso(nome).preencher(n);
+        QString &documento = n.Tomador.IdentificacaoTomador.CpfCnpj;
+        documento = dfenfecomum::digitos(documento);
         n.DataEmissaoRps = n.DataEmissao;
         n.Situacao = QStringLiteral("tp");
         n.Prestador.Usuario() = 778899;
@@ -113,10 +117,14 @@ TEST(NFSeWSigISS, TipoDoTomador)
         const char *documento, *municipio, *tipo, *informado;
     } casos[] = {
         {"", "3550308", "1", ""},
-        {"123.456.789-09", "3550308", "2", ""}, // a CPF held with its punctuation
-        {"04.252.011/0001-10", "3550308", "3", ""},
-        {"04.252.011/0001-10", "3304557", "4", ""},
-        {"04.252.011/0001-10", "3304557", "5", "5"}, // the model's own code wins
+        {"12345678909", "3550308", "2", ""},
+        {"04252011000110", "3550308", "3", ""},
+        {"04252011000110", "3304557", "4", ""},
+        {"04252011000110", "3304557", "5", "5"}, // the model's own code wins
+        // Told by the characters as held: a punctuated CPF counts 14, a
+        // punctuated CNPJ (18) is of neither length.
+        {"123.456.789-09", "3550308", "3", ""},
+        {"04.252.011/0001-10", "3550308", "", ""},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.documento);

@@ -182,7 +182,7 @@ TEST(NFSeWSP, DocumentoDoTomadorEMunicipioDaPrestacao)
     } locais[] = {
         {proSP, ttTribforaMun, 3509502, "3509502"},    {proSP, ttExpServicos, 3509502, "3509502"},
         {proSP, ttTribnoMun, 3509502, nullptr},        {proSP, ttTribnoMunIsento, 3509502, nullptr},
-        {proNotaBlu, ttTribforaMun, 3509502, nullptr}, {proSP, ttTribforaMun, 0, nullptr},
+        {proNotaBlu, ttTribforaMun, 3509502, nullptr}, {proSP, ttTribforaMun, 0, "0"},
     };
     for (const auto &l : locais) {
         SCOPED_TRACE(s(NomeEnumeradoNFSe(l.provedor) + ' ' + NomeEnumeradoNFSe(l.tributacao)));

@@ -362,19 +362,26 @@ TEST(NFSeWABRASFv1, TextoNuncaViraMarcacao)
         EXPECT_TRUE(e.xml.contains(QLatin1String("&lt;/Discriminacao&gt;&lt;Numero&gt;9</Discriminacao>")));
     }
     // Where the token is markup it stands as written; elsewhere it is text.
-    const auto discriminacao = [&](const char *municipio) {
+    const auto discriminacao = [&](const char *municipio, const QString &texto = QStringLiteral("linha 1;linha 2")) {
         return escrever(
                    proTiplan,
                    [&](TNFSe &n) {
                        rpsreferencia::Caso(QStringLiteral("cpf")).preencher(n);
                        n.PrestadorServico.Endereco.CodigoMunicipio = QString::fromLatin1(municipio);
-                       n.Servico.Discriminacao = QStringLiteral("linha 1;linha 2");
+                       n.Servico.Discriminacao = texto;
                    },
                    QString(), [](TNFSeWClass &w) { w.QuebradeLinha = QStringLiteral("&#xD;&#xA;"); })
             .xml;
     };
     EXPECT_TRUE(discriminacao("3304557").contains(QLatin1String("<Discriminacao>linha 1&#xD;&#xA;linha 2<")));
     EXPECT_TRUE(discriminacao("3550308").contains(QLatin1String("<Discriminacao>linha 1&amp;#xD;&amp;#xA;linha 2<")));
+    // Unfiltered where the token is markup: accents and blanks stay as typed;
+    // elsewhere the text is filtered as every other element.
+    const QString acentos = QStringLiteral("Manuten\u00e7\u00e3o  de  tela;pe\u00e7a");
+    EXPECT_TRUE(discriminacao("3304557", acentos)
+                    .contains(QStringLiteral("<Discriminacao>Manuten\u00e7\u00e3o  de  tela&#xD;&#xA;pe\u00e7a<")));
+    EXPECT_TRUE(discriminacao("3550308", acentos)
+                    .contains(QStringLiteral("<Discriminacao>Manutencao de tela&amp;#xD;&amp;#xA;peca<")));
 }
 
 TEST(NFSeWABRASFv1, QuebraDeLinhaNaDiscriminacao)
@@ -398,8 +405,8 @@ TEST(NFSeWABRASFv1, QuebraDeLinhaNaDiscriminacao)
 
 // A description longer than the layout takes gives one size alert; it names
 // the description of the service where the layout's writer describes the
-// element, and only the element in Giap and AssessorPublico, whose elements
-// carry no description.
+// element, and only the element in Giap, CONAM and AssessorPublico, whose
+// description element carries no description.
 TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
 {
     struct Caso
@@ -411,7 +418,7 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
     };
     const char *discriminacao = "Discriminação do Serviço";
     for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000, discriminacao}, Caso{loGiap, proGiap, 4000, ""},
-                          Caso{loCONAM, proCONAM, 4000, discriminacao},
+                          Caso{loCONAM, proCONAM, 4000, ""},
                           Caso{loAssessorPublico, proAssessorPublico, 4000, ""}})
         for (const int tamanho : {c.maximo, c.maximo + 1}) {
             SCOPED_TRACE(std::to_string(int(c.layout)) + " " + std::to_string(tamanho));

@@ -2,7 +2,7 @@
 // byte in production and in homologation (well-formed to xmllint inside a
 // wrapper that declares the xsi prefix), the test credentials taken from the
 // provider file through the component, the own city, the Simples Nacional
-// data, the password as text, the empty slots and a note without items.
+// data, the password as a number, the empty slots and a note without items.
 #include "componente_nfse.h"
 #include "escrita_rps.h"
 #include "esperados.h"
@@ -112,8 +112,7 @@ TEST(NFSeWWebFisco, CredenciaisDeCadaAmbiente)
     const Escrita vazio = Escrever(loWebFisco, proWebFisco, doCaso(QStringLiteral("cpf")),
                                    [](TNFSeWClass &c) { c.Ambiente = taHomologacao; });
     EXPECT_EQ(s(Elemento(vazio.xml, QStringLiteral("usuario"))), "0");
-    EXPECT_EQ(s(Elemento(vazio.xml, QStringLiteral("pass"))), "");
-    EXPECT_TRUE(TemAlerta(vazio, QStringLiteral("pass"), QStringLiteral("Nenhum valor informado")));
+    EXPECT_EQ(s(Elemento(vazio.xml, QStringLiteral("pass"))), "0");
 }
 
 TEST(NFSeWWebFisco, CredenciaisDeHomologacaoDoArquivoDoProvedor)
@@ -176,6 +175,9 @@ TEST(NFSeWWebFisco, LocalSimplesSenhaESlotsVazios)
     const Escrita optante = escreverWebFisco(doCaso(QStringLiteral("cpf")));
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("sssrecbr"))), "120000.00");
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("ssdtini"))), "01/01/2020");
+    const Escrita semInicio =
+        escreverWebFisco(doCaso(QStringLiteral("cpf"), [](TNFSe &n) { n.Prestador.ssdtini() = QDateTime(); }));
+    EXPECT_EQ(s(Elemento(semInicio.xml, QStringLiteral("ssdtini"))), "30/12/1899");
     EXPECT_EQ(s(Elemento(optante.xml, QStringLiteral("ret"))), "NAO");
 
     // The empty slots: start and end tag, the type attribute, and the alert.
@@ -192,17 +194,21 @@ TEST(NFSeWWebFisco, LocalSimplesSenhaESlotsVazios)
     EXPECT_EQ(s(Elemento(naoOptante.xml, QStringLiteral("val1"))), "300.00");
     EXPECT_EQ(s(Elemento(naoOptante.xml, QStringLiteral("txt"))), "Mao de obra tecnica");
 
-    // The password goes as written; one that is no whole number, or too long,
-    // is reported without being quoted.
+    // The password goes as a number: one that is no whole number goes as 0,
+    // leading zeros are dropped, and one too long is reported without being
+    // quoted.
     const struct
     {
-        const char *senha;
+        const char *senha, *escrita;
         const char *alerta;
-    } senhas[] = {{"001234", nullptr}, {"12ab", "Conteúdo inválido"}, {"12345678", "Tamanho maior"}};
+    } senhas[] = {{"123456", "123456", nullptr},
+                  {"001234", "1234", nullptr},
+                  {"12ab", "0", nullptr},
+                  {"12345678", "12345678", "Tamanho maior"}};
     for (const auto &c : senhas) {
         const Escrita e = escreverWebFisco(doCaso(
             QStringLiteral("empresa"), [&](TNFSe &n) { n.Prestador.Senha = QString::fromLatin1(c.senha); }));
-        EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("pass"))), c.senha);
+        EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("pass"))), c.escrita);
         if (c.alerta) {
             EXPECT_TRUE(TemAlerta(e, QStringLiteral("pass"), QString::fromUtf8(c.alerta))) << c.senha;
         } else {
