@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QTime>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -42,28 +44,70 @@ const QString kSeparator = QString(62, QLatin1Char('='));
 
 } // namespace
 
+namespace {
+
+// The clock's text, made once a second: routines report thousands of
+// times a second in a save.
+const QString &horaDoRastro()
+{
+    static int segundo = -1;
+    static QString hora;
+    const QTime agora = QTime::currentTime();
+    if (const int agoraSeg = agora.msecsSinceStartOfDay() / 1000; agoraSeg != segundo) {
+        segundo = agoraSeg;
+        hora = agora.toString(QStringLiteral("HH:mm:ss"));
+    }
+    return hora;
+}
+
+template <typename Nome, typename Codigo>
+void registrarRastro(TraceState &s, const Nome &name, const Codigo &code, qsizetype tamanho)
+{
+    QString linha;
+    linha.reserve(44 + tamanho);
+    linha += QLatin1StringView("EXECU\xc7\xc3O: ");
+    linha += horaDoRastro();
+    linha += QLatin1StringView(" / FUN\xc7\xc3O: ");
+    linha += name;
+    linha += QLatin1StringView(" / CODIGO: ");
+    linha += code;
+    s.list->push_back(std::move(linha));
+    if (s.list->size() > static_cast<size_t>(vxtrace::kMaxLines))
+        s.list->pop_front();
+}
+
+} // namespace
+
 void TraceExec(const QString &name, const QString &code)
 {
     TraceState &s = state();
     if (!s.on || s.busy || !s.list)
         return;
-    s.list->push_back(QStringLiteral("EXECUÇÃO: ") +
-                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                      QStringLiteral(" / FUNÇÃO: ") + name + QStringLiteral(" / CODIGO: ") + code);
-    if (s.list->size() > static_cast<size_t>(vxtrace::kMaxLines))
-        s.list->pop_front();
+    registrarRastro(s, name, code, name.size() + code.size());
 }
 
 void TraceExec(const char *name, const char *code)
 {
-    if (state().on)
-        TraceExec(QString::fromLatin1(name), QString::fromLatin1(code));
+    TraceState &s = state();
+    if (!s.on || s.busy || !s.list)
+        return;
+    const QLatin1StringView n(name), c(code);
+    registrarRastro(s, n, c, n.size() + c.size());
 }
 
 void TraceExec(const char *name, const char *codePrefix, int codeNumber)
 {
-    if (state().on)
-        TraceExec(QString::fromLatin1(name), QString::fromLatin1(codePrefix) + QString::number(codeNumber));
+    TraceState &s = state();
+    if (!s.on || s.busy || !s.list)
+        return;
+    char numero[16];
+    const int digitos = std::snprintf(numero, sizeof numero, "%d", codeNumber);
+    QString codigo;
+    codigo.reserve(static_cast<qsizetype>(std::strlen(codePrefix)) + digitos);
+    codigo += QLatin1StringView(codePrefix);
+    codigo += QLatin1StringView(numero, digitos);
+    const QLatin1StringView n(name);
+    registrarRastro(s, n, codigo, n.size() + codigo.size());
 }
 
 namespace vxtrace {

@@ -153,9 +153,14 @@ Field *DataSet::FindField(const QString &name) const
     // spelled as the column is.
     auto it = m_byName.constFind(name);
     if (it == m_byName.cend()) {
-        it = m_byFoldedName.constFind(name.toCaseFolded());
-        if (it == m_byFoldedName.cend())
-            return nullptr;
+        // Another spelling, or a name the dataset does not have (rules ask
+        // for optional columns at every record): folded once, then kept.
+        auto outra = m_otherSpellings.constFind(name);
+        if (outra == m_otherSpellings.cend()) {
+            const auto f = m_byFoldedName.constFind(name.toCaseFolded());
+            outra = m_otherSpellings.insert(name, f == m_byFoldedName.cend() ? -1 : *f);
+        }
+        return *outra < 0 ? nullptr : m_fields[static_cast<size_t>(*outra)];
     }
     return m_fields[static_cast<size_t>(*it)];
 }
@@ -205,9 +210,9 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
     const std::lock_guard<std::mutex> trava(campos.trava);
     const auto formatos = campos.formatos.find(this);
     if (formatos != campos.formatos.end())
-        for (Field *f : m_fields)
-            if (const auto it = formatos->second.find(f->FieldName().toCaseFolded()); it != formatos->second.end())
-                f->setDisplayFormat(it->second);
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            if (const auto it = formatos->second.find(m_foldedNames[i]); it != formatos->second.end())
+                m_fields[i]->setDisplayFormat(it->second);
 }
 
 void DataSet::checkRequiredFields() const
@@ -219,9 +224,9 @@ void DataSet::checkRequiredFields() const
         const auto obrigatorios = campos.obrigatorios.find(this);
         if (obrigatorios == campos.obrigatorios.end() || obrigatorios->second.empty())
             return;
-        for (const Field *f : m_fields)
-            if (!f->Calculated() && obrigatorios->second.count(f->FieldName().toCaseFolded()) > 0)
-                vazios.push_back(f);
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            if (!m_fields[i]->Calculated() && obrigatorios->second.count(m_foldedNames[i]) > 0)
+                vazios.push_back(m_fields[i]);
     }
     for (const Field *f : vazios)
         if (f->IsNull())
@@ -236,14 +241,17 @@ void DataSet::indexFieldNames()
     if (same)
         return;
     m_indexedNames.clear();
+    m_foldedNames.clear();
     m_byName.clear();
     m_byFoldedName.clear();
+    m_otherSpellings.clear();
     m_byName.reserve(static_cast<qsizetype>(m_fields.size()));
     m_byFoldedName.reserve(static_cast<qsizetype>(m_fields.size()));
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const QString &name = m_fields[i]->FieldName();
         m_indexedNames << name;
         const QString folded = name.toCaseFolded();
+        m_foldedNames.push_back(folded);
         if (m_byFoldedName.contains(folded))
             continue;
         m_byFoldedName.insert(folded, static_cast<int>(i));

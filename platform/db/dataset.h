@@ -217,7 +217,12 @@ class DataSet
     // names wins. Kept over a reopen that gives the same columns.
     QHash<QString, int> m_byName;
     QHash<QString, int> m_byFoldedName;
+    // Names asked for in another spelling than the field's, or not there
+    // (-1); cleared with the index.
+    mutable QHash<QString, int> m_otherSpellings;
     QStringList m_indexedNames;
+    // Each field's name case-folded, in record order (as m_indexedNames).
+    std::vector<QString> m_foldedNames;
     std::vector<std::unique_ptr<Field>> m_dataFields; // rebuilt on each open
     std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close
     int m_sourceColumns = 0;

@@ -388,11 +388,14 @@ TEST_F(Clientes, FieldsAreFoundByNameInAnyCaseAfterEachReopen)
     for (const char *nome : {"VALOR", "valor", "Valor"})
         EXPECT_EQ(q.FieldByName(QLatin1String(nome)).AsInteger(), 1) << nome;
     EXPECT_EQ(q.FieldByName(QStringLiteral("total")).AsInteger(), 3);
+    EXPECT_EQ(q.FindField(QStringLiteral("outro")), nullptr);
     q.Close();
     q.setSQL(QStringLiteral("SELECT 4 AS TOTAL, 5 AS OUTRO FROM RDB$DATABASE"));
     q.Open();
     EXPECT_EQ(q.FindField(QStringLiteral("VALOR")), nullptr);
     EXPECT_EQ(q.FieldByName(QStringLiteral("Total")).AsInteger(), 4);
+    // Spellings asked before the reopen are looked up again.
+    EXPECT_EQ(q.FieldByName(QStringLiteral("total")).AsInteger(), 4);
     EXPECT_EQ(q.FieldByName(QStringLiteral("outro")).AsInteger(), 5);
     EXPECT_THROW(q.FieldByName(QStringLiteral("NADA")), EDatabaseError);
 }
