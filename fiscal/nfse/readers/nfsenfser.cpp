@@ -574,8 +574,9 @@ void TNFSeR::FormatarItemListaServico()
         numero = 0;
     if (numero < 100)
         numero = numero * 100 + 1;
+    // Four digits at least; a longer code keeps its first two and last two.
     const QString codigo = QString::number(numero).rightJustified(4, QLatin1Char('0'));
-    const QString grupo = codigo.left(codigo.size() - 2), item = codigo.right(2);
+    const QString grupo = codigo.left(2), item = codigo.right(2);
     switch (l.formaItem) {
     case TFormaItemNFSe::DoisDigitosPonto:
         s.ItemListaServico = grupo + QLatin1Char('.') + item;

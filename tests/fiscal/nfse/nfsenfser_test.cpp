@@ -194,6 +194,7 @@ TEST(NFSeR, CodigoDoItemNaFormaDoProvedor)
              Caso{proBHISS, "<ItemListaServico>7</ItemListaServico>", "7.01"},
              Caso{ProTecnos, "<ItemListaServico>0107</ItemListaServico>", "1.07"},
              Caso{proGINFES, "<ItemListaServico>0107</ItemListaServico>", "01.07"},
+             Caso{proGINFES, "<ItemListaServico>14.01.01</ItemListaServico>", "14.01"},
              Caso{proGINFES, "<ItemListaServico></ItemListaServico>", "00.01"},
              Caso{proGINFES, "<CodigoServico>1401</CodigoServico>", "14.01"},
              Caso{proAbaco, "<ItemListaServico>7.01</ItemListaServico>", "701"},
