@@ -302,13 +302,13 @@ QDateTime TNFSeR::LerDataCurta(const QString &tag) const
 
 TnfseProvedor TNFSeR::ProvedorPorMunicipio(const QString &codigoMunicipio) const
 {
-    QString pasta = PathIniCidades;
-    while (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
-        pasta.chop(1);
-    const QString arquivo = ArquivoParametroNFSe(pasta + QLatin1Char('/'), QStringLiteral("Cidades.ini"));
+    // The folder as configured, a separator and the file name: a folder that
+    // already ends with a separator gets a second one, as the message shows.
+    const QString pasta = PathIniCidades + QLatin1Char('/');
+    const QString arquivo = ArquivoParametroNFSe(pasta, QStringLiteral("Cidades.ini"));
     if (arquivo.isEmpty())
         throw VOVUrURaZazerurar(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + pasta +
-                                QStringLiteral("/Cidades.ini"));
+                                QStringLiteral("Cidades.ini"));
     const QFileInfo info(arquivo);
 
     QString nome;
@@ -574,8 +574,9 @@ void TNFSeR::FormatarItemListaServico()
         numero = 0;
     if (numero < 100)
         numero = numero * 100 + 1;
+    // Four digits at least; a longer code keeps its first two and last two.
     const QString codigo = QString::number(numero).rightJustified(4, QLatin1Char('0'));
-    const QString grupo = codigo.left(codigo.size() - 2), item = codigo.right(2);
+    const QString grupo = codigo.left(2), item = codigo.right(2);
     switch (l.formaItem) {
     case TFormaItemNFSe::DoisDigitosPonto:
         s.ItemListaServico = grupo + QLatin1Char('.') + item;

@@ -144,12 +144,16 @@ TEST_F(NFSeRCidades, ArquivoAusenteLidoUmaVezENuncaAbertoComProvedor)
     r.PathIniCidades = pasta() + QStringLiteral("/falta");
     r.Leitor.Arquivo = QStringLiteral("<Rps><InfRps><Servico><CodigoMunicipio>3550308</CodigoMunicipio></Servico>"
                                       "</InfRps></Rps>");
-    try {
-        r.InterpretarDocumento();
-        FAIL() << "sem Cidades.ini a detecção deveria falhar";
-    } catch (const VOVUrURaZazerurar &e) {
-        EXPECT_EQ(s(e.message()), s(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + pasta() +
-                                    QStringLiteral("/falta/Cidades.ini")));
+    // The folder as configured, then a separator and the file name.
+    for (const char *falta : {"/falta", "/falta/"}) {
+        r.PathIniCidades = pasta() + QLatin1String(falta);
+        try {
+            r.InterpretarDocumento();
+            ADD_FAILURE() << "sem Cidades.ini a detecção deveria falhar";
+        } catch (const VOVUrURaZazerurar &e) {
+            EXPECT_EQ(s(e.message()), s(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + pasta() +
+                                        QLatin1String(falta) + QStringLiteral("/Cidades.ini")));
+        }
     }
 
     // With the provider configured the file is not even looked for.
@@ -190,6 +194,7 @@ TEST(NFSeR, CodigoDoItemNaFormaDoProvedor)
              Caso{proBHISS, "<ItemListaServico>7</ItemListaServico>", "7.01"},
              Caso{ProTecnos, "<ItemListaServico>0107</ItemListaServico>", "1.07"},
              Caso{proGINFES, "<ItemListaServico>0107</ItemListaServico>", "01.07"},
+             Caso{proGINFES, "<ItemListaServico>14.01.01</ItemListaServico>", "14.01"},
              Caso{proGINFES, "<ItemListaServico></ItemListaServico>", "00.01"},
              Caso{proGINFES, "<CodigoServico>1401</CodigoServico>", "14.01"},
              Caso{proAbaco, "<ItemListaServico>7.01</ItemListaServico>", "701"},
