@@ -150,9 +150,18 @@ Field &DataSet::Fields(int index) const
 Field *DataSet::FindField(const QString &name) const
 {
     // Screens and rules ask by name thousands of times per save, mostly
-    // spelled as the column is.
-    auto it = m_byName.constFind(name);
-    if (it == m_byName.cend()) {
+    // spelled as the column is, and mostly by a name written in the code:
+    // such a text lives at one address for the whole run, and is kept by it.
+    const bool escrito = !name.data_ptr().isMutable() && !name.isEmpty();
+    if (escrito) {
+        const auto lit = m_byWrittenName.constFind(name.constData());
+        if (lit != m_byWrittenName.cend() && lit->tamanho == name.size())
+            return lit->indice < 0 ? nullptr : m_fields[static_cast<size_t>(lit->indice)];
+    }
+    int indice = -1;
+    if (const auto it = m_byName.constFind(name); it != m_byName.cend()) {
+        indice = *it;
+    } else {
         // Another spelling, or a name the dataset does not have (rules ask
         // for optional columns at every record): folded once, then kept.
         auto outra = m_otherSpellings.constFind(name);
@@ -160,9 +169,11 @@ Field *DataSet::FindField(const QString &name) const
             const auto f = m_byFoldedName.constFind(name.toCaseFolded());
             outra = m_otherSpellings.insert(name, f == m_byFoldedName.cend() ? -1 : *f);
         }
-        return *outra < 0 ? nullptr : m_fields[static_cast<size_t>(*outra)];
+        indice = *outra;
     }
-    return m_fields[static_cast<size_t>(*it)];
+    if (escrito)
+        m_byWrittenName.insert(name.constData(), {name.size(), indice});
+    return indice < 0 ? nullptr : m_fields[static_cast<size_t>(indice)];
 }
 
 Field &DataSet::FieldByName(const QString &name) const
@@ -245,6 +256,7 @@ void DataSet::indexFieldNames()
     m_byName.clear();
     m_byFoldedName.clear();
     m_otherSpellings.clear();
+    m_byWrittenName.clear();
     m_byName.reserve(static_cast<qsizetype>(m_fields.size()));
     m_byFoldedName.reserve(static_cast<qsizetype>(m_fields.size()));
     for (size_t i = 0; i < m_fields.size(); ++i) {

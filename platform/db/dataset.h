@@ -220,6 +220,13 @@ class DataSet
     // Names asked for in another spelling than the field's, or not there
     // (-1); cleared with the index.
     mutable QHash<QString, int> m_otherSpellings;
+    // Names written in the code (text of static storage), by their address.
+    struct NomeEscrito
+    {
+        qsizetype tamanho;
+        int indice;
+    };
+    mutable QHash<const QChar *, NomeEscrito> m_byWrittenName;
     QStringList m_indexedNames;
     // Each field's name case-folded, in record order (as m_indexedNames).
     std::vector<QString> m_foldedNames;

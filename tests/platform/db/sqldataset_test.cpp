@@ -384,6 +384,10 @@ TEST_F(Clientes, FieldsAreFoundByNameInAnyCaseAfterEachReopen)
     Query q(&db);
     q.setSQL(QStringLiteral("SELECT 1 AS VALOR, 2 AS \"Valor\", 3 AS TOTAL FROM RDB$DATABASE"));
     q.Open();
+    // A name written in the code is the same text at the same address at every ask.
+    const QString total = QStringLiteral("TOTAL"), outro = QStringLiteral("OUTRO");
+    EXPECT_EQ(q.FieldByName(total).AsInteger(), 3);
+    EXPECT_EQ(q.FindField(outro), nullptr);
     // Equal names in another case: the first column answers, however it is asked for.
     for (const char *nome : {"VALOR", "valor", "Valor"})
         EXPECT_EQ(q.FieldByName(QLatin1String(nome)).AsInteger(), 1) << nome;
@@ -396,6 +400,8 @@ TEST_F(Clientes, FieldsAreFoundByNameInAnyCaseAfterEachReopen)
     EXPECT_EQ(q.FieldByName(QStringLiteral("Total")).AsInteger(), 4);
     // Spellings asked before the reopen are looked up again.
     EXPECT_EQ(q.FieldByName(QStringLiteral("total")).AsInteger(), 4);
+    EXPECT_EQ(q.FieldByName(total).AsInteger(), 4);
+    EXPECT_EQ(q.FieldByName(outro).AsInteger(), 5);
     EXPECT_EQ(q.FieldByName(QStringLiteral("outro")).AsInteger(), 5);
     EXPECT_THROW(q.FieldByName(QStringLiteral("NADA")), EDatabaseError);
 }
