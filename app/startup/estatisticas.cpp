@@ -34,6 +34,18 @@ qint64 valor(vxdb::Query &q, const QString &sql)
     return v;
 }
 
+// The day (Julian) a generator of the database holds, and the generator
+// moved to another day.
+qint64 diaAnotado(vxdb::Query &q, const QString &gerador)
+{
+    return valor(q, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador));
+}
+
+void anotarDia(vxdb::Query &q, const QString &gerador, qint64 ultimo, qint64 dia)
+{
+    valor(q, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(gerador).arg(dia - ultimo));
+}
+
 } // namespace
 
 bool devida(vxdb::Database &db, const QDate &hoje)
@@ -43,11 +55,11 @@ bool devida(vxdb::Database &db, const QDate &hoje)
     vxdb::Query q(&db, &tr);
     tr.StartTransaction();
     const qint64 dia = hoje.toJulianDay();
-    const qint64 ultimo = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ESTATISTICAS, 0) FROM RDB$DATABASE"));
+    const qint64 ultimo = diaAnotado(q, QStringLiteral("GEN_ESTATISTICAS"));
     const bool devida = ultimo != 0 && dia - ultimo >= kIntervaloDias;
     // Noted before the work, so the workstations starting meanwhile leave it.
     if (ultimo == 0 || devida)
-        valor(q, QStringLiteral("SELECT GEN_ID(GEN_ESTATISTICAS, %1) FROM RDB$DATABASE").arg(dia - ultimo));
+        anotarDia(q, QStringLiteral("GEN_ESTATISTICAS"), ultimo, dia);
     tr.Commit();
     return devida;
 }
@@ -86,7 +98,7 @@ bool alertasDevida(vxdb::Database &db, const QDate &hoje)
     tr.setDefaultDatabase(&db);
     vxdb::Query q(&db, &tr);
     tr.StartTransaction();
-    const qint64 ultimo = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE"));
+    const qint64 ultimo = diaAnotado(q, QStringLiteral("GEN_ALERTAS"));
     tr.Commit();
     return ultimo != hoje.toJulianDay();
 }
@@ -97,20 +109,14 @@ void recontarAlertas(vxdb::Database &db, const QDate &hoje)
     tr.setDefaultDatabase(&db);
     tr.Params() = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
     vxdb::Query q(&db, &tr);
+    // A failure leaves the transaction to roll back as it goes.
     tr.StartTransaction();
-    try {
-        q.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_ALERTASRECONTAR"));
-        q.ExecSQL();
-        tr.Commit();
-    } catch (...) {
-        if (tr.InTransaction())
-            tr.Rollback();
-        throw;
-    }
+    q.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_ALERTASRECONTAR"));
+    q.ExecSQL();
+    tr.Commit();
     // Noted once the counts are committed: the alerts read them from then on.
     tr.StartTransaction();
-    const qint64 ultimo = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE"));
-    valor(q, QStringLiteral("SELECT GEN_ID(GEN_ALERTAS, %1) FROM RDB$DATABASE").arg(hoje.toJulianDay() - ultimo));
+    anotarDia(q, QStringLiteral("GEN_ALERTAS"), diaAnotado(q, QStringLiteral("GEN_ALERTAS")), hoje.toJulianDay());
     tr.Commit();
 }
 

@@ -58,6 +58,16 @@ void guardar(std::map<const DataSet *, std::map<QString, QString>> &tabela, cons
         doDataSet[field.toCaseFolded()] = valor;
 }
 
+// The text kept for the field in the table; empty when none. The caller holds the lock.
+QString guardado(const std::map<const DataSet *, std::map<QString, QString>> &tabela, const Field &field)
+{
+    const auto doDataSet = tabela.find(field.dataSet());
+    if (doDataSet == tabela.end())
+        return QString();
+    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
+    return it == doDataSet->second.end() ? QString() : it->second;
+}
+
 } // namespace
 
 void SetFieldDisplayFormat(DataSet &ds, const QString &field, const QString &format)
@@ -89,11 +99,7 @@ QString FieldEditFormat(const Field &field)
 {
     CamposDosDataSets &c = camposDosDataSets();
     const std::lock_guard<std::mutex> trava(c.trava);
-    const auto doDataSet = c.edicao.find(field.dataSet());
-    if (doDataSet == c.edicao.end())
-        return QString();
-    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
-    return it == doDataSet->second.end() ? QString() : it->second;
+    return guardado(c.edicao, field);
 }
 
 void SetFieldRequired(DataSet &ds, const QString &field, bool required)
@@ -119,11 +125,7 @@ QString FieldEditMask(const Field &field)
 {
     CamposDosDataSets &c = camposDosDataSets();
     const std::lock_guard<std::mutex> trava(c.trava);
-    const auto doDataSet = c.mascaras.find(field.dataSet());
-    if (doDataSet == c.mascaras.end())
-        return QString();
-    const auto it = doDataSet->second.find(field.FieldName().toCaseFolded());
-    return it == doDataSet->second.end() ? QString() : it->second;
+    return guardado(c.mascaras, field);
 }
 
 DataSet::DataSet() = default;

@@ -6,6 +6,7 @@
 // window's counts of the open entries, the products and the customers are
 // the counts of their conditions over the tables; and again after one more
 // recount.
+#include "alertascontados.h"
 #include "appfixture.h"
 #include "bibalertas.h"
 #include "estatisticas.h"
@@ -187,18 +188,7 @@ TEST(AlertasEntreEstacoes, TheCountsKeptByFourWorkstationsAndARecountAreTheCount
         segunda << roteiro(e, 1);
     rodar(segunda);
 
-    const struct
-    {
-        int tag;
-        const char *condicao;
-    } alertas[] = {
-        {1, "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
-            "(CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL"},
-        {3, "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
-            "PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))"},
-        {4, "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
-            "CURRENT_DATE"},
-    };
+    const auto &alertas = apptest::alertasContados();
     ASSERT_NE(valor(db, u("SELECT GEN_ID(GEN_ALERTAS, 0) FROM RDB$DATABASE")), u("0"));
     EXPECT_GT(valor(db, u("SELECT COUNT(*) FROM CAIXA WHERE CAI_CODIGO >= 100000")).toInt(), 20);
     for (const auto &a : alertas)

@@ -4,6 +4,7 @@
 // and a stop asked before it leaves every index as it was. The daily recount
 // of the largest alerts' counts: before it and after it, through every
 // change of the counted rows, each alert counts the rows of its condition.
+#include "alertascontados.h"
 #include "appfixture.h"
 #include "bibalertas.h"
 #include "estatisticas.h"
@@ -60,18 +61,7 @@ TEST_F(EstatisticasTest, TheRecountBringsAGrownTableUpToItsRows)
 // over its table.
 TEST_F(EstatisticasTest, TheLargestAlertsCountTheRowsOfTheirConditionsBeforeAndAfterTheirRecount)
 {
-    const struct
-    {
-        int tag;
-        const char *condicao;
-    } alertas[] = {
-        {1, "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
-            "(CAI_RENEGOCIADO < CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL"},
-        {3, "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
-            "PRO_ESTOQUEMIN AND PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))"},
-        {4, "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
-            "CURRENT_DATE"},
-    };
+    const auto &alertas = apptest::alertasContados();
     const auto conferir = [&](const char *quando) {
         for (const auto &a : alertas)
             EXPECT_EQ(value(bibalertas::sqlContagem(a.tag)), value(QString::fromLatin1(a.condicao)))
