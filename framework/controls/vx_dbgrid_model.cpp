@@ -213,8 +213,15 @@ void TVXDbGridModel::resetRows()
     beginResetModel();
     vxdb::DataSet *ds = m_grid->DataSet();
     const bool canRead = readable(ds);
-    // The first screen's rows at once; the rest as the view scrolls.
-    TVXActiveRecord::fetchUpTo(ds, kFetchBatch);
+    // The first screen's rows at once; the rest as the view scrolls. A grid
+    // on the screen (a search, a new order, a refresh) reads the rows it
+    // shows and one more: a search over a long table stops there.
+    int first = kFetchBatch;
+    if (m_grid->isVisible()) {
+        const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
+        first = std::clamp(m_grid->viewport()->height() / rowHeight + 2, 2, kFetchBatch);
+    }
+    TVXActiveRecord::fetchUpTo(ds, first);
     m_rows = ds && ds->Active() ? ds->RecordCount() : 0;
     m_allFetched = !ds || !ds->Active();
     // While a record is being edited or added the other rows cannot be read:
