@@ -410,6 +410,22 @@ std::vector<QVariant> readTotals(vxdb::Query &q)
     return values;
 }
 
+// Whether the totals statement of a select reads no row when the select
+// itself gives none: every row it shows passes its WHERE, and nothing but the
+// WHERE decides its rows (no FIRST, SKIP or ROWS cuts them, no HAVING drops
+// groups). Any such word, even inside a sub-select, answers false.
+bool totalsFollowRows(const QString &datasetSql)
+{
+    std::vector<SqlToken> tokens;
+    if (!tokenize(datasetSql, tokens))
+        return false;
+    static const QStringList cuts{QStringLiteral("FIRST"),  QStringLiteral("SKIP"),
+                                  QStringLiteral("ROWS"),   QStringLiteral("HAVING"),
+                                  QStringLiteral("OFFSET"), QStringLiteral("FETCH")};
+    return std::none_of(tokens.begin(), tokens.end(),
+                        [](const SqlToken &t) { return t.word && cuts.contains(t.text); });
+}
+
 // A line waits this long for its totals before the window shows without them.
 int g_totalsWaitMs = 30;
 constexpr int kTotalsPollMs = 40;
@@ -508,6 +524,12 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         }
         guard->show();
     };
+    // A list that shows no row has the totals of no row (a count of 0, the
+    // others null) without a second pass over what its search read.
+    if (ds->AllFetched() && ds->IsEmpty() && totalsFollowRows(datasetSql)) {
+        fill(std::vector<QVariant>(totals.size()));
+        return;
+    }
     // Every row at hand: the pass over them is short, and it sees what this
     // workstation's own transaction sees.
     if (ds->AllFetched()) {
