@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,14 @@ QString containsPattern(const QString &text)
     return rtl::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
+// Printable ASCII only, without LIKE's wildcards, and not empty.
+bool plainText(const QString &upper)
+{
+    return !upper.isEmpty() && std::all_of(upper.begin(), upper.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('%') && c != QLatin1Char('_');
+    });
+}
+
 QString getFieldName(const QString &dataField)
 {
     TraceExec(QStringLiteral("GetFieldName"), QStringLiteral("DATACASE941"));
@@ -56,9 +65,16 @@ QString searchClause(const QString &dataField, const vxdb::Field &f, const QStri
     switch (f.DataType()) {
     case FieldType::String:
     case FieldType::FixedChar:
-    case FieldType::Memo:
-        return QStringLiteral("UPPER(") + dataField + QStringLiteral(") LIKE ") +
-               containsPattern(rtl::AnsiUpperCase(text));
+    case FieldType::Memo: {
+        const QString upper = rtl::AnsiUpperCase(text);
+        // A text of plain letters, digits and signs, without a wildcard, is
+        // found by CONTAINING: the engine upper-cases the column with the same
+        // table UPPER uses and looks for the text in it, the rows of the LIKE
+        // below at a lower cost per row.
+        if (plainText(upper))
+            return dataField + QStringLiteral(" CONTAINING ") + rtl::QuotedStr(upper);
+        return QStringLiteral("UPPER(") + dataField + QStringLiteral(") LIKE ") + containsPattern(upper);
+    }
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt: {
@@ -203,8 +219,9 @@ QString clauseByKeys(const QString &sql, const QString &dataField, const QString
     }
     if (keys.size() > kMaxKeys)
         return QString();
-    return keys.isEmpty() ? QStringLiteral("1 = 0")
-                          : join->column + QStringLiteral(" IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    return keys.isEmpty()
+               ? QStringLiteral("1 = 0")
+               : join->column + QStringLiteral(" IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 } // namespace
@@ -222,6 +239,7 @@ QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &typed) con
     if (!ds)
         return QString();
     QString list;
+    bool noneMatch = false;
     for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
         const TFieldMetric *m = fm->FieldMetrics[i];
         const TFieldControl kind = m->DataControl();
@@ -234,16 +252,24 @@ QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &typed) con
         // A text searched in a table the case joins by its key: that table's
         // matching keys, few and found at once, instead of the join of every
         // row read.
-        if (!clause.isEmpty() && (f->DataType() == vxdb::FieldType::String ||
-                                  f->DataType() == vxdb::FieldType::FixedChar)) {
+        if (!clause.isEmpty() &&
+            (f->DataType() == vxdb::FieldType::String || f->DataType() == vxdb::FieldType::FixedChar)) {
             const QString column = getFieldName(m->DataField);
             const QString byKeys = clauseByKeys(fm->SqlStored, m->DataField, searchClause(column, *f, text));
             if (!byKeys.isEmpty())
                 clause = byKeys;
         }
+        // A column whose matching keys are none adds nothing to the OR, but
+        // would still be tested at every row read.
+        if (clause == QLatin1String("1 = 0")) {
+            noneMatch = true;
+            continue;
+        }
         if (!clause.isEmpty())
             list += (list.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" OR ")) + clause;
     }
+    if (list.isEmpty() && noneMatch)
+        list = QStringLiteral("WHERE 1 = 0");
     QString filters;
     for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
         const TFieldMetric *m = fm->FieldMetrics[i];

@@ -5,6 +5,8 @@
 #include "testutil.h"
 
 #include "platform/db/vxdb.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/strutils.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 
@@ -154,13 +156,12 @@ TEST_F(DataCaseQueryTest, QuickSearchClausesByFieldKind)
     t.Open(); // the fields are known once the dataset has been opened
     dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("12"), QString(), QString());
     EXPECT_EQ(flat(t.SelectSQL()),
-              QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%12%' OR CODIGO = 12"));
+              QStringLiteral("SELECT * FROM T WHERE NOME CONTAINING '12' OR CODIGO = 12"));
     EXPECT_EQ(codes(t, "CODIGO"), std::vector<int>{7});
 
     // A number too long for the integer column (a bar code) is looked for in the text fields only.
     dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("17891234567890"), QString(), QString());
-    EXPECT_EQ(flat(t.SelectSQL()),
-              QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%17891234567890%'"));
+    EXPECT_EQ(flat(t.SelectSQL()), QStringLiteral("SELECT * FROM T WHERE NOME CONTAINING '17891234567890'"));
     EXPECT_TRUE(t.Active());
 
     // A text that no search field can take leaves the dataset as it was.
@@ -211,9 +212,84 @@ TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
                      QStringLiteral("AND CLI_CODIGO > 0"));
     EXPECT_TRUE(flat(cli.SelectSQL())
                     .contains(QLatin1String(
-                        "WHERE (UPPER(CLI_NOME) LIKE '%OFF%') AND (CLI_ATIVO = 'S') AND CLI_CODIGO > 0")))
+                        "WHERE (CLI_NOME CONTAINING 'OFF') AND (CLI_ATIVO = 'S') AND CLI_CODIGO > 0")))
         << flat(cli.SelectSQL()).toStdString();
     EXPECT_EQ(codes(cli, "CLI_CODIGO"), std::vector<int>{3});
+}
+
+// A plain text is looked for with CONTAINING, a text with a wildcard or a
+// letter beyond ASCII with UPPER(...) LIKE: either way the rows are those of
+// UPPER(column) LIKE '%TEXT%'. Every character of the code page sits in a
+// row, beside letters of both cases, in a VARCHAR, a CHAR and a text blob.
+TEST_F(DataCaseQueryTest, QuickSearchOfAPlainTextGivesTheRowsOfItsLike)
+{
+    run({"DELETE FROM T", "CREATE TABLE TEXTOS (ID INTEGER, C CHAR(3), M BLOB SUB_TYPE TEXT)"});
+    tr.Commit();
+    {
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("INSERT INTO T (CODIGO, NOME) VALUES (:I, :N)"));
+        Query q2(&db, &tr);
+        q2.setSQL(QStringLiteral("INSERT INTO TEXTOS (ID, C, M) VALUES (:I, :C, :M)"));
+        for (int b = 0x20; b <= 0xFF; ++b) {
+            const char byte = static_cast<char>(b);
+            const QString ch = rtl::fromCp1252(QByteArray(1, byte));
+            // codes the page leaves unassigned, and the "ƒ" whose capital the
+            // page lacks: the engine's UPPER fails on it, in either form
+            if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D || b == 0x83)
+                continue;
+            q.ParamByName(QStringLiteral("I")).setAsInteger(1000 + b);
+            q.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("x") + ch + QStringLiteral("Yb"));
+            q.ExecSQL();
+            q2.ParamByName(QStringLiteral("I")).setAsInteger(1000 + b);
+            q2.ParamByName(QStringLiteral("C")).setAsString(ch);
+            q2.ParamByName(QStringLiteral("M")).setAsString(ch + QStringLiteral("a ") + ch);
+            q2.ExecSQL();
+        }
+        run({"INSERT INTO T (CODIGO, NOME) VALUES (2000, NULL)", "INSERT INTO TEXTOS (ID) VALUES (2000)"});
+        tr.Commit();
+    }
+    const auto ids = [this](const QString &sql) {
+        Query q(&db, &tr);
+        q.setSQL(sql);
+        q.Open();
+        std::vector<int> out;
+        for (; !q.Eof(); q.Next())
+            out.push_back(q.Fields(0).AsInteger());
+        return out;
+    };
+    QStringList texts;
+    for (int c = 0x20; c < 0x7F; ++c)
+        texts << QString(QChar(c));
+    texts << QStringLiteral("xa") << QStringLiteral("XY") << QStringLiteral("Yb") << QStringLiteral("a ")
+          << QStringLiteral("ss") << QStringLiteral("xáy") << QStringLiteral("x%b") << QStringLiteral("É");
+    t.Open(); // the search takes the fields of the open dataset
+    for (const QString &text : texts) {
+        const QString upper = rtl::AnsiUpperCase(text);
+        const QString like = rtl::QuotedStr(QLatin1Char('%') + upper + QLatin1Char('%'));
+        const QString contains = rtl::QuotedStr(upper);
+        dc.SuperPesquisa(QStringLiteral("T"), QLatin1Char('x') + text, QStringLiteral("ORDER BY CODIGO"),
+                         QString());
+        const QString likeX = rtl::QuotedStr(QStringLiteral("%X") + upper + QLatin1Char('%'));
+        EXPECT_EQ(
+            codes(t, "CODIGO"),
+            ids(QStringLiteral("SELECT CODIGO FROM T WHERE UPPER(NOME) LIKE %1 ORDER BY CODIGO").arg(likeX)))
+            << text.toStdString() << ": " << flat(t.SelectSQL()).toStdString();
+        const bool plain = std::all_of(upper.begin(), upper.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'%' && c != u'_';
+        });
+        for (const char *column : {"C", "M"})
+            if (plain)
+                EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE %1 CONTAINING %2 ORDER BY ID")
+                                  .arg(QLatin1String(column), contains)),
+                          ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE UPPER(%1) LIKE %2 ORDER BY ID")
+                                  .arg(QLatin1String(column), like)))
+                    << column << " " << text.toStdString();
+    }
+    // the search's own statement for a plain text and for one that is not
+    dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("ab c"), QString(), QString());
+    EXPECT_EQ(flat(t.SelectSQL()), QStringLiteral("SELECT * FROM T WHERE NOME CONTAINING 'AB C'"));
+    dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("água"), QString(), QString());
+    EXPECT_EQ(flat(t.SelectSQL()), QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%ÁGUA%'"));
 }
 
 TEST_F(DataCaseQueryTest, CollationReachesOnlyWholeTextFieldNames)

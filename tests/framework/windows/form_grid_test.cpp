@@ -187,6 +187,22 @@ TEST_F(FormGridTest, TotalsOfAListOpenedWithParametersCountItsRowsOnly)
     });
 }
 
+TEST_F(FormGridTest, TotalsOfASearchThatFindsNothingAreThoseOfNoRow)
+{
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        w.EdtPesquisa->setText(QStringLiteral("XQZW NADA"));
+        w.BtnOKClick();
+        EXPECT_EQ(w.GridView->model()->rowCount(), 0);
+        EXPECT_TRUE(w.PnAgreg->isVisible());
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 0,00"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("0"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_DATA")), QStringLiteral("0"));
+        EXPECT_EQ(w.PnAgreg->findChild<QLabel *>(QStringLiteral("Agreg4"))->toolTip(),
+                  QStringLiteral("Soma do campo Valor: R$ 0,00"));
+    });
+}
+
 namespace {
 
 // 3,000 more orders, past the list's first screen; taken away at the end
@@ -252,6 +268,31 @@ TEST_F(FormGridTest, TotalsOfALongListComeAfterItsFirstScreen)
     });
     EndTotals();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(FormGridTest, ASearchOnTheShownListReadsTheRowsInSightAndTheRestAsItScrolls)
+{
+    addLongList();
+    const auto cleanup = removeLongList();
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        w.EdtPesquisa->setText(QStringLiteral("CLIENTE 1"));
+        w.BtnOKClick();
+        QApplication::processEvents();
+        const int rowHeight = w.GridView->verticalHeader()->defaultSectionSize();
+        const int inSight = w.GridView->viewport()->height() / rowHeight + 1;
+        EXPECT_GE(ds->RecordCount(), inSight);
+        EXPECT_LE(ds->RecordCount(), inSight + 1);
+        EXPECT_EQ(w.GridView->model()->rowCount(), ds->RecordCount());
+        // the view at its end asks for more, up to every row of the search
+        for (int i = 0; i < 50 && !ds->AllFetched(); ++i) {
+            w.GridView->scrollToBottom();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(ds->AllFetched());
+        EXPECT_EQ(ds->RecordCount(), 1100); // CLIENTE 100-199 and 1000-1999
+        EXPECT_EQ(w.GridView->model()->rowCount(), 1100);
+    });
 }
 
 TEST_F(FormGridTest, ClosedDatasetShowsTheNoticeAndNoTotals)
