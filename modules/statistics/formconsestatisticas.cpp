@@ -13,6 +13,8 @@
 #include "vx_trataerros.h"
 
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -323,19 +325,39 @@ namespace {
 // sale's items read over the period alone and summed by the group's key
 // first, with the group's name joined after: the same sums by name as over
 // the procedure's rows, rounded per item as its columns are. DATA is the
-// first day sold within the period.
+// first day sold within the period. Only the sums the statistic's own
+// expression names are worked out: each one is a pass of arithmetic over
+// every item of the period.
 QString fonteDoPeriodo(const QString &chave, const QString &colunas, const QString &tabela,
-                       const QString &codigo)
+                       const QString &codigo, const QString &expressao)
 {
-    return QStringLiteral(
-               "(SELECT %1, S.DATA, S.QTDE, S.TOTAL, S.CUSTO FROM (SELECT %2 AS CHAVE, MIN(V.VEN_DATA) AS "
-               "DATA, SUM(I.VEI_QTDE) AS QTDE, SUM(CAST(COALESCE(I.VEI_QTDE, 0) * (COALESCE(I.VEI_VALOR, 0) - "
-               "COALESCE(I.VEI_DESCONTO, 0) + COALESCE(I.VEI_ACRESCIMO, 0)) AS NUMERIC(18,2))) AS TOTAL, "
-               "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6))) AS CUSTO FROM "
-               "VENDAS V JOIN VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.VEN_PAGO = 0 AND "
-               "V.VEN_DATA BETWEEN %5 AND %6 GROUP BY 1 PLAN SORT (JOIN (V INDEX (IX_VEN_VEN_DATA), I "
-               "INDEX (IX_VEI_VEN_CODIGO)))) S LEFT JOIN %3 X ON X.%4 = S.CHAVE) VENDAS_PERIODO")
-        .arg(colunas, chave, tabela, codigo, QStringLiteral("%1"), QStringLiteral("%2"));
+    static const QRegularExpression palavra(QStringLiteral("\\b(QTDE|TOTAL|CUSTO)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> usadas;
+    for (auto it = palavra.globalMatch(expressao); it.hasNext();)
+        usadas.insert(it.next().captured(1).toUpper());
+    const struct
+    {
+        const char *nome, *soma;
+    } somas[] = {
+        {"QTDE", "SUM(I.VEI_QTDE)"},
+        {"TOTAL", "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * (COALESCE(I.VEI_VALOR, 0) - COALESCE(I.VEI_DESCONTO, 0) + "
+                  "COALESCE(I.VEI_ACRESCIMO, 0)) AS NUMERIC(18,2)))"},
+        {"CUSTO", "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6)))"},
+    };
+    QString externas, internas;
+    for (const auto &c : somas) {
+        const QString nome = QLatin1String(c.nome);
+        if (!usadas.contains(nome))
+            continue;
+        externas += QStringLiteral(", S.") + nome;
+        internas += QStringLiteral(", ") + QLatin1String(c.soma) + QStringLiteral(" AS ") + nome;
+    }
+    return QStringLiteral("(SELECT %1, S.DATA%2 FROM (SELECT %3 AS CHAVE, MIN(V.VEN_DATA) AS DATA%4 FROM "
+                          "VENDAS V JOIN VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.VEN_PAGO = 0 AND "
+                          "V.VEN_DATA BETWEEN %5 AND %6 GROUP BY 1 PLAN SORT (JOIN (V INDEX (IX_VEN_VEN_DATA), I "
+                          "INDEX (IX_VEI_VEN_CODIGO)))) S LEFT JOIN %7 X ON X.%8 = S.CHAVE) VENDAS_PERIODO")
+        .arg(colunas, externas, chave, internas, QStringLiteral("%1"), QStringLiteral("%2"), tabela, codigo);
 }
 
 } // namespace
@@ -356,24 +378,25 @@ void DefinirCurvasABC()
     // The procedure reads every closed sale of the store's history; over a
     // period the curve reads that period's sales only.
     const QString funcionario = QStringLiteral("COALESCE(I.FUN_CODIGO, V.FUN_CODIGO)");
-    const QString fontes[][2] = {
-        {QStringLiteral("PRODUTO"), fonteDoPeriodo(QStringLiteral("I.PRO_CODIGO"), QStringLiteral("X.PRO_NOME AS PRODUTO"),
-                                                   QStringLiteral("PRODUTOS"), QStringLiteral("PRO_CODIGO"))},
-        {QStringLiteral("CLIENTE"), fonteDoPeriodo(QStringLiteral("V.CON_CODIGO"), QStringLiteral("X.CON_NOME AS CLIENTE"),
-                                                   QStringLiteral("CONTATOS"), QStringLiteral("CON_CODIGO"))},
-        {QStringLiteral("FUNCIONARIO"),
-         fonteDoPeriodo(funcionario, QStringLiteral("X.FUN_NOME AS FUNCIONARIO"), QStringLiteral("FUNCIONARIOS"),
-                        QStringLiteral("FUN_CODIGO"))},
-        {QStringLiteral("FUN_PROFISSAO"),
-         fonteDoPeriodo(funcionario, QStringLiteral("X.FUN_PROFISSAO"), QStringLiteral("FUNCIONARIOS"),
-                        QStringLiteral("FUN_CODIGO"))},
+    // group, key summed by, name column, table and its key
+    const QString fontes[][5] = {
+        {QStringLiteral("PRODUTO"), QStringLiteral("I.PRO_CODIGO"), QStringLiteral("X.PRO_NOME AS PRODUTO"),
+         QStringLiteral("PRODUTOS"), QStringLiteral("PRO_CODIGO")},
+        {QStringLiteral("CLIENTE"), QStringLiteral("V.CON_CODIGO"), QStringLiteral("X.CON_NOME AS CLIENTE"),
+         QStringLiteral("CONTATOS"), QStringLiteral("CON_CODIGO")},
+        {QStringLiteral("FUNCIONARIO"), funcionario, QStringLiteral("X.FUN_NOME AS FUNCIONARIO"),
+         QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
+        {QStringLiteral("FUN_PROFISSAO"), funcionario, QStringLiteral("X.FUN_PROFISSAO"),
+         QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
     };
     for (int g = 0; g < FieldGroups.Count(); ++g) {
         TFieldGroup *grupo = FieldGroups[g];
-        for (const auto &[nome, periodo] : fontes)
-            if (grupo->FieldName == nome)
-                for (int i = 0; i < grupo->FieldStats->Count(); ++i)
-                    grupo->FieldStats->GetItem(i)->FieldTablePeriodo = periodo;
+        for (const auto &f : fontes)
+            if (grupo->FieldName == f[0])
+                for (int i = 0; i < grupo->FieldStats->Count(); ++i) {
+                    TFieldStat *e = grupo->FieldStats->GetItem(i);
+                    e->FieldTablePeriodo = fonteDoPeriodo(f[1], f[2], f[3], f[4], e->FieldName);
+                }
     }
 }
 
