@@ -277,13 +277,15 @@ TEST_F(DataCaseQueryTest, QuickSearchOfAPlainTextGivesTheRowsOfItsLike)
         const bool plain = std::all_of(upper.begin(), upper.end(), [](QChar c) {
             return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'%' && c != u'_';
         });
-        for (const char *column : {"C", "M"})
-            if (plain)
-                EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE %1 CONTAINING %2 ORDER BY ID")
-                                  .arg(QLatin1String(column), contains)),
-                          ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE UPPER(%1) LIKE %2 ORDER BY ID")
-                                  .arg(QLatin1String(column), like)))
-                    << column << " " << text.toStdString();
+        for (const char *column : {"C", "M"}) {
+            if (!plain)
+                continue;
+            EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE %1 CONTAINING %2 ORDER BY ID")
+                              .arg(QLatin1String(column), contains)),
+                      ids(QStringLiteral("SELECT ID FROM TEXTOS WHERE UPPER(%1) LIKE %2 ORDER BY ID")
+                              .arg(QLatin1String(column), like)))
+                << column << " " << text.toStdString();
+        }
     }
     // the search's own statement for a plain text and for one that is not
     dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("ab c"), QString(), QString());
