@@ -23,6 +23,13 @@ QSet<const vxdb::DataSet *> &movingDataSets()
     return set;
 }
 
+// The rows the grid's viewport shows, the last one cut or not, at most a batch.
+int rowsInSight(const TVXDbGrid &grid)
+{
+    const int rowHeight = std::max(1, grid.verticalHeader()->defaultSectionSize());
+    return std::clamp(grid.viewport()->height() / rowHeight + 1, 1, kFetchBatch);
+}
+
 bool readable(const vxdb::DataSet *ds)
 {
     return ds && ds->Active() && ds->State() == vxdb::DataSetState::Browse && !ds->ControlsDisabled();
@@ -216,12 +223,8 @@ void TVXDbGridModel::resetRows()
     // The first screen's rows at once; the rest as the view scrolls. A grid
     // on the screen (a search, a new order, a refresh) reads the rows it
     // shows and one more: a search over a long table stops there.
-    int first = kFetchBatch;
-    if (m_grid->isVisible()) {
-        const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
-        first = std::clamp(m_grid->viewport()->height() / rowHeight + 2, 2, kFetchBatch);
-    }
-    TVXActiveRecord::fetchUpTo(ds, first);
+    TVXActiveRecord::fetchUpTo(ds, m_grid->isVisible() ? std::min(rowsInSight(*m_grid) + 1, kFetchBatch)
+                                                       : kFetchBatch);
     m_rows = ds && ds->Active() ? ds->RecordCount() : 0;
     m_allFetched = !ds || !ds->Active();
     // While a record is being edited or added the other rows cannot be read:
@@ -240,8 +243,7 @@ void TVXDbGridModel::rememberRowsInSight()
     // dataset and appends at once): the rows at the top and around the
     // current one are read now, so the list behind the window keeps them.
     const vxdb::DataSet *ds = m_grid->DataSet();
-    const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
-    const int inSight = std::clamp(m_grid->viewport()->height() / rowHeight + 1, 1, kFetchBatch);
+    const int inSight = rowsInSight(*m_grid);
     const int current = ds->RecNo() - 1;
     for (int r = 0; r < std::min(m_rows, inSight); ++r)
         m_grid->rememberRow(r);
