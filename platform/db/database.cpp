@@ -372,6 +372,16 @@ QByteArray Transaction::tpb() const
                 if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
                     const QString value = name.mid(eq + 1).trimmed();
                     name = name.left(eq).trimmed();
+                    // "protected_read=TABLE": the table reserved at the start;
+                    // others read it but write it only once this transaction ends.
+                    if (name == QLatin1String("protected_read")) {
+                        const QByteArray table = p.section(QLatin1Char('='), 1).trimmed().toUpper().toLatin1();
+                        if (table.isEmpty())
+                            throw EDatabaseError(QStringLiteral("Parâmetro de transação desconhecido '%1'").arg(p));
+                        b->insertString(st, isc_tpb_lock_read, table.constData());
+                        b->insertTag(st, isc_tpb_protected);
+                        continue;
+                    }
                     bool ok = false;
                     const int seconds = value.toInt(&ok);
                     if (name != QLatin1String("lock_timeout"))

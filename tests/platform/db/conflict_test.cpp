@@ -134,6 +134,43 @@ TEST_F(DoisTerminais, TheLockTimeoutMustBeAWholeNumberOfSeconds)
     }
 }
 
+// A table reserved for protected read: the other workstation reads it but
+// its write waits for the reservation to end; a reservation is not granted
+// while another transaction holds a write of the table.
+TEST_F(DoisTerminais, AProtectedReadKeepsTheOthersWritesUntilItEnds)
+{
+    Transaction reserva(&db);
+    reserva.Params() << QStringLiteral("concurrency") << QStringLiteral("nowait")
+                     << QStringLiteral("protected_read=produto");
+    reserva.StartTransaction();
+    outraTr.Params() << QStringLiteral("lock_timeout=1");
+    outraTr.StartTransaction();
+    Query le(&outro, &outraTr);
+    le.setSQL(QStringLiteral("SELECT ESTOQUE FROM PRODUTO WHERE ID = 1"));
+    le.Open();
+    EXPECT_EQ(le.Fields(0).AsInteger(), 10);
+    le.Close();
+    Query escreve(&outro, &outraTr);
+    escreve.setSQL(QStringLiteral("UPDATE PRODUTO SET ESTOQUE = 0 WHERE ID = 1"));
+    try {
+        escreve.ExecSQL();
+        ADD_FAILURE() << "a write went through the reservation";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(IsLockConflict(e)) << e.message().toStdString();
+    }
+    outraTr.Rollback();
+    reserva.Commit();
+    outroSegura();
+    EXPECT_THROW(reserva.StartTransaction(), EDatabaseError);
+    EXPECT_FALSE(reserva.InTransaction());
+    outraTr.Commit();
+    reserva.StartTransaction();
+    reserva.Commit();
+    Transaction semTabela(&db);
+    semTabela.Params() << QStringLiteral("concurrency") << QStringLiteral("protected_read=");
+    EXPECT_THROW(semTabela.StartTransaction(), EDatabaseError);
+}
+
 // The waits of several workstations watched at once (one thread of the
 // process looks at every watch): each is cut at its own budget, and a watch
 // set after they are gone is still looked at.
