@@ -30,6 +30,9 @@ EXTRA_GENERATORS = [
     # the day (Julian) the alerts' counts were last recounted; 0: never,
     # and the alerts count their tables themselves
     "GEN_ALERTAS",
+    # not 0 once the closed sales made before ITENSVENDIDOS have their rows
+    # there; until then the curves over a period read the sales themselves
+    "GEN_ITENSVENDIDOS",
     "GEN_FATURA",
     "GEN_MDFE_LOTE",
     "GEN_MDFE_NUMERO",
@@ -106,6 +109,9 @@ SEARCH_INDEXES = [
     ("TABCATEGORIAS", "TCA_ID"), ("ESTOQUECONTA", "ESC_DATA"),
     ("ESTOQUECONTA", "ESC_TIPO"), ("ESTOQUECONTA", "ESC_ID2"),
     ("ESTOQUECONTA", "ESC_ACERTAR"), ("LOG", "LOG_DATA"), ("MATERIAPRIMA", "MAT_PRODUTO"),
+    # The curves over a period read the items sold by the day; a sale's head
+    # rewrites its items' rows.
+    ("ITENSVENDIDOS", "ITV_DATA"), ("ITENSVENDIDOS", "ITV_VENDA"),
 ]
 
 # Name columns the big lists order by. The lists order text in the Portuguese

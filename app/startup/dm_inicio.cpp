@@ -668,6 +668,13 @@ int TDM::DataModuleCreate()
             m->SetTriggersActive(true);
             LoadWriteTexts();
         }
+        // The items sold of the sales made before their table, written once,
+        // right after the upgrade that made it (or at a later start).
+        try {
+            estatisticas::prepararItensVendidos(BaseDados);
+        } catch (const std::exception &) {
+            // A database without the table: the curves read the sales themselves.
+        }
         manutencao::MigracoesELimpeza(*this);
         ExecutarPassoInicio(TPassoInicio::Migracoes, *this);
         // 26

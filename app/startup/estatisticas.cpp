@@ -120,6 +120,35 @@ void recontarAlertas(vxdb::Database &db, const QDate &hoje)
     tr.Commit();
 }
 
+bool prepararItensVendidos(vxdb::Database &db)
+{
+    vxdb::Transaction tr;
+    tr.setDefaultDatabase(&db);
+    vxdb::Query q(&db, &tr);
+    tr.StartTransaction();
+    const bool feitos = valor(q, QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, 0) FROM RDB$DATABASE")) != 0;
+    tr.Commit();
+    if (feitos)
+        return true;
+    tr.Params() = {QStringLiteral("concurrency"), QStringLiteral("nowait"), QStringLiteral("protected_read=VENDAS"),
+                   QStringLiteral("protected_read=VENDASITENS")};
+    try {
+        tr.StartTransaction();
+        q.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_ITENSVENDIDOSREFAZER"));
+        q.ExecSQL();
+        tr.Commit();
+    } catch (const std::exception &) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        return false;
+    }
+    tr.Params() = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.StartTransaction();
+    valor(q, QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, 1 - GEN_ID(GEN_ITENSVENDIDOS, 0)) FROM RDB$DATABASE"));
+    tr.Commit();
+    return true;
+}
+
 void iniciar(vxdb::Database &db, const QString &banco, const QStringList &parametros)
 {
     std::lock_guard<std::mutex> trava(g_trava);

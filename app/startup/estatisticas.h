@@ -40,6 +40,14 @@ bool alertasDevida(vxdb::Database &db, const QDate &hoje);
 // at the same time makes one of them fail: nothing is lost) and notes the day.
 void recontarAlertas(vxdb::Database &db, const QDate &hoje);
 
+// The items of the closed sales (ITENSVENDIDOS, kept by the triggers of the
+// sales and their items) written for the sales made before the table, once:
+// GEN_ITENSVENDIDOS turns 1 when they are. The sales and their items are
+// reserved for it (the others read them, their writes wait): a workstation
+// writing them at that moment makes it fail, and the next start tries
+// again. Answers whether the table holds them.
+bool prepararItensVendidos(vxdb::Database &db);
+
 // At the start, on the program's connection: when a recount is due, it runs
 // in the background on a connection of its own; returns at once.
 void iniciar(vxdb::Database &db, const QString &banco, const QStringList &parametros);

@@ -210,7 +210,7 @@ TEST_F(DbSchema, EveryListedColumnExistsWithItsTypeSizeAndScale)
 {
     const auto catalogue = catalogueTables(*db);
     const auto tables = listedTables();
-    ASSERT_EQ(tables.size(), 107);
+    ASSERT_EQ(tables.size(), 108);
     QSet<QString> listedNames;
     for (const fbtest::ListedTable &t : tables) {
         listedNames << t.name;

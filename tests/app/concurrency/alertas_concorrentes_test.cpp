@@ -13,6 +13,7 @@
 #include "platform/db/vxdb.h"
 #include "privateserver.h"
 #include "testutil.h"
+#include "workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -92,37 +93,13 @@ QString roteiro(int estacao, int fase)
     return s;
 }
 
-std::unique_ptr<QProcess> isql(const vxtest::PrivateServer &servidor, const QString &banco, const QString &script)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProgram(u("isql-fb"));
-    p->setArguments({u("-q"), u("-user"), u("SYSDBA"), u("-password"), servidor.password, banco});
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start();
-    if (p->waitForStarted(10000)) {
-        p->write(script.toUtf8());
-        p->closeWriteChannel();
-    }
-    return p;
-}
-
-QString valor(vxdb::Database &db, const QString &sql)
-{
-    vxdb::Transaction t(&db);
-    vxdb::Query q(&db, &t);
-    q.setSQL(sql);
-    q.Open();
-    const QString v = q.Eof() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    t.Commit();
-    return v;
-}
-
 } // namespace alertasconcorrentes
 
 TEST(AlertasEntreEstacoes, TheCountsKeptByFourWorkstationsAndARecountAreTheCountsOfTheirConditions)
 {
     using namespace alertasconcorrentes;
+    using concorrencia::isql;
+    using concorrencia::valor;
     if (!vxtest::PrivateServer::installed())
         GTEST_SKIP() << "no Firebird server installed (package firebird3.0-server)";
     vxtest::PrivateServer servidor;

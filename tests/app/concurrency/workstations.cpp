@@ -473,10 +473,42 @@ QStringList conferir(const Loja &loja, const Rodada &rodada)
                               .arg(noCaixa)
                               .arg(nasVendas)
                               .arg(informado);
+        // The items sold: the closed sales' items, as their view gives them.
+        const int itensVendidos = static_cast<int>(c.numero(QString::fromLatin1(kItensVendidosDiferentes)));
+        if (itensVendidos != 0)
+            diferencas << QStringLiteral("%1 itens vendidos diferem dos itens das vendas fechadas")
+                              .arg(itensVendidos);
     } catch (const std::exception &e) {
         diferencas << QStringLiteral("a conferência não leu o banco: ") + QString::fromUtf8(e.what());
     }
     return diferencas;
+}
+
+std::unique_ptr<QProcess> isql(const vxtest::PrivateServer &servidor, const QString &banco, const QString &script)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QStringLiteral("isql-fb"));
+    p->setArguments({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                     QStringLiteral("-password"), servidor.password, banco});
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start();
+    if (p->waitForStarted(10000)) {
+        p->write(script.toUtf8());
+        p->closeWriteChannel();
+    }
+    return p;
+}
+
+QString valor(vxdb::Database &db, const QString &sql)
+{
+    vxdb::Transaction t(&db);
+    vxdb::Query q(&db, &t);
+    q.setSQL(sql);
+    q.Open();
+    const QString v = q.Eof() ? QString() : q.Fields(0).AsString();
+    q.Close();
+    t.Commit();
+    return v;
 }
 
 } // namespace concorrencia

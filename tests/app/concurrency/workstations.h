@@ -7,8 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QProcess>
+
+#include <memory>
+
 namespace vxtest {
 class PrivateServer;
+}
+namespace vxdb {
+class Database;
 }
 
 namespace concorrencia {
@@ -83,8 +90,23 @@ Rodada rodar(const Loja &loja, Modo modo, int processos, int vendasPorProcesso, 
 // The store against what the workstations reported: each product's stock
 // moved by the sold quantities; one ledger row per item of the closed sales
 // and none for the others; the sales' cash-book entries adding up to their
-// totals, two per closed sale; every reported sale closed once. Empty when
-// everything agrees.
+// totals, two per closed sale; every reported sale closed once; the items
+// sold those of the closed sales. Empty when everything agrees.
 QStringList conferir(const Loja &loja, const Rodada &rodada);
+
+// The count of the items sold (ITENSVENDIDOS) that are not, column for
+// column, an item of a closed sale as VW_ITENSVENDIDOS gives it, and of
+// those items missing from the table: 0 when the table is right.
+inline constexpr const char *kItensVendidosDiferentes =
+    "SELECT COUNT(*) FROM ITENSVENDIDOS T FULL JOIN VW_ITENSVENDIDOS W ON W.ITV_CODIGO = T.ITV_CODIGO WHERE "
+    "T.ITV_CODIGO IS NULL OR W.ITV_CODIGO IS NULL OR T.ITV_VENDA IS DISTINCT FROM W.ITV_VENDA OR T.ITV_DATA IS "
+    "DISTINCT FROM W.ITV_DATA OR T.ITV_PRODUTO IS DISTINCT FROM W.ITV_PRODUTO OR T.ITV_CLIENTE IS DISTINCT FROM "
+    "W.ITV_CLIENTE OR T.ITV_FUNCIONARIO IS DISTINCT FROM W.ITV_FUNCIONARIO OR T.ITV_QTDE IS DISTINCT FROM "
+    "W.ITV_QTDE OR T.ITV_TOTAL IS DISTINCT FROM W.ITV_TOTAL OR T.ITV_CUSTO IS DISTINCT FROM W.ITV_CUSTO";
+
+// An isql process on the server's database, given `script` on its input.
+std::unique_ptr<QProcess> isql(const vxtest::PrivateServer &servidor, const QString &banco, const QString &script);
+// The first column of the first row of `sql`, in a transaction of its own.
+QString valor(vxdb::Database &db, const QString &sql);
 
 } // namespace concorrencia

@@ -144,3 +144,43 @@ TEST_F(EstatisticasTest, TheLargestAlertsCountTheRowsOfTheirConditionsBeforeAndA
 }
 
 } // namespace
+
+// The items sold of the sales made before their table: refused while
+// another workstation holds a write of the sales, written once it has ended,
+// and not again.
+TEST_F(EstatisticasTest, TheItemsSoldOfTheEarlierSalesAreWrittenOnceWhileNobodyWritesTheSales)
+{
+    const QString feitos = QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, 0) FROM RDB$DATABASE");
+    ASSERT_EQ(value(feitos), QStringLiteral("0"));
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS BEGIN "
+        "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_PAGO) VALUES (501, '2026-03-02', 0); "
+        "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_PAGO) VALUES (502, '2026-03-03', 1); "
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, VEI_QTDE, VEI_VALOR) VALUES (5011, 501, 2, 1.5); "
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, VEI_QTDE, VEI_VALOR) VALUES (5021, 502, 1, 9); "
+        "DELETE FROM ITENSVENDIDOS; END"));
+
+    vxdb::Database outra;
+    outra.setDatabaseName(dm->BaseDados.DatabaseName());
+    outra.Params() = dm->BaseDados.Params();
+    outra.Open();
+    vxdb::Transaction escrita(&outra);
+    escrita.Params() << QStringLiteral("read_committed") << QStringLiteral("wait");
+    escrita.StartTransaction();
+    vxdb::Query q(&outra, &escrita);
+    q.setSQL(QStringLiteral("UPDATE VENDAS SET VEN_OBS = 'NO BALCAO' WHERE VEN_CODIGO = 502"));
+    q.ExecSQL();
+    EXPECT_FALSE(estatisticas::prepararItensVendidos(dm->BaseDados));
+    EXPECT_EQ(value(feitos), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ITENSVENDIDOS")), QStringLiteral("0"));
+    escrita.Commit();
+
+    EXPECT_TRUE(estatisticas::prepararItensVendidos(dm->BaseDados));
+    EXPECT_EQ(value(feitos), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(ITV_CODIGO || ':' || ITV_TOTAL) FROM ITENSVENDIDOS WHERE ITV_VENDA IN (501, 502)")),
+              QStringLiteral("5011:3.00"));
+    exec(QStringLiteral("DELETE FROM ITENSVENDIDOS"));
+    EXPECT_TRUE(estatisticas::prepararItensVendidos(dm->BaseDados));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ITENSVENDIDOS")), QStringLiteral("0"));
+    outra.Close();
+}

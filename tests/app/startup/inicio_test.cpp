@@ -316,6 +316,17 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
         db.execute(
             QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
                            "VALUES (7, CURRENT_DATE, 'SALDO ANTERIOR', 250, 0)"));
+        // No table of the items sold, and a closed sale and a quote.
+        for (const char *ddl : {"DROP TRIGGER VENDAS_ITENSVENDIDOS", "DROP TRIGGER VENDASITENS_ITENSVENDIDOS",
+                                "DROP PROCEDURE SP_ITENSVENDIDOSREFAZER", "DROP VIEW VW_ITENSVENDIDOS",
+                                "DROP TABLE ITENSVENDIDOS", "DROP SEQUENCE GEN_ITENSVENDIDOS"})
+            db.execute(QLatin1String(ddl));
+        db.execute(QStringLiteral(
+            "EXECUTE BLOCK AS BEGIN "
+            "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_PAGO) VALUES (71, CURRENT_DATE, 0); "
+            "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_PAGO) VALUES (72, CURRENT_DATE, 1); "
+            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, VEI_QTDE, VEI_VALOR) VALUES (711, 71, 3, 2.5); "
+            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, VEI_QTDE, VEI_VALOR) VALUES (721, 72, 1, 4); END"));
     }
     copiarScript();
     ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
@@ -347,6 +358,10 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
     EXPECT_EQ(valor(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_ESTATISTICAS'")),
               QStringLiteral("1"));
+    // The items sold of the sales it had, written at this first start.
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(ITV_CODIGO || ':' || ITV_TOTAL) FROM ITENSVENDIDOS")),
+              QStringLiteral("711:7.50"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, 0) FROM RDB$DATABASE")), QStringLiteral("1"));
     // The sale lines as this version reads them, and the procedures over them still there.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                    "'SP_VENDAS' AND RDB$PROCEDURE_SOURCE CONTAINING 'FUN_ANTERIOR'")),
