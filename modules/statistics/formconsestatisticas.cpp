@@ -327,9 +327,11 @@ namespace {
 // the procedure's rows, rounded per item as its columns are. DATA is the
 // first day sold within the period. Only the sums the statistic's own
 // expression names are worked out: each one is a pass of arithmetic over
-// every item of the period.
+// every item of the period. `itens` reads the items sold (ITENSVENDIDOS,
+// their figures worked out already) by the day, else the sales and their
+// items.
 QString fonteDoPeriodo(const QString &chave, const QString &colunas, const QString &tabela,
-                       const QString &codigo, const QString &expressao)
+                       const QString &codigo, const QString &expressao, bool itens)
 {
     static const QRegularExpression palavra(QStringLiteral("\\b(QTDE|TOTAL|CUSTO)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -338,12 +340,15 @@ QString fonteDoPeriodo(const QString &chave, const QString &colunas, const QStri
         usadas.insert(it.next().captured(1).toUpper());
     const struct
     {
-        const char *nome, *soma;
+        const char *nome, *soma, *vendido;
     } somas[] = {
-        {"QTDE", "SUM(I.VEI_QTDE)"},
-        {"TOTAL", "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * (COALESCE(I.VEI_VALOR, 0) - COALESCE(I.VEI_DESCONTO, 0) + "
-                  "COALESCE(I.VEI_ACRESCIMO, 0)) AS NUMERIC(18,2)))"},
-        {"CUSTO", "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6)))"},
+        {"QTDE", "SUM(I.VEI_QTDE)", "SUM(ITV_QTDE)"},
+        {"TOTAL",
+         "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * (COALESCE(I.VEI_VALOR, 0) - COALESCE(I.VEI_DESCONTO, 0) + "
+         "COALESCE(I.VEI_ACRESCIMO, 0)) AS NUMERIC(18,2)))",
+         "SUM(ITV_TOTAL)"},
+        {"CUSTO", "SUM(CAST(COALESCE(I.VEI_QTDE, 0) * COALESCE(I.VEI_CUSTO, 0) AS NUMERIC(18,6)))",
+         "SUM(ITV_CUSTO)"},
     };
     QString externas, internas;
     for (const auto &c : somas) {
@@ -351,12 +356,17 @@ QString fonteDoPeriodo(const QString &chave, const QString &colunas, const QStri
         if (!usadas.contains(nome))
             continue;
         externas += QStringLiteral(", S.") + nome;
-        internas += QStringLiteral(", ") + QLatin1String(c.soma) + QStringLiteral(" AS ") + nome;
+        internas += QStringLiteral(", ") + QLatin1String(itens ? c.vendido : c.soma) + QStringLiteral(" AS ") +
+                    nome;
     }
-    return QStringLiteral("(SELECT %1, S.DATA%2 FROM (SELECT %3 AS CHAVE, MIN(V.VEN_DATA) AS DATA%4 FROM "
-                          "VENDAS V JOIN VENDASITENS I ON I.VEN_CODIGO = V.VEN_CODIGO WHERE V.VEN_PAGO = 0 AND "
-                          "V.VEN_DATA BETWEEN %5 AND %6 GROUP BY 1 PLAN SORT (JOIN (V INDEX (IX_VEN_VEN_DATA), I "
-                          "INDEX (IX_VEI_VEN_CODIGO)))) S LEFT JOIN %7 X ON X.%8 = S.CHAVE) VENDAS_PERIODO")
+    const QString origem =
+        itens ? QStringLiteral("MIN(ITV_DATA) AS DATA%4 FROM ITENSVENDIDOS WHERE ITV_DATA BETWEEN %5 AND %6 "
+                               "GROUP BY 1")
+              : QStringLiteral("MIN(V.VEN_DATA) AS DATA%4 FROM VENDAS V JOIN VENDASITENS I ON I.VEN_CODIGO = "
+                               "V.VEN_CODIGO WHERE V.VEN_PAGO = 0 AND V.VEN_DATA BETWEEN %5 AND %6 GROUP BY 1 "
+                               "PLAN SORT (JOIN (V INDEX (IX_VEN_VEN_DATA), I INDEX (IX_VEI_VEN_CODIGO)))");
+    return (QStringLiteral("(SELECT %1, S.DATA%2 FROM (SELECT %3 AS CHAVE, ") + origem +
+            QStringLiteral(") S LEFT JOIN %7 X ON X.%8 = S.CHAVE) VENDAS_PERIODO"))
         .arg(colunas, externas, chave, internas, QStringLiteral("%1"), QStringLiteral("%2"), tabela, codigo);
 }
 
@@ -378,16 +388,17 @@ void DefinirCurvasABC()
     // The procedure reads every closed sale of the store's history; over a
     // period the curve reads that period's sales only.
     const QString funcionario = QStringLiteral("COALESCE(I.FUN_CODIGO, V.FUN_CODIGO)");
-    // group, key summed by, name column, table and its key
-    const QString fontes[][5] = {
-        {QStringLiteral("PRODUTO"), QStringLiteral("I.PRO_CODIGO"), QStringLiteral("X.PRO_NOME AS PRODUTO"),
-         QStringLiteral("PRODUTOS"), QStringLiteral("PRO_CODIGO")},
-        {QStringLiteral("CLIENTE"), QStringLiteral("V.CON_CODIGO"), QStringLiteral("X.CON_NOME AS CLIENTE"),
-         QStringLiteral("CONTATOS"), QStringLiteral("CON_CODIGO")},
-        {QStringLiteral("FUNCIONARIO"), funcionario, QStringLiteral("X.FUN_NOME AS FUNCIONARIO"),
-         QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
-        {QStringLiteral("FUN_PROFISSAO"), funcionario, QStringLiteral("X.FUN_PROFISSAO"),
-         QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
+    // group, key summed by (over the sales, over the items sold), name
+    // column, table and its key
+    const QString fontes[][6] = {
+        {QStringLiteral("PRODUTO"), QStringLiteral("I.PRO_CODIGO"), QStringLiteral("ITV_PRODUTO"),
+         QStringLiteral("X.PRO_NOME AS PRODUTO"), QStringLiteral("PRODUTOS"), QStringLiteral("PRO_CODIGO")},
+        {QStringLiteral("CLIENTE"), QStringLiteral("V.CON_CODIGO"), QStringLiteral("ITV_CLIENTE"),
+         QStringLiteral("X.CON_NOME AS CLIENTE"), QStringLiteral("CONTATOS"), QStringLiteral("CON_CODIGO")},
+        {QStringLiteral("FUNCIONARIO"), funcionario, QStringLiteral("ITV_FUNCIONARIO"),
+         QStringLiteral("X.FUN_NOME AS FUNCIONARIO"), QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
+        {QStringLiteral("FUN_PROFISSAO"), funcionario, QStringLiteral("ITV_FUNCIONARIO"),
+         QStringLiteral("X.FUN_PROFISSAO"), QStringLiteral("FUNCIONARIOS"), QStringLiteral("FUN_CODIGO")},
     };
     for (int g = 0; g < FieldGroups.Count(); ++g) {
         TFieldGroup *grupo = FieldGroups[g];
@@ -395,7 +406,8 @@ void DefinirCurvasABC()
             if (grupo->FieldName == f[0])
                 for (int i = 0; i < grupo->FieldStats->Count(); ++i) {
                     TFieldStat *e = grupo->FieldStats->GetItem(i);
-                    e->FieldTablePeriodo = fonteDoPeriodo(f[1], f[2], f[3], f[4], e->FieldName);
+                    e->FieldTablePeriodo = fonteDoPeriodo(f[1], f[3], f[4], f[5], e->FieldName, false);
+                    e->FieldTableItens = fonteDoPeriodo(f[2], f[3], f[4], f[5], e->FieldName, true);
                 }
     }
 }

@@ -68,6 +68,9 @@ class TFieldStat
     // the period only: %1 and %2 its first and last day (DATE literals).
     // Empty: the period filters the source's rows.
     QString FieldTablePeriodo;
+    // The same over the items sold (ITENSVENDIDOS), read once that table
+    // holds the sales made before it (GEN_ITENSVENDIDOS not 0).
+    QString FieldTableItens;
 
     int Index = 0;
     TFieldGroup *Collection = nullptr;

@@ -145,6 +145,23 @@ void TFrmStatistic::CbStatChange()
     GbData->setVisible(s && !s->FieldData.isEmpty());
 }
 
+namespace {
+
+// Whether the items sold hold the sales made before their table: the start
+// writes them once (GEN_ITENSVENDIDOS turns 1), their triggers keep them.
+bool itensVendidosFeitos()
+{
+    try {
+        return VXDBManager()->GetValueInteger(QStringLiteral("FEITOS"),
+                                              QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, 0) AS FEITOS "
+                                                             "FROM RDB$DATABASE")) != 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString TFrmStatistic::MontarSQL() const
 {
     const TFieldStat *s = Estatistica();
@@ -152,6 +169,8 @@ QString TFrmStatistic::MontarSQL() const
         return QString();
     QStringList linhas{s->SelectSQL};
     if (!s->FieldData.isEmpty() && !s->FieldTablePeriodo.isEmpty()) {
+        const QString &fonte =
+            !s->FieldTableItens.isEmpty() && itensVendidosFeitos() ? s->FieldTableItens : s->FieldTablePeriodo;
         // The period reaches the source itself; a day left empty leaves that
         // end open, as the filter below does.
         const auto dia = [](const QDate &d, const char *aberto) {
@@ -165,8 +184,8 @@ QString TFrmStatistic::MontarSQL() const
         linhas = QStringList{
             QStringLiteral("SELECT ") + g->FieldName + QStringLiteral(" AS NOME, ") + valor +
             QStringLiteral(" AS TOTAL FROM ") +
-            s->FieldTablePeriodo.arg(dia(vxestatisticas::dataDe(EdtIni), "0001-01-01"),
-                                     dia(vxestatisticas::dataDe(EdtFim), "9999-12-31")) +
+            fonte.arg(dia(vxestatisticas::dataDe(EdtIni), "0001-01-01"),
+                      dia(vxestatisticas::dataDe(EdtFim), "9999-12-31")) +
             QLatin1Char(' ') + s->JoinType};
     }
     if (!s->FieldData.isEmpty()) {

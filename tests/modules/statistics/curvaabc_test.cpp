@@ -357,27 +357,72 @@ TEST_F(CurvaAbcTest, CurvesOverAPeriodShowTheRowsOfTheProcedureFilteredByIt)
         }
         return r;
     };
-    DefinirCurvasABC();
-    QStringList novos;
-    const QList<QStringList> pelasVendas = curvas(novos);
-    for (const QString &sql : novos)
-        EXPECT_FALSE(sql.contains(QStringLiteral("SP_VENDAS"))) << sql.toStdString();
-    // The same definitions filtering the procedure's lines by the period.
-    for (int g = 0; g < FieldGroups.Count(); ++g)
-        for (int e = 0; e < FieldGroups[g]->FieldStats->Count(); ++e)
-            FieldGroups[g]->FieldStats->GetItem(e)->FieldTablePeriodo.clear();
-    QStringList antigos;
-    const auto peloProcedimento = curvas(antigos);
-    ASSERT_EQ(pelasVendas.size(), 9 * 4 * 2);
-    ASSERT_EQ(peloProcedimento.size(), pelasVendas.size());
-    int vazias = 0;
-    for (qsizetype i = 0; i < pelasVendas.size(); ++i) {
-        SCOPED_TRACE(antigos[i].toStdString());
-        EXPECT_TRUE(antigos[i].contains(QStringLiteral("FROM SP_VENDAS")));
-        EXPECT_EQ(pelasVendas[i], peloProcedimento[i]);
-        vazias += pelasVendas[i].isEmpty() ? 1 : 0;
-    }
-    EXPECT_EQ(vazias, 0);
+    // The items sold ready (GEN_ITENSVENDIDOS 1) or not yet (0): the curves
+    // read them, or the sales and their items; without the period's source
+    // they filter the procedure's lines. The three give the same rows.
+    const auto prontos = [&](bool sim) {
+        value(QStringLiteral("SELECT GEN_ID(GEN_ITENSVENDIDOS, %1 - GEN_ID(GEN_ITENSVENDIDOS, 0)) FROM RDB$DATABASE")
+                  .arg(sim ? 1 : 0));
+    };
+    const auto comparar = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        DefinirCurvasABC();
+        prontos(true);
+        QStringList textosItens, textosVendas, textosProcedimento;
+        const QList<QStringList> pelosItens = curvas(textosItens);
+        prontos(false);
+        const QList<QStringList> pelasVendas = curvas(textosVendas);
+        for (int g = 0; g < FieldGroups.Count(); ++g)
+            for (int e = 0; e < FieldGroups[g]->FieldStats->Count(); ++e)
+                FieldGroups[g]->FieldStats->GetItem(e)->FieldTablePeriodo.clear();
+        const QList<QStringList> peloProcedimento = curvas(textosProcedimento);
+        prontos(true);
+        ASSERT_EQ(pelosItens.size(), 9 * 4 * 2);
+        ASSERT_EQ(pelasVendas.size(), pelosItens.size());
+        ASSERT_EQ(peloProcedimento.size(), pelosItens.size());
+        int vazias = 0;
+        for (qsizetype i = 0; i < pelosItens.size(); ++i) {
+            SCOPED_TRACE(textosProcedimento[i].toStdString());
+            EXPECT_TRUE(textosItens[i].contains(QStringLiteral("FROM ITENSVENDIDOS"))) << textosItens[i].toStdString();
+            EXPECT_FALSE(textosVendas[i].contains(QStringLiteral("ITENSVENDIDOS")));
+            EXPECT_FALSE(textosVendas[i].contains(QStringLiteral("SP_VENDAS")));
+            EXPECT_TRUE(textosProcedimento[i].contains(QStringLiteral("FROM SP_VENDAS")));
+            EXPECT_EQ(pelosItens[i], peloProcedimento[i]);
+            EXPECT_EQ(pelasVendas[i], peloProcedimento[i]);
+            vazias += peloProcedimento[i].isEmpty() ? 1 : 0;
+        }
+        EXPECT_EQ(vazias, 0);
+    };
+    comparar("the sales as written");
+
+    // Every change the items sold follow, written as the program's windows
+    // and procedures write them: a sale reopened and another closed, a day,
+    // a customer and an employee changed, an item's figures, product and
+    // sale changed, items added to a closed sale and taken out, a sale deleted.
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS BEGIN "
+        "UPDATE VENDAS SET VEN_PAGO = 1 WHERE VEN_CODIGO = 25; "
+        "UPDATE VENDAS SET VEN_PAGO = 0 WHERE VEN_CODIGO = 23; "
+        "UPDATE VENDAS SET VEN_DATA = '2026-03-31' WHERE VEN_CODIGO = 20; "
+        "UPDATE VENDAS SET CON_CODIGO = 70 WHERE VEN_CODIGO = 26; "
+        "UPDATE VENDAS SET FUN_CODIGO = 3 WHERE VEN_CODIGO = 20; "
+        "UPDATE VENDASITENS SET VEI_QTDE = 4, VEI_VALOR = 1.995, VEI_CUSTO = 0.75 WHERE VEI_CODIGO = 3006; "
+        "UPDATE VENDASITENS SET PRO_CODIGO = 603, FUN_CODIGO = 2, VEI_DESCONTO = 0.25 WHERE VEI_CODIGO = 3001; "
+        "UPDATE VENDASITENS SET VEN_CODIGO = 21 WHERE VEI_CODIGO = 3009; "
+        "UPDATE VENDASITENS SET VEI_OBS = 'SO A OBSERVACAO' WHERE VEI_CODIGO = 3002; "
+        "DELETE FROM VENDASITENS WHERE VEI_CODIGO = 3004; "
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, VEI_QTDE, VEI_VALOR, VEI_CUSTO) "
+        "VALUES (3011, 21, 601, 2, 3.333, 1); "
+        "DELETE FROM VENDAS WHERE VEN_CODIGO = 24; "
+        "END"));
+    comparar("after the changes");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ITENSVENDIDOS WHERE ITV_VENDA IN (24, 25)")),
+              QStringLiteral("0"));
+
+    // Made again from the sales, the table is the same.
+    exec(QStringLiteral("DELETE FROM ITENSVENDIDOS"));
+    exec(QStringLiteral("EXECUTE PROCEDURE SP_ITENSVENDIDOSREFAZER"));
+    comparar("made again");
 }
 
 // Opened over the whole screen, it keeps its frame and its buttons on the smallest screen.
