@@ -85,10 +85,11 @@ QString mescladoRet(componentenfse::Componente &comp, MetodoNFSe metodo, const Q
         r += QStringLiteral("XML=%1\n").arg(resumoRet(n.XML));
     }
     // The folder of the component and the provider's name differ from one
-    // provider to the next; an answer without a date is read as received now.
+    // provider to the next; an answer without a date is read as received now
+    // (the log writes the day alone).
     const QDate hoje = QDate::currentDate();
     const QRegularExpression agora(
-        QStringLiteral("(%1|%2) \\d\\d:\\d\\d:\\d\\d")
+        QStringLiteral("(%1|%2)( \\d\\d:\\d\\d:\\d\\d)?")
             .arg(hoje.toString(QStringLiteral("yyyy-MM-dd")), hoje.toString(QStringLiteral("dd/MM/yyyy"))));
     return r.replace(comp.pasta->path(), QStringLiteral("<pasta>"))
         .replace(comp.nfse.Configuracoes().Geral().xProvedor(), QStringLiteral("<provedor>"))
