@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QTime>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -100,12 +98,7 @@ void TraceExec(const char *name, const char *codePrefix, int codeNumber)
     TraceState &s = state();
     if (!s.on || s.busy || !s.list)
         return;
-    char numero[16];
-    const int digitos = std::snprintf(numero, sizeof numero, "%d", codeNumber);
-    QString codigo;
-    codigo.reserve(static_cast<qsizetype>(std::strlen(codePrefix)) + digitos);
-    codigo += QLatin1StringView(codePrefix);
-    codigo += QLatin1StringView(numero, digitos);
+    const QString codigo = QLatin1StringView(codePrefix) + QString::number(codeNumber);
     const QLatin1StringView n(name);
     registrarRastro(s, n, codigo, n.size() + codigo.size());
 }
